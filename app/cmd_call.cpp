@@ -1,0 +1,41 @@
+// tavo call NAME [ARG]... --db CONN [--district CODE]: calls one registered global function the
+// way the compilation driver does, with isstatcd set to the district.
+#include <iostream>
+
+#include "app/cli_session.h"
+#include "app/commands.h"
+
+namespace tavo::app {
+
+int cmdCall(const ArgList& in) {
+    ArgList args = in;
+    const std::string conn = takeOption(args, "--db");
+    const std::string district = takeOption(args, "--district");
+    const bool yes = takeFlag(args, "--yes");
+    if (args.empty()) {
+        std::cerr << "usage: tavo call NAME [ARG]... --db CONN [--district CODE]\n";
+        return 2;
+    }
+    CliSession s(yes);
+    if (!s.open(conn)) return 1;
+    if (!district.empty()) s.g.isstatcd = district;
+    const std::string name = args.front();
+    if (!s.registry.hasFunction(name)) {
+        std::cerr << "tavo: no global function named " << name << "\n";
+        return 1;
+    }
+    rt::Args fargs;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "null")
+            fargs.emplace_back();
+        else
+            fargs.emplace_back(args[i]);
+    }
+    rt::Value result;
+    const bool ok = rt::runEvent(s.ctx, name, [&] { result = s.ctx.call(name, fargs); });
+    if (!ok) return 1;
+    if (!result.isNull()) std::cout << result.toString() << "\n";
+    return s.ui.errors() > 0 ? 1 : 0;
+}
+
+}  // namespace tavo::app

@@ -1,0 +1,46 @@
+#include "app/commands.h"
+
+#include <algorithm>
+
+namespace tavo::app {
+
+// The commands, one line each; each lives in its own cmd_*.cpp.
+int cmdCall(const ArgList&);
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> list = {
+        {"call", "call NAME [ARG]... --db CONN [--district CODE] [--yes]   call a global function by name", cmdCall},
+    };
+    return list;
+}
+
+std::string takeOption(ArgList& args, const std::string& name, const std::string& fallback) {
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == name) {
+            std::string v = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return v;
+        }
+    }
+    return fallback;
+}
+
+std::vector<std::string> takeOptions(ArgList& args, const std::string& name) {
+    std::vector<std::string> out;
+    for (;;) {
+        auto it = std::find(args.begin(), args.end(), name);
+        if (it == args.end() || it + 1 == args.end()) break;
+        out.push_back(*(it + 1));
+        args.erase(it, it + 2);
+    }
+    return out;
+}
+
+bool takeFlag(ArgList& args, const std::string& name) {
+    auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+}  // namespace tavo::app

@@ -1,0 +1,66 @@
+#include "host/libraries.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef TAVO_SOURCE_DIR
+#define TAVO_SOURCE_DIR "."
+#endif
+
+namespace tavo {
+namespace shell { void registerAll(rt::Registry&); }
+namespace catalogue { void registerAll(rt::Registry&); }
+namespace analytical { void registerAll(rt::Registry&); }
+namespace predesigned { void registerAll(rt::Registry&); }
+namespace output { void registerAll(rt::Registry&); }
+namespace compile { void registerAll(rt::Registry&); }
+namespace school_year { void registerAll(rt::Registry&); }
+namespace school { void registerAll(rt::Registry&); }
+namespace teacher { void registerAll(rt::Registry&); }
+namespace enrolment { void registerAll(rt::Registry&); }
+namespace views { void registerAll(rt::Registry&); }
+namespace reportcards { void registerAll(rt::Registry&); }
+namespace host { void registerHostServices(rt::Registry&); }
+}  // namespace tavo
+
+namespace tavo::host {
+
+void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
+    // viewdesk
+    shell::registerAll(reg);
+    catalogue::registerAll(reg);
+    analytical::registerAll(reg);
+    predesigned::registerAll(reg);
+    output::registerAll(reg);
+    reg.addLayoutFolder(layoutRoot + "/viewdesk", "viewdesk");
+    // tallysch
+    school::registerAll(reg);
+    teacher::registerAll(reg);
+    // tallyenr
+    enrolment::registerAll(reg);
+    // collator
+    compile::registerAll(reg);
+    reg.addLayoutFolder(layoutRoot + "/collator", "collator");
+    // tallyyear
+    school_year::registerAll(reg);
+    // blockcard
+    reportcards::registerAll(reg);
+    reg.addLayoutFolder(layoutRoot + "/blockcard", "blockcard");
+    // viewmaker
+    views::registerAll(reg);
+    reg.addLayoutFolder(layoutRoot + "/viewmaker", "viewmaker");
+    // the host's own functions and layouts
+    registerHostServices(reg);
+    reg.addLayoutFolder(layoutRoot + "/host", "host");
+}
+
+std::string defaultLayoutRoot() {
+    if (const char* env = std::getenv("TAVO_LAYOUTS"); env && *env) return env;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* c : {TAVO_SOURCE_DIR "/layouts", "/usr/share/tavo/layouts", "layouts"})
+        if (fs::is_directory(c, ec)) return c;
+    return "layouts";
+}
+
+}  // namespace tavo::host

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+
+#include "platform/runtime/registry.h"
+
+namespace tavo::host {
+
+// Loads the seven libraries of the system: each registers its global functions and its report
+// layouts by name. `layoutRoot` is the folder that holds layouts/<library>/.
+void loadLibraries(rt::Registry& reg, const std::string& layoutRoot);
+
+// The folder of the layout files: $TAVO_LAYOUTS, else layouts/ beside the executable's source
+// tree or its install location.
+std::string defaultLayoutRoot();
+
+}  // namespace tavo::host

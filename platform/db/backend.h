@@ -1,0 +1,64 @@
+#pragma once
+// The interface a database backend implements. Transaction is written against it; nothing
+// outside platform/db uses it directly.
+#include <memory>
+#include <string>
+
+#include "platform/db/value.h"
+
+namespace tavo::db {
+
+class Dialect;
+
+enum class StepResult { Row, Done, Error };
+
+// A prepared statement. SQL handed to prepare() has its placeholders already rewritten into the
+// backend's own form (see sqltext.h); bind() receives one value per placeholder index.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual bool bind(const Values& values) = 0;
+    virtual StepResult step() = 0;         // next row, or done
+    virtual int columnCount() const = 0;
+    virtual std::string columnName(int i) const = 0;
+    virtual Value column(int i) const = 0;
+    virtual long long changes() const = 0;  // rows touched by the last DML run
+    virtual void reset() = 0;               // ready to bind and run again
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual const Dialect& dialect() const = 0;
+    // Prepared statement, or nullptr with errorText() set.
+    virtual std::unique_ptr<Statement> prepare(const std::string& sql) = 0;
+    // Runs text without results (transaction control, DDL). False with errorText() on failure.
+    virtual bool exec(const std::string& sql) = 0;
+    virtual std::string errorText() const = 0;
+    virtual int errorCode() const = 0;  // the backend's own code, 0 if none
+    // Transaction control. begin() opens a transaction; savepoints give statement atomicity.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual bool rollback() = 0;
+    // True when a failing statement inside a transaction must be guarded by a savepoint so that
+    // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).
+    virtual bool needsStatementSavepoints() const = 0;
+    // Placeholder text for the 1-based parameter index n ("?1" for SQLite, "$1" for PostgreSQL).
+    virtual std::string placeholder(int n) const = 0;
+};
+
+// Opens a backend for a connect string. Returns nullptr and sets error when the string names no
+// backend or the connection fails.
+struct ConnectParams {
+    std::string connect;   // path, sqlite:PATH, postgresql://..., or key=value libpq string
+    std::string user;      // optional; passed as a parameter, never spliced into text
+    std::string password;  // optional; never logged
+};
+
+std::unique_ptr<Connection> openConnection(const ConnectParams& params, std::string& error, int& code);
+
+// Backend factories (each in its own folder).
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code);
+std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code);
+
+}  // namespace tavo::db

@@ -1,0 +1,142 @@
+#include "platform/db/schema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+#include "platform/db/transaction.h"
+
+namespace tavo::db {
+
+namespace {
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+std::string join(const std::vector<std::string>& v, const char* sep) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) out += sep;
+        out += v[i];
+    }
+    return out;
+}
+}  // namespace
+
+const ColumnDef* TableDef::column(const std::string& n) const {
+    for (const auto& c : columns)
+        if (strcasecmp(c.name.c_str(), n.c_str()) == 0) return &c;
+    return nullptr;
+}
+
+ColumnDef num(std::string name, int precision, int scale) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.type = ColumnType{ColType::Number, precision, scale};
+    return c;
+}
+ColumnDef chr(std::string name, int length) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.type = ColumnType{ColType::Char, length, 0};
+    return c;
+}
+ColumnDef vchr(std::string name, int length) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.type = ColumnType{ColType::Varchar, length, 0};
+    return c;
+}
+ColumnDef date(std::string name) {
+    ColumnDef c;
+    c.name = std::move(name);
+    c.type = ColumnType{ColType::Date, 0, 0};
+    return c;
+}
+ColumnDef notNull(ColumnDef c) {
+    c.notNull = true;
+    return c;
+}
+ColumnDef withDefault(ColumnDef c, std::string literal) {
+    c.defaultValue = std::move(literal);
+    return c;
+}
+
+static std::string columnSql(const ColumnDef& c, const Dialect& d) {
+    std::string s = c.name + " " + d.typeName(c.type);
+    if (c.defaultValue) s += " DEFAULT " + *c.defaultValue;
+    if (c.notNull) s += " NOT NULL";
+    return s;
+}
+
+std::string createTableSql(const TableDef& t, const Dialect& d) {
+    std::string s = "CREATE TABLE " + t.name + " (";
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        if (i) s += ", ";
+        s += columnSql(t.columns[i], d);
+    }
+    if (!t.key.empty()) {
+        s += ", ";
+        if (!t.keyName.empty()) s += "CONSTRAINT " + t.keyName + " ";
+        s += "PRIMARY KEY (" + join(t.key, ", ") + ")";
+    }
+    s += ")";
+    return s;
+}
+
+std::vector<std::string> createIndexSql(const TableDef& t) {
+    std::vector<std::string> out;
+    int n = 0;
+    for (const auto& cols : t.indexes) {
+        std::string name = "ix_" + lower(t.name) + "_" + std::to_string(++n);
+        out.push_back("CREATE INDEX " + name + " ON " + t.name + " (" + join(cols, ", ") + ")");
+    }
+    return out;
+}
+
+std::string addColumnSql(const std::string& table, const ColumnDef& c, const Dialect& d) {
+    return "ALTER TABLE " + table + " ADD " + columnSql(c, d);
+}
+
+bool tableExists(Transaction& tr, const std::string& name) {
+    std::optional<std::int64_t> n;
+    if (tr.backend() == BackendKind::PostgreSQL) {
+        tr.selectInto(
+            "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
+            "AND table_schema = ANY(current_schemas(true))",
+            {name}, {&n});
+    } else {
+        tr.selectInto("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)",
+                      {name}, {&n});
+    }
+    return tr.SQLCode == 0 && n && *n > 0;
+}
+
+std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) {
+    std::vector<std::string> out;
+    ResultSet rs;
+    if (tr.backend() == BackendKind::PostgreSQL) {
+        tr.query(
+            "SELECT column_name FROM information_schema.columns WHERE lower(table_name) = lower(?) "
+            "AND table_schema = ANY(current_schemas(true)) ORDER BY ordinal_position",
+            {name}, rs);
+        for (auto& r : rs.rows) out.push_back(lower(r[0].toString()));
+    } else {
+        if (!Dialect::checkIdentifier(name)) return out;
+        tr.query("PRAGMA table_info(" + name + ")", {}, rs);
+        int idx = rs.columnIndex("name");
+        if (idx >= 0)
+            for (auto& r : rs.rows) out.push_back(lower(r[idx].toString()));
+    }
+    return out;
+}
+
+int createTableIfMissing(Transaction& tr, const TableDef& t) {
+    if (tableExists(tr, t.name)) return 0;
+    if (tr.execute(createTableSql(t, tr.dialect())) != 0) return tr.SQLCode;
+    for (const auto& s : createIndexSql(t))
+        if (tr.execute(s) != 0) return tr.SQLCode;
+    return 0;
+}
+
+}  // namespace tavo::db

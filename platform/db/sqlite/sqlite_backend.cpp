@@ -1,0 +1,125 @@
+// SQLite backend: a file database, the embedded default.
+#include <sqlite3.h>
+
+#include "platform/db/backend.h"
+#include "platform/db/dialect.h"
+#include "platform/db/transaction.h"
+
+namespace tavo::db {
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
+    ~SqliteStatement() override { sqlite3_finalize(s_); }
+
+    bool bind(const Values& values) override {
+        sqlite3_clear_bindings(s_);
+        const int n = sqlite3_bind_parameter_count(s_);
+        for (int i = 0; i < n && i < static_cast<int>(values.size()); ++i) {
+            const Value& v = values[i];
+            int rc = SQLITE_OK;
+            if (v.isNull())
+                rc = sqlite3_bind_null(s_, i + 1);
+            else if (v.isInt())
+                rc = sqlite3_bind_int64(s_, i + 1, v.toInt());
+            else if (v.isDouble())
+                rc = sqlite3_bind_double(s_, i + 1, v.toDouble());
+            else {
+                const std::string& t = std::get<std::string>(v.storage());
+                rc = sqlite3_bind_text(s_, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK) return false;
+        }
+        return true;
+    }
+    StepResult step() override {
+        int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return StepResult::Row;
+        if (rc == SQLITE_DONE) {
+            changes_ = sqlite3_changes64(db_);
+            return StepResult::Done;
+        }
+        return StepResult::Error;
+    }
+    int columnCount() const override { return sqlite3_column_count(s_); }
+    std::string columnName(int i) const override {
+        const char* n = sqlite3_column_name(s_, i);
+        return n ? n : "";
+    }
+    Value column(int i) const override {
+        switch (sqlite3_column_type(s_, i)) {
+            case SQLITE_INTEGER:
+                return Value(static_cast<long long>(sqlite3_column_int64(s_, i)));
+            case SQLITE_FLOAT:
+                return Value(sqlite3_column_double(s_, i));
+            case SQLITE_NULL:
+                return Value();
+            default: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+                return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s_, i))));
+            }
+        }
+    }
+    long long changes() const override { return sqlite3_stmt_readonly(s_) ? 0 : changes_; }
+    void reset() override { sqlite3_reset(s_); }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* s_;
+    long long changes_ = 0;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    ~SqliteConnection() override { sqlite3_close_v2(db_); }
+
+    const Dialect& dialect() const override { return Dialect::forBackend(BackendKind::SQLite); }
+    std::unique_ptr<Statement> prepare(const std::string& sql) override {
+        sqlite3_stmt* s = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &s, &tail) != SQLITE_OK) return nullptr;
+        if (!s) {
+            // Empty statement text: prepare a no-op so callers see success.
+            sqlite3_prepare_v2(db_, "SELECT 1 WHERE 0", -1, &s, nullptr);
+        }
+        return std::make_unique<SqliteStatement>(db_, s);
+    }
+    bool exec(const std::string& sql) override {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    std::string errorText() const override { return sqlite3_errmsg(db_); }
+    int errorCode() const override { return sqlite3_extended_errcode(db_); }
+    bool begin() override { return exec("BEGIN"); }
+    bool commit() override { return exec("COMMIT"); }
+    bool rollback() override { return exec("ROLLBACK"); }
+    // SQLite undoes a failing statement by itself and keeps the transaction.
+    bool needsStatementSavepoints() const override { return false; }
+    std::string placeholder(int n) const override { return "?" + std::to_string(n); }
+
+private:
+    sqlite3* db_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : "cannot open database";
+        code = rc;
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
+                 nullptr, nullptr);
+    // Oracle compares LIKE case-sensitively, and so do the other backends.
+    sqlite3_exec(db, "PRAGMA case_sensitive_like = ON;", nullptr, nullptr, nullptr);
+    return std::make_unique<SqliteConnection>(db);
+}
+
+}  // namespace tavo::db

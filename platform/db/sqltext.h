@@ -1,0 +1,22 @@
+#pragma once
+// Placeholder rewriting. Statements are written with `?` or `:name` placeholders. Each distinct
+// `:name` gets one parameter index, in order of first appearance; each `?` gets a fresh index.
+// String literals, quoted identifiers, comments and `::` casts are left alone.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavo::db {
+
+struct ParsedSql {
+    std::string text;                 // the SQL with placeholders in the backend's form
+    std::vector<std::string> names;   // the name of each parameter index ("" for `?`)
+};
+
+ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder);
+
+// First keyword of a statement, upper-cased ("SELECT", "INSERT", "WITH", ...).
+std::string leadingKeyword(std::string_view sql);
+
+}  // namespace tavo::db

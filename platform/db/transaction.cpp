@@ -1,0 +1,359 @@
+#include "platform/db/transaction.h"
+
+#include <algorithm>
+
+#include "platform/db/dialect.h"
+#include "platform/db/sqltext.h"
+
+namespace tavo::db {
+
+namespace {
+bool returnsRows(std::string_view sql) {
+    const std::string kw = leadingKeyword(sql);
+    return kw == "SELECT" || kw == "WITH" || kw == "VALUES" || kw == "PRAGMA" || kw == "SHOW";
+}
+bool isTransactionControl(std::string_view sql) {
+    const std::string kw = leadingKeyword(sql);
+    return kw == "COMMIT" || kw == "ROLLBACK" || kw == "BEGIN" || kw == "SAVEPOINT" || kw == "RELEASE";
+}
+}  // namespace
+
+void assignTarget(const Target& target, const Value& v) {
+    std::visit(
+        [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Value>) {
+                *p = v;
+            } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+                *p = v.optString();
+            } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+                *p = v.optDouble();
+            } else if constexpr (std::is_same_v<T, std::optional<std::int16_t>> ||
+                                 std::is_same_v<T, std::optional<std::int32_t>> ||
+                                 std::is_same_v<T, std::optional<std::int64_t>>) {
+                if (v.isNull())
+                    *p = std::nullopt;
+                else
+                    *p = static_cast<typename T::value_type>(v.toInt());
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                *p = v.toString();
+            } else if constexpr (std::is_same_v<T, double>) {
+                *p = v.toDouble();
+            } else {
+                *p = static_cast<T>(v.toInt());
+            }
+        },
+        target);
+}
+
+Transaction::Transaction() = default;
+Transaction::~Transaction() { disconnect(); }
+
+const Dialect& Transaction::dialect() const {
+    if (conn_) return conn_->dialect();
+    return Dialect::forBackend(BackendKind::SQLite);
+}
+
+void Transaction::setError(const std::string& text, int dbcode) {
+    SQLCode = -1;
+    SQLErrText = text;
+    SQLDBCode = dbcode;
+    SQLNRows = 0;
+}
+
+void Transaction::setOk(long long rows) {
+    SQLCode = 0;
+    SQLErrText.clear();
+    SQLDBCode = 0;
+    SQLNRows = rows;
+}
+
+int Transaction::connect(const ConnectParams& params) {
+    disconnect();
+    std::string error;
+    int code = 0;
+    auto c = openConnection(params, error, code);
+    if (!c) {
+        setError(error, code);
+        return SQLCode;
+    }
+    conn_ = std::move(c);
+    kind_ = conn_->dialect().backend();
+    inTransaction_ = false;
+    setOk();
+    return SQLCode;
+}
+
+int Transaction::disconnect() {
+    if (!conn_) {
+        setOk();
+        return 0;
+    }
+    // Leaving without COMMIT drops the open work, as a disconnect after an error should.
+    if (inTransaction_) conn_->rollback();
+    cache_.clear();
+    lru_.clear();
+    conn_.reset();
+    kind_ = BackendKind::None;
+    inTransaction_ = false;
+    setOk();
+    return 0;
+}
+
+bool Transaction::ensureConnected() {
+    if (conn_) return true;
+    setError("Transaction not connected", 0);
+    return false;
+}
+
+bool Transaction::ensureTransaction() {
+    if (inTransaction_) return true;
+    if (!conn_->begin()) {
+        setError(conn_->errorText(), conn_->errorCode());
+        return false;
+    }
+    inTransaction_ = true;
+    return true;
+}
+
+int Transaction::commit() {
+    if (!ensureConnected()) return SQLCode;
+    if (inTransaction_ && !conn_->commit()) {
+        setError(conn_->errorText(), conn_->errorCode());
+        conn_->rollback();
+        inTransaction_ = false;
+        return SQLCode;
+    }
+    inTransaction_ = false;
+    setOk();
+    return 0;
+}
+
+int Transaction::rollback() {
+    if (!ensureConnected()) return SQLCode;
+    if (inTransaction_ && !conn_->rollback()) {
+        setError(conn_->errorText(), conn_->errorCode());
+        inTransaction_ = false;
+        return SQLCode;
+    }
+    inTransaction_ = false;
+    setOk();
+    return 0;
+}
+
+Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
+    if (cache) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            auto pos = std::find(lru_.begin(), lru_.end(), it->first);
+            if (pos != lru_.end()) lru_.splice(lru_.begin(), lru_, pos);
+            it->second.stmt->reset();
+            return &it->second;
+        }
+    }
+    ParsedSql parsed = rewritePlaceholders(sql, [this](int n) { return conn_->placeholder(n); });
+    auto stmt = conn_->prepare(parsed.text);
+    if (!stmt) {
+        setError(conn_->errorText(), conn_->errorCode());
+        return nullptr;
+    }
+    Prepared p{std::move(stmt), parsed.names.size()};
+    std::string key(sql);
+    if (!cache) key = "\x01uncached";
+    if (!cache) cache_.erase(key);
+    if (cache && cache_.size() >= kCacheLimit && !lru_.empty()) {
+        cache_.erase(lru_.back());
+        lru_.pop_back();
+    }
+    auto [it, _] = cache_.insert_or_assign(key, std::move(p));
+    if (cache) lru_.push_front(key);
+    return &it->second;
+}
+
+int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache) {
+    if (!ensureConnected()) return SQLCode;
+    if (isTransactionControl(sql)) {
+        const std::string kw = leadingKeyword(sql);
+        if (kw == "COMMIT") return commit();
+        if (kw == "ROLLBACK") return rollback();
+    }
+    if (!ensureTransaction()) return SQLCode;
+
+    std::string sp;
+    if (conn_->needsStatementSavepoints()) {
+        sp = "tavo_sp" + std::to_string(++savepointSeq_ % 1000);
+        if (!conn_->exec("SAVEPOINT " + sp)) {
+            setError(conn_->errorText(), conn_->errorCode());
+            return SQLCode;
+        }
+    }
+    auto fail = [&](const std::string& text, int code) {
+        if (!sp.empty()) {
+            conn_->exec("ROLLBACK TO SAVEPOINT " + sp);
+            conn_->exec("RELEASE SAVEPOINT " + sp);
+        }
+        setError(text, code);
+        return SQLCode;
+    };
+
+    Prepared* p = acquire(sql, cache);
+    if (!p) return fail(SQLErrText, SQLDBCode);
+    Values args(p->params);
+    for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
+    if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode());
+
+    if (out) {
+        out->columns.clear();
+        out->rows.clear();
+    }
+    long long rows = 0;
+    bool first = true;
+    for (;;) {
+        StepResult r = p->stmt->step();
+        if (r == StepResult::Error) {
+            std::string text = conn_->errorText();
+            int code = conn_->errorCode();
+            p->stmt->reset();
+            return fail(text, code);
+        }
+        if (out && first) {
+            const int nc = p->stmt->columnCount();
+            for (int c = 0; c < nc; ++c) out->columns.push_back(p->stmt->columnName(c));
+            first = false;
+        }
+        if (r == StepResult::Done) break;
+        if (out) {
+            const int nc = p->stmt->columnCount();
+            Values row;
+            row.reserve(nc);
+            for (int c = 0; c < nc; ++c) row.push_back(p->stmt->column(c));
+            out->rows.push_back(std::move(row));
+        }
+        ++rows;
+    }
+    const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
+    p->stmt->reset();
+    if (!sp.empty() && !conn_->exec("RELEASE SAVEPOINT " + sp)) {
+        setError(conn_->errorText(), conn_->errorCode());
+        return SQLCode;
+    }
+    setOk(changes);
+    (void)rows;
+    return 0;
+}
+
+int Transaction::execute(std::string_view sql, const Values& binds) {
+    if (returnsRows(sql)) {
+        ResultSet rs;
+        return run(sql, binds, &rs, true);
+    }
+    return run(sql, binds, nullptr, true);
+}
+
+int Transaction::executeImmediate(std::string_view sql) {
+    if (returnsRows(sql)) {
+        ResultSet rs;
+        return run(sql, {}, &rs, false);
+    }
+    return run(sql, {}, nullptr, false);
+}
+
+int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out) {
+    return run(sql, binds, &out, true);
+}
+
+int Transaction::selectInto(std::string_view sql, const Values& binds, const Targets& targets) {
+    ResultSet rs;
+    if (run(sql, binds, &rs, true) != 0) return SQLCode;
+    if (rs.rows.empty()) {
+        SQLCode = 100;
+        SQLNRows = 0;
+        return SQLCode;
+    }
+    if (rs.rows.size() > 1) {
+        setError("Select returned more than one row", 0);
+        return SQLCode;
+    }
+    const Values& row = rs.rows.front();
+    for (size_t i = 0; i < targets.size() && i < row.size(); ++i) assignTarget(targets[i], row[i]);
+    setOk(1);
+    return 0;
+}
+
+// ---- Cursor ----
+
+Cursor::Cursor(Cursor&& o) noexcept
+    : tran_(o.tran_), sql_(std::move(o.sql_)), open_(o.open_), rows_(std::move(o.rows_)), next_(o.next_) {
+    o.tran_ = nullptr;
+    o.open_ = false;
+}
+
+Cursor& Cursor::operator=(Cursor&& o) noexcept {
+    if (this != &o) {
+        tran_ = o.tran_;
+        sql_ = std::move(o.sql_);
+        open_ = o.open_;
+        rows_ = std::move(o.rows_);
+        next_ = o.next_;
+        o.tran_ = nullptr;
+        o.open_ = false;
+    }
+    return *this;
+}
+
+Cursor::~Cursor() = default;
+
+int Cursor::open(const Values& binds) {
+    if (!tran_) return -1;
+    next_ = 0;
+    open_ = false;
+    if (tran_->query(sql_, binds, rows_) != 0) return tran_->SQLCode;
+    open_ = true;
+    tran_->SQLNRows = 0;
+    return 0;
+}
+
+int Cursor::fetch(const Targets& targets) {
+    if (!tran_) return -1;
+    if (!open_) {
+        tran_->setError("Cursor is not open", 0);
+        return -1;
+    }
+    if (next_ >= rows_.rows.size()) {
+        tran_->SQLCode = 100;
+        tran_->SQLErrText.clear();
+        tran_->SQLNRows = 0;
+        return 100;
+    }
+    const Values& row = rows_.rows[next_++];
+    for (size_t i = 0; i < targets.size() && i < row.size(); ++i) assignTarget(targets[i], row[i]);
+    tran_->setOk(1);
+    return 0;
+}
+
+int Cursor::fetch(Values& row) {
+    if (!tran_) return -1;
+    if (!open_) {
+        tran_->setError("Cursor is not open", 0);
+        return -1;
+    }
+    if (next_ >= rows_.rows.size()) {
+        tran_->SQLCode = 100;
+        tran_->SQLErrText.clear();
+        tran_->SQLNRows = 0;
+        return 100;
+    }
+    row = rows_.rows[next_++];
+    tran_->setOk(1);
+    return 0;
+}
+
+int Cursor::close() {
+    open_ = false;
+    rows_ = {};
+    next_ = 0;
+    if (tran_) tran_->setOk();
+    return 0;
+}
+
+}  // namespace tavo::db

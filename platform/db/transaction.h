@@ -1,0 +1,128 @@
+#pragma once
+// The embedded-SQL object. Every statement sets SQLCode (0 success, 100 not found, -1 error),
+// SQLErrText and SQLNRows, on every backend alike:
+//  - an UPDATE or DELETE that touches no row is success with 0 rows;
+//  - a singleton SELECT INTO with no row gives 100 and leaves the targets unchanged; more than
+//    one row gives -1;
+//  - a cursor fetch past the end gives 100;
+//  - no autocommit: the first statement after connect, COMMIT or ROLLBACK opens a transaction;
+//  - a failing statement undoes only itself and the transaction goes on;
+//  - prepared statements are cached per connection.
+// Values are always bound, never pasted into SQL text.
+#include <cstdint>
+#include <initializer_list>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/db/backend.h"
+#include "platform/db/value.h"
+
+namespace tavo::db {
+
+class Dialect;
+class Transaction;
+
+// Where a fetched column goes. Optional targets receive null as nullopt; plain targets receive
+// 0 or "" for null.
+using Target = std::variant<std::optional<std::int16_t>*, std::optional<std::int32_t>*,
+                            std::optional<std::int64_t>*, std::optional<double>*,
+                            std::optional<std::string>*, std::int16_t*, std::int32_t*, std::int64_t*,
+                            double*, std::string*, Value*>;
+using Targets = std::vector<Target>;
+
+enum class BackendKind { None, SQLite, PostgreSQL };
+
+// A declared cursor: declare (Transaction::declare), open with binds, fetch into targets, close.
+class Cursor {
+public:
+    Cursor() = default;
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+    int open(const Values& binds = {});
+    int fetch(const Targets& targets);  // 0 row delivered, 100 past the end, -1 error
+    int fetch(Values& row);             // the whole row
+    int close();
+    bool isOpen() const { return open_; }
+
+private:
+    friend class Transaction;
+    Cursor(Transaction* t, std::string sql) : tran_(t), sql_(std::move(sql)) {}
+    Transaction* tran_ = nullptr;
+    std::string sql_;
+    bool open_ = false;
+    // Rows are read into memory on open: the connection stays free for the statements that a
+    // fetch loop runs between fetches, on every backend.
+    ResultSet rows_;
+    size_t next_ = 0;
+};
+
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Results of the last statement.
+    int SQLCode = 0;
+    long long SQLNRows = 0;
+    int SQLDBCode = 0;
+    std::string SQLErrText;
+
+    int connect(const ConnectParams& params);
+    int disconnect();
+    bool isConnected() const { return conn_ != nullptr; }
+    BackendKind backend() const { return kind_; }
+    const Dialect& dialect() const;
+
+    int commit();
+    int rollback();
+
+    // INSERT, UPDATE, DELETE, DDL with binds. SQLNRows holds the rows touched.
+    int execute(std::string_view sql, const Values& binds = {});
+    // EXECUTE IMMEDIATE of a built statement: no binds, not kept in the statement cache.
+    int executeImmediate(std::string_view sql);
+    // Singleton SELECT INTO.
+    int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
+    // A whole result into memory (reports, pipelines).
+    int query(std::string_view sql, const Values& binds, ResultSet& out);
+    // DECLARE cursor CURSOR FOR sql.
+    Cursor declare(std::string_view sql) { return Cursor(this, std::string(sql)); }
+
+    // Number of prepared statements currently cached (for tests and diagnostics).
+    size_t cachedStatements() const { return cache_.size(); }
+
+private:
+    friend class Cursor;
+    struct Prepared {
+        std::unique_ptr<Statement> stmt;
+        size_t params = 0;
+    };
+    bool ensureConnected();
+    bool ensureTransaction();
+    void setError(const std::string& text, int dbcode);
+    void setOk(long long rows = 0);
+    Prepared* acquire(std::string_view sql, bool cache);
+    // Runs a statement with statement-level atomicity; fills out when non-null.
+    int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache);
+
+    std::unique_ptr<Connection> conn_;
+    BackendKind kind_ = BackendKind::None;
+    bool inTransaction_ = false;
+    std::map<std::string, Prepared, std::less<>> cache_;
+    std::list<std::string> lru_;
+    static constexpr size_t kCacheLimit = 256;
+    int savepointSeq_ = 0;
+};
+
+// Assigns a fetched value to a target.
+void assignTarget(const Target& target, const Value& v);
+
+}  // namespace tavo::db

@@ -1,0 +1,36 @@
+#pragma once
+// The global variables of the program, one struct, each with its type. A value that can be null
+// is an optional. Each subsystem adds its globals in its own section.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tavo::rt {
+
+struct Globals {
+    // ---- start-up and login ----
+    std::string modname = "TAVO";           // module name, first part of message titles
+    std::string sdatemodified;              // build date text
+    std::string cnt_string;                 // connect string typed at login
+    std::string usr_name;                   // database user typed at login
+    std::string usr_pass;                   // login password (kept in memory only, never logged)
+    std::optional<std::string> gstatcd;     // two-character state code
+    std::optional<std::string> gstatname;   // state name
+
+    // ---- compilation ----
+    std::optional<std::string> isstatcd;    // district code of the district being compiled
+    std::optional<std::string> gyear;       // academic year of the run, "2012-13"
+    std::int32_t flagerror = 0;
+    std::int32_t flagroll = 0;
+    std::int32_t igmgtmax = 0;
+
+    // ---- report selection ----
+    std::optional<std::string> isyear;
+    std::optional<std::int32_t> iilevel;
+
+    // ---- builders ----
+
+    // ---- reports ----
+};
+
+}  // namespace tavo::rt

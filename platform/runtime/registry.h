@@ -1,0 +1,59 @@
+#pragma once
+// Call by name. Global functions and report layouts are found by name at run time, without
+// regard to case (layouts: exact name first). A name that cannot be resolved is a runtime
+// failure: it ends the running event, whose dispatcher reports it.
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace tavo::rt {
+
+struct Context;
+using Value = db::Value;
+using Args = std::vector<Value>;
+
+// A failed runtime check: an unresolved name, a null object reference, a subscript out of
+// range. It aborts the running script and its callers up to the event that started them.
+class RuntimeFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using Function = std::function<Value(Context&, const Args&)>;
+
+class Registry {
+public:
+    // Registers a global function; `library` names the library that holds it (for messages).
+    void addFunction(const std::string& name, Function fn, const std::string& library = {});
+    bool hasFunction(const std::string& name) const;
+    // Calls a function by name; throws RuntimeFailure when it is not registered.
+    Value call(Context& ctx, const std::string& name, const Args& args = {}) const;
+    std::vector<std::string> functionNames() const;
+
+    // Report layouts by name: a file path (or any locator the layout engine understands).
+    void addLayout(const std::string& name, const std::string& path, const std::string& library = {});
+    // Exact name first, then without regard to case.
+    std::optional<std::string> findLayout(const std::string& name) const;
+    std::vector<std::string> layoutNames() const;
+    // Scans a folder of layout files (*.yaml, one per layout, named after the layout).
+    int addLayoutFolder(const std::string& dir, const std::string& library);
+
+private:
+    struct Entry {
+        std::string name;
+        Function fn;
+        std::string library;
+    };
+    std::map<std::string, Entry> functions_;  // key: lower-cased name
+    std::map<std::string, std::string> layoutsExact_;
+    std::map<std::string, std::string> layoutsLower_;
+};
+
+std::string lowerName(const std::string& s);
+
+}  // namespace tavo::rt

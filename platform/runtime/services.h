@@ -1,0 +1,79 @@
+#pragma once
+// User-interface services that the system's code calls: message boxes, the pointer, the frame's
+// status line and pumping events during long work. The Qt application, the command line and the
+// tests each implement them.
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tavo::rt {
+
+enum class Icon { Information, StopSign, Exclamation, Question, None };
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Pointer { Arrow, HourGlass };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    // Returns the number of the button chosen, 1 for the first (OK, Yes), 2 for the second, 3 for
+    // the third. A CR or LF in the text is a line break.
+    virtual int messageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
+                           Buttons buttons = Buttons::OK, int defaultButton = 1) = 0;
+    virtual void setPointer(Pointer) {}
+    virtual void setMicroHelp(const std::string&) {}
+    // Lets the display repaint during long work on the one thread.
+    virtual void pumpEvents() {}
+};
+
+// Tests: every box is recorded; a box is answered from the scripted answers in order, and a box
+// that no expectation covers is recorded as unexpected (the test fails on it).
+class ScriptedServices : public UiServices {
+public:
+    struct Box {
+        std::string title, text;
+        Icon icon;
+        Buttons buttons;
+        int answer;
+    };
+    // Expects the next box to carry this title (and text, when given), answers `answer`.
+    void expect(std::string title, int answer = 1, std::string text = {});
+    // Answers every further box with `answer` without failing.
+    void answerAll(int answer) { answerAll_ = answer; }
+
+    int messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
+                   int defaultButton) override;
+    void setPointer(Pointer p) override { pointer = p; }
+    void setMicroHelp(const std::string& t) override { microHelp.push_back(t); }
+
+    std::vector<Box> boxes;                // every box shown
+    std::vector<std::string> unexpected;   // boxes nobody expected, and expectations not met
+    std::vector<std::string> microHelp;
+    Pointer pointer = Pointer::Arrow;
+    // Expectations still waiting for their box.
+    size_t pending() const { return expected_.size(); }
+
+private:
+    struct Expectation {
+        std::string title, text;
+        int answer;
+    };
+    std::deque<Expectation> expected_;
+    int answerAll_ = 0;
+};
+
+// The command line: boxes go to standard error; questions are answered Yes only when the user
+// said so (--yes), otherwise No or Cancel.
+class ConsoleServices : public UiServices {
+public:
+    explicit ConsoleServices(bool assumeYes) : assumeYes_(assumeYes) {}
+    int messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
+                   int defaultButton) override;
+    void setMicroHelp(const std::string& t) override;
+    int errors() const { return errors_; }
+
+private:
+    bool assumeYes_;
+    int errors_ = 0;
+};
+
+}  // namespace tavo::rt

@@ -1,0 +1,2 @@
+// Qt support: window base, events, the Qt services, the report control widget.
+namespace tavo::ui {}
