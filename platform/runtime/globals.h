@@ -2,8 +2,11 @@
 // The global variables of the program, one struct, each with its type. A value that can be null
 // is an optional. Each subsystem adds its globals in its own section.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/runtime/progress.h"
 
 namespace tavo::rt {
 
@@ -23,6 +26,8 @@ struct Globals {
     std::int32_t flagerror = 0;
     std::int32_t flagroll = 0;
     std::int32_t igmgtmax = 0;
+    // the builders' progress window, open while set and open
+    std::shared_ptr<ProgressAr> w_process_ar;
 
     // ---- report selection ----
     std::optional<std::string> isyear;

@@ -23,6 +23,12 @@ public:
     virtual void setMicroHelp(const std::string&) {}
     // Lets the display repaint during long work on the one thread.
     virtual void pumpEvents() {}
+    // The title of the main frame window (the compilation shows the district in it).
+    virtual void setFrameTitle(const std::string& t) { frameTitle_ = t; }
+    virtual std::string frameTitle() const { return frameTitle_; }
+
+private:
+    std::string frameTitle_;
 };
 
 // Tests: every box is recorded; a box is answered from the scripted answers in order, and a box
