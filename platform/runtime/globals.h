@@ -28,6 +28,11 @@ struct Globals {
     std::int32_t igmgtmax = 0;
     // the builders' progress window, open while set and open
     std::shared_ptr<ProgressAr> w_process_ar;
+    // The one progress window instance, created on first use (open it with ensureOpen()).
+    ProgressAr& progressAr() {
+        if (!w_process_ar) w_process_ar = std::make_shared<ProgressAr>();
+        return *w_process_ar;
+    }
 
     // ---- report selection ----
     std::optional<std::string> isyear;

@@ -1,0 +1,414 @@
+#include "compile/driver.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+namespace tavo::compile {
+
+namespace {
+
+constexpr const char* kFrameTitle = "T A V O @ K - R E P O R T S";
+constexpr const char* kFrameTitleRun = "T A V O @ K - R E P O R T S : ";
+constexpr const char* kQuote = "\"";
+
+// Forwards the services and notes whether a builder reported an error: a builder shows its
+// failures as plain message boxes (a title naming the operation, the database error text) and
+// returns, so any box other than a question shown while it runs means it did not complete.
+class WatchedServices : public rt::UiServices {
+public:
+    explicit WatchedServices(rt::UiServices& inner) : inner_(inner) {}
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons buttons,
+                   int defaultButton) override {
+        if (buttons == rt::Buttons::OK || icon == rt::Icon::StopSign) ++errors;
+        return inner_.messageBox(title, text, icon, buttons, defaultButton);
+    }
+    void setPointer(rt::Pointer p) override { inner_.setPointer(p); }
+    void setMicroHelp(const std::string& t) override { inner_.setMicroHelp(t); }
+    void pumpEvents() override { inner_.pumpEvents(); }
+    void setFrameTitle(const std::string& t) override { inner_.setFrameTitle(t); }
+    std::string frameTitle() const override { return inner_.frameTitle(); }
+    int errors = 0;
+
+private:
+    rt::UiServices& inner_;
+};
+
+std::int64_t roundHalfAway(std::int64_t num, std::int64_t den) {
+    if (den == 0) return 0;
+    if (den < 0) num = -num, den = -den;
+    return num >= 0 ? (2 * num + den) / (2 * den) : -((2 * -num + den) / (2 * den));
+}
+
+}  // namespace
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string entryCode(const std::string& entry) {
+    const std::string t = trim(entry);
+    return t.size() <= 4 ? t : t.substr(t.size() - 4);
+}
+
+std::string entryName(const std::string& entry) {
+    const std::string t = trim(entry);
+    return t.size() <= 7 ? std::string() : t.substr(0, t.size() - 7);
+}
+
+std::string formatSeconds(std::int64_t ms) {
+    const std::int64_t tenths = roundHalfAway(ms, 100);
+    const std::int64_t a = tenths < 0 ? -tenths : tenths;
+    return std::string(tenths < 0 ? "-" : "") + std::to_string(a / 10) + "." + std::to_string(a % 10);
+}
+
+CompileDriver::CompileDriver(rt::Context& ctx) : ctx_(ctx) {
+    clock = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    openProgressHooks();
+}
+
+CompileDriver::~CompileDriver() {
+    if (auto& p = ctx_.g.w_process_ar) {
+        p->onOpen = nullptr;
+        p->onClose = nullptr;
+    }
+}
+
+void CompileDriver::openProgressHooks() {
+    rt::ProgressAr& p = ctx_.g.progressAr();
+    p.onOpen = [this](rt::ProgressAr& w) {
+        // The state line: the name of the state being compiled, for the year being compiled.
+        std::string statcd = ctx_.g.isstatcd ? ctx_.g.isstatcd->substr(0, 2) : ctx_.g.gstatcd.value_or("");
+        std::string name;
+        if (ctx_.tran_orcl.selectInto("SELECT StatName FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?",
+                                      {statcd, ctx_.g.gyear.value_or("")}, {&name}) == 0)
+            w.st_state = name;
+        if (c.cbx_seldist)
+            w.st_dist = lb_distsel_selected >= 0 && lb_distsel_selected < static_cast<int>(c.lb_distsel.size())
+                            ? c.lb_distsel[static_cast<size_t>(lb_distsel_selected)]
+                            : std::string();
+        else
+            w.st_dist = c.ddlb_stat;
+        if (onShowWindow) onShowWindow(false);
+    };
+    p.onClose = [this](rt::ProgressAr&) {
+        if (onShowWindow) onShowWindow(true);
+    };
+}
+
+void CompileDriver::log(const std::string& line) {
+    lb_process.push_back(line);
+    if (onLog) onLog(line);
+}
+
+void CompileDriver::changed() {
+    if (onChanged) onChanged();
+}
+
+// ---- progress functions ----
+
+void CompileDriver::wf_settotal(std::int64_t a) { i_ltotal = a; }
+
+void CompileDriver::wf_updatedisplay(std::int64_t a_lincrement) {
+    i_lcurrent += a_lincrement;
+    if (i_ltotal <= 0) {
+        // No total: nothing can be shown as done.
+        st_percent = "0%";
+        r_percent_done = 0;
+    } else if (i_lcurrent > i_ltotal) {
+        st_percent = "100 %";
+        r_percent_done = 1454;
+    } else {
+        st_percent = std::to_string(i_lcurrent * 100 / i_ltotal) + "%";
+        r_percent_done = static_cast<int>(i_lcurrent * 1500 / i_ltotal);
+    }
+    changed();
+}
+
+void CompileDriver::wf_setrepno(int trepcat, int trepno) {
+    const int totrep = reportTotal(trepcat);
+    rt::ProgressAr& p = ctx_.g.progressAr();
+    p.ensureOpen();
+    p.st_repno = " Report " + std::to_string(trepno) + " of " + std::to_string(totrep);
+    p.st_year = "Academic Year : " + ctx_.g.gyear.value_or("");
+    p.notify();
+    start_time = clock();
+}
+
+void CompileDriver::wf_set_repno(int trepcat, int trepno) { wf_setrepno(trepcat, trepno); }
+
+void CompileDriver::wf_set_fbar(int fun_no, int tot_fun, int run_no) {
+    const auto& labels = builderLabels();
+    if (fun_no < 1 || fun_no > static_cast<int>(labels.size()))
+        throw rt::RuntimeFailure("Array boundary exceeded: builder label " + std::to_string(fun_no));
+    end_time = clock();
+    log(labels[static_cast<size_t>(fun_no - 1)] + " (" + formatSeconds(end_time - start_time) + " Secs.)");
+    rt::ProgressAr& p = ctx_.g.progressAr();
+    p.ensureOpen();
+    p.r_fbar += static_cast<int>(bar_increment);
+    all_percent = roundHalfAway(static_cast<std::int64_t>(run_no < 0 ? fun_no : run_no) * 100, tot_fun);
+    p.st_all = "Overall : " + std::to_string(all_percent) + "%";
+    p.notify();
+}
+
+// ---- runs ----
+
+void CompileDriver::ddlb_stat_selectionchanged() {
+    // One default cycle row per state for the year; states that have one keep it.
+    rt::Value year = c.lb_year.empty() ? rt::Value() : rt::Value(c.lb_year);
+    ctx_.tran_orcl.execute(
+        "INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) "
+        "SELECT DISTINCT SUBSTR(d.DistCd, 1, 2), :yr, TRIM(UPPER(d.StatName)), 5, 8 FROM KARVO_District d "
+        "WHERE NOT EXISTS (SELECT 1 FROM KARVO_Cycle y WHERE y.StatCd = SUBSTR(d.DistCd, 1, 2) AND y.Ac_Year = :yr)",
+        {year});
+    ctx_.tran_orcl.commit();
+}
+
+std::string CompileDriver::districtName(const std::string& code) {
+    std::string name;
+    ctx_.tran_orcl.selectInto("SELECT DISTINCT DistName FROM KARVO_District WHERE DistCd = ?", {code}, {&name});
+    return name;
+}
+
+bool CompileDriver::runBuilder(const std::string& name, const rt::Args& args) {
+    WatchedServices watch(ctx_.ui);
+    rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch};
+    const rt::Value r = ctx_.registry.call(bctx, name, args);
+    const bool failed = watch.errors > 0 || (r.isInt() && r.toInt() < 0);
+    if (failed) failures_.push_back({ctx_.g.isstatcd.value_or(""), name});
+    return !failed;
+}
+
+void CompileDriver::cb_proceed_clicked() {
+    i = 1;
+    r_percent_done = 0;
+    lb_process.clear();
+    i_lcurrent = 0;
+    st_percent = "0%";
+    changed();
+    ctx_.ui.setPointer(rt::Pointer::HourGlass);
+    auto need = [](const std::function<void()>& f, const char* name) {
+        if (!f) throw rt::RuntimeFailure(std::string("Name not found calling function ") + name);
+        f();
+    };
+    if (c.cbx_recomp) need(wf_recomp, "wf_recomp");
+    tot_functions = 0;
+    if (c.rb_sch) {
+        if (c.rb_traditional) {
+            need(ue_compile_school, "ue_compile_school");
+        } else {
+            if (c.cbx_truncate) need(wf_truncate_anareptables, "wf_truncate_anareptables");
+            if (c.cbx_anasch) tot_functions += 1;
+            if (c.cbx_schgrading) tot_functions += 1;
+            if (c.cbx_anaenr) tot_functions += 9;
+            if (c.rb_edi && c.cbx_anasch)
+                tot_functions += 8;
+            else if (c.rb_edi && c.cbx_anatch)
+                tot_functions += 4;
+            else if (c.rb_edi && c.cbx_anaenr)
+                tot_functions += 4;
+            const std::string tyear = c.lb_year;
+            ctx_.g.gyear = tyear;
+            const std::string tstatcd;
+            if (c.cbx_anasch || c.rb_edi) {
+                if (tot_functions > 0) ue_compile_anarep();
+            } else if (c.cbx_popxam) {
+                ctx_.call("f_create_views_examresult");
+                ctx_.call("f_transfer_karvo2karvo", {tyear, tstatcd});
+                ctx_.ui.messageBox("Compile Data", "Examination Data for year " + std::string(kQuote) + trim(tyear) +
+                                                       kQuote + " has successfully been compiled.");
+            } else if (c.cbx_poprptr) {
+                ctx_.call("f_create_views_repbyreason");
+                ctx_.call("f_transfer_karvo2karvo_rptr", {tyear, tstatcd});
+                ctx_.ui.messageBox("Compile Data", "Repeaters by Reason Data for year " + std::string(kQuote) +
+                                                       trim(tyear) + kQuote + " has successfully been compiled.");
+            } else if (c.rb_brc) {
+                need(ue_compile_brc, "ue_compile_brc");
+            } else if (c.rb_drc) {
+                need(ue_compile_drc, "ue_compile_drc");
+            } else {
+                ctx_.ui.messageBox("Compile " + std::to_string(tot_functions),
+                                   "Nothing has been selected from Analytical Tables to compile.");
+            }
+        }
+    } else if (c.rb_village) {
+        need(ue_compile_village, "ue_compile_village");
+    }
+    ctx_.ui.setPointer(rt::Pointer::Arrow);
+}
+
+void CompileDriver::ue_compile_anarep() {
+    failures_.clear();
+    aborted_ = false;
+    const std::string tyear = c.lb_year;
+    ctx_.g.gyear = tyear;
+    const std::string yearq = std::string(kQuote) + trim(tyear) + kQuote;
+    try {
+        if (c.cbx_alldist) {
+            std::vector<std::string> distcd;
+            db::Cursor cur = ctx_.tran_orcl.declare(
+                "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1");
+            if (cur.open({tyear}) == 0) {
+                std::string code;
+                while (cur.fetch({&code}) == 0) distcd.push_back(code);
+                cur.close();
+            }
+            const std::string n = std::to_string(distcd.size());
+            const int answer = ctx_.ui.messageBox(
+                "Compile Data for All Districts",
+                "Data is available for " + n + " districts. Are you sure to compile the data for year " + yearq +
+                    " for All " + n + " Districts?",
+                rt::Icon::Question, rt::Buttons::YesNo, 2);
+            if (answer != 1) return;
+            for (i = 1; i <= static_cast<std::int32_t>(distcd.size()); ++i) {
+                const std::string tstatcd = distcd[static_cast<size_t>(i - 1)];
+                const std::string tstatnm = districtName(tstatcd);
+                ctx_.g.isstatcd = tstatcd;
+                ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + tstatnm + " - " + tstatcd + " ) - " +
+                                      tyear);
+                wf_compile_anarep(tyear);
+            }
+        } else if (c.cbx_seldist) {
+            for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()); ++i) {
+                lb_distsel_selected = i - 1;
+                changed();
+                const std::string item = trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
+                ctx_.g.isstatcd = entryCode(item);
+                ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + item + " ) - " + tyear);
+                wf_compile_anarep(tyear);
+            }
+        } else {
+            const std::string item = trim(c.ddlb_stat);
+            ctx_.g.isstatcd = entryCode(item);
+            const int answer = ctx_.ui.messageBox(
+                "Compile Data for One District ",
+                "Are you sure to compile the data for " + entryName(item) + " year " + yearq + " ?",
+                rt::Icon::Question, rt::Buttons::YesNo, 1);
+            if (answer != 1) return;
+            ctx_.ui.setFrameTitle(ctx_.ui.frameTitle() + " ( " + item + " ) - " + tyear);
+            wf_compile_anarep(tyear);
+        }
+    } catch (const rt::RuntimeFailure&) {
+        aborted_ = true;
+        throw;
+    }
+    if (failures_.empty()) {
+        ctx_.ui.messageBox("Compile Data", "Data for year " + yearq + " has successfully been compiled.");
+    } else {
+        // Say which builders failed; their districts keep their marks for the next compilation.
+        std::string text = "Data for year " + yearq + " has not been compiled completely.\r\nBuilders that failed :";
+        std::string last;
+        for (const auto& f : failures_) {
+            if (f.district != last) {
+                text += "\r\n" + f.district + " :";
+                last = f.district;
+            } else {
+                text += ",";
+            }
+            text += " " + f.builder;
+        }
+        ctx_.ui.messageBox("Compile Data", text, rt::Icon::StopSign);
+    }
+    ctx_.ui.setFrameTitle(kFrameTitle);
+}
+
+std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) const {
+    const int enrWhat = [&] {
+        const std::string t = trim(c.ddlb_enrfun).substr(0, 2);
+        char* end = nullptr;
+        const long v = std::strtol(t.c_str(), &end, 10);
+        return end && *end == '\0' && !t.empty() ? static_cast<int>(v) : 0;
+    }();
+    std::vector<BuilderRow> out;
+    for (BuilderRow r : builderRows()) {
+        bool run = false;
+        switch (r.set) {
+            case BuilderSet::Grading: run = c.cbx_schgrading; break;
+            case BuilderSet::EdiSchool: run = c.rb_edi && c.cbx_anasch; break;
+            case BuilderSet::EdiTeacher: run = c.rb_edi && !c.cbx_anasch && c.cbx_anatch; break;
+            case BuilderSet::EdiEnrolment: run = c.rb_edi && !c.cbx_anasch && !c.cbx_anatch && c.cbx_anaenr; break;
+            case BuilderSet::AnaSchool: run = !c.rb_edi && c.cbx_anasch; break;
+            case BuilderSet::AnaExam: run = !c.rb_edi && c.cbx_popxam; break;
+            case BuilderSet::AnaEnrolment: run = !c.rb_edi && c.cbx_anaenr && (enrWhat == 0 || enrWhat == r.group); break;
+        }
+        if (!run) continue;
+        if (r.set == BuilderSet::AnaSchool) r.builder = baseTableBuilder(tyear);
+        out.push_back(r);
+    }
+    return out;
+}
+
+void CompileDriver::wf_compile_anarep(const std::string& tyear) {
+    ctx_.g.gyear = tyear;
+    const std::string tstatcd = ctx_.g.isstatcd.value_or("");
+    std::string tstatnm;
+    if (c.cbx_alldist)
+        tstatnm = districtName(tstatcd);
+    else if (c.cbx_seldist)
+        tstatnm = lb_distsel_selected >= 0 && lb_distsel_selected < static_cast<int>(c.lb_distsel.size())
+                      ? entryName(c.lb_distsel[static_cast<size_t>(lb_distsel_selected)])
+                      : std::string();
+    else
+        tstatnm = entryName(c.ddlb_stat);
+
+    // Location codes of the school master from the school code, for every school of the year
+    // (only the rows that differ are written).
+    ctx_.tran_orcl.execute(
+        "UPDATE KARVO_Master SET DistCd = SUBSTR(SchCd, 1, 4), BlkCd = SUBSTR(SchCd, 1, 6), VilCd = SUBSTR(SchCd, 1, 9) "
+        "WHERE Ac_Year = ? AND (DistCd IS NULL OR BlkCd IS NULL OR VilCd IS NULL OR DistCd <> SUBSTR(SchCd, 1, 4) "
+        "OR BlkCd <> SUBSTR(SchCd, 1, 6) OR VilCd <> SUBSTR(SchCd, 1, 9))",
+        {tyear});
+    ctx_.tran_orcl.commit();
+
+    if (c.cbx_updatekeyvar) {
+        if (!wf_update_keyvar) throw rt::RuntimeFailure("Name not found calling function wf_update_keyvar");
+        wf_update_keyvar(ctx_.g.gyear.value_or(""), tstatcd);
+    }
+
+    // The overall bar counts the builders of this district that report progress.
+    const std::vector<BuilderRow> rows = plannedRows(tyear);
+    tot_functions = 0;
+    for (const auto& r : rows)
+        if (r.category) ++tot_functions;
+    bar_increment = tot_functions > 0 ? rt::ProgressAr::kBarWidth / tot_functions : 0;
+
+    const std::int64_t fun_start_time = clock();
+    log("District : " + tstatnm + " (" + tstatcd + ")");
+
+    const size_t failedBefore = failures_.size();
+    int running = 0;
+    for (const auto& r : rows) {
+        if (r.set == BuilderSet::AnaSchool) {
+            std::optional<std::int32_t> mx;
+            if (ctx_.tran_orcl.selectInto("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt", {}, {&mx}) != 0)
+                ctx_.g.igmgtmax = 9;
+            else if (mx)
+                ctx_.g.igmgtmax = *mx;  // an empty table leaves it as it was
+        }
+        rt::Args args;
+        if (r.args == BuilderArgs::Year) args = {tyear};
+        if (r.args == BuilderArgs::YearAndDistrict) args = {tyear, tstatcd};
+        if (r.category) wf_setrepno(r.category, r.repno);
+        runBuilder(r.builder, args);
+        if (r.category) wf_set_fbar(r.label, tot_functions, ++running);
+    }
+
+    // Mark the district compiled, unless one of its builders failed.
+    if (failures_.size() == failedBefore) {
+        ctx_.tran_orcl.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?",
+                               {tyear, tstatcd});
+        ctx_.tran_orcl.commit();
+    }
+    if (!c.cbx_seldist) ddlb_stat_selectionchanged();
+    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
+    const std::int64_t fun_end_time = clock();
+    log("Total Time : " + formatSeconds(fun_end_time - fun_start_time) + "Sec.");
+}
+
+}  // namespace tavo::compile

@@ -1,0 +1,117 @@
+#pragma once
+// The compilation window's working side without a display: the progress functions, the
+// analytical run over districts and the per-district compilation. The Qt window w_compile
+// copies its controls into `c` before a run and shows what the driver writes (lb_process, the
+// percentage bar) through the callbacks; the command line and the tests use it directly.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compile/builder_sets.h"
+#include "platform/runtime/context.h"
+
+namespace tavo::compile {
+
+// The window's controls as the runs read them.
+struct CompileControls {
+    std::string lb_year;                  // the selected year
+    std::string ddlb_stat;                // text of the district drop-down ("NAME - CODE")
+    std::vector<std::string> lb_distsel;  // the hand-picked districts
+    std::string ddlb_enrfun = "00 - All Functions";
+    bool cbx_alldist = false, cbx_seldist = false, cbx_updatekeyvar = false, cbx_schgrading = false,
+         cbx_anasch = true, cbx_anatch = false, cbx_anaenr = false, cbx_popxam = false, cbx_poprptr = false,
+         cbx_recomp = false, cbx_truncate = false;
+    // radio groups: what to compile, and the report type
+    bool rb_sch = true, rb_village = false;
+    bool rb_anarep = true, rb_edi = false, rb_traditional = false, rb_brc = false, rb_drc = false;
+};
+
+// Code and name of a district entry "NAME - CODE": the code is the last four characters of the
+// trimmed entry, the name what stands before " - CODE".
+std::string entryCode(const std::string& entry);
+std::string entryName(const std::string& entry);
+std::string trim(const std::string& s);
+
+// "##0.0" of a millisecond difference in seconds (rounded, halves away from zero).
+std::string formatSeconds(std::int64_t ms);
+
+// A builder that failed during a run: the district and the builder's name.
+struct BuilderFailure {
+    std::string district, builder;
+};
+
+class CompileDriver {
+public:
+    explicit CompileDriver(rt::Context& ctx);
+    ~CompileDriver();
+    CompileDriver(const CompileDriver&) = delete;
+    CompileDriver& operator=(const CompileDriver&) = delete;
+
+    CompileControls c;
+
+    // ---- what the window shows ----
+    std::vector<std::string> lb_process;  // the log
+    std::string st_percent = "0%";        // the window's own percentage bar
+    int r_percent_done = 0;
+    int lb_distsel_selected = -1;          // selected entry of lb_distsel during a run
+    std::function<void(const std::string&)> onLog;  // a line was added to lb_process
+    std::function<void()> onChanged;                // anything else shown changed
+    std::function<void(bool)> onShowWindow;         // the progress window hides / shows w_compile
+
+    // ---- instance variables ----
+    std::int32_t i = 0;
+    std::int32_t tot_functions = 0;
+    std::int64_t bar_increment = 0, i_ltotal = 0, i_lcurrent = 0, all_percent = 0, start_time = 0,
+                 end_time = 0;
+
+    // Window functions and events that belong to other parts of the window; a run that needs one
+    // that is not provided meets the runtime failure of an unresolved name.
+    std::function<void(const std::string& year, const std::string& district)> wf_update_keyvar;
+    std::function<void()> wf_recomp, wf_truncate_anareptables, ue_compile_school, ue_compile_village,
+        ue_compile_brc, ue_compile_drc;
+
+    // ---- progress functions ----
+    void wf_settotal(std::int64_t a);
+    void wf_updatedisplay(std::int64_t a_lincrement);
+    void wf_setrepno(int trepcat, int trepno);
+    void wf_set_repno(int trepcat, int trepno);
+    // Logs the label of fun_no with the time since wf_setrepno and advances the overall bar; the
+    // percentage counts run_no (the running number of the builder, fun_no when not given) against
+    // tot_fun.
+    void wf_set_fbar(int fun_no, int tot_fun, int run_no = -1);
+
+    // ---- runs ----
+    // The Proceed handler.
+    void cb_proceed_clicked();
+    // The analytical or development-index run over the chosen districts.
+    void ue_compile_anarep();
+    // The compilation of the district in isstatcd.
+    void wf_compile_anarep(const std::string& tyear);
+    // The district drop-down's selection-changed handler: default education-cycle rows.
+    void ddlb_stat_selectionchanged();
+
+    // Builders that failed in the last run, in the order they ran.
+    const std::vector<BuilderFailure>& failures() const { return failures_; }
+    // Builder names that could not be resolved in the last run (the run stopped at the first).
+    bool aborted() const { return aborted_; }
+
+    // The rows a district's run executes with the current options, in order.
+    std::vector<BuilderRow> plannedRows(const std::string& tyear) const;
+    // The milliseconds clock (monotonic; tests may replace it).
+    std::function<std::int64_t()> clock;
+
+private:
+    void log(const std::string& line);
+    void changed();
+    // Calls a builder by name; true when it reported no error.
+    bool runBuilder(const std::string& name, const rt::Args& args);
+    std::string districtName(const std::string& code);
+    void openProgressHooks();
+
+    rt::Context& ctx_;
+    std::vector<BuilderFailure> failures_;
+    bool aborted_ = false;
+};
+
+}  // namespace tavo::compile
