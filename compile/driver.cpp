@@ -246,6 +246,7 @@ void CompileDriver::cb_proceed_clicked() {
 void CompileDriver::ue_compile_anarep() {
     failures_.clear();
     aborted_ = false;
+    completed_ = false;
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
     const std::string yearq = std::string(kQuote) + trim(tyear) + kQuote;
@@ -316,6 +317,7 @@ void CompileDriver::ue_compile_anarep() {
         ctx_.ui.messageBox("Compile Data", text, rt::Icon::StopSign);
     }
     ctx_.ui.setFrameTitle(kFrameTitle);
+    completed_ = true;
 }
 
 std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) const {

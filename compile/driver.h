@@ -95,6 +95,8 @@ public:
     const std::vector<BuilderFailure>& failures() const { return failures_; }
     // Builder names that could not be resolved in the last run (the run stopped at the first).
     bool aborted() const { return aborted_; }
+    // Whether the last run went to its end (not declined at a question, not aborted).
+    bool completed() const { return completed_; }
 
     // The rows a district's run executes with the current options, in order.
     std::vector<BuilderRow> plannedRows(const std::string& tyear) const;
@@ -112,6 +114,7 @@ private:
     rt::Context& ctx_;
     std::vector<BuilderFailure> failures_;
     bool aborted_ = false;
+    bool completed_ = false;
 };
 
 }  // namespace tavo::compile

@@ -38,6 +38,7 @@ TEST_P(CompileFixture, OneDistrictAnalyticalRun) {
     drv->cb_proceed_clicked();
 
     EXPECT_EQ(calledNames(), (Names{"f_sch_schgrade_2k6", "f_sch_anarepbymcr_2012", "f_enr_pup"}));
+    EXPECT_TRUE(drv->completed());
     for (const auto& c : calls) EXPECT_EQ(c.district, "2301");
     EXPECT_EQ(calls[0].args, "2012-13");
     EXPECT_EQ(calls[2].st_repno, " Report 1 of 18");
@@ -84,6 +85,7 @@ TEST_P(CompileFixture, AnsweringNoCompilesNothing) {
         drv->cb_proceed_clicked();
     }
     EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(drv->completed());
     EXPECT_EQ(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[1].text,
               "Data is available for 2 districts. Are you sure to compile the data for year \"2012-13\" for All 2 "
