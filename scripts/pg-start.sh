@@ -1,23 +1,55 @@
 #!/usr/bin/env bash
-# Starts a PostgreSQL 15 server for the tests (the Debian cluster when we are root) and prints a
-# libpq connect string for a test database. Exits non-zero when no server can be had.
+# Starts a PostgreSQL 15 server for the tests and prints a libpq connect string for the test
+# database on its standard output (messages go to standard error). As root on Debian it uses the
+# 15/main cluster (created when missing) and lets root connect as the postgres role over the local
+# socket through a peer-authentication map, without any password. Exits non-zero when no server can
+# be had.
 set -euo pipefail
 DBNAME=tavo_test
+VERSION=15
+CLUSTER=main
+
 if [ "$(id -u)" -eq 0 ] && command -v pg_ctlcluster >/dev/null; then
-  if ! pg_lsclusters -h 2>/dev/null | grep -q '^15 *main'; then
-    pg_createcluster 15 main >/dev/null 2>&1 || true
+  if ! pg_lsclusters -h 2>/dev/null | awk '{print $1, $2}' | grep -qx "$VERSION $CLUSTER"; then
+    echo "Creating the PostgreSQL $VERSION/$CLUSTER cluster" >&2
+    pg_createcluster "$VERSION" "$CLUSTER" >&2
   fi
-  pg_ctlcluster 15 main start >/dev/null 2>&1 || true
+  CONF=/etc/postgresql/$VERSION/$CLUSTER
+  # root may log in as postgres (and postgres as itself) over the local socket.
+  if ! grep -q '^tavo_tests ' "$CONF/pg_ident.conf"; then
+    printf 'tavo_tests root postgres\ntavo_tests postgres postgres\n' >>"$CONF/pg_ident.conf"
+  fi
+  if ! grep -q 'map=tavo_tests' "$CONF/pg_hba.conf"; then
+    tmp=$(mktemp)
+    { echo "local all postgres peer map=tavo_tests  # added by tavo scripts/pg-start.sh"; cat "$CONF/pg_hba.conf"; } >"$tmp"
+    cat "$tmp" >"$CONF/pg_hba.conf"
+    rm -f "$tmp"
+  fi
+  status=$(pg_lsclusters -h | awk -v v="$VERSION" -v c="$CLUSTER" '$1 == v && $2 == c {print $4}')
+  if [ "$status" = online ]; then
+    pg_ctlcluster "$VERSION" "$CLUSTER" reload >&2
+  else
+    pg_ctlcluster "$VERSION" "$CLUSTER" start >&2
+  fi
+  PORT=$(pg_lsclusters -h | awk -v v="$VERSION" -v c="$CLUSTER" '$1 == v && $2 == c {print $3}')
+  CONN="host=/var/run/postgresql port=$PORT user=postgres"
+  ok=""
   for _ in $(seq 1 30); do
-    su postgres -c "psql -qAtc 'select 1'" >/dev/null 2>&1 && break
+    if psql -qAtX "$CONN dbname=postgres" -c 'select 1' >/dev/null 2>&1; then ok=1; break; fi
     sleep 1
   done
-  su postgres -c "psql -qAtc \"select 1 from pg_database where datname='$DBNAME'\"" | grep -q 1 ||
-    su postgres -c "createdb $DBNAME" >&2
-  echo "host=/var/run/postgresql dbname=$DBNAME user=postgres"
+  if [ -z "$ok" ]; then
+    echo "PostgreSQL $VERSION/$CLUSTER does not accept connections" >&2
+    exit 1
+  fi
+  if [ "$(psql -qAtX "$CONN dbname=postgres" -c "select 1 from pg_database where datname = '$DBNAME'")" != 1 ]; then
+    psql -qAtX "$CONN dbname=postgres" -c "create database $DBNAME" >&2
+  fi
+  echo "$CONN dbname=$DBNAME"
   exit 0
 fi
-if command -v psql >/dev/null && psql -qAtc 'select 1' "dbname=$DBNAME" >/dev/null 2>&1; then
+# Not root: a server the current user can already reach.
+if command -v psql >/dev/null && psql -qAtX "dbname=$DBNAME" -c 'select 1' >/dev/null 2>&1; then
   echo "dbname=$DBNAME"
   exit 0
 fi

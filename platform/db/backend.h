@@ -30,8 +30,9 @@ class Connection {
 public:
     virtual ~Connection() = default;
     virtual const Dialect& dialect() const = 0;
-    // Prepared statement, or nullptr with errorText() set.
-    virtual std::unique_ptr<Statement> prepare(const std::string& sql) = 0;
+    // Prepared statement, or nullptr with errorText() set. reuse is false for a statement that runs
+    // once (EXECUTE IMMEDIATE): the backend need not keep anything for it.
+    virtual std::unique_ptr<Statement> prepare(const std::string& sql, bool reuse) = 0;
     // Runs text without results (transaction control, DDL). False with errorText() on failure.
     virtual bool exec(const std::string& sql) = 0;
     virtual std::string errorText() const = 0;
@@ -43,6 +44,9 @@ public:
     // True when a failing statement inside a transaction must be guarded by a savepoint so that
     // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).
     virtual bool needsStatementSavepoints() const = 0;
+    // The savepoint that guards each statement when needsStatementSavepoints() is true. A backend
+    // may roll back to it itself to run a statement again after a recoverable failure.
+    static constexpr const char* kStatementSavepoint = "tavo_stmt";
     // Placeholder text for the 1-based parameter index n ("?1" for SQLite, "$1" for PostgreSQL).
     virtual std::string placeholder(int n) const = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/dialect.h"
 
 #include <cctype>
+#include <vector>
 
 #include "platform/db/transaction.h"
 
@@ -105,6 +106,30 @@ std::optional<std::string> Dialect::quoteCode(std::string_view code) {
     for (char c : code)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     return quoteLiteral(code);
+}
+
+bool Dialect::isOracleOnly(std::string_view sql) {
+    // The first words, upper-cased.
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (w.size() < 6) {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+        if (i >= sql.size()) break;
+        std::string word;
+        while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+        if (word.empty()) break;
+        w.push_back(std::move(word));
+    }
+    auto at = [&](size_t k, const char* s) { return k < w.size() && w[k] == s; };
+    size_t k = 1;
+    if (at(0, "CREATE") && at(1, "OR") && at(2, "REPLACE")) k = 3;
+    if ((at(0, "CREATE") || at(0, "DROP")) && at(k, "PUBLIC") && at(k + 1, "SYNONYM")) return true;
+    if (at(0, "CREATE") || at(0, "ALTER") || at(0, "DROP")) {
+        const size_t r = at(1, "PUBLIC") ? 2 : 1;
+        if (at(r, "ROLLBACK") && at(r + 1, "SEGMENT")) return true;
+    }
+    return at(0, "SET") && at(1, "TRANSACTION") && at(2, "USE") && at(3, "ROLLBACK") && at(4, "SEGMENT");
 }
 
 std::optional<std::string> Dialect::checkIdentifier(std::string_view id) {

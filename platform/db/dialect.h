@@ -38,6 +38,10 @@ public:
     // the caller skips them and reports success.
     std::string publicSynonym(std::string_view) const { return {}; }
     std::string rollbackSegment(std::string_view) const { return {}; }
+    // True for such a statement written out in full (CREATE/DROP PUBLIC SYNONYM, CREATE/ALTER/DROP
+    // [PUBLIC] ROLLBACK SEGMENT, SET TRANSACTION USE ROLLBACK SEGMENT): Transaction answers
+    // success without sending it.
+    static bool isOracleOnly(std::string_view sql);
 
     // A string literal for DDL that must carry a value. The value is validated by the caller;
     // quoting doubles any quote character.

@@ -93,6 +93,7 @@ int Transaction::disconnect() {
     if (inTransaction_) conn_->rollback();
     cache_.clear();
     lru_.clear();
+    oneShot_ = {};
     conn_.reset();
     kind_ = BackendKind::None;
     inTransaction_ = false;
@@ -152,21 +153,24 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
         }
     }
     ParsedSql parsed = rewritePlaceholders(sql, [this](int n) { return conn_->placeholder(n); });
-    auto stmt = conn_->prepare(parsed.text);
+    auto stmt = conn_->prepare(parsed.text, cache);
     if (!stmt) {
         setError(conn_->errorText(), conn_->errorCode());
         return nullptr;
     }
     Prepared p{std::move(stmt), parsed.names.size()};
+    if (!cache) {
+        // Run once and dropped at the next built statement; not part of the cache.
+        oneShot_ = std::move(p);
+        return &oneShot_;
+    }
     std::string key(sql);
-    if (!cache) key = "\x01uncached";
-    if (!cache) cache_.erase(key);
-    if (cache && cache_.size() >= kCacheLimit && !lru_.empty()) {
+    if (cache_.size() >= kCacheLimit && !lru_.empty()) {
         cache_.erase(lru_.back());
         lru_.pop_back();
     }
     auto [it, _] = cache_.insert_or_assign(key, std::move(p));
-    if (cache) lru_.push_front(key);
+    lru_.push_front(key);
     return &it->second;
 }
 
@@ -177,11 +181,15 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
         if (kw == "COMMIT") return commit();
         if (kw == "ROLLBACK") return rollback();
     }
+    if (Dialect::isOracleOnly(sql)) {
+        setOk();
+        return 0;
+    }
     if (!ensureTransaction()) return SQLCode;
 
     std::string sp;
     if (conn_->needsStatementSavepoints()) {
-        sp = "tavo_sp" + std::to_string(++savepointSeq_ % 1000);
+        sp = Connection::kStatementSavepoint;
         if (!conn_->exec("SAVEPOINT " + sp)) {
             setError(conn_->errorText(), conn_->errorCode());
             return SQLCode;

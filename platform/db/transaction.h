@@ -118,8 +118,8 @@ private:
     bool inTransaction_ = false;
     std::map<std::string, Prepared, std::less<>> cache_;
     std::list<std::string> lru_;
+    Prepared oneShot_;  // the last EXECUTE IMMEDIATE statement
     static constexpr size_t kCacheLimit = 256;
-    int savepointSeq_ = 0;
 };
 
 // Assigns a fetched value to a target.

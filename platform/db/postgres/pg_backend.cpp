@@ -1,12 +1,486 @@
 // PostgreSQL backend through libpq.
+//
+// Statements are prepared on the server under a per-connection name and kept as long as the
+// Transaction's statement cache keeps them. Parameter types are chosen from the bound values
+// (integers as int4 or int8, doubles as float8, text and null left for the server to infer), so one
+// statement text can be bound with ints one time and nulls the next; each type signature gets its
+// own server-side statement. When the server cannot work with the chosen types it is asked again
+// with looser ones (see PgStatement::prepareFor).
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
 #include "platform/db/backend.h"
+#include "platform/db/dialect.h"
+#include "platform/db/transaction.h"
 
 namespace tavo::db {
 
-std::unique_ptr<Connection> openPostgres(const ConnectParams&, std::string& error, int& code) {
-    error = "PostgreSQL backend not available";
-    code = -1;
-    return nullptr;
+namespace {
+
+// Type OIDs of the built-in types we decode (fixed in every server's catalogue).
+enum : Oid {
+    kBool = 16,
+    kChar = 18,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kNumeric = 1700,
+};
+
+std::string trimEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+// The server's SQLSTATE packed into an int, six bits per character (as the server does itself).
+int packSqlState(const char* state) {
+    if (!state || std::strlen(state) != 5) return -1;
+    int code = 0;
+    for (int i = 0; i < 5; ++i) code |= ((state[i] - '0') & 0x3F) << (6 * i);
+    return code;
+}
+
+std::string sqlState(const PGresult* r) {
+    const char* s = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return s ? s : "";
+}
+
+// The server's own message: the primary text, then its detail and hint when given.
+std::string resultError(const PGresult* r, PGconn* conn) {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (!primary) {
+        std::string t = r ? trimEnd(PQresultErrorMessage(r)) : "";
+        if (t.empty()) t = trimEnd(PQerrorMessage(conn));
+        return t.empty() ? std::string("unknown database error") : t;
+    }
+    std::string out = "ERROR:  ";
+    out += primary;
+    if (const char* d = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) out += std::string("\nDETAIL:  ") + d;
+    if (const char* h = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT)) out += std::string("\nHINT:  ") + h;
+    return out;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+// "2012-09-30 10:11:12.345+05:30" -> "2012-09-30 10:11:12"; a date gets midnight.
+std::string timestampText(const char* s, Oid type) {
+    std::string t(s);
+    if (type == kDate) return t.size() == 10 ? t + " 00:00:00" : t;
+    if (t.size() > 19) t.resize(19);
+    return t;
+}
+
+Value numericValue(const char* s) {
+    const char* dot = std::strchr(s, '.');
+    bool whole = true;
+    if (dot)
+        for (const char* p = dot + 1; *p; ++p)
+            if (*p != '0') whole = false;
+    if (whole && std::strpbrk(s, "NnIiEe") == nullptr) {
+        errno = 0;
+        char* end = nullptr;
+        long long v = std::strtoll(s, &end, 10);
+        if (errno == 0 && end != s && (*end == '\0' || *end == '.')) return Value(v);
+    }
+    return Value(std::strtod(s, nullptr));
+}
+
+class PgConnection;
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgConnection* c, std::string sql, bool reuse) : conn_(c), sql_(std::move(sql)), reuse_(reuse) {}
+    ~PgStatement() override;
+
+    bool bind(const Values& values) override;
+    StepResult step() override;
+    int columnCount() const override { return result_ ? PQnfields(result_) : 0; }
+    std::string columnName(int i) const override {
+        const char* n = result_ ? PQfname(result_, i) : nullptr;
+        return n ? n : "";
+    }
+    Value column(int i) const override;
+    long long changes() const override { return changes_; }
+    void reset() override {
+        if (result_) PQclear(result_);
+        result_ = nullptr;
+        row_ = -1;
+    }
+
+private:
+    // The server-side statement for the current types, prepared when first needed.
+    // False with the connection's error set when the server refuses the statement.
+    bool prepareFor(const std::vector<Oid>& types, std::string& name);
+    bool tryPrepare(const std::string& name, const std::vector<Oid>& types, std::string& state);
+    StepResult fail(PGresult* r);
+
+    PgConnection* conn_;
+    std::string sql_;
+    bool reuse_;
+    std::map<std::vector<Oid>, std::string> prepared_;  // type signature -> statement name
+    std::vector<std::string> texts_;
+    std::vector<const char*> values_;
+    std::vector<Oid> types_;
+    PGresult* result_ = nullptr;
+    int row_ = -1;
+    bool ran_ = false;
+    long long changes_ = 0;
+};
+
+class PgConnection final : public Connection {
+public:
+    explicit PgConnection(PGconn* c) : c_(c) { PQsetNoticeProcessor(c_, ignoreNotice, nullptr); }
+    ~PgConnection() override {
+        closing_ = true;
+        PQfinish(c_);
+    }
+
+    const Dialect& dialect() const override { return Dialect::forBackend(BackendKind::PostgreSQL); }
+    std::unique_ptr<Statement> prepare(const std::string& sql, bool reuse) override {
+        return std::make_unique<PgStatement>(this, sql, reuse);
+    }
+    bool exec(const std::string& sql) override {
+        PGresult* r = PQexec(c_, sql.c_str());
+        const ExecStatusType st = PQresultStatus(r);
+        const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (!ok) setError(r);
+        PQclear(r);
+        return ok;
+    }
+    std::string errorText() const override { return error_; }
+    int errorCode() const override { return code_; }
+    bool begin() override { return exec("BEGIN"); }
+    bool commit() override {
+        // COMMIT of a transaction the server has aborted answers ROLLBACK; that is a failure.
+        PGresult* r = PQexec(c_, "COMMIT");
+        bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            setError(r);
+        } else if (std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
+            error_ = "ERROR:  the transaction was aborted and has been rolled back";
+            code_ = packSqlState("40000");
+            ok = false;
+        }
+        PQclear(r);
+        flushDeallocations();
+        return ok;
+    }
+    bool rollback() override {
+        const bool ok = exec("ROLLBACK");
+        flushDeallocations();
+        return ok;
+    }
+    bool needsStatementSavepoints() const override { return true; }
+    std::string placeholder(int n) const override { return "$" + std::to_string(n); }
+
+    PGconn* raw() const { return c_; }
+    std::string nextName() { return "tavo_s" + std::to_string(++seq_); }
+    void setError(const PGresult* r) {
+        error_ = resultError(r, c_);
+        code_ = r ? packSqlState(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : -1;
+        if (code_ == -1 && PQstatus(c_) == CONNECTION_BAD) code_ = packSqlState("08006");
+    }
+    void setError(std::string text, int code) {
+        error_ = std::move(text);
+        code_ = code;
+    }
+    bool inTransaction() const { return PQtransactionStatus(c_) != PQTRANS_IDLE; }
+    bool aborted() const { return PQtransactionStatus(c_) == PQTRANS_INERROR; }
+    // A server-side statement that is no longer needed. DEALLOCATE cannot run inside an aborted
+    // transaction, so it waits for the transaction's end there.
+    void release(const std::string& name) {
+        if (closing_ || PQstatus(c_) != CONNECTION_OK) return;
+        if (aborted()) {
+            pending_.push_back(name);
+            return;
+        }
+        PGresult* r = PQexec(c_, ("DEALLOCATE " + name).c_str());
+        PQclear(r);
+    }
+
+private:
+    void flushDeallocations() {
+        std::vector<std::string> names;
+        names.swap(pending_);
+        for (const auto& n : names) release(n);
+    }
+
+    PGconn* c_;
+    std::string error_;
+    int code_ = 0;
+    unsigned long seq_ = 0;
+    bool closing_ = false;
+    std::vector<std::string> pending_;
+};
+
+PgStatement::~PgStatement() {
+    reset();
+    for (const auto& [types, name] : prepared_) conn_->release(name);
+}
+
+bool PgStatement::tryPrepare(const std::string& name, const std::vector<Oid>& types, std::string& state) {
+    PGconn* c = conn_->raw();
+    // Inside a transaction a failed prepare would abort it; guard each attempt so a retry with
+    // other types can follow and the transaction goes on.
+    const bool guard = conn_->inTransaction() && !conn_->aborted();
+    if (guard) PQclear(PQexec(c, "SAVEPOINT tavo_prepare"));
+    PGresult* r = PQprepare(c, name.c_str(), sql_.c_str(), static_cast<int>(types.size()),
+                            types.empty() ? nullptr : types.data());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) {
+        state = sqlState(r);
+        conn_->setError(r);
+    }
+    PQclear(r);
+    if (guard) {
+        if (!ok) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT tavo_prepare"));
+        PQclear(PQexec(c, "RELEASE SAVEPOINT tavo_prepare"));
+    }
+    return ok;
+}
+
+bool PgStatement::prepareFor(const std::vector<Oid>& types, std::string& name) {
+    if (auto it = prepared_.find(types); it != prepared_.end()) {
+        name = it->second;
+        return true;
+    }
+    // First the types of the values. When the server finds no operator or function for a number
+    // parameter (a number compared with a text column) or refuses its type for a column, the
+    // numbers are sent as unknown, so the server infers them from the statement. When it cannot
+    // infer a parameter's type at all (":n IS NULL OR col = :n" bound with null), that parameter
+    // tries the candidate types in turn until the statement is accepted.
+    static constexpr Oid kCandidates[] = {kText, kInt8, kNumeric, kFloat8, kTimestamp};
+    std::vector<Oid> cur = types;
+    std::vector<std::pair<size_t, size_t>> guessed;  // parameter index, candidate in use
+    bool loosened = false;
+    name = conn_->nextName();
+    std::string state;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (tryPrepare(name, cur, state)) {
+            prepared_[types] = name;
+            return true;
+        }
+        if (conn_->aborted()) return false;
+        if (state == "42P18" || state == "42P08") {
+            // "could not determine data type of parameter $k" (indeterminate or ambiguous)
+            const std::string text = conn_->errorText();
+            const size_t dollar = text.rfind('$');
+            const size_t k = dollar == std::string::npos ? 0 : std::strtoul(text.c_str() + dollar + 1, nullptr, 10);
+            if (k == 0 || k > cur.size() || cur[k - 1] != 0) return false;
+            guessed.emplace_back(k - 1, 0);
+            cur[k - 1] = kCandidates[0];
+            continue;
+        }
+        const bool typeProblem = state == "42883" || state == "42804" || state == "42725";
+        if (!typeProblem) return false;
+        if (!loosened) {
+            loosened = true;
+            bool changed = false;
+            for (size_t i = 0; i < cur.size(); ++i)
+                if (types[i] != 0 && cur[i] == types[i]) {
+                    cur[i] = 0;
+                    changed = true;
+                }
+            if (changed) continue;
+        }
+        // The latest guess was wrong: its next candidate, or the one before it is wrong too.
+        while (!guessed.empty() && guessed.back().second + 1 >= std::size(kCandidates)) {
+            cur[guessed.back().first] = 0;
+            guessed.pop_back();
+        }
+        if (guessed.empty()) return false;
+        cur[guessed.back().first] = kCandidates[++guessed.back().second];
+    }
+    return false;
+}
+
+bool PgStatement::bind(const Values& values) {
+    reset();
+    ran_ = false;
+    texts_.assign(values.size(), std::string());
+    values_.assign(values.size(), nullptr);
+    types_.assign(values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Value& v = values[i];
+        if (v.isNull()) continue;
+        if (v.isInt()) {
+            const std::int64_t n = v.toInt();
+            types_[i] = (n >= INT32_MIN && n <= INT32_MAX) ? kInt4 : kInt8;
+            texts_[i] = std::to_string(n);
+        } else if (v.isDouble()) {
+            const double d = v.toDouble();
+            types_[i] = kFloat8;
+            if (std::isnan(d)) {
+                texts_[i] = "NaN";
+            } else if (std::isinf(d)) {
+                texts_[i] = d > 0 ? "Infinity" : "-Infinity";
+            } else {
+                char buf[40];
+                std::snprintf(buf, sizeof buf, "%.17g", d);
+                texts_[i] = buf;
+            }
+        } else {
+            texts_[i] = v.toString();
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!values[i].isNull()) values_[i] = texts_[i].c_str();
+    return true;
+}
+
+StepResult PgStatement::fail(PGresult* r) {
+    conn_->setError(r);
+    PQclear(r);
+    return StepResult::Error;
+}
+
+StepResult PgStatement::step() {
+    if (!ran_) {
+        ran_ = true;
+        changes_ = 0;
+        PGconn* c = conn_->raw();
+        const int n = static_cast<int>(values_.size());
+        PGresult* r = nullptr;
+        if (!reuse_ && n == 0) {
+            // A built statement run once: the unnamed statement, nothing left on the server.
+            r = PQexecParams(c, sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        } else {
+            std::string name;
+            if (!prepareFor(types_, name)) return StepResult::Error;
+            r = PQexecPrepared(c, name.c_str(), n, values_.data(), nullptr, nullptr, 0);
+            // A cached plan whose result columns changed (a table was dropped and created again):
+            // undo the failure back to the statement's savepoint, prepare once more and run again.
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR && sqlState(r) == "0A000") {
+                bool recovered = true;
+                if (conn_->aborted()) {
+                    PGresult* back =
+                        PQexec(c, (std::string("ROLLBACK TO SAVEPOINT ") + Connection::kStatementSavepoint).c_str());
+                    recovered = PQresultStatus(back) == PGRES_COMMAND_OK;
+                    PQclear(back);
+                }
+                if (recovered) {
+                    PQclear(r);
+                    conn_->release(name);
+                    prepared_.erase(types_);
+                    if (!prepareFor(types_, name)) return StepResult::Error;
+                    r = PQexecPrepared(c, name.c_str(), n, values_.data(), nullptr, nullptr, 0);
+                }
+            }
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK) {
+            result_ = r;
+            row_ = -1;
+        } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
+            const char* t = PQcmdTuples(r);
+            changes_ = (t && *t) ? std::atoll(t) : 0;
+            PQclear(r);
+            return StepResult::Done;
+        } else {
+            return fail(r);
+        }
+    }
+    if (!result_) return StepResult::Done;
+    if (++row_ < PQntuples(result_)) return StepResult::Row;
+    return StepResult::Done;
+}
+
+Value PgStatement::column(int i) const {
+    if (!result_ || row_ < 0 || row_ >= PQntuples(result_)) return Value();
+    if (PQgetisnull(result_, row_, i)) return Value();
+    const char* s = PQgetvalue(result_, row_, i);
+    switch (PQftype(result_, i)) {
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return Value(static_cast<long long>(std::strtoll(s, nullptr, 10)));
+        case kNumeric:
+            return numericValue(s);
+        case kFloat4:
+        case kFloat8:
+            return Value(std::strtod(s, nullptr));
+        case kBool:
+            return Value(s[0] == 't' ? 1 : 0);
+        case kDate:
+        case kTimestamp:
+        case kTimestamptz:
+            return Value(timestampText(s, PQftype(result_, i)));
+        case kChar:
+        case kName:
+        case kText:
+        case kBpchar:
+        case kVarchar:
+        default:
+            return Value(std::string(s, static_cast<size_t>(PQgetlength(result_, row_, i))));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code) {
+    // The connect string is handed to libpq as the expandable dbname; user and password are
+    // separate parameters, so neither is ever part of a text we build.
+    std::vector<const char*> keys{"dbname"};
+    std::vector<const char*> vals{params.connect.c_str()};
+    if (!params.user.empty()) {
+        keys.push_back("user");
+        vals.push_back(params.user.c_str());
+    }
+    if (!params.password.empty()) {
+        keys.push_back("password");
+        vals.push_back(params.password.c_str());
+    }
+    keys.push_back("fallback_application_name");
+    vals.push_back("tavo");
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(keys.data(), vals.data(), 1);
+    if (!c) {
+        error = "out of memory while connecting to PostgreSQL";
+        code = -1;
+        return nullptr;
+    }
+    if (PQstatus(c) != CONNECTION_OK) {
+        error = trimEnd(PQerrorMessage(c));
+        if (error.empty()) error = "could not connect to the PostgreSQL server";
+        code = packSqlState("08001");
+        PQfinish(c);
+        return nullptr;
+    }
+    PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    PGresult* r = PQexec(c, "SET client_encoding TO 'UTF8'; SET DateStyle TO 'ISO, YMD'; "
+                            "SET client_min_messages TO warning");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) {
+        error = resultError(r, c);
+        code = packSqlState(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    }
+    PQclear(r);
+    if (!ok) {
+        PQfinish(c);
+        return nullptr;
+    }
+    return std::make_unique<PgConnection>(c);
 }
 
 }  // namespace tavo::db

@@ -77,7 +77,7 @@ public:
     ~SqliteConnection() override { sqlite3_close_v2(db_); }
 
     const Dialect& dialect() const override { return Dialect::forBackend(BackendKind::SQLite); }
-    std::unique_ptr<Statement> prepare(const std::string& sql) override {
+    std::unique_ptr<Statement> prepare(const std::string& sql, bool) override {
         sqlite3_stmt* s = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &s, &tail) != SQLITE_OK) return nullptr;

@@ -1,0 +1,434 @@
+// The rules of the embedded-SQL object, one case each, run on every backend.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+#include "platform/db/dialect.h"
+#include "platform/db/schema.h"
+#include "platform/db/transaction.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using db::Transaction;
+using db::Value;
+using test::Backend;
+
+namespace {
+
+struct Env {
+    test::TestDb& db;
+    Transaction& t;
+    bool pg() const { return db.backend() == Backend::PostgreSQL; }
+    // A second, independent connection to the same database.
+    void second(Transaction& other) const { db.connect(other); }
+    std::int64_t count(Transaction& on, const std::string& sql, const db::Values& binds = {}) const {
+        std::optional<std::int64_t> n;
+        EXPECT_EQ(on.selectInto(sql, binds, {&n}), 0) << sql << ": " << on.SQLErrText;
+        return n.value_or(-1);
+    }
+};
+
+// T(k, s, n): the table most cases work on.
+void makeT(Env& e) {
+    ASSERT_EQ(e.t.execute("CREATE TABLE T (K INTEGER PRIMARY KEY, S VARCHAR(20), N INTEGER)"), 0) << e.t.SQLErrText;
+    for (int k = 1; k <= 3; ++k)
+        ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (:k, :s, :n)", {k, "s" + std::to_string(k), k * 10}), 0)
+            << e.t.SQLErrText;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Env&)> run;
+};
+
+const Case kCases[] = {
+    {"CodesAndBackendErrorText",
+     [](Env& e) {
+         makeT(e);
+         EXPECT_EQ(e.t.execute("UPDATE T SET N = N + 1 WHERE K = 1"), 0);
+         EXPECT_TRUE(e.t.SQLErrText.empty());
+         std::int64_t n = 0;
+         EXPECT_EQ(e.t.selectInto("SELECT N FROM T WHERE K = 99", {}, {&n}), 100);
+         EXPECT_EQ(e.t.execute("SELECT * FROM no_such_table"), -1);
+         // The backend's own words reach the error text.
+         EXPECT_NE(e.t.SQLErrText.find(e.pg() ? "does not exist" : "no such table"), std::string::npos)
+             << e.t.SQLErrText;
+         EXPECT_NE(e.t.SQLDBCode, 0);
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K) VALUES (1)"), -1);
+         EXPECT_NE(e.t.SQLErrText.find(e.pg() ? "duplicate key" : "UNIQUE"), std::string::npos) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K = 2"), 0);
+         EXPECT_TRUE(e.t.SQLErrText.empty()) << "a success clears the previous error";
+     }},
+    {"ZeroRowUpdateAndDeleteSucceed",
+     [](Env& e) {
+         makeT(e);
+         EXPECT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K > 100"), 0);
+         EXPECT_EQ(e.t.SQLNRows, 0);
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE S = :s", {"none"}), 0);
+         EXPECT_EQ(e.t.SQLNRows, 0);
+         EXPECT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K >= 2"), 0);
+         EXPECT_EQ(e.t.SQLNRows, 2);
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 1"), 0);
+         EXPECT_EQ(e.t.SQLNRows, 1);
+     }},
+    {"SingletonSelectInto",
+     [](Env& e) {
+         makeT(e);
+         std::optional<std::int32_t> n = 7;
+         std::string s = "keep";
+         EXPECT_EQ(e.t.selectInto("SELECT N, S FROM T WHERE K = :k", {42}, {&n, &s}), 100);
+         EXPECT_EQ(n, 7);
+         EXPECT_EQ(s, "keep");
+         EXPECT_EQ(e.t.selectInto("SELECT N, S FROM T WHERE K > :k", {1}, {&n, &s}), -1);
+         EXPECT_FALSE(e.t.SQLErrText.empty());
+         EXPECT_EQ(e.t.selectInto("SELECT N, S FROM T WHERE K = :k", {2}, {&n, &s}), 0);
+         EXPECT_EQ(n, 20);
+         EXPECT_EQ(s, "s2");
+         EXPECT_EQ(e.t.SQLNRows, 1);
+     }},
+    {"CursorDeclareOpenFetchClose",
+     [](Env& e) {
+         makeT(e);
+         auto c = e.t.declare("SELECT K, S FROM T WHERE N >= :lo ORDER BY K");
+         ASSERT_EQ(c.open({20}), 0) << e.t.SQLErrText;
+         std::int64_t k = 0;
+         std::optional<std::string> s;
+         std::vector<std::int64_t> seen;
+         while (c.fetch({&k, &s}) == 0) seen.push_back(k);
+         EXPECT_EQ(e.t.SQLCode, 100);
+         EXPECT_EQ(seen, (std::vector<std::int64_t>{2, 3}));
+         EXPECT_EQ(s, "s3");
+         EXPECT_EQ(c.fetch({&k, &s}), 100) << "past the end stays 100";
+         // Statements run between fetches do not disturb the cursor.
+         ASSERT_EQ(c.open({10}), 0);
+         ASSERT_EQ(c.fetch({&k, &s}), 0);
+         EXPECT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K = 3"), 0);
+         ASSERT_EQ(c.fetch({&k, &s}), 0);
+         EXPECT_EQ(k, 2);
+         EXPECT_EQ(c.close(), 0);
+         EXPECT_EQ(c.fetch({&k, &s}), -1) << "fetch from a closed cursor";
+         auto bad = e.t.declare("SELECT nothing FROM nowhere");
+         EXPECT_EQ(bad.open(), -1);
+         EXPECT_FALSE(bad.isOpen());
+     }},
+    {"ExecuteImmediateOfBuiltStatement",
+     [](Env& e) {
+         makeT(e);
+         const size_t cached = e.t.cachedStatements();
+         const std::string table = "T_" + std::string("2012");
+         EXPECT_EQ(e.t.executeImmediate("CREATE TABLE " + table + " (A INTEGER)"), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.executeImmediate("INSERT INTO " + table + " SELECT K FROM T"), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLNRows, 3);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM " + table), 3);
+         EXPECT_EQ(e.t.executeImmediate("DROP TABLE nowhere_at_all"), -1);
+         // Built statements are not kept; only the counting select was added to the cache.
+         EXPECT_EQ(e.t.cachedStatements(), cached + 1);
+     }},
+    {"CommitRollbackConnectDisconnect",
+     [](Env& e) {
+         makeT(e);
+         EXPECT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.t.execute("DELETE FROM T"), 0);
+         EXPECT_EQ(e.t.rollback(), 0);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 1"), 0);
+         EXPECT_EQ(e.t.execute("COMMIT"), 0) << "COMMIT as a statement";
+         EXPECT_EQ(e.t.disconnect(), 0);
+         EXPECT_FALSE(e.t.isConnected());
+         EXPECT_EQ(e.t.execute("DELETE FROM T"), -1);
+         EXPECT_EQ(e.t.SQLErrText, "Transaction not connected");
+         EXPECT_EQ(e.t.commit(), -1);
+         e.db.connect(e.t);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 2);
+         // Work left uncommitted at disconnect is rolled back.
+         EXPECT_EQ(e.t.execute("DELETE FROM T"), 0);
+         EXPECT_EQ(e.t.disconnect(), 0);
+         e.db.connect(e.t);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 2);
+     }},
+    {"NullableBindsAndTargets",
+     [](Env& e) {
+         ASSERT_EQ(e.t.execute("CREATE TABLE V (ID INTEGER, A SMALLINT, B INTEGER, C BIGINT, D DOUBLE PRECISION, "
+                               "E VARCHAR(10))"),
+                   0)
+             << e.t.SQLErrText;
+         const std::optional<std::int16_t> a = -12;
+         const std::optional<std::int32_t> b = 70000;
+         const std::optional<std::int64_t> c = 5000000000LL;
+         const std::optional<double> d = 2.5;
+         const std::optional<std::string> s = "x'y";
+         ASSERT_EQ(e.t.execute("INSERT INTO V VALUES (1, ?, ?, ?, ?, ?)", {a, b, c, d, s}), 0) << e.t.SQLErrText;
+         const std::optional<int> none;
+         ASSERT_EQ(e.t.execute("INSERT INTO V VALUES (2, ?, ?, ?, ?, ?)", {none, none, none, none, nullptr}), 0)
+             << e.t.SQLErrText;
+         std::optional<std::int16_t> ra;
+         std::optional<std::int32_t> rb;
+         std::optional<std::int64_t> rc;
+         std::optional<double> rd;
+         std::optional<std::string> re;
+         ASSERT_EQ(e.t.selectInto("SELECT A, B, C, D, E FROM V WHERE ID = 1", {}, {&ra, &rb, &rc, &rd, &re}), 0);
+         EXPECT_EQ(ra, a);
+         EXPECT_EQ(rb, b);
+         EXPECT_EQ(rc, c);
+         EXPECT_EQ(rd, d);
+         EXPECT_EQ(re, s);
+         ASSERT_EQ(e.t.selectInto("SELECT A, B, C, D, E FROM V WHERE ID = 2", {}, {&ra, &rb, &rc, &rd, &re}), 0);
+         EXPECT_FALSE(ra || rb || rc || rd || re) << "nulls arrive as empty optionals";
+         std::int16_t pa = 1;
+         std::int32_t pb = 1;
+         std::int64_t pc = 1;
+         double pd = 1;
+         std::string pe = "x";
+         Value v = 1;
+         ASSERT_EQ(e.t.selectInto("SELECT A, B, C, D, E, E FROM V WHERE ID = 2", {}, {&pa, &pb, &pc, &pd, &pe, &v}),
+                   0);
+         EXPECT_EQ(pa + pb + pc, 0);
+         EXPECT_EQ(pd, 0.0);
+         EXPECT_EQ(pe, "");
+         EXPECT_TRUE(v.isNull());
+         // A null bind compares as unknown: no row.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM V WHERE B = ?", {nullptr}), 0);
+     }},
+    {"NoAutocommit",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, 'new', 40)"), 0);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 3) << "uncommitted work is invisible elsewhere";
+         EXPECT_EQ(other.commit(), 0);
+         EXPECT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 4);
+         EXPECT_EQ(other.commit(), 0);
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 4"), 0);
+         EXPECT_EQ(e.t.rollback(), 0);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 4);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
+     }},
+    {"FailingStatementUndoesOnlyItself",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (10, 'a', 1)"), 0);
+         // Key 11 goes in first, then key 1 collides: the whole statement is undone.
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) SELECT K + 10, S, N FROM T WHERE K IN (1, 10) "
+                               "UNION ALL SELECT 1, 'dup', 0"),
+                   -1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE K >= 11"), 0);
+         // The transaction goes on and keeps what came before.
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (20, 'b', 2)"), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.commit(), 0);
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T WHERE K IN (10, 20)"), 2);
+     }},
+    {"PreparedStatementsAreReused",
+     [](Env& e) {
+         makeT(e);
+         const size_t before = e.t.cachedStatements();
+         for (int k = 100; k < 110; ++k)
+             ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (:k, :s, :n)", {k, "x", k}), 0);
+         EXPECT_EQ(e.t.cachedStatements(), before) << "the insert made by makeT is reused";
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 13);
+         if (e.pg()) {
+             // One server-side statement for the insert, not one per run.
+             EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO T %'"),
+                       1);
+         }
+     }},
+    {"IntegerDivisionTruncates",
+     [](Env& e) {
+         makeT(e);
+         std::int64_t q = 0;
+         double r = 0;
+         ASSERT_EQ(e.t.selectInto("SELECT N / 7, CAST(N AS DOUBLE PRECISION) / 4 FROM T WHERE K = 1", {}, {&q, &r}),
+                   0);
+         EXPECT_EQ(q, 1);
+         EXPECT_DOUBLE_EQ(r, 2.5);
+         // Ratios compared by multiplication give the exact answer on every backend.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE N * 4 > 70"), 2);
+     }},
+    {"DialectTableDefSameColumns",
+     [](Env& e) {
+         const db::TableDef def{"KARVO_R_Probe",
+                                {db::notNull(db::chr("SchCd", 11)), db::notNull(db::chr("Ac_Year", 7)),
+                                 db::num("SchMgt", 2), db::num("Ratio", 5, 2), db::num("Big", 12),
+                                 db::vchr("SchName", 100), db::date("Opened"),
+                                 db::withDefault(db::num("Cnt", 9), "0")},
+                                {"SchCd", "Ac_Year"},
+                                "PK_KARVO_R_Probe",
+                                {{"Ac_Year"}}};
+         ASSERT_EQ(db::createTableIfMissing(e.t, def), 0) << e.t.SQLErrText;
+         EXPECT_EQ(db::createTableIfMissing(e.t, def), 0) << "an existing table is success";
+         EXPECT_TRUE(db::tableExists(e.t, "karvo_r_probe"));
+         EXPECT_EQ(db::tableColumns(e.t, "KARVO_R_PROBE"),
+                   (std::vector<std::string>{"schcd", "ac_year", "schmgt", "ratio", "big", "schname", "opened", "cnt"}));
+         ASSERT_EQ(e.t.execute("INSERT INTO KARVO_R_Probe (SchCd, Ac_Year, SchMgt, Ratio, Big, SchName, Opened) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                               {"29010100101", "2012-13", 4, 12.25, 123456789012LL, "A school", "2012-09-30 10:11:12"}),
+                   0)
+             << e.t.SQLErrText;
+         db::ResultSet rs;
+         ASSERT_EQ(e.t.query("SELECT SchMgt, Ratio, Big, SchName, Opened, Cnt FROM KARVO_R_Probe", {}, rs), 0);
+         ASSERT_EQ(rs.rows.size(), 1u);
+         const auto& row = rs.rows[0];
+         EXPECT_TRUE(row[0].isInt());
+         EXPECT_EQ(row[0].toInt(), 4);
+         EXPECT_TRUE(row[1].isDouble());
+         EXPECT_DOUBLE_EQ(row[1].toDouble(), 12.25);
+         EXPECT_EQ(row[2].toInt(), 123456789012LL);
+         EXPECT_EQ(row[3].toString(), "A school");
+         EXPECT_EQ(row[4].toString(), "2012-09-30 10:11:12");
+         EXPECT_TRUE(row[5].isInt());
+         EXPECT_EQ(row[5].toInt(), 0) << "the default applies";
+         EXPECT_EQ(e.t.execute("INSERT INTO KARVO_R_Probe (SchCd, Ac_Year) VALUES ('29010100101', '2012-13')"), -1)
+             << "the key is declared";
+         EXPECT_EQ(e.t.execute("INSERT INTO KARVO_R_Probe (SchCd) VALUES ('29010100102')"), -1) << "not null";
+     }},
+    {"TempViewsBelongToTheSession",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         const auto& d = e.t.dialect();
+         const auto year = db::Dialect::quoteYear("2012-13");
+         ASSERT_TRUE(year);
+         EXPECT_EQ(e.t.executeImmediate(d.dropViewIfExists("v_choice")), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.executeImmediate(d.createOrReplaceView("v_choice", "SELECT K, " + *year + " AS Y FROM T", true)),
+                   0)
+             << e.t.SQLErrText;
+         std::string y;
+         EXPECT_EQ(e.t.selectInto("SELECT MAX(Y) FROM v_choice", {}, {&y}), 0);
+         EXPECT_EQ(y, "2012-13");
+         EXPECT_EQ(e.t.commit(), 0);
+         Transaction other;
+         e.second(other);
+         EXPECT_FALSE(db::tableExists(other, "v_choice")) << "another session does not see the view";
+         EXPECT_EQ(other.execute("SELECT * FROM v_choice"), -1);
+         // Rebuilt with another choice.
+         EXPECT_EQ(e.t.executeImmediate(d.dropViewIfExists("v_choice")), 0);
+         ASSERT_EQ(e.t.executeImmediate(d.createOrReplaceView("v_choice", "SELECT K, 'x' AS Y FROM T", true)), 0)
+             << e.t.SQLErrText;
+         EXPECT_EQ(e.t.selectInto("SELECT MAX(Y) FROM v_choice", {}, {&y}), 0);
+         EXPECT_EQ(y, "x");
+     }},
+    {"Truncate",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.t.executeImmediate(e.t.dialect().truncate("T")), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 0);
+         EXPECT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 0);
+     }},
+    {"OracleOnlyStatementsAreNoOps",
+     [](Env& e) {
+         makeT(e);
+         for (const char* s : {"CREATE PUBLIC SYNONYM T FOR T", "Create Or Replace Public Synonym T For T",
+                               "DROP PUBLIC SYNONYM T",
+                               "Create Public Rollback Segment NXR01  Storage ( Initial  51200K  Next 51200K )",
+                               "ALTER  Rollback Segment NXR01 ONLINE ", "DROP Public Rollback Segment NXR01 ",
+                               "SET TRANSACTION USE ROLLBACK SEGMENT NXR01"}) {
+             EXPECT_EQ(e.t.executeImmediate(s), 0) << s << ": " << e.t.SQLErrText;
+         }
+         EXPECT_EQ(e.t.executeImmediate("CREATE SYNONYM T2 FOR T"), -1) << "only the Oracle-only forms are skipped";
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+     }},
+    {"QuotedValidatedLiterals",
+     [](Env& e) {
+         makeT(e);
+         EXPECT_EQ(db::Dialect::quoteYear("2012-13"), "'2012-13'");
+         for (const char* bad : {"2012-13' OR 1=1", "2012-1", "2012_13", "", "abcd-ef", "2012-13 "})
+             EXPECT_FALSE(db::Dialect::quoteYear(bad)) << bad;
+         EXPECT_EQ(db::Dialect::quoteCode("2901"), "'2901'");
+         EXPECT_FALSE(db::Dialect::quoteCode("29' --"));
+         EXPECT_FALSE(db::Dialect::checkIdentifier("T; DROP TABLE T"));
+         std::string back;
+         ASSERT_EQ(e.t.selectInto("SELECT " + db::Dialect::quoteLiteral("it's ' OR '1'='1") + " FROM T WHERE K = 1", {},
+                                  {&back}),
+                   0)
+             << e.t.SQLErrText;
+         EXPECT_EQ(back, "it's ' OR '1'='1");
+     }},
+    {"ParameterTypesInferredFromUse",
+     [](Env& e) {
+         makeT(e);
+         // One statement bound with a null first, then an integer, then a null again.
+         const char* anyN = "SELECT COUNT(*) FROM T WHERE (:n IS NULL OR N = :n)";
+         EXPECT_EQ(e.count(e.t, anyN, {nullptr}), 3);
+         EXPECT_EQ(e.count(e.t, anyN, {20}), 1);
+         EXPECT_EQ(e.count(e.t, anyN, {nullptr}), 3);
+         const char* anyS = "SELECT COUNT(*) FROM T WHERE (:s IS NULL OR S = :s) AND (:lo IS NULL OR N >= :lo)";
+         EXPECT_EQ(e.count(e.t, anyS, {nullptr, nullptr}), 3);
+         EXPECT_EQ(e.count(e.t, anyS, {"s1", nullptr}), 1);
+         EXPECT_EQ(e.count(e.t, anyS, {nullptr, 20}), 2);
+         std::string s;
+         ASSERT_EQ(e.t.selectInto("SELECT SUBSTR(S || 'abc', 1, :len) FROM T WHERE K = 1", {3}, {&s}), 0)
+             << e.t.SQLErrText;
+         EXPECT_EQ(s, "s1a");
+         const char* prefix = "SELECT COUNT(*) FROM T WHERE S LIKE :p || '%'";
+         EXPECT_EQ(e.count(e.t, prefix, {"s"}), 3);
+         EXPECT_EQ(e.count(e.t, prefix, {"s3"}), 1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE S LIKE COALESCE(:p, '') || '%'", {nullptr}), 3);
+         // A number bound where the column holds text, and text where it holds a number.
+         ASSERT_EQ(e.t.execute("UPDATE T SET S = '2' WHERE K = 2"), 0);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE S = :d", {2}), 1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE N = :n", {"10"}), 1);
+         std::int64_t sum = 0;
+         ASSERT_EQ(e.t.selectInto("SELECT :a + :b FROM T WHERE K = 1", {2, 3}, {&sum}), 0) << e.t.SQLErrText;
+         EXPECT_EQ(sum, 5);
+         ASSERT_EQ(e.t.selectInto("SELECT N + :big FROM T WHERE K = 1", {5000000000LL}, {&sum}), 0) << e.t.SQLErrText;
+         EXPECT_EQ(sum, 5000000010LL);
+         std::optional<std::string> only;
+         ASSERT_EQ(e.t.selectInto("SELECT COALESCE(:x, 'none') FROM T WHERE K = 1", {nullptr}, {&only}), 0)
+             << e.t.SQLErrText;
+         EXPECT_EQ(only, "none");
+         ASSERT_EQ(e.t.execute("UPDATE T SET S = :s, N = :n WHERE K = :k", {nullptr, nullptr, 3}), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE S IS NULL AND N IS NULL"), 1);
+         // A type retry inside a transaction leaves earlier work in place.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+     }},
+    {"NumericDecoding",
+     [](Env& e) {
+         makeT(e);
+         db::ResultSet rs;
+         ASSERT_EQ(e.t.query("SELECT CAST(12 AS NUMERIC(5,2)), CAST(12.5 AS NUMERIC(5,2)), "
+                             "(SELECT SUM(N) FROM T WHERE K = 1), CAST(NULL AS INTEGER), CAST(N AS SMALLINT) "
+                             "FROM T WHERE K = 1",
+                             {}, rs),
+                   0)
+             << e.t.SQLErrText;
+         const auto& r = rs.rows.at(0);
+         EXPECT_TRUE(r[0].isInt());
+         EXPECT_EQ(r[0].toInt(), 12);
+         EXPECT_TRUE(r[1].isDouble());
+         EXPECT_DOUBLE_EQ(r[1].toDouble(), 12.5);
+         EXPECT_TRUE(r[2].isInt());
+         EXPECT_EQ(r[2].toInt(), 10);
+         EXPECT_TRUE(r[3].isNull());
+         EXPECT_TRUE(r[4].isInt());
+         EXPECT_EQ(rs.columnIndex("nope"), -1);
+     }},
+};
+
+class Semantics : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {};
+
+TEST_P(Semantics, Rule) {
+    const auto [backend, index] = GetParam();
+    test::TestDb dbx(backend);
+    Transaction t;
+    dbx.connect(t);
+    Env env{dbx, t};
+    kCases[index].run(env);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllBackends, Semantics,
+                         ::testing::Combine(::testing::ValuesIn(test::backends()),
+                                            ::testing::Range<size_t>(0, std::size(kCases))),
+                         [](const auto& info) {
+                             return test::backendName(std::get<0>(info.param)) + "_" +
+                                    kCases[std::get<1>(info.param)].name;
+                         });
+
+}  // namespace
