@@ -38,6 +38,7 @@ void CompileFixture::SetUp() {
     drv = std::make_unique<compile::CompileDriver>(*ctx);
     drv->clock = [this] { return now += 100; };
     ui.setFrameTitle("T A V O @ K - R E P O R T S");
+    g.sdatemodified = "Build 02.01.2013";
 }
 
 void CompileFixture::standIn(const std::string& name, const std::string& failFor) {

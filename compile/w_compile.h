@@ -1,0 +1,87 @@
+#pragma once
+// The compilation window: the year, the districts, the report family and the options, and
+// "Proceed". The runs themselves are the CompileDriver's; this window keeps the options
+// consistent, fills its lists from the database and shows the log and the percentage bar.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "compile/driver.h"
+#include "compile/w_process_ar.h"
+
+namespace tavo::compile {
+
+class w_compile : public QWidget {
+    Q_OBJECT
+public:
+    // `parameter` is the numeric open parameter (1: start the compilation at once).
+    explicit w_compile(rt::Context& ctx, std::optional<double> parameter = std::nullopt, QWidget* parent = nullptr);
+    ~w_compile() override;
+
+    CompileDriver& driver() { return *drv_; }
+    w_process_ar* progressWindow() { return progress_; }
+
+    // The open event (posts ue_postopen) and the post-open step.
+    void open();
+    void ue_postopen();
+    void ue_compile() {}
+
+    // Opens the education-cycle dialog; until it is provided, opening it is an unresolved name.
+    std::function<void()> openCycleWindow;
+
+    // Handlers (also run by the signals of the controls).
+    void rb_sch_clicked();
+    void rb_village_clicked();
+    void rb_anarep_clicked();
+    void rb_edi_clicked();
+    void rb_tablesoff_clicked();
+    void cbx_anaenr_clicked();
+    void lb_year_selectionchanged();
+    void ddlb_stat_selectionchanged();
+    void cbx_alldist_clicked();
+    void cbx_seldist_clicked();
+    void cb_seldist_clicked();
+    void cb_remove_clicked();
+    void cbx_harmonize_clicked();
+    void cbx_updatekeyvar_clicked();
+    void cb_proceed_clicked();
+    void cb_3_clicked();
+    void cb_2_clicked() { sb_interrupt = true; }
+
+    bool sb_interrupt = false;
+
+    QGroupBox *gb_2, *gb_1, *gb_4, *gb_3;
+    QListWidget *lb_year, *lb_distsel, *lb_process;
+    QComboBox *ddlb_stat, *ddlb_enrfun;
+    QCheckBox *cbx_alldist, *cbx_seldist, *cbx_recomp, *cbx_anasch, *cbx_truncate, *cbx_anaenr, *cbx_popxam,
+        *cbx_schgrading, *cbx_poprptr, *cbx_anatch, *cbx_updatekeyvar, *cbx_xcludertetch, *cbx_harmonize;
+    QLabel *st_dist, *st_3, *st_distsel, *st_date, *st_1, *st_read, *st_written, *st_error, *st_percent,
+        *r_percent_done, *p_1;
+    QPushButton *cb_seldist, *cb_remove, *cb_3, *cb_2, *cb_1, *cb_close, *cb_proceed;
+    QRadioButton *rb_sch, *rb_village, *rb_anarep, *rb_edi, *rb_traditional, *rb_brc, *rb_drc;
+    QLineEdit* r_1;
+    QWidget *r_2, *r_percent_done2, *dw_error;
+
+private:
+    // Copies the controls the runs read into the driver.
+    void syncControls();
+    void showDisplay();
+    bool handler(const std::string& event, const std::function<void()>& body);
+    void countSelected();
+
+    rt::Context& ctx_;
+    std::optional<double> parameter_;
+    std::unique_ptr<CompileDriver> drv_;
+    w_process_ar* progress_ = nullptr;
+    int depth_ = 0;
+};
+
+}  // namespace tavo::compile

@@ -1,0 +1,34 @@
+#pragma once
+// The builders' progress window: shows the rt::ProgressAr model. It appears while the model is
+// open, repaints on every change and runs the half-second timer of the model.
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/runtime/context.h"
+
+namespace tavo::compile {
+
+class w_process_ar : public QWidget {
+    Q_OBJECT
+public:
+    explicit w_process_ar(rt::Context& ctx, QWidget* parent = nullptr);
+    ~w_process_ar() override;
+
+    // Shows the model's texts and widths now.
+    void refresh();
+
+    QLabel *st_2, *st_funname, *st_year, *st_3, *st_fundescr, *st_4, *st_state, *st_dist, *st_5, *st_district,
+        *st_6, *st_repid, *st_repno, *st_1, *st_status, *st_funprogress, *st_bar, *st_all;
+    QWidget *r_bar, *r_fbar;
+
+private:
+    rt::Context& ctx_;
+    QTimer timer_;
+};
+
+// Window units of the layout to pixels.
+inline int unitsX(int u) { return u / 4; }
+inline int unitsY(int u) { return u * 7 / 26; }
+
+}  // namespace tavo::compile

@@ -1,0 +1,159 @@
+// The compilation window offscreen: opening, option handlers and the three district runs with
+// stand-in builders. With TAVO_SCREENSHOTS set to a folder, the window and the progress window are
+// saved there as PNG files.
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "compile/w_compile.h"
+#include "tests/compile/fixture.h"
+
+using namespace tavo;
+using test::CompileFixture;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "test_compile";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+std::vector<std::string> items(const QListWidget* l) {
+    std::vector<std::string> out;
+    for (int k = 0; k < l->count(); ++k) out.push_back(l->item(k)->text().toStdString());
+    return out;
+}
+
+void shot(QWidget* w, const char* file) {
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS")) w->grab().save(QString::fromLocal8Bit(dir) + "/" + file);
+}
+
+}  // namespace
+
+using WindowRuns = CompileFixture;
+
+TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
+    app();
+    standInAll();
+    exec("INSERT INTO KARVO_District VALUES ('2304', 'WEST', 'lakeland ', '2013-14', 6, 8)");
+    exec("INSERT INTO KARVO_Cycle VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
+    compile::w_compile w(*ctx);
+    bool cycleOpened = false;
+    w.openCycleWindow = [&] { cycleOpened = true; };
+    ui.expect("TAVO - State Education Cycle", 1, "There exists inconsistent values for Education cycle");
+    w.open();
+    EXPECT_FALSE(w.cb_proceed->isEnabled());
+    w.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(w.windowTitle().toStdString(), "Compilation (LAKELAND)");
+    EXPECT_EQ(items(w.lb_year), (std::vector<std::string>{"2012-13", "2011-12"}));
+    EXPECT_EQ(w.lb_year->currentRow(), 0);
+    ASSERT_EQ(w.ddlb_stat->count(), 4);
+    EXPECT_EQ(w.ddlb_stat->currentText().toStdString(), "EAST - 2303");
+    EXPECT_EQ(w.st_dist->text().toStdString(), "Total districts : 3");  // WEST starts in 2013-14
+    EXPECT_TRUE(w.cb_proceed->isEnabled());
+    EXPECT_TRUE(w.cbx_xcludertetch->isChecked());
+    EXPECT_TRUE(cycleOpened);
+    EXPECT_EQ(*g.gstatcd, "23");
+
+    // Option handlers: the development index enables the three sets and disables grading.
+    w.rb_sch->click();
+    w.rb_edi->click();
+    EXPECT_TRUE(w.cbx_anatch->isEnabled());
+    EXPECT_TRUE(w.cbx_anaenr->isEnabled());
+    EXPECT_FALSE(w.cbx_schgrading->isEnabled());
+    w.cbx_anaenr->click();
+    EXPECT_FALSE(w.ddlb_enrfun->isEnabled());
+    w.rb_anarep->click();
+    EXPECT_FALSE(w.cbx_anatch->isEnabled());
+    w.cbx_anaenr->click();  // unticks
+    w.cbx_anaenr->click();  // ticks again under analytical tables
+    EXPECT_TRUE(w.ddlb_enrfun->isEnabled());
+    EXPECT_EQ(w.ddlb_enrfun->currentText().toStdString(), "00 - All Functions");
+    w.ddlb_enrfun->setCurrentIndex(1);
+    w.cbx_updatekeyvar->setChecked(false);
+
+    // One district: the drop-down's district after the question.
+    w.ddlb_stat->setCurrentIndex(1);
+    ui.expect("Compile Data for One District ", 1, "Are you sure to compile the data for NORTH year \"2012-13\" ?");
+    ui.expect("Compile Data", 1);
+    w.cb_proceed->click();
+    EXPECT_EQ(calledNames(), (std::vector<std::string>{"f_sch_anarepbymcr_2012", "f_enr_pup"}));
+    EXPECT_EQ(items(w.lb_process), w.driver().lb_process);
+    ASSERT_EQ(w.lb_process->count(), 4);
+    EXPECT_EQ(w.lb_process->item(0)->text().toStdString(), "District : NORTH (2301)");
+    EXPECT_EQ(checkbits("2301", "2012-13"), "11");
+    EXPECT_TRUE(w.isVisible());  // shown again when the progress window closed
+    shot(&w, "w_compile.png");
+
+    // Selected districts: added once each, sorted; the run takes them in list order.
+    calls.clear();
+    w.cbx_seldist->click();
+    EXPECT_TRUE(w.cb_seldist->isEnabled());
+    EXPECT_FALSE(w.cb_remove->isEnabled());
+    w.ddlb_stat->setCurrentIndex(3);
+    w.cb_seldist->click();
+    w.cb_seldist->click();
+    w.ddlb_stat->setCurrentIndex(2);
+    w.cb_seldist->click();
+    EXPECT_EQ(items(w.lb_distsel), (std::vector<std::string>{"SOUTH - 2302", "WEST - 2304"}));
+    EXPECT_EQ(w.st_distsel->text().toStdString(), "Total Districts : 2");
+    w.lb_distsel->setCurrentRow(1);
+    w.cb_remove->click();
+    EXPECT_EQ(items(w.lb_distsel), (std::vector<std::string>{"SOUTH - 2302"}));
+    EXPECT_EQ(w.st_distsel->text().toStdString(), "Total Districts : 1");
+    ui.expect("Compile Data", 1, "Data for year \"2012-13\" has successfully been compiled.");
+    std::string shownDistrict;
+    registry.addFunction("f_enr_pup", [&](rt::Context& c, const rt::Args&) {
+        shownDistrict = w.progressWindow()->st_dist->text().toStdString();
+        EXPECT_TRUE(w.progressWindow()->isVisible());
+        EXPECT_FALSE(w.isVisible());
+        shot(w.progressWindow(), "w_process_ar.png");
+        calls.push_back({"f_enr_pup", {}, c.g.isstatcd.value_or(""), {}, {}, {}});
+        return rt::Value();
+    });
+    w.cb_proceed->click();
+    EXPECT_EQ(calledNames(), (std::vector<std::string>{"f_sch_anarepbymcr_2012", "f_enr_pup"}));
+    EXPECT_EQ(shownDistrict, "SOUTH - 2302");
+    EXPECT_EQ(w.lb_distsel->currentRow(), 0);
+    EXPECT_EQ(checkbits("2302", "2012-13"), "1");
+
+    // All districts: unticks the selection and empties it.
+    calls.clear();
+    w.cbx_alldist->click();
+    EXPECT_FALSE(w.cbx_seldist->isChecked());
+    EXPECT_EQ(w.lb_distsel->count(), 0);
+    EXPECT_FALSE(w.ddlb_stat->isEnabled());
+    ui.expect("Compile Data for All Districts", 1);
+    ui.expect("Compile Data", 1);
+    w.cb_proceed->click();
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[2].district, "2302");
+
+    // The year gates.
+    w.lb_year->setCurrentRow(1);
+    emit w.lb_year->itemClicked(w.lb_year->item(1));
+    EXPECT_TRUE(w.cbx_popxam->isEnabled());
+    EXPECT_FALSE(w.cbx_updatekeyvar->isChecked());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(WindowRuns, NoYearLeavesProceedDisabled) {
+    app();
+    exec("DELETE FROM KARVO_Master");
+    compile::w_compile w(*ctx);
+    ui.expect("TAVO -  Report compilation", 1, "Academic years not available.");
+    w.open();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.cb_proceed->isEnabled());
+    EXPECT_EQ(w.ddlb_stat->count(), 0);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Compilation (LAKELAND)");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WindowRuns, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
