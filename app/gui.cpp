@@ -1,12 +1,69 @@
+// The desktop program: `tavo [--db CONN]` starts it; `tavo --screenshot NAME FILE [--db CONN]`
+// opens one window by its name offscreen and writes a PNG of it.
+#include <QApplication>
+#include <cstring>
 #include <iostream>
 
 #include "app/commands.h"
+#include "host/startup.h"
+#include "platform/ui/qt_services.h"
+#include "platform/ui/screenshot.h"
+#include "platform/ui/window.h"
 
 namespace tavo::app {
 
-int runGui(int, char**) {
-    std::cerr << "tavo: the desktop program is not built yet; see tavo --help\n";
-    return 1;
+namespace {
+
+int screenshot(int argc, char** argv, ArgList args) {
+    const std::string conn = takeOption(args, "--db");
+    if (args.size() != 2) {
+        std::cerr << "usage: tavo --screenshot NAME FILE [--db CONN]\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    // Boxes go to standard error; questions are answered No, so nothing runs that was not asked for.
+    host::Application app(std::make_unique<rt::ConsoleServices>(false));
+    host::startUp(app);
+    app.dbOption = conn;
+    if (!conn.empty()) {
+        if (app.tran_orcl.connect(db::ConnectParams{conn, {}, {}}) != 0) {
+            std::cerr << "tavo: cannot connect to the database: " << app.tran_orcl.SQLErrText << "\n";
+            return 1;
+        }
+        app.g.cnt_string = conn;
+    }
+    ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
+    ui::Window* w = nullptr;
+    rt::runEvent(app.ctx, "screenshot", [&] { w = ui::openWindow(app.ctx, args[0]); });
+    if (!w) {
+        std::cerr << "tavo: window '" << args[0] << "' did not open\n";
+        return 1;
+    }
+    if (!ui::saveScreenshot(w, QString::fromStdString(args[1]))) {
+        std::cerr << "tavo: cannot write " << args[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runGui(int argc, char** argv) {
+    ArgList args(argv + 1, argv + argc);
+    if (takeFlag(args, "--screenshot")) return screenshot(argc, argv, args);
+    const std::string conn = takeOption(args, "--db");
+    if (!args.empty()) {
+        std::cerr << "tavo: unknown option '" << args[0] << "' (see tavo --help)\n";
+        return 2;
+    }
+    QApplication qapp(argc, argv);
+    host::Application app(std::make_unique<ui::QtServices>());
+    app.dbOption = conn;
+    host::startUp(app);
+    bool ok = rt::runEvent(app.ctx, "open", [&] { ui::openWindow(app.ctx, "w_splash"); });
+    if (!ok) return 1;
+    return QApplication::exec();
 }
 
 }  // namespace tavo::app

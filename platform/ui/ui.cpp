@@ -1,2 +1,0 @@
-// Qt support: window base, events, the Qt services, the report control widget.
-namespace tavo::ui {}

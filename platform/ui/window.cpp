@@ -1,0 +1,266 @@
+#include "platform/ui/window.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+namespace tavo::ui {
+
+namespace {
+
+struct Registered {
+    std::string name;
+    WindowFactory factory;
+};
+
+std::map<std::string, Registered>& factories() {
+    static std::map<std::string, Registered> m;
+    return m;
+}
+
+std::vector<Window*>& openList() {
+    static std::vector<Window*> v;
+    return v;
+}
+
+int& runningDepth() {
+    static int d = 0;
+    return d;
+}
+
+Message& returned() {
+    static Message m;
+    return m;
+}
+
+ModalDriver& modalDriver() {
+    static ModalDriver d;
+    return d;
+}
+
+Frame*& currentFrame() {
+    static Frame* f = nullptr;
+    return f;
+}
+
+void forget(Window* w) {
+    auto& v = openList();
+    v.erase(std::remove(v.begin(), v.end(), w), v.end());
+}
+
+// The event methods of a window: those its own classes declare (not QWidget's).
+int findEventMethod(const QObject* obj, const std::string& event, size_t nargs) {
+    const QMetaObject* mo = obj->metaObject();
+    const std::string wanted = rt::lowerName(event);
+    for (int i = Window::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
+        QMetaMethod m = mo->method(i);
+        if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot) continue;
+        if (rt::lowerName(m.name().toStdString()) != wanted) continue;
+        if (m.parameterCount() == 0 && nargs == 0) return i;
+        if (m.parameterCount() == 1 && m.parameterType(0) == QMetaType::QVariantList) return i;
+    }
+    return -1;
+}
+
+QVariantList toVariants(const rt::Args& args) {
+    QVariantList out;
+    for (const auto& a : args) {
+        if (a.isNull()) out << QVariant();
+        else if (a.isInt()) out << QVariant::fromValue<qlonglong>(a.toInt());
+        else if (a.isDouble()) out << a.toDouble();
+        else out << QString::fromStdString(a.toString());
+    }
+    return out;
+}
+
+struct DepthGuard {
+    DepthGuard() { ++runningDepth(); }
+    ~DepthGuard() { --runningDepth(); }
+};
+
+}  // namespace
+
+int eventDepth() { return runningDepth(); }
+
+Window::Window(rt::Context& ctx, const std::string& name, Kind kind) : ctx_(ctx), name_(name), kind_(kind) {
+    setObjectName(QString::fromStdString(name));
+    if (kind == Kind::Main || kind == Kind::Popup) setWindowFlag(Qt::Window);
+    if (kind == Kind::Response) {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+    }
+}
+
+Window::~Window() { forget(this); }
+
+bool Window::hasEvent(const std::string& event) const { return findEventMethod(this, event, 0) >= 0; }
+
+bool Window::runHandler(const std::string& event, const std::function<void()>& body) {
+    if (runningDepth() > 0) {
+        DepthGuard g;
+        body();
+        return true;
+    }
+    DepthGuard g;
+    return rt::runEvent(ctx_, name_ + "::" + event, body);
+}
+
+int Window::trigger(const std::string& event, const rt::Args& args) {
+    const int idx = findEventMethod(this, event, args.size());
+    if (idx < 0) return -1;
+    // Called through the window's own meta-call so that a runtime failure unwinds through our
+    // frames only, up to the event that catches it.
+    QVariantList list = toVariants(args);
+    void* argv[] = {nullptr, &list};
+    const bool ok = runHandler(event, [&] { qt_metacall(QMetaObject::InvokeMetaMethod, idx, argv); });
+    return ok ? 1 : 0;
+}
+
+void Window::post(const std::string& event, const rt::Args& args) {
+    QMetaObject::invokeMethod(
+        this, [this, event, args] { trigger(event, args); }, Qt::QueuedConnection);
+}
+
+void Window::onClicked(QAbstractButton* b, std::function<void()> body) {
+    const std::string ev = b->objectName().toStdString() + "::clicked";
+    connect(b, &QAbstractButton::clicked, this, [this, ev, body = std::move(body)] { runHandler(ev, body); });
+}
+
+void Window::closeWithReturn(const Message& m) {
+    returned() = m;
+    close();
+}
+
+void Window::openWith(const Message& m) {
+    message_ = m;
+    runHandler("open", [this] { onOpen(); });
+}
+
+void Window::closeEvent(QCloseEvent* e) {
+    if (!closed_) {
+        closed_ = true;
+        runHandler("close", [this] { onClose(); });
+        forget(this);
+        emit closed();
+    }
+    e->accept();
+}
+
+// ---- frame ----
+
+Frame::Frame(rt::Context& ctx, const std::string& name) : Window(ctx, name, Kind::Main) {
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    lay->setMenuBar(menuBar_);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName("mdi_1");
+    lay->addWidget(mdi_, 1);
+    status_ = new QStatusBar(this);
+    lay->addWidget(status_);
+    currentFrame() = this;
+}
+
+Frame::~Frame() {
+    if (currentFrame() == this) currentFrame() = nullptr;
+}
+
+Frame* Frame::current() { return currentFrame(); }
+
+Window* Frame::activeSheet() const {
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    if (!sub) {
+        const auto list = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (list.isEmpty()) return nullptr;
+        sub = list.last();
+    }
+    return qobject_cast<Window*>(sub->widget());
+}
+
+// ---- registry of windows ----
+
+void registerWindow(const std::string& name, WindowFactory factory) {
+    factories()[rt::lowerName(name)] = {name, std::move(factory)};
+}
+
+bool isRegistered(const std::string& name) { return factories().count(rt::lowerName(name)) > 0; }
+
+std::vector<std::string> registeredWindows() {
+    std::vector<std::string> out;
+    for (const auto& [k, r] : factories()) out.push_back(r.name);
+    return out;
+}
+
+const Message& lastReturn() { return returned(); }
+
+void setModalDriver(ModalDriver driver) { modalDriver() = std::move(driver); }
+
+Window* findWindow(const std::string& name) {
+    const std::string key = rt::lowerName(name);
+    for (Window* w : openList())
+        if (rt::lowerName(w->name()) == key) return w;
+    return nullptr;
+}
+
+bool isOpen(const std::string& name) { return findWindow(name) != nullptr; }
+
+std::vector<Window*> openWindows() { return openList(); }
+
+Window* openWindow(rt::Context& ctx, const std::string& name, const Message& message, QWidget* parent) {
+    if (Window* w = findWindow(name)) {
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    auto it = factories().find(rt::lowerName(name));
+    if (it == factories().end()) throw rt::RuntimeFailure("Window '" + name + "' is not known to the program");
+    Window* w = it->second.factory(ctx);
+    if (!w) throw rt::RuntimeFailure("Window '" + name + "' could not be created");
+    if (w->kind() != Kind::Main && w->kind() != Kind::Sheet) {
+        QWidget* over = parent ? parent : Frame::current();
+        if (over) {
+            const Qt::WindowFlags f = w->windowFlags();
+            w->setParent(over->window());
+            w->setWindowFlags(f);
+        }
+    }
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    openList().push_back(w);
+    QPointer<Window> guard(w);
+    w->openWith(message);
+    if (!guard || w->closed_) return nullptr;  // the open event closed it
+
+    if (w->kind() == Kind::Sheet && Frame::current() && Frame::current() != w) {
+        QMdiSubWindow* sub = Frame::current()->mdi()->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+        sub->show();
+    } else {
+        w->show();
+    }
+    if (w->kind() == Kind::Response) {
+        if (modalDriver()) {
+            modalDriver()(*w);
+        } else {
+            QEventLoop loop;
+            QObject::connect(w, &Window::closed, &loop, &QEventLoop::quit);
+            QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::DialogExec);
+        }
+        return guard.data();
+    }
+    return w;
+}
+
+}  // namespace tavo::ui

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "platform/ui/window.h"
+#include "tests/ui/qt_app.h"
+
+using namespace tavo;
+
+namespace {
+
+// A window with a few events that log what ran.
+class w_probe : public ui::Window {
+    Q_OBJECT
+public:
+    explicit w_probe(rt::Context& c, ui::Kind k = ui::Kind::Main) : ui::Window(c, "w_probe", k) {
+        cb_go = make<QPushButton>("cb_go", "Go");
+        onClicked(cb_go, [this] {
+            log.push_back("clicked");
+            trigger("UE_FAIL");
+            log.push_back("after fail");  // never reached: the failure ends the click
+        });
+    }
+    Q_INVOKABLE void ue_postopen() { log.push_back("postopen"); }
+    Q_INVOKABLE void ue_first() {
+        log.push_back("first begins");
+        post("ue_postopen");
+        trigger("ue_second");
+        log.push_back("first ends");
+    }
+    Q_INVOKABLE void ue_second() { log.push_back("second"); }
+    Q_INVOKABLE void ue_fail() { throw rt::RuntimeFailure("name f_missing not found"); }
+    Q_INVOKABLE void ue_args(QVariantList a) { got = a; }
+    std::vector<std::string> log;
+    QVariantList got;
+    QPushButton* cb_go;
+
+protected:
+    void onOpen() override {
+        log.push_back(std::string("open ") + (ui::isOpen("W_PROBE") ? "registered" : "unregistered"));
+        post("ue_postopen");
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        ui::registerWindow("w_probe", [](rt::Context& c) { return new w_probe(c); });
+        ui::registerWindow("w_probe_dlg", [](rt::Context& c) { return new w_probe(c, ui::Kind::Response); });
+    }
+    void TearDown() override {
+        for (ui::Window* w : ui::openWindows()) w->close();
+        QApplication::processEvents();
+        ui::setModalDriver({});
+    }
+    rt::Registry reg;
+    rt::Globals g;
+    db::Transaction tran;
+    rt::ScriptedServices svc;
+    rt::Context ctx{reg, g, tran, svc};
+};
+
+TEST_F(WindowTest, TriggerRunsAtOnceAndPostRunsAfterTheCurrentEvent) {
+    w_probe w(ctx);
+    EXPECT_EQ(w.trigger("Ue_First"), 1);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"first begins", "second", "first ends"}));
+    QApplication::processEvents();
+    EXPECT_EQ(w.log.back(), "postopen");
+    EXPECT_EQ(w.trigger("ue_nosuchevent"), -1);
+    EXPECT_TRUE(svc.unexpected.empty());
+}
+
+TEST_F(WindowTest, EventArgumentsArriveAsAList) {
+    w_probe w(ctx);
+    EXPECT_EQ(w.trigger("ue_args", {db::Value(std::int64_t{3}), db::Value("x"), db::Value()}), 1);
+    ASSERT_EQ(w.got.size(), 3);
+    EXPECT_EQ(w.got[0].toLongLong(), 3);
+    EXPECT_EQ(w.got[1].toString(), "x");
+    EXPECT_TRUE(w.got[2].isNull());
+}
+
+TEST_F(WindowTest, RuntimeFailureEndsTheClickAndIsReportedOnce) {
+    w_probe w(ctx);
+    svc.expect("Runtime Error");
+    ASSERT_EQ(ui::eventDepth(), 0);
+    w.cb_go->click();
+    EXPECT_EQ(w.log, (std::vector<std::string>{"clicked"}));
+    ASSERT_EQ(svc.boxes.size(), 1u);
+    EXPECT_NE(svc.boxes[0].text.find("f_missing"), std::string::npos);
+    EXPECT_TRUE(svc.unexpected.empty());
+    EXPECT_EQ(ui::eventDepth(), 0);
+}
+
+TEST_F(WindowTest, OpenByNameWithParameterAndGlobalReference) {
+    EXPECT_FALSE(ui::isOpen("w_probe"));
+    auto* w = dynamic_cast<w_probe*>(ui::openWindow(ctx, "W_Probe", ui::Message::ofText("S")));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->message().text.value_or(""), "S");
+    EXPECT_FALSE(w->message().number);
+    EXPECT_EQ(ui::findWindow<w_probe>("w_probe"), w);
+    // opening again returns the open window
+    EXPECT_EQ(ui::openWindow(ctx, "w_probe"), w);
+    QApplication::processEvents();
+    EXPECT_EQ(w->log, (std::vector<std::string>{"open registered", "postopen"}));
+    w->close();
+    EXPECT_FALSE(ui::isOpen("w_probe"));
+    EXPECT_EQ(ui::findWindow("w_probe"), nullptr);
+}
+
+TEST_F(WindowTest, UnknownWindowNameIsARuntimeFailure) {
+    EXPECT_FALSE(ui::isRegistered("w_nowhere"));
+    EXPECT_THROW(ui::openWindow(ctx, "w_nowhere"), rt::RuntimeFailure);
+}
+
+TEST_F(WindowTest, ResponseWindowReturnsWhenClosedWithItsValue) {
+    bool driven = false;
+    ui::setModalDriver([&](ui::Window& w) {
+        driven = w.isVisible() && w.isModal();
+        w.closeWithReturn(ui::Message::ofNumber(2));
+    });
+    ui::openWindow(ctx, "w_probe_dlg", ui::Message::ofNumber(1));
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(ui::lastReturn().number.value_or(0), 2);
+    EXPECT_FALSE(ui::isOpen("w_probe"));
+}
+
+}  // namespace
+
+#include "window_test.moc"
