@@ -1,0 +1,133 @@
+#include "catalogue/report_catalogue.h"
+
+#include <sstream>
+#include <string_view>
+
+#include "platform/db/transaction.h"
+
+namespace tavo::catalogue {
+
+namespace {
+
+constexpr std::string_view kRows =
+#include "catalogue/anarepinfo_rows.inc"
+    ;
+
+struct Sets {
+    std::vector<CatalogueRow> live, old;
+};
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        f.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return f;
+        start = tab + 1;
+    }
+}
+
+const Sets& sets() {
+    static const Sets s = [] {
+        Sets out;
+        std::istringstream in{std::string(kRows)};
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto f = splitTabs(line);
+            if (f.size() != 7) continue;
+            CatalogueRow r{std::stoi(f[1]), std::stoi(f[2]), f[3], f[4], f[5], std::stoll(f[6])};
+            (f[0] == "old" ? out.old : out.live).push_back(std::move(r));
+        }
+        return out;
+    }();
+    return s;
+}
+
+// Categories whose rows go in by position, without a column list.
+bool byPosition(int cat) { return cat == 4 || cat == 5 || cat == 6; }
+
+void insertRow(db::Transaction& tr, const CatalogueRow& r) {
+    const db::Values v{r.cat, r.code, r.category, r.title, r.desc, r.arg};
+    if (byPosition(r.cat))
+        tr.execute("INSERT INTO KARVO_R_AnaRepInfo VALUES (?, ?, ?, ?, ?, ?)", v);
+    else
+        tr.execute("INSERT INTO KARVO_R_AnaRepInfo (REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, REP_ARG) "
+                   "VALUES (?, ?, ?, ?, ?, ?)",
+                   v);
+}
+
+void insertCategory(db::Transaction& tr, const std::vector<CatalogueRow>& rows, int cat, int maxCode = 1 << 30,
+                    int minCode = -1) {
+    for (const auto& r : rows)
+        if (r.cat == cat && r.code <= maxCode && r.code >= minCode) insertRow(tr, r);
+}
+
+void deleteCategory(db::Transaction& tr, int cat) {
+    tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT = ?", {cat});
+}
+
+}  // namespace
+
+const std::vector<CatalogueRow>& catalogueRows() { return sets().live; }
+const std::vector<CatalogueRow>& olderCatalogueRows() { return sets().old; }
+
+void refillEnrolment(db::Transaction& tr) {
+    deleteCategory(tr, 2);
+    tr.commit();
+    insertCategory(tr, catalogueRows(), 2);
+    tr.commit();
+}
+
+void refillSchool(db::Transaction& tr) {
+    tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT IN (0, 1, 4, 5, 6, 8)");
+    tr.commit();
+    deleteCategory(tr, 0);
+    insertCategory(tr, catalogueRows(), 0);
+    deleteCategory(tr, 7);
+    insertCategory(tr, catalogueRows(), 7);
+    insertCategory(tr, catalogueRows(), 4);
+    for (int cat : {1, 5, 6, 8}) {
+        deleteCategory(tr, cat);
+        insertCategory(tr, catalogueRows(), cat);
+    }
+    tr.commit();
+}
+
+void refillTeacher(db::Transaction& tr) {
+    deleteCategory(tr, 3);
+    tr.commit();
+    insertCategory(tr, catalogueRows(), 3);
+    tr.commit();
+}
+
+void refillMaster(db::Transaction& tr) {
+    // No delete: rows already stored keep their values, only missing ones come back.
+    insertCategory(tr, catalogueRows(), 9);
+    tr.commit();
+}
+
+void insertOlderSchool(db::Transaction& tr) {
+    insertCategory(tr, olderCatalogueRows(), 0);
+    insertCategory(tr, olderCatalogueRows(), 1, 58);
+    tr.commit();
+    insertCategory(tr, olderCatalogueRows(), 1, 1 << 30, 59);
+    tr.commit();
+}
+
+void insertOlderEnrolment(db::Transaction& tr) {
+    insertCategory(tr, olderCatalogueRows(), 2);
+    tr.commit();
+}
+
+void insertOlderTeacher(db::Transaction& tr) {
+    insertCategory(tr, olderCatalogueRows(), 3);
+    tr.commit();
+}
+
+void insertOlderMaster(db::Transaction& tr) {
+    insertCategory(tr, olderCatalogueRows(), 9);
+    tr.commit();
+}
+
+}  // namespace tavo::catalogue
