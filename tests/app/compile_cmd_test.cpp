@@ -1,0 +1,98 @@
+// tavo compile from the command line: argument checks, confirmations and exit codes, on every
+// backend. The builders of the run are the program's own, so a run that reaches a builder not
+// yet available stops with the runtime failure.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+std::string tavoPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string(); }
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+// Runs tavo with the arguments (each single-quoted), output and errors together.
+Result runTavo(const std::vector<std::string>& args) {
+    std::string cmd = "'" + tavoPath() + "'";
+    for (const auto& a : args) {
+        std::string quoted;
+        for (char ch : a) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        cmd += " '" + quoted + "'";
+    }
+    cmd += " 2>&1";
+    Result r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, {}};
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    const int st = pclose(p);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+class CompileCommand : public ::testing::TestWithParam<test::Backend> {};
+
+}  // namespace
+
+TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
+    test::TestDb dbx(GetParam());
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        for (const char* sql : {
+                 "CREATE TABLE KARVO_District (DistCd CHAR(4), DistName VARCHAR(30), StatName VARCHAR(30), InitYear "
+                 "CHAR(7), PrLimit INTEGER, UprLimit INTEGER)",
+                 "CREATE TABLE KARVO_Master (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), BlkCd CHAR(6), VilCd "
+                 "CHAR(9))",
+                 "CREATE TABLE KARVO_KeyVar (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), Checkbit INTEGER)",
+                 "CREATE TABLE KARVO_Cycle (StatCd CHAR(2), Ac_Year CHAR(7), StatName VARCHAR(30), PrLimit INTEGER, "
+                 "UprLimit INTEGER)",
+                 "CREATE TABLE KARVO_SchMgt (SchMgt_Id INTEGER)",
+                 "INSERT INTO KARVO_District VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
+                 "INSERT INTO KARVO_KeyVar VALUES ('23010100101', '2012-13', '2301', 0)",
+             })
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    const std::string db = dbx.connectString();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"compile", "--db", db, "--year", "2012-13"}, 2, "usage: tavo compile"},
+        {{"compile", "--db", db, "--year", "2012-13", "--all", "--district", "2301"}, 2, "usage: tavo compile"},
+        {{"compile", "--db", db, "--year", "2012'13", "--all"}, 2, "the year must read like 2012-13"},
+        {{"compile", "--db", db, "--year", "2012-13", "--district", "23;1"}, 2, "four characters"},
+        {{"compile", "--db", db, "--year", "2012-13", "--family", "old", "--all"}, 2, "usage: tavo compile"},
+        // Without --yes the confirmation is answered No: nothing is compiled.
+        {{"compile", "--db", db, "--year", "2012-13", "--district", "2301"}, 1, "-> No (give --yes to confirm)"},
+        {{"compile", "--db", db, "--year", "2012-13", "--all"}, 1, "Data is available for 1 districts."},
+    };
+    for (const auto& c : cases) {
+        const Result r = runTavo(c.args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("District : "), std::string::npos) << r.output;
+    }
+    db::Transaction t;
+    dbx.connect(t);
+    std::int64_t checked = -1;
+    ASSERT_EQ(t.selectInto("SELECT SUM(Checkbit) FROM KARVO_KeyVar", {}, {&checked}), 0);
+    EXPECT_EQ(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CompileCommand, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
