@@ -12,6 +12,10 @@ class Dialect;
 
 enum class StepResult { Row, Done, Error };
 
+// What kind of failure an error is: a statement the database refused, a connection that is gone
+// or broken, or a write to a database that is read-only.
+enum class ErrorClass { None, Statement, Connection, ReadOnly };
+
 // A prepared statement. SQL handed to prepare() has its placeholders already rewritten into the
 // backend's own form (see sqltext.h); bind() receives one value per placeholder index.
 class Statement {
@@ -37,6 +41,7 @@ public:
     virtual bool exec(const std::string& sql) = 0;
     virtual std::string errorText() const = 0;
     virtual int errorCode() const = 0;  // the backend's own code, 0 if none
+    virtual ErrorClass errorClass() const = 0;  // of the last error
     // Transaction control. begin() opens a transaction; savepoints give statement atomicity.
     virtual bool begin() = 0;
     virtual bool commit() = 0;

@@ -54,7 +54,10 @@ const Dialect& Transaction::dialect() const {
     return Dialect::forBackend(BackendKind::SQLite);
 }
 
-void Transaction::setError(const std::string& text, int dbcode) {
+void Transaction::setBackendError() { setError(conn_->errorText(), conn_->errorCode(), conn_->errorClass()); }
+
+void Transaction::setError(const std::string& text, int dbcode, ErrorClass cls) {
+    errorClass_ = cls;
     SQLCode = -1;
     SQLErrText = text;
     SQLDBCode = dbcode;
@@ -62,6 +65,7 @@ void Transaction::setError(const std::string& text, int dbcode) {
 }
 
 void Transaction::setOk(long long rows) {
+    errorClass_ = ErrorClass::None;
     SQLCode = 0;
     SQLErrText.clear();
     SQLDBCode = 0;
@@ -103,14 +107,14 @@ int Transaction::disconnect() {
 
 bool Transaction::ensureConnected() {
     if (conn_) return true;
-    setError("Transaction not connected", 0);
+    setError("Transaction not connected", 0, ErrorClass::Connection);
     return false;
 }
 
 bool Transaction::ensureTransaction() {
     if (inTransaction_) return true;
     if (!conn_->begin()) {
-        setError(conn_->errorText(), conn_->errorCode());
+        setBackendError();
         return false;
     }
     inTransaction_ = true;
@@ -120,7 +124,7 @@ bool Transaction::ensureTransaction() {
 int Transaction::commit() {
     if (!ensureConnected()) return SQLCode;
     if (inTransaction_ && !conn_->commit()) {
-        setError(conn_->errorText(), conn_->errorCode());
+        setBackendError();
         conn_->rollback();
         inTransaction_ = false;
         return SQLCode;
@@ -133,7 +137,7 @@ int Transaction::commit() {
 int Transaction::rollback() {
     if (!ensureConnected()) return SQLCode;
     if (inTransaction_ && !conn_->rollback()) {
-        setError(conn_->errorText(), conn_->errorCode());
+        setBackendError();
         inTransaction_ = false;
         return SQLCode;
     }
@@ -155,7 +159,7 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
     ParsedSql parsed = rewritePlaceholders(sql, [this](int n) { return conn_->placeholder(n); });
     auto stmt = conn_->prepare(parsed.text, cache);
     if (!stmt) {
-        setError(conn_->errorText(), conn_->errorCode());
+        setBackendError();
         return nullptr;
     }
     Prepared p{std::move(stmt), parsed.names.size()};
@@ -191,24 +195,24 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     if (conn_->needsStatementSavepoints()) {
         sp = Connection::kStatementSavepoint;
         if (!conn_->exec("SAVEPOINT " + sp)) {
-            setError(conn_->errorText(), conn_->errorCode());
+            setBackendError();
             return SQLCode;
         }
     }
-    auto fail = [&](const std::string& text, int code) {
+    auto fail = [&](const std::string& text, int code, ErrorClass cls) {
         if (!sp.empty()) {
             conn_->exec("ROLLBACK TO SAVEPOINT " + sp);
             conn_->exec("RELEASE SAVEPOINT " + sp);
         }
-        setError(text, code);
+        setError(text, code, cls);
         return SQLCode;
     };
 
     Prepared* p = acquire(sql, cache);
-    if (!p) return fail(SQLErrText, SQLDBCode);
+    if (!p) return fail(SQLErrText, SQLDBCode, errorClass_);
     Values args(p->params);
     for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
-    if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode());
+    if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode(), conn_->errorClass());
 
     if (out) {
         out->columns.clear();
@@ -221,8 +225,9 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
         if (r == StepResult::Error) {
             std::string text = conn_->errorText();
             int code = conn_->errorCode();
+            ErrorClass cls = conn_->errorClass();
             p->stmt->reset();
-            return fail(text, code);
+            return fail(text, code, cls);
         }
         if (out && first) {
             const int nc = p->stmt->columnCount();
@@ -242,7 +247,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
     p->stmt->reset();
     if (!sp.empty() && !conn_->exec("RELEASE SAVEPOINT " + sp)) {
-        setError(conn_->errorText(), conn_->errorCode());
+        setBackendError();
         return SQLCode;
     }
     setOk(changes);

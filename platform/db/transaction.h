@@ -96,6 +96,9 @@ public:
     // DECLARE cursor CURSOR FOR sql.
     Cursor declare(std::string_view sql) { return Cursor(this, std::string(sql)); }
 
+    // What kind of failure the last error was (None after a success).
+    ErrorClass errorClass() const { return errorClass_; }
+
     // Number of prepared statements currently cached (for tests and diagnostics).
     size_t cachedStatements() const { return cache_.size(); }
 
@@ -107,7 +110,8 @@ private:
     };
     bool ensureConnected();
     bool ensureTransaction();
-    void setError(const std::string& text, int dbcode);
+    void setError(const std::string& text, int dbcode, ErrorClass cls = ErrorClass::Statement);
+    void setBackendError();
     void setOk(long long rows = 0);
     Prepared* acquire(std::string_view sql, bool cache);
     // Runs a statement with statement-level atomicity; fills out when non-null.
@@ -118,7 +122,8 @@ private:
     bool inTransaction_ = false;
     std::map<std::string, Prepared, std::less<>> cache_;
     std::list<std::string> lru_;
-    Prepared oneShot_;  // the last EXECUTE IMMEDIATE statement
+    Prepared oneShot_;
+    ErrorClass errorClass_ = ErrorClass::None;  // the last EXECUTE IMMEDIATE statement
     static constexpr size_t kCacheLimit = 256;
 };
 

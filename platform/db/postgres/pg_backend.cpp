@@ -168,6 +168,12 @@ public:
     }
     std::string errorText() const override { return error_; }
     int errorCode() const override { return code_; }
+    ErrorClass errorClass() const override {
+        if (PQstatus(c_) == CONNECTION_BAD || state_.rfind("08", 0) == 0 || state_.rfind("57P", 0) == 0)
+            return ErrorClass::Connection;
+        if (state_ == "25006") return ErrorClass::ReadOnly;
+        return ErrorClass::Statement;
+    }
     bool begin() override { return exec("BEGIN"); }
     bool commit() override {
         // COMMIT of a transaction the server has aborted answers ROLLBACK; that is a failure.
@@ -178,6 +184,7 @@ public:
         } else if (std::strcmp(PQcmdStatus(r), "ROLLBACK") == 0) {
             error_ = "ERROR:  the transaction was aborted and has been rolled back";
             code_ = packSqlState("40000");
+            state_ = "40000";
             ok = false;
         }
         PQclear(r);
@@ -196,10 +203,12 @@ public:
     std::string nextName() { return "tavo_s" + std::to_string(++seq_); }
     void setError(const PGresult* r) {
         error_ = resultError(r, c_);
+        state_ = sqlState(r);
         code_ = r ? packSqlState(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : -1;
         if (code_ == -1 && PQstatus(c_) == CONNECTION_BAD) code_ = packSqlState("08006");
     }
     void setError(std::string text, int code) {
+        state_.clear();
         error_ = std::move(text);
         code_ = code;
     }
@@ -226,6 +235,7 @@ private:
 
     PGconn* c_;
     std::string error_;
+    std::string state_;  // SQLSTATE of the last error
     int code_ = 0;
     unsigned long seq_ = 0;
     bool closing_ = false;

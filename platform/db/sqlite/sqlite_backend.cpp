@@ -92,6 +92,20 @@ public:
     }
     std::string errorText() const override { return sqlite3_errmsg(db_); }
     int errorCode() const override { return sqlite3_extended_errcode(db_); }
+    ErrorClass errorClass() const override {
+        switch (sqlite3_errcode(db_)) {
+            case SQLITE_READONLY:
+                return ErrorClass::ReadOnly;
+            case SQLITE_IOERR:
+            case SQLITE_CORRUPT:
+            case SQLITE_CANTOPEN:
+            case SQLITE_NOTADB:
+            case SQLITE_FULL:
+                return ErrorClass::Connection;
+            default:
+                return ErrorClass::Statement;
+        }
+    }
     bool begin() override { return exec("BEGIN"); }
     bool commit() override { return exec("COMMIT"); }
     bool rollback() override { return exec("ROLLBACK"); }
