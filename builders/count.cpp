@@ -1,0 +1,200 @@
+#include "builders/count.h"
+
+namespace tavo::builders {
+
+namespace {
+
+std::string unionOf(const std::vector<int>& values, const char* alias) {
+    std::string s = "(";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) s += " UNION ALL ";
+        s += "SELECT " + std::to_string(values[i]) + (i ? "" : std::string(" AS ") + alias);
+    }
+    return s + ")";
+}
+
+const std::vector<int> kAreas = {1, 2, 9};
+
+std::string seqExpr(const CountBuilder& b) {
+    return b.classExpr.empty() ? std::to_string(b.seqIds.front()) : b.classExpr;
+}
+
+// The grouped count of one block: MgtId, RurUrb, SeqId, then one value per count column.
+std::string countingSql(const CountBuilder& b) {
+    std::string s = "SELECT COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, " + seqExpr(b) +
+                    " AS SeqId";
+    for (size_t i = 0; i < b.columns.size(); ++i) {
+        const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
+        s += ", SUM(CASE WHEN k.SchCat " + b.columns[i].categoryTest + " THEN " + what + " ELSE 0 END) AS c" +
+             std::to_string(i);
+    }
+    s += " FROM " + b.from + " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr";
+    if (!b.condition.empty()) s += " AND (" + b.condition + ")";
+    s += " GROUP BY k.SchMgt, k.RurUrb";
+    if (!b.classExpr.empty()) s += ", " + b.classExpr;
+    return s;
+}
+
+std::string columnList(const CountBuilder& b) {
+    std::string s;
+    for (const auto& c : b.columns) s += ", " + c.column;
+    return s;
+}
+
+// The block's zero rows and counts in one statement.
+std::string blockInsertSql(const CountBuilder& b) {
+    const std::string mgts = b.managements.empty()
+                                 ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
+                                 : unionOf(b.managements, "MgtId");
+    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
+                    ") SELECT :blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
+    for (size_t i = 0; i < b.columns.size(); ++i) s += ", COALESCE(c.c" + std::to_string(i) + ", 0)";
+    s += " FROM " + mgts + " m CROSS JOIN " + unionOf(kAreas, "RurUrb") + " r CROSS JOIN " +
+         unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + countingSql(b) +
+         ") c ON c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId";
+    return s;
+}
+
+std::string zeroRowSql(const CountBuilder& b) {
+    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
+                    ") VALUES (?, ?, ?, ?, ?, ?";
+    for (size_t i = 0; i < b.columns.size(); ++i) s += ", 0";
+    return s + ")";
+}
+
+const char* kKeyCondition =
+    " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND RurUrb = :rur AND SeqId = :seq";
+
+// The category number in a column name ("Cat9" -> "9") for the update box titles.
+std::string categoryOf(const std::string& column) {
+    std::string digits;
+    for (char c : column)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+class CountRun {
+public:
+    CountRun(rt::Context& ctx, const CountBuilder& b, const std::string& year) : r(ctx, year), b(b) {}
+
+    int run() {
+        const std::string countSql =
+            std::string("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?") +
+            (b.countAllYears ? "" : " AND Ac_Year = ?");
+        db::Values countBinds{r.district};
+        if (!b.countAllYears) countBinds.push_back(r.year);
+        if (!r.start(countSql, countBinds)) return 1;
+        r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
+        if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
+
+        r.status("Deleting");
+        std::string del = "DELETE FROM KARVO_R_SRepByMCR WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND RepId = ?";
+        if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
+        r.tr.execute(del, {r.year, r.district, b.repId});
+        r.status("Commiting");
+        r.tr.commit();
+        r.status("Initializing Districts");
+        if (!r.check("Error in Declaring District Cursor")) return 0;
+
+        std::vector<Block> blocks;
+        if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
+                          "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? ORDER BY 1, 2",
+                          {r.district}, blocks))
+            return 0;
+        const std::string insert = blockInsertSql(b);
+        for (const auto& blk : blocks) {
+            r.enterBlock(blk);
+            r.status("Preparing database");
+            if (r.tr.execute(insert, {blk.code, r.year}) == 0) {
+                r.status(b.processingText);
+            } else if (!blockByStatements(blk.code)) {
+                return 0;
+            }
+            r.leaveBlock();
+        }
+        r.finish();
+        return 1;
+    }
+
+private:
+    Run r;
+    const CountBuilder& b;
+
+    // The block statement by statement: zero rows one by one, then the grouped count fetched and
+    // added into its rows.
+    bool blockByStatements(const std::string& blk) {
+        std::vector<long long> mgts(b.managements.begin(), b.managements.end());
+        if (b.managements.empty()) {
+            db::ResultSet rs;
+            if (r.tr.query("SELECT DISTINCT SchMgt_Id FROM KARVO_SchMgt WHERE SchMgt_Id <> 0 ORDER BY 1", {}, rs) != 0)
+                return r.fail(b.managementTitle);
+            for (auto& row : rs.rows) mgts.push_back(row[0].toInt());
+        }
+        const std::string zero = zeroRowSql(b);
+        for (long long mgt : mgts) {
+            for (int rur : kAreas) {
+                if (b.preparingPerArea) r.status("Preparing database");
+                for (int seq : b.seqIds) {
+                    if (!b.preparingPerArea) r.status("Preparing database");
+                    if (r.tr.execute(zero, {blk, r.year, mgt, rur, b.repId, seq}) != 0)
+                        r.box("Error in Insert MgtId, RurUrb, RepId, Seq",
+                              Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
+                }
+            }
+        }
+        if (b.checkAfterZeroRows && !r.check(b.declaringTitle)) return false;
+        db::ResultSet groups;
+        if (r.tr.query(countingSql(b), {blk, r.year}, groups) != 0) return r.fail(b.openingTitle);
+        r.status(b.processingText);
+        for (const auto& g : groups.rows) {
+            if (b.updatingText) r.status("Updating table");
+            const long long mgt = g[0].toInt(), rur = g[1].toInt();
+            if (g[2].isNull()) continue;  // a value that no class contains is counted nowhere
+            const long long seq = g[2].toInt();
+            if (b.updatePerColumn) {
+                for (size_t i = 0; i < b.columns.size(); ++i) {
+                    const auto& c = b.columns[i].column;
+                    r.tr.execute("UPDATE KARVO_R_SRepByMCR SET " + c + " = " + c + " + :n" + kKeyCondition,
+                                 {g[3 + i], blk, r.year, b.repId, mgt, rur, seq});
+                    if (b.updatesTested && !r.check("Error in Update " + categoryOf(c))) return false;
+                }
+            } else {
+                std::string set;
+                db::Values binds;
+                for (size_t i = 0; i < b.columns.size(); ++i) {
+                    set += (i ? ", " : "") + b.columns[i].column + " = " + b.columns[i].column + " + :n" +
+                           std::to_string(i);
+                    binds.push_back(g[3 + i]);
+                }
+                for (db::Value v : {db::Value(blk), db::Value(r.year), db::Value(b.repId), db::Value(mgt),
+                                    db::Value(rur), db::Value(seq)})
+                    binds.push_back(v);
+                r.tr.execute("UPDATE KARVO_R_SRepByMCR SET " + set + kKeyCondition, binds);
+                if (b.updatesTested && !r.check("Error in Update 1")) return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<CountColumn> categoryColumns6() {
+    return {{"Cat1", "= 1"}, {"Cat2", "= 2"}, {"Cat3", "= 3"}, {"Cat4", "= 4"}, {"Cat5", "= 5"}, {"Cat9", "= 9"}};
+}
+
+int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year) {
+    return CountRun(ctx, b, year).run();
+}
+
+void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library) {
+    reg.addFunction(
+        b.name,
+        [&b](rt::Context& ctx, const rt::Args& args) {
+            const int rc = runCount(ctx, b, yearArgument(args));
+            return b.returnsResult ? rt::Value(rc) : rt::Value();
+        },
+        library);
+}
+
+}  // namespace tavo::builders

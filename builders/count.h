@@ -1,0 +1,81 @@
+#pragma once
+// The count builder: one engine, many builders, each a row of member values.
+//
+// Per run: delete the report's rows of the district and year, commit; then per block of the
+// district a grid of zero rows (management x area x class) and the counts of one grouped query
+// over the census added into it; one commit at the end. Progress goes to w_process_ar.
+//
+// Per block the engine writes the zero rows and the counts with one INSERT ... SELECT (the grid
+// left-joined to the grouped counts): the same rows as inserting the zero rows one by one and
+// adding each fetched group. When that statement fails, the block is done again statement by
+// statement, so that each failing row or update shows its own box as the member's texts say.
+#include <string>
+#include <vector>
+
+#include "builders/run.h"
+
+namespace tavo::builders {
+
+// A count column and the school categories it counts ("= 1", "> 15").
+struct CountColumn {
+    std::string column;
+    std::string categoryTest;
+};
+
+struct CountBuilder {
+    std::string name;      // registered function name
+    int repId = 0;         // RepId of the rows
+    std::string funname, fundescr, repid;  // the three labels
+    std::string fundescrOpened;            // description when the builder opened the window, if other
+
+    // The block count: the year's KARVO_KeyVar rows, or rows of every year.
+    bool countAllYears = false;
+    // The state line: the district code and the state's name.
+    bool showStateName = true;
+
+    // The grid of zero rows. Managements: the fixed list, or (empty) the codes of KARVO_SchMgt
+    // other than 0. Areas 1, 2, 9. Classes: the SeqIds.
+    std::vector<int> managements = {1, 2, 3, 4, 5, 6, 9};
+    std::vector<int> seqIds = {0};
+    // The delete takes only the builder's own SeqIds (members that share a report number).
+    bool deleteOwnSeqIds = false;
+    // "Preparing database" before each zero row, or (true) once per management and area.
+    bool preparingPerArea = false;
+    // The count columns, in the order of the zero-row insert and of the updates.
+    std::vector<CountColumn> columns;
+
+    // The counting query: FROM clause with the school row aliased k (SchCd, Ac_Year, SchMgt,
+    // RurUrb, SchCat), the member's condition (may be empty), the summed column (empty: count
+    // schools) and the class expression (empty: the one SeqId).
+    std::string from;
+    std::string condition;
+    std::string sumColumn;
+    std::string classExpr;
+
+    // Texts.
+    std::string processingText;
+    std::string declaringTitle, openingTitle;
+    // The declaring title is shown when the block's last zero row failed (false: never).
+    bool checkAfterZeroRows = true;
+    // "Updating table" before the updates of each fetched group.
+    bool updatingText = true;
+    // The title of the box when the code table of managements cannot be read.
+    std::string managementTitle = "Error in Opening SchMgt Cursor";
+    // Updates: one per column titled "Error in Update " + category (false: one statement for all
+    // columns, titled "Error in Update 1").
+    bool updatePerColumn = true;
+    bool updatesTested = true;
+    // Result: 1 / 0 (true) or none.
+    bool returnsResult = false;
+};
+
+// Runs one member for the year; returns 1 after the normal end, 0 after a stop.
+int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year);
+
+// Registers the member by its name in the library; the function takes the year.
+void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library);
+
+// The category columns Cat1..Cat5, Cat9 counting categories 1..5 and 9.
+std::vector<CountColumn> categoryColumns6();
+
+}  // namespace tavo::builders

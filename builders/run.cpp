@@ -1,0 +1,133 @@
+#include "builders/run.h"
+
+namespace tavo::builders {
+
+int barIncrement(int totdist) { return totdist < 1 ? 0 : kBarLength / totdist; }
+
+int percentDone(int n, int tot) {
+    if (tot < 1) return 0;
+    // n / tot x 100 rounded half up, in integers: floor((200 n + tot) / (2 tot)).
+    const long long num = 200LL * n + tot;
+    const long long den = 2LL * tot;
+    return static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
+}
+
+std::string yearArgument(const rt::Args& args) {
+    return args.empty() || args[0].isNull() ? std::string() : args[0].toString();
+}
+
+rt::ProgressAr& openProgress(rt::Context& ctx) {
+    auto& p = ctx.g.w_process_ar;
+    if (!p) p = std::make_shared<rt::ProgressAr>();
+    if (!p->open) {
+        auto observer = std::move(p->changed);
+        *p = rt::ProgressAr{};
+        p->changed = std::move(observer);
+        p->st_status = "The Data processing is in progress.";
+        p->st_funprogress = "Function : ";
+        p->st_all = "Overall : ";
+        p->r_bar = 60;
+        p->r_fbar = 1;
+        p->open = true;
+        p->notify();
+    }
+    return *p;
+}
+
+std::string readStateName(db::Transaction& tr, const std::string& district, const std::string& year) {
+    const std::string state = district.substr(0, 2);
+    std::optional<std::string> name;
+    tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {state, year}, {&name});
+    if (!name)
+        tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ?", {state}, {&name});
+    return name.value_or("");
+}
+
+Run::Run(rt::Context& c, std::string y)
+    : ctx(c), tr(c.tran_orcl), year(std::move(y)), district(c.g.isstatcd.value_or("")) {}
+
+rt::ProgressAr& Run::w() { return openProgress(ctx); }
+
+void Run::set(std::string rt::ProgressAr::*field, const std::string& text) {
+    auto& p = w();
+    p.*field = text;
+    p.notify();
+    ctx.ui.pumpEvents();
+}
+
+void Run::status(const std::string& text) { set(&rt::ProgressAr::st_status, text); }
+
+bool Run::start(const std::string& countSql, const db::Values& binds) {
+    ctx.ui.setPointer(rt::Pointer::HourGlass);
+    std::optional<std::int64_t> n;
+    tr.selectInto(countSql, binds, {&n});
+    totdist = static_cast<int>(n.value_or(0));
+    const bool wasOpen = ctx.g.w_process_ar && ctx.g.w_process_ar->open;
+    w();
+    opened_ = !wasOpen;
+    if (totdist < 1) {
+        status("Closing Function");
+        return false;
+    }
+    return true;
+}
+
+void Run::labels(const std::string& funname, const std::string& fundescr, const std::string& repid) {
+    auto& p = w();
+    p.r_bar = 0;
+    bar_increment = barIncrement(totdist);
+    p.st_funname = funname;
+    p.st_fundescr = fundescr;
+    p.st_repid = repid;
+    p.notify();
+}
+
+bool Run::fail(const std::string& title) { return fail(title, tr.SQLErrText); }
+
+bool Run::fail(const std::string& title, const std::string& text) {
+    ctx.ui.messageBox(title, text, rt::Icon::StopSign);
+    tr.rollback();
+    return false;
+}
+
+void Run::box(const std::string& title, const std::string& text) {
+    ctx.ui.messageBox(title, text, rt::Icon::StopSign);
+}
+
+bool Run::openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,
+                     const std::string& failTitle) {
+    out.clear();
+    db::ResultSet rs;
+    if (tr.query(sql, binds, rs) != 0) return fail(failTitle);
+    for (auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString()});
+    return true;
+}
+
+void Run::enterBlock(const Block& b, bool stateCodeOnly) {
+    ++tdistcount;
+    auto& p = w();
+    p.st_state = " " + (stateCodeOnly ? district.substr(0, 2) : district) + " - " + tstatename;
+    p.st_district = " " + b.code + " - " + b.name + " - " + std::to_string(tdistcount) + "/" + std::to_string(totdist);
+    status(" Processing");
+}
+
+void Run::leaveBlock() {
+    auto& p = w();
+    p.st_funprogress = "Function : " + std::to_string(percentDone(tdistcount, totdist)) + "%";
+    p.r_bar += bar_increment;
+    p.notify();
+    ctx.ui.pumpEvents();
+}
+
+void Run::finish() {
+    tr.commit();
+    status("Closing Function");
+}
+
+std::string Run::keyText(std::initializer_list<long long> numbers, const std::string& error) {
+    std::string s;
+    for (long long n : numbers) s += std::to_string(n) + ", ";
+    return s + error;
+}
+
+}  // namespace tavo::builders

@@ -1,0 +1,93 @@
+#pragma once
+// One run of a builder: the year, the district in isstatcd, the shared transaction and the
+// progress window w_process_ar, written in the order every builder follows (hourglass, block
+// count, window, labels, delete and commit, then per block the state and block lines, step texts,
+// percentage and bar, and "Closing Function" at the end).
+//
+// A run that stops on an error shows its box and rolls back what it wrote since its last commit,
+// so that no later commit on the shared transaction makes half-written rows permanent.
+#include <string>
+#include <vector>
+
+#include "platform/db/transaction.h"
+#include "platform/runtime/context.h"
+
+namespace tavo::builders {
+
+// Full length of the progress bars of w_process_ar, in window units.
+inline constexpr int kBarLength = 1477;
+
+// The bar step for a block total; 0 when there is no block (no division by zero).
+int barIncrement(int totdist);
+// n of tot as a whole percentage, halves up ("Function : " shows it); 0 when tot < 1.
+int percentDone(int n, int tot);
+
+// Opens the progress model when it is closed (or missing) and returns it. Opening resets every
+// text to its initial value, keeps the view's observer and sets the overall bar to width 1.
+rt::ProgressAr& openProgress(rt::Context& ctx);
+
+// The state's name for a district code: the education-cycle row of the district's state and the
+// year, else of the state in any year; empty when none.
+std::string readStateName(db::Transaction& tr, const std::string& district, const std::string& year);
+
+// The one argument of a builder: the academic year ("" when none is given).
+std::string yearArgument(const rt::Args& args);
+
+struct Block {
+    std::string code;  // six characters
+    std::string name;
+};
+
+class Run {
+public:
+    Run(rt::Context& ctx, std::string year);
+
+    rt::Context& ctx;
+    db::Transaction& tr;
+    const std::string year;
+    const std::string district;  // isstatcd, "" when not set
+    int totdist = 0;
+    int tdistcount = 0;
+    int bar_increment = 0;
+    std::string tstatename;
+
+    rt::ProgressAr& w();
+    void status(const std::string& text);
+    void set(std::string rt::ProgressAr::*field, const std::string& text);
+
+    // Counts the district's blocks with a one-value query (result not tested), opens the window,
+    // and when there is no block writes "Closing Function" and returns false.
+    bool start(const std::string& countSql, const db::Values& binds);
+    // Resets the bar, computes its step and writes the three labels.
+    void labels(const std::string& funname, const std::string& fundescr, const std::string& repid);
+
+    // A stop: shows the box (text: the database error text unless given), rolls back, returns false.
+    bool fail(const std::string& title);
+    bool fail(const std::string& title, const std::string& text);
+    // Fails with the title when the last statement did not succeed.
+    bool check(const std::string& title) { return tr.SQLCode == 0 || fail(title); }
+    // A box that does not stop the run.
+    void box(const std::string& title, const std::string& text);
+
+    // The block cursor: false (after its box) when it cannot be opened.
+    bool openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,
+                    const std::string& failTitle = "Error in Opening District Cursor");
+
+    // Start of a block: counter, state line (the district code, or only the state code), block
+    // line and " Processing".
+    void enterBlock(const Block& b, bool stateCodeOnly = false);
+    // End of a block: percentage and bar.
+    void leaveBlock();
+    // Commit (not tested) and "Closing Function".
+    void finish();
+
+    // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.
+    static std::string keyText(std::initializer_list<long long> numbers, const std::string& error);
+    // Whether this run opened the window itself (some labels differ then).
+    bool openedWindow() const { return opened_; }
+
+private:
+    bool opened_ = false;
+};
+
+}  // namespace tavo::builders
