@@ -2,7 +2,7 @@
 
 namespace tavo::builders {
 
-int barIncrement(int totdist) { return totdist < 1 ? 0 : kBarLength / totdist; }
+int barIncrement(int totdist) { return totdist < 1 ? 0 : rt::ProgressAr::kBarWidth / totdist; }
 
 int percentDone(int n, int tot) {
     if (tot < 1) return 0;
@@ -19,18 +19,7 @@ std::string yearArgument(const rt::Args& args) {
 rt::ProgressAr& openProgress(rt::Context& ctx) {
     auto& p = ctx.g.w_process_ar;
     if (!p) p = std::make_shared<rt::ProgressAr>();
-    if (!p->open) {
-        auto observer = std::move(p->changed);
-        *p = rt::ProgressAr{};
-        p->changed = std::move(observer);
-        p->st_status = "The Data processing is in progress.";
-        p->st_funprogress = "Function : ";
-        p->st_all = "Overall : ";
-        p->r_bar = 60;
-        p->r_fbar = 1;
-        p->open = true;
-        p->notify();
-    }
+    p->ensureOpen();
     return *p;
 }
 

@@ -14,16 +14,12 @@
 
 namespace tavo::builders {
 
-// Full length of the progress bars of w_process_ar, in window units.
-inline constexpr int kBarLength = 1477;
-
 // The bar step for a block total; 0 when there is no block (no division by zero).
 int barIncrement(int totdist);
 // n of tot as a whole percentage, halves up ("Function : " shows it); 0 when tot < 1.
 int percentDone(int n, int tot);
 
-// Opens the progress model when it is closed (or missing) and returns it. Opening resets every
-// text to its initial value, keeps the view's observer and sets the overall bar to width 1.
+// Opens the progress model when it is closed (or missing) and returns it.
 rt::ProgressAr& openProgress(rt::Context& ctx);
 
 // The state's name for a district code: the education-cycle row of the district's state and the

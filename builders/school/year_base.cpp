@@ -1,0 +1,228 @@
+// f_sch_anarepbymcr_2012 and f_sch_anarepbymcr_2k6: the school-level base table of a district
+// and year, block by block, with the per-school enrolment totals rebuilt from KARVO_Enrolment09.
+#include "builders/school/year_base.h"
+
+#include <algorithm>
+
+#include "platform/db/schema.h"
+
+namespace tavo::school_year {
+
+namespace {
+
+using builders::Block;
+using builders::Run;
+
+// "C1_B" .. "C8_B" summed, each null as 0: sumOf("C", 1, 8, "_B", "e.").
+std::string sumOf(int from, int to, const std::string& suffix, const std::string& prefix = "") {
+    std::string s;
+    for (int c = from; c <= to; ++c) s += (s.empty() ? "" : " + ") + ("COALESCE(" + prefix + "C") + std::to_string(c) + suffix + ", 0)";
+    return s;
+}
+
+// Columns the builders add to an older base table; a column that exists is left alone.
+void addColumns(db::Transaction& tr, bool format2012) {
+    std::vector<db::ColumnDef> cols;
+    for (const char* n : {"ENRPRI_B", "ENRPRI_G", "ENRUPR_B", "ENRUPR_G"})
+        cols.push_back(db::withDefault(db::num(n, 4), "0"));
+    if (format2012)
+        for (const char* n : {"SchMgtS", "SchMgtHs"}) cols.push_back(db::withDefault(db::num(n, 2), "0"));
+    const auto have = db::tableColumns(tr, "KARVO_R_AnaRepByMCR");
+    for (const auto& c : cols) {
+        std::string lower = c.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+        if (std::find(have.begin(), have.end(), lower) == have.end())
+            tr.execute(db::addColumnSql("KARVO_R_AnaRepByMCR", c, tr.dialect()));
+    }
+}
+
+std::string baseInsert2012() {
+    std::string enr = "SELECT SchCd";
+    const std::pair<const char*, std::string> sums[] = {
+        {"b18", sumOf(1, 8, "_B")}, {"g18", sumOf(1, 8, "_G")},  {"b912", sumOf(9, 12, "_B")},
+        {"g912", sumOf(9, 12, "_G")}, {"b15", sumOf(1, 5, "_B")}, {"g15", sumOf(1, 5, "_G")},
+        {"b68", sumOf(6, 8, "_B")},  {"g68", sumOf(6, 8, "_G")}};
+    for (const auto& [alias, expr] : sums) enr += ", SUM(" + expr + ") AS " + alias;
+    enr += " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 6) = :blk AND ItemIdGroup = 1 "
+           "AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
+    return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, CluCd, TCH_M, TCH_F, "
+           "TCH_NR, ENR_B, ENR_G, ENR9_B, ENR9_G, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G, CLS9, CLS10, CLS11, CLS12, "
+           "CLS1to8, SchMgtS, SchMgtHs) "
+           "SELECT m.SchCd, m.Ac_Year, COALESCE(m.SchCat, 9), COALESCE(m.SchMgt, 9), COALESCE(m.RurUrb, 9), "
+           "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + COALESCE(b.TotCls11, 0) + "
+           "COALESCE(b.TotCls12, 0), m.CluCd, 0, 0, 0, e.b18, e.g18, e.b912, e.g912, e.b15, e.g15, e.b68, e.g68, "
+           "COALESCE(b.TotCls9, 0), COALESCE(b.TotCls10, 0), COALESCE(b.TotCls11, 0), COALESCE(b.TotCls12, 0), "
+           "COALESCE(b.ClRooms, 0), m.SchMgtS, m.SchMgtHs "
+           "FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
+           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd "
+           "WHERE SUBSTR(m.SchCd, 1, 6) = :blk AND m.Ac_Year = :yr AND COALESCE(m.SchStatus, 1) = 0";
+}
+
+std::string baseInsert2k6() {
+    std::string b912, g912;
+    for (int c = 9; c <= 12; ++c)
+        for (const char* grp : {"G", "C", "T", "O"}) {
+            const std::string col = "e.C" + std::to_string(c) + grp;
+            b912 += (b912.empty() ? "" : " + ") + ("COALESCE(" + col + "B, 0)");
+            g912 += (g912.empty() ? "" : " + ") + ("COALESCE(" + col + "G, 0)");
+        }
+    return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, ENR_B, ENR_G, ENR9_B, "
+           "ENR9_G, TCH_M, TCH_F, TCH_NR, CluCd, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G) "
+           "SELECT k.SchCd, k.Ac_Year, k.SchCat, k.SchMgt, k.RurUrb, COALESCE(b.ClRooms, 0), " +
+           sumOf(1, 8, "_TOTB", "t.") + ", " + sumOf(1, 8, "_TOTG", "t.") + ", " + b912 + ", " + g912 +
+           ", 0, 0, 0, k.CluCd, " + sumOf(1, 5, "_TOTB", "t.") + ", " + sumOf(1, 5, "_TOTG", "t.") + ", " +
+           sumOf(6, 8, "_TOTB", "t.") + ", " + sumOf(6, 8, "_TOTG", "t.") +
+           " FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
+           "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
+           "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year "
+           "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND COALESCE(k.SchStatus, 1) = 0";
+}
+
+const char* kTeacherUpdate =
+    "UPDATE KARVO_R_AnaRepByMCR SET "
+    "TCH_M = TCH_M + (SELECT COUNT(t.SlNo) FROM KARVO_Teacher t WHERE t.SchCd = KARVO_R_AnaRepByMCR.SchCd AND "
+    "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND t.Sex = 1), "
+    "TCH_F = TCH_F + (SELECT COUNT(t.SlNo) FROM KARVO_Teacher t WHERE t.SchCd = KARVO_R_AnaRepByMCR.SchCd AND "
+    "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND t.Sex = 2), "
+    "TCH_NR = TCH_NR + (SELECT COUNT(t.SlNo) FROM KARVO_Teacher t WHERE t.SchCd = KARVO_R_AnaRepByMCR.SchCd AND "
+    "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND COALESCE(t.Sex, 9) = 9) "
+    "WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ?";
+
+std::string totalsInsert() {
+    std::string cols, sums;
+    for (int c = 1; c <= 12; ++c)
+        for (const char* s : {"B", "G"}) {
+            const std::string n = std::to_string(c);
+            cols += ", C" + n + "_TOT" + s;
+            sums += ", SUM(COALESCE(C" + n + "_" + s + ", 0))";
+        }
+    return "INSERT INTO KARVO_TotEnrolment (SCHCD, AC_YEAR" + cols + ") SELECT SchCd, Ac_Year" + sums +
+           " FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND "
+           "SUBSTR(SchCd, 1, 6) = ? GROUP BY SchCd, Ac_Year";
+}
+
+class BaseRun {
+public:
+    BaseRun(rt::Context& ctx, const std::string& year, bool f2012) : r(ctx, year), f2012(f2012) {}
+
+    void run() {
+        r.ctx.ui.setPointer(rt::Pointer::HourGlass);
+        addColumns(r.tr, f2012);
+        const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
+        if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + src + " WHERE SUBSTR(SchCd, 1, 4) = ?",
+                     {r.district}))
+            return;
+        r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
+        r.tstatename = builders::readStateName(r.tr, r.district, r.year);
+        r.status("Deleting");
+        r.tr.execute("DELETE FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ?",
+                     {r.year, r.district});
+        if (f2012)
+            r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ?",
+                         {r.district});
+        r.status("Commiting");
+        r.tr.commit();
+        r.status("Initializing Districts");
+        if (!r.check("Error in Declaring District Cursor")) return;
+        std::vector<Block> blocks;
+        const bool ok =
+            f2012 ? r.openBlocks("SELECT DISTINCT SUBSTR(m.SchCd, 1, 6), bl.BlkName FROM KARVO_Master m JOIN "
+                                 "KARVO_Block bl ON bl.BlkCd = SUBSTR(m.SchCd, 1, 6) WHERE SUBSTR(m.DistCd, 1, 4) = ? "
+                                 "AND m.Ac_Year = ? ORDER BY 1, 2",
+                                 {r.district, r.year}, blocks)
+                  : r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN "
+                                 "KARVO_Block bl ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? "
+                                 "ORDER BY 1, 2",
+                                 {r.district}, blocks);
+        if (!ok) return;
+        const std::string insert = f2012 ? baseInsert2012() : baseInsert2k6();
+        for (const auto& b : blocks) {
+            r.enterBlock(b, true);
+            r.status("Preparing database");
+            if (r.tr.execute(insert, {b.code, r.year}) != 0) {
+                r.box(f2012 ? "Error in Insert for school " + b.code : "Error in Insert", r.tr.SQLErrText);
+                r.fail("Error in Declaring School Cursor");
+                return;
+            }
+            if (!teachers(b.code)) return;
+            totals(b.code);
+            r.leaveBlock();
+        }
+        r.tr.commit();
+        r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET CluCd = NULL WHERE SUBSTR(SchCd, 1, 4) = ? AND Ac_Year = ? AND "
+                     "LENGTH(TRIM(CluCd)) <> 10",
+                     {r.district, r.year});
+        if (!r.check("Error in Update of Cluster Code for " + lastSchool)) return;
+        r.finish();
+    }
+
+private:
+    Run r;
+    const bool f2012;
+    std::string lastSchool;
+
+    // The teacher counts of the block's base rows: one update for the block; when it fails, school
+    // by school with the boxes of each failure.
+    bool teachers(const std::string& blk) {
+        db::ResultSet schools;
+        if (r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? "
+                       "ORDER BY SchCd",
+                       {blk, r.year}, schools) != 0)
+            return r.fail("Error in Opening School Cursor");
+        if (schools.rows.empty()) return true;
+        lastSchool = schools.rows.back()[0].toString();
+        if (r.tr.execute(kTeacherUpdate, {blk, r.year}) == 0) {
+            r.status("Data Processing for " + lastSchool + " is in Progress...");
+            return true;
+        }
+        const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
+        for (const auto& row : schools.rows) {
+            const std::string sch = row[0].toString();
+            std::int32_t mgt = 0, cat = 0, rur = 0;
+            std::int64_t m = 0, f = 0, nr = 0;
+            if (r.tr.selectInto("SELECT COALESCE(s.SchMgt, 9), COALESCE(s.SchCat, 9), COALESCE(s.RurUrb, 9), "
+                                "SUM(CASE WHEN t.Sex = 1 AND t.SlNo IS NOT NULL THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN t.Sex = 2 AND t.SlNo IS NOT NULL THEN 1 ELSE 0 END), "
+                                "SUM(CASE WHEN COALESCE(t.Sex, 9) = 9 AND t.SlNo IS NOT NULL THEN 1 ELSE 0 END) "
+                                "FROM " + src + " s LEFT JOIN KARVO_Teacher t ON t.SchCd = s.SchCd AND "
+                                "t.Ac_Year = s.Ac_Year WHERE s.Ac_Year = ? AND s.SchCd = ? "
+                                "GROUP BY s.SchMgt, s.SchCat, s.RurUrb",
+                                {r.year, sch}, {&mgt, &cat, &rur, &m, &f, &nr}) != 0) {
+                if (!f2012) return r.fail("Error in Selecting Teachers for School : " + sch);
+                r.box("Error in Selecting Teachers", "School Code : " + sch + "\r" + r.tr.SQLErrText);
+                continue;
+            }
+            r.status("Data Processing for " + sch + " is in Progress...");
+            r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET TCH_M = TCH_M + ?, TCH_F = TCH_F + ?, TCH_NR = TCH_NR + ? "
+                         "WHERE SchCd = ? AND Ac_Year = ? AND SchMgt = ? AND RurUrb = ? AND SchCat = ?",
+                         {m, f, nr, sch, r.year, mgt, rur, cat});
+            if (r.tr.SQLCode != 0) {
+                if (!f2012) return r.fail("Error in Update of " + sch);
+                r.box("Error in Update of " + sch, r.tr.SQLErrText);
+            }
+        }
+        return true;
+    }
+
+    // The block's totals of the year rebuilt from KARVO_Enrolment09. In the older format a block
+    // without such rows keeps the totals it has: they are this format's only enrolment source.
+    void totals(const std::string& blk) {
+        if (!f2012) {
+            std::optional<std::int64_t> n;
+            r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ?",
+                            {r.year, blk}, {&n});
+            if (n.value_or(0) == 0) return;
+        }
+        r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ?", {r.year, blk});
+        if (r.tr.execute(totalsInsert(), {r.year, blk}) != 0)
+            r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);
+    }
+};
+
+}  // namespace
+
+void anaRepByMcr(rt::Context& ctx, const std::string& year, bool format2012) {
+    BaseRun(ctx, year, format2012).run();
+}
+
+}  // namespace tavo::school_year

@@ -1,0 +1,253 @@
+// f_sch_schgrade_2k6: marks on twenty indicators, their total and a grade letter for every open
+// school of a district and year, into KARVO_R_SchGrade.
+//
+// The indicator values of all the district's open schools are read with one grouped query (one
+// scan of each census table for the district); the marks are worked out here and each block's
+// rows are written by multi-row inserts: the same rows as inserting zero rows and updating each
+// school after seven single-row queries.
+#include <cmath>
+#include <map>
+
+#include "builders/school/year_base.h"
+#include "builders/school/year_grade.h"
+
+namespace tavo::school_year {
+
+namespace {
+
+using builders::Block;
+using builders::Run;
+
+std::string sumsAdded(const char* prefix, int from, int to, std::initializer_list<const char*> suffixes) {
+    std::string s;
+    for (int c = from; c <= to; ++c)
+        for (const char* suf : suffixes)
+            s += (s.empty() ? "" : " + ") + std::string("SUM(") + prefix + std::to_string(c) + suf + ")";
+    return s;
+}
+
+std::string nvlAdded(std::initializer_list<std::string> cols) {
+    std::string s;
+    for (const auto& c : cols) s += (s.empty() ? "" : " + ") + ("COALESCE(" + c + ", 0)");
+    return s;
+}
+
+std::string classCols(const char* fmt, int from, int to, std::initializer_list<const char*> sexes) {
+    std::string s;
+    for (int c = from; c <= to; ++c)
+        for (const char* x : sexes) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, fmt, c, x);
+            s += (s.empty() ? "" : " + ") + ("COALESCE(" + std::string(buf) + ", 0)");
+        }
+    return s;
+}
+
+// The indicator values of the district's open schools, one row each.
+std::string indicatorSql() {
+    const std::string yearDistrict = " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist GROUP BY SchCd";
+    const std::string q1 = "SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) +
+                           " AS enr FROM KARVO_TotEnrolment" + yearDistrict;
+    const std::string q2 = "SELECT SchCd, COUNT(SlNo) AS tch, SUM(" +
+                           nvlAdded({"Trn_Crc", "Trn_Brc", "Trn_Diet", "Trn_Other"}) +
+                           ") AS trn, SUM(COALESCE(SupVar1, 0)) AS att FROM KARVO_Teacher" + yearDistrict;
+    const std::string q3 = "SELECT SchCd, COUNT(*) AS n, SUM(" + classCols("C%d_CURNEW%s", 1, 8, {"B", "G"}) +
+                           ") AS adm FROM KARVO_NewAdd" + yearDistrict;
+    const std::string q4 = "SELECT SchCd, COUNT(*) AS n, SUM(" + classCols("C%d_Fail%s", 1, 8, {"B", "G"}) +
+                           ") AS rep FROM KARVO_Repeaters" + yearDistrict;
+    const std::string q5 = "SELECT SchCd, COUNT(*) AS n, SUM(" +
+                           nvlAdded({"C5_PASSB", "C5_PASSG", "C7_PASSB", "C7_PASSG"}) + ") AS pass, SUM(" +
+                           nvlAdded({"C5_AppearB", "C5_AppearG", "C7_AppearB", "C7_AppearG"}) +
+                           ") AS appear FROM KARVO_ExamResult" + yearDistrict;
+    const std::string q6 = "SELECT SchCd, COUNT(*) AS n, SUM(" + nvlAdded({"VisitsCRC", "VisitsBRC"}) +
+                           ") AS visits, SUM(" + nvlAdded({"TLE_R", "TLM_R", "SchMntcGrant_R"}) + ") AS fr, SUM(" +
+                           nvlAdded({"TLE_E", "TLM_E", "SchMntcGrant_E"}) +
+                           ") AS fe, SUM(COALESCE(WorkDays, 0)) AS wd FROM KARVO_Master" + yearDistrict;
+    auto ones = [](const char* c) { return std::string("SUM(CASE WHEN ") + c + " = 1 THEN 1 ELSE 0 END)"; };
+    const std::string q7 = "SELECT SchCd, SUM(COALESCE(ClRooms, 0)) AS cls, SUM(COALESCE(ClMajor, 0)) AS major, " +
+                           ones("Toilet_C") + " AS toilet, " + ones("PGround_YN") + " AS pground, " +
+                           ones("BookBank_YN") + " AS bbank, " + ones("MedChk_YN") + " AS medchk, " +
+                           ones("FurnStu") + " AS furnstu, " + ones("FurnTch") +
+                           " AS furntch, SUM(CASE WHEN Water IN (5, 9) THEN 1 ELSE 0 END) AS water FROM KARVO_BldEqp" +
+                           yearDistrict;
+    return "SELECT k.SchCd, k.SchCat, k.SchMgt, k.RurUrb, k.CluCd, q1.enr, COALESCE(q2.tch, 0), q2.trn, q2.att, "
+           "q3.n, q3.adm, q4.n, q4.rep, q5.n, q5.pass, q5.appear, q6.n, q6.visits, q6.fr, q6.fe, q6.wd, "
+           "q7.cls, q7.major, q7.toilet, q7.pground, q7.bbank, q7.medchk, q7.furnstu, q7.furntch, q7.water "
+           "FROM KARVO_KeyVar k LEFT JOIN (" + q1 + ") q1 ON q1.SchCd = k.SchCd LEFT JOIN (" + q2 +
+           ") q2 ON q2.SchCd = k.SchCd LEFT JOIN (" + q3 + ") q3 ON q3.SchCd = k.SchCd LEFT JOIN (" + q4 +
+           ") q4 ON q4.SchCd = k.SchCd LEFT JOIN (" + q5 + ") q5 ON q5.SchCd = k.SchCd LEFT JOIN (" + q6 +
+           ") q6 ON q6.SchCd = k.SchCd LEFT JOIN (" + q7 + ") q7 ON q7.SchCd = k.SchCd "
+           "WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND COALESCE(k.SchStatus, 1) = 0 ORDER BY k.SchCd";
+}
+
+using Opt = std::optional<std::int64_t>;
+Opt opt(const db::Value& v) { return v.optInt(); }
+// The value of a single-row query: 0 unless the school has exactly one row.
+Opt single(const db::Value& rows, const db::Value& v) { return rows.toInt() == 1 ? opt(v) : Opt(0); }
+
+}  // namespace
+
+Indicators indicatorsOf(const db::Values& r) {
+    Indicators x;
+    x.totenrolment = opt(r[5]);
+    x.totteachers = r[6].toInt();
+    x.tchtraining = opt(r[7]);
+    x.tchattendance = opt(r[8]);
+    x.newadmission = single(r[9], r[10]);
+    x.totrepeaters = single(r[11], r[12]);
+    x.pass = single(r[13], r[14]);
+    x.appear = single(r[13], r[15]);
+    x.visits = single(r[16], r[17]);
+    x.fundsr = single(r[16], r[18]);
+    x.fundse = single(r[16], r[19]);
+    x.workdays = single(r[16], r[20]);
+    x.totclassrooms = r[21].toInt();
+    x.totclassmajor = r[22].toInt();
+    x.tottoiletc = r[23].toInt();
+    x.totpground = r[24].toInt();
+    x.totbbank = r[25].toInt();
+    x.totmedchk = r[26].toInt();
+    x.totfurnstu = r[27].toInt();
+    x.totfurntch = r[28].toInt();
+    x.totwater = r[29].toInt();
+    return x;
+}
+
+namespace {
+
+// a / b x 100 in double precision; null when a value is null.
+std::optional<double> share(Opt a, Opt b) {
+    if (!a || !b) return std::nullopt;
+    return static_cast<double>(*a) / static_cast<double>(*b) * 100.0;
+}
+
+// A ratio rounded to two decimal places and then to a whole number (halves up).
+Opt wholeRatio(Opt a, std::int64_t b) {
+    if (!a) return std::nullopt;
+    const double two = std::floor(static_cast<double>(*a) / static_cast<double>(b) * 100.0 + 0.5) / 100.0;
+    return static_cast<std::int64_t>(std::floor(two + 0.5));
+}
+
+int ratioMark(Opt ratio) {
+    if (!ratio) return 0;
+    if (*ratio <= 40) return 2;
+    if (*ratio <= 50) return 1;
+    return 0;
+}
+
+}  // namespace
+
+Marks marksOf(const Indicators& x) {
+    Marks m{};
+    auto& v = m.v;
+    if (x.totenrolment) {
+        const auto e = *x.totenrolment;
+        v[0] = e >= 100 ? 4 : e >= 50 ? 3 : e >= 30 ? 2 : 0;
+    }
+    if (x.totenrolment && *x.totenrolment > 0) {
+        if (auto s = share(x.totrepeaters, x.totenrolment)) v[1] = *s == 0 ? 4 : *s == 1 ? 1 : 0;
+        if (auto s = share(x.newadmission, x.totenrolment)) v[6] = *s >= 10 ? 4 : *s >= 5 ? 2 : *s >= 2 ? 1 : 0;
+    }
+    if (x.appear && *x.appear > 0)
+        if (auto s = share(x.pass, x.appear)) v[3] = *s >= 100 ? 4 : *s >= 70 ? 2 : *s >= 60 ? 1 : 0;
+    if (x.workdays && *x.workdays > 0)
+        if (auto s = share(x.tchattendance, x.workdays)) v[4] = *s >= 100 ? 4 : *s >= 90 ? 2 : *s >= 80 ? 1 : 0;
+    if (x.tchtraining) v[5] = *x.tchtraining >= 20 ? 4 : *x.tchtraining >= 10 ? 1 : 0;
+    if (x.visits) v[8] = *x.visits >= 50 ? 4 : *x.visits >= 25 ? 2 : *x.visits >= 20 ? 1 : 0;
+    if (x.totclassrooms > 0) {
+        const double s = static_cast<double>(x.totclassmajor) / static_cast<double>(x.totclassrooms) * 100.0;
+        v[9] = s == 0 ? 3 : s <= 5 ? 1 : 0;
+        v[12] = ratioMark(wholeRatio(x.totenrolment, x.totclassrooms));
+    }
+    v[10] = x.totmedchk == 1 ? 3 : 0;
+    if (x.totteachers > 0) v[11] = ratioMark(wholeRatio(x.totenrolment, x.totteachers));
+    v[13] = x.tottoiletc == 1 ? 2 : 0;
+    v[14] = x.totwater == 0 ? 2 : 0;
+    v[15] = x.totpground == 1 ? 2 : 0;
+    v[16] = x.totbbank == 1 ? 2 : 0;
+    v[17] = x.totfurnstu == 1 ? 2 : 0;
+    v[18] = x.totfurntch == 1 ? 2 : 0;
+    if (x.fundsr && x.fundse) v[19] = *x.fundsr == *x.fundse ? 2 : 0;
+    for (int i = 0; i < 20; ++i) m.total += v[i];
+    m.grade = m.total >= 60 ? "O" : m.total >= 50 ? "A" : m.total >= 40 ? "B" : m.total >= 30 ? "C"
+              : m.total >= 20 ? "D" : "E";
+    return m;
+}
+
+namespace {
+
+const char* kMarkColumns =
+    "V1_ENROLLMENT, V2_REPEATERS, V3_DROPOUT, V4_TOTPASSED, V5_TCHATTENDANCE, V6_TCHTRAINING, V7_NEWADMISSION, "
+    "V8_NVRENROLLED, V9_NOOFVISITS, V10_CLSMAJOR, V11_MEDCHECKUP, V12_PTR, V13_SCR, V14_TOILETC, V15_WATER, "
+    "V16_PGROUND, V17_BOOKBANK, V18_FURNSTUDENT, V19_FURNTEACHER, V20_GRANTSEXPEND";
+
+// Inserts graded rows, up to a batch per statement; false when a statement fails.
+bool insertRows(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
+    constexpr size_t kBatch = 200;
+    for (size_t at = 0; at < schools.size(); at += kBatch) {
+        const size_t n = std::min(kBatch, schools.size() - at);
+        std::string sql = std::string("INSERT INTO KARVO_R_SchGrade (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, CLUCD, ") +
+                          kMarkColumns + ", TOTMARKS, GRADE) VALUES ";
+        db::Values binds;
+        for (size_t i = 0; i < n; ++i) {
+            const db::Values& r = *schools[at + i];
+            const Marks m = marksOf(indicatorsOf(r));
+            sql += i ? ", (" : "(";
+            sql += "?, ?, ?, ?, ?, ?";
+            for (int k = 0; k < 22; ++k) sql += ", ?";
+            sql += ")";
+            for (db::Value v : {r[0], db::Value(year), r[1], r[2], r[3], r[4]}) binds.push_back(v);
+            for (int k = 0; k < 20; ++k) binds.emplace_back(m.v[k]);
+            binds.emplace_back(m.total);
+            binds.emplace_back(m.grade);
+        }
+        if (tr.execute(sql, binds) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void schoolGrades(rt::Context& ctx, const std::string& year) {
+    Run r(ctx, year);
+    if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
+                 {r.district}))
+        return;
+    r.labels(" F_Sch_SchGrade", " School Grading", " S-99");
+    r.tstatename = builders::readStateName(r.tr, r.district, r.year);
+    r.status("Deleting");
+    r.tr.execute("DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ?", {r.year, r.district});
+    r.status("Commiting");
+    r.tr.commit();
+    r.status("Initializing Districts");
+    if (!r.check("Error in Declaring District Cursor")) return;
+    std::vector<Block> blocks;
+    if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
+                      "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? ORDER BY 1, 2",
+                      {r.district}, blocks))
+        return;
+    db::ResultSet all;
+    if (r.tr.query(indicatorSql(), {r.year, r.district}, all) != 0) {
+        r.fail("Error in Opening School Cursor");
+        return;
+    }
+    std::map<std::string, std::vector<const db::Values*>> byBlock;
+    for (const auto& row : all.rows) byBlock[row[0].toString().substr(0, 6)].push_back(&row);
+    for (const auto& b : blocks) {
+        r.enterBlock(b, true);
+        r.status("Preparing database");
+        auto it = byBlock.find(b.code);
+        if (it != byBlock.end()) {
+            if (!insertRows(r.tr, it->second, r.year)) {
+                r.box("Error in Insert", r.tr.SQLErrText);
+                r.fail("Error in Declaring School Cursor");
+                return;
+            }
+            r.status("Data Processing for " + (*it->second.back())[0].toString() + " is in Progress...");
+        }
+        r.leaveBlock();
+    }
+    r.finish();
+}
+
+}  // namespace tavo::school_year
