@@ -1,6 +1,7 @@
 #pragma once
 // The census and master tables of the data-entry application, declared once as data. This system
-// reads them; the demo generator and the tests create them.
+// reads them; the demo generator and the tests create them. New tables or columns are added in
+// tables.cpp, in the group they belong to.
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,18 @@ namespace tavo::census {
 
 const std::vector<db::TableDef>& tables();
 const db::TableDef* table(std::string_view name);  // case-insensitive, nullptr when unknown
-// Creates every census table (and its indexes) that is missing.
+// Creates every census table (and its indexes) that is missing, then fills the code tables.
+// Returns 0 or the failing statement's SQL code; does not commit.
 int createCensusTables(db::Transaction& tr);
+// Writes the rows of the management and category code tables (with their id-0 "all" rows) that
+// are missing. Returns 0 or the failing statement's SQL code.
+int fillCodeTables(db::Transaction& tr);
+
+struct Code {
+    int id;
+    const char* text;
+};
+const std::vector<Code>& managementCodes();
+const std::vector<Code>& categoryCodes();
 
 }  // namespace tavo::census

@@ -1,0 +1,57 @@
+// The management and school-category code tables. Id 0 carries the caption for "all", which the
+// report headings show when no single code is chosen.
+#include <string>
+
+#include "census/tables.h"
+#include "platform/db/transaction.h"
+
+namespace tavo::census {
+
+const std::vector<Code>& managementCodes() {
+    static const std::vector<Code> codes = {
+        {0, "All Managements"},
+        {1, "Department of Education"},
+        {2, "Tribal/Social Welfare Department"},
+        {3, "Local Body"},
+        {4, "Private Aided"},
+        {5, "Private Unaided"},
+        {6, "Others"},
+        {9, "No Response"},
+    };
+    return codes;
+}
+
+const std::vector<Code>& categoryCodes() {
+    static const std::vector<Code> codes = {
+        {0, "All Categories"},
+        {1, "Primary only"},
+        {2, "Primary with Upper Primary"},
+        {3, "Primary with Upper Primary and Secondary/Higher Secondary"},
+        {4, "Upper Primary only"},
+        {5, "Upper Primary with Secondary/Higher Secondary"},
+        {6, "Primary with Upper Primary and Secondary"},
+        {7, "Upper Primary with Secondary"},
+        {9, "No Response"},
+    };
+    return codes;
+}
+
+static int fill(db::Transaction& tr, const std::string& table, const std::string& id, const std::string& desc,
+                const std::vector<Code>& codes) {
+    for (const auto& c : codes) {
+        std::int64_t n = 0;
+        if (tr.selectInto("SELECT COUNT(*) FROM " + table + " WHERE " + id + " = ?", {c.id}, {&n}) != 0)
+            return tr.SQLCode;
+        if (n > 0) continue;
+        if (tr.execute("INSERT INTO " + table + " (" + id + ", " + desc + ") VALUES (?, ?)", {c.id, c.text}) != 0)
+            return tr.SQLCode;
+    }
+    return 0;
+}
+
+int fillCodeTables(db::Transaction& tr) {
+    if (int rc = fill(tr, "KARVO_SchMgt", "SchMgt_Id", "SchMgt_Desc", managementCodes()); rc != 0) return rc;
+    return fill(tr, "KARVO_SchCat", "SchCat_Id", "SchCat_Desc", categoryCodes());
+}
+
+}  // namespace tavo::census
