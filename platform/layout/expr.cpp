@@ -1,0 +1,535 @@
+#include "platform/layout/expr.h"
+
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "platform/runtime/registry.h"
+
+namespace tavo::layout {
+
+enum class Op { Lit, Name, Neg, Not, Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Call };
+
+struct Node {
+    Op op = Op::Lit;
+    Value lit;
+    std::string name;  // lower-cased name or function name
+    std::vector<NodePtr> args;
+    AggRange range = AggRange::Default;
+    int group = 0;
+};
+
+namespace {
+
+enum class Tok { End, Num, Str, Ident, Sym };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;
+    size_t pos = 0;
+};
+
+class Lexer {
+public:
+    explicit Lexer(const std::string& s) : s_(s) { advance(); }
+    const Token& peek() const { return cur_; }
+    Token take() {
+        Token t = cur_;
+        advance();
+        return t;
+    }
+
+private:
+    void advance() {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+        cur_ = Token{};
+        cur_.pos = i_;
+        if (i_ >= s_.size()) return;
+        const char c = s_[i_];
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1])))) {
+            size_t j = i_;
+            while (j < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[j])) || s_[j] == '.')) ++j;
+            if (j < s_.size() && (s_[j] == 'e' || s_[j] == 'E')) {
+                size_t k = j + 1;
+                if (k < s_.size() && (s_[k] == '+' || s_[k] == '-')) ++k;
+                if (k < s_.size() && std::isdigit(static_cast<unsigned char>(s_[k]))) {
+                    j = k;
+                    while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
+                }
+            }
+            cur_.kind = Tok::Num;
+            cur_.text = s_.substr(i_, j - i_);
+            i_ = j;
+            return;
+        }
+        if (c == '\'' || c == '"') {
+            std::string out;
+            size_t j = i_ + 1;
+            for (;;) {
+                if (j >= s_.size()) throw ExprError("unterminated text", i_);
+                if (s_[j] == '~' && j + 1 < s_.size()) {  // escape: ~' ~" ~~ ~r ~n ~t
+                    const char e = s_[j + 1];
+                    out += e == 'r' ? '\r' : e == 'n' ? '\n' : e == 't' ? '\t' : e;
+                    j += 2;
+                    continue;
+                }
+                if (s_[j] == c) {
+                    if (j + 1 < s_.size() && s_[j + 1] == c) {  // doubled quote
+                        out += c;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                out += s_[j++];
+            }
+            cur_.kind = Tok::Str;
+            cur_.text = out;
+            i_ = j + 1;
+            return;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            size_t j = i_;
+            while (j < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '_' ||
+                                     s_[j] == '#' || s_[j] == '$'))
+                ++j;
+            cur_.kind = Tok::Ident;
+            cur_.text = s_.substr(i_, j - i_);
+            i_ = j;
+            return;
+        }
+        static const char* two[] = {"<>", "<=", ">=", "!="};
+        for (const char* t : two) {
+            if (s_.compare(i_, 2, t) == 0) {
+                cur_.kind = Tok::Sym;
+                cur_.text = t;
+                i_ += 2;
+                return;
+            }
+        }
+        if (std::string("+-*/^=<>(),").find(c) != std::string::npos) {
+            cur_.kind = Tok::Sym;
+            cur_.text = std::string(1, c);
+            ++i_;
+            return;
+        }
+        throw ExprError(std::string("unexpected character '") + c + "'", i_);
+    }
+
+    const std::string& s_;
+    size_t i_ = 0;
+    Token cur_;
+};
+
+bool isWord(const Token& t, const char* w) { return t.kind == Tok::Ident && rt::lowerName(t.text) == w; }
+bool isSym(const Token& t, const char* s) { return t.kind == Tok::Sym && t.text == s; }
+
+const char* const kAggregates[] = {"sum", "avg", "count", "max", "min"};
+bool isAggregate(const std::string& n) {
+    for (const char* a : kAggregates)
+        if (n == a) return true;
+    return false;
+}
+
+struct FnSpec {
+    const char* name;
+    int minArgs, maxArgs;
+};
+const FnSpec kFunctions[] = {
+    {"if", 3, 3},       {"isnull", 1, 1},   {"string", 1, 2}, {"today", 0, 0}, {"now", 0, 0},
+    {"page", 0, 0},     {"pagecount", 0, 0}, {"rgb", 3, 3},   {"getrow", 0, 0}, {"rowcount", 0, 0},
+    {"sum", 1, 1},      {"avg", 1, 1},      {"count", 1, 1},  {"max", 1, 1},   {"min", 1, 1},
+};
+
+class Parser {
+public:
+    explicit Parser(const std::string& s) : lex_(s) {}
+    NodePtr parseAll() {
+        auto n = parseOr();
+        if (lex_.peek().kind != Tok::End) throw ExprError("unexpected '" + lex_.peek().text + "'", lex_.peek().pos);
+        return n;
+    }
+
+private:
+    static NodePtr binary(Op op, NodePtr a, NodePtr b) {
+        auto n = std::make_shared<Node>();
+        n->op = op;
+        n->args = {std::move(a), std::move(b)};
+        return n;
+    }
+    void enter() {
+        if (++depth_ > 200) throw ExprError("expression nested too deeply", lex_.peek().pos);
+    }
+    NodePtr parseOr() {
+        enter();
+        auto l = parseAnd();
+        while (isWord(lex_.peek(), "or")) {
+            lex_.take();
+            l = binary(Op::Or, l, parseAnd());
+        }
+        --depth_;
+        return l;
+    }
+    NodePtr parseAnd() {
+        auto l = parseNot();
+        while (isWord(lex_.peek(), "and")) {
+            lex_.take();
+            l = binary(Op::And, l, parseNot());
+        }
+        return l;
+    }
+    NodePtr parseNot() {
+        if (isWord(lex_.peek(), "not")) {
+            lex_.take();
+            enter();
+            auto n = std::make_shared<Node>();
+            n->op = Op::Not;
+            n->args = {parseNot()};
+            --depth_;
+            return n;
+        }
+        return parseCompare();
+    }
+    NodePtr parseCompare() {
+        auto l = parseAdd();
+        for (;;) {
+            const Token& t = lex_.peek();
+            Op op;
+            if (isSym(t, "=")) op = Op::Eq;
+            else if (isSym(t, "<>") || isSym(t, "!=")) op = Op::Ne;
+            else if (isSym(t, "<")) op = Op::Lt;
+            else if (isSym(t, ">")) op = Op::Gt;
+            else if (isSym(t, "<=")) op = Op::Le;
+            else if (isSym(t, ">=")) op = Op::Ge;
+            else return l;
+            lex_.take();
+            l = binary(op, l, parseAdd());
+        }
+    }
+    NodePtr parseAdd() {
+        auto l = parseMul();
+        for (;;) {
+            if (isSym(lex_.peek(), "+")) {
+                lex_.take();
+                l = binary(Op::Add, l, parseMul());
+            } else if (isSym(lex_.peek(), "-")) {
+                lex_.take();
+                l = binary(Op::Sub, l, parseMul());
+            } else {
+                return l;
+            }
+        }
+    }
+    NodePtr parseMul() {
+        auto l = parseUnary();
+        for (;;) {
+            if (isSym(lex_.peek(), "*")) {
+                lex_.take();
+                l = binary(Op::Mul, l, parseUnary());
+            } else if (isSym(lex_.peek(), "/")) {
+                lex_.take();
+                l = binary(Op::Div, l, parseUnary());
+            } else {
+                return l;
+            }
+        }
+    }
+    NodePtr parseUnary() {
+        if (isSym(lex_.peek(), "-") || isSym(lex_.peek(), "+")) {
+            const bool neg = lex_.take().text == "-";
+            enter();
+            auto inner = parseUnary();
+            --depth_;
+            if (!neg) return inner;
+            auto n = std::make_shared<Node>();
+            n->op = Op::Neg;
+            n->args = {inner};
+            return n;
+        }
+        auto base = parsePrimary();
+        if (isSym(lex_.peek(), "^")) {
+            lex_.take();
+            enter();
+            auto e = parseUnary();
+            --depth_;
+            return binary(Op::Pow, base, e);
+        }
+        return base;
+    }
+    NodePtr parsePrimary() {
+        Token t = lex_.take();
+        auto n = std::make_shared<Node>();
+        switch (t.kind) {
+            case Tok::Num: {
+                n->op = Op::Lit;
+                if (t.text.find_first_of(".eE") == std::string::npos && t.text.size() < 18)
+                    n->lit = Value(static_cast<long long>(std::stoll(t.text)));
+                else
+                    n->lit = Value(std::strtod(t.text.c_str(), nullptr));
+                return n;
+            }
+            case Tok::Str:
+                n->op = Op::Lit;
+                n->lit = Value(t.text);
+                return n;
+            case Tok::Ident: {
+                const std::string lower = rt::lowerName(t.text);
+                if (isSym(lex_.peek(), "(")) {
+                    lex_.take();
+                    return parseCall(n, lower, t.pos);
+                }
+                if (lower == "true" || lower == "false") {
+                    n->op = Op::Lit;
+                    n->lit = Value(lower == "true" ? 1 : 0);
+                    return n;
+                }
+                n->op = Op::Name;
+                n->name = lower;
+                return n;
+            }
+            case Tok::Sym:
+                if (t.text == "(") {
+                    enter();
+                    auto inner = parseOr();
+                    --depth_;
+                    expect(")");
+                    return inner;
+                }
+                throw ExprError("unexpected '" + t.text + "'", t.pos);
+            case Tok::End:
+                break;
+        }
+        throw ExprError("unexpected end of expression", t.pos);
+    }
+    NodePtr parseCall(const std::shared_ptr<Node>& n, const std::string& fn, size_t pos) {
+        const FnSpec* spec = nullptr;
+        for (const auto& f : kFunctions)
+            if (fn == f.name) spec = &f;
+        if (!spec) throw ExprError("unknown function " + fn, pos);
+        n->op = Op::Call;
+        n->name = fn;
+        if (!isSym(lex_.peek(), ")")) {
+            for (;;) {
+                enter();
+                n->args.push_back(parseOr());
+                --depth_;
+                if (isAggregate(fn) && isWord(lex_.peek(), "for")) {
+                    lex_.take();
+                    if (isWord(lex_.peek(), "all")) {
+                        lex_.take();
+                        n->range = AggRange::All;
+                    } else if (isWord(lex_.peek(), "group")) {
+                        lex_.take();
+                        Token g = lex_.take();
+                        if (g.kind != Tok::Num || g.text.size() > 3) throw ExprError("group number expected", g.pos);
+                        n->range = AggRange::Group;
+                        n->group = std::stoi(g.text);
+                        if (n->group < 1) throw ExprError("group number expected", g.pos);
+                    } else {
+                        throw ExprError("'all' or 'group N' expected after 'for'", lex_.peek().pos);
+                    }
+                }
+                if (!isSym(lex_.peek(), ",")) break;
+                lex_.take();
+            }
+        }
+        expect(")");
+        const int k = static_cast<int>(n->args.size());
+        if (k < spec->minArgs || k > spec->maxArgs)
+            throw ExprError("wrong number of arguments to " + fn, pos);
+        return n;
+    }
+    void expect(const char* s) {
+        if (!isSym(lex_.peek(), s)) throw ExprError(std::string("'") + s + "' expected", lex_.peek().pos);
+        lex_.take();
+    }
+
+    Lexer lex_;
+    int depth_ = 0;
+};
+
+int compareValues(const Value& a, const Value& b) {
+    if (a.isText() || b.isText()) {
+        if (a.isNumber() || b.isNumber()) {
+            // Text against a number compares as numbers when the text reads as one.
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        const int c = a.toString().compare(b.toString());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    if (a.isInt() && b.isInt()) {
+        const auto x = a.toInt(), y = b.toInt();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+Value arith(Op op, const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return {};
+    if (op == Op::Add && (a.isText() || b.isText())) return Value(a.toString() + b.toString());
+    if (a.isInt() && b.isInt() && op != Op::Div && op != Op::Pow) {
+        const long long x = a.toInt(), y = b.toInt();
+        long long r = 0;
+        bool overflow = false;
+        switch (op) {
+            case Op::Add: overflow = __builtin_add_overflow(x, y, &r); break;
+            case Op::Sub: overflow = __builtin_sub_overflow(x, y, &r); break;
+            case Op::Mul: overflow = __builtin_mul_overflow(x, y, &r); break;
+            default: break;
+        }
+        if (!overflow) return Value(r);
+    }
+    const double x = a.toDouble(), y = b.toDouble();
+    double r = 0;
+    switch (op) {
+        case Op::Add: r = x + y; break;
+        case Op::Sub: r = x - y; break;
+        case Op::Mul: r = x * y; break;
+        case Op::Div:
+            if (y == 0) return {};
+            r = x / y;
+            break;
+        case Op::Pow: r = std::pow(x, y); break;
+        default: break;
+    }
+    if (!std::isfinite(r)) return {};
+    return Value(r);
+}
+
+}  // namespace
+
+std::string formatValue(const Value& v, const std::string& format);  // format.cpp
+
+bool truthy(const Value& v) {
+    if (v.isNull()) return false;
+    if (v.isText()) {
+        const std::string s = rt::lowerName(v.toString());
+        if (s == "yes" || s == "true") return true;
+        return v.toDouble() != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+std::string EvalScope::now() const {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+Value evaluateNode(const Node& n, const EvalScope& s) {
+    switch (n.op) {
+        case Op::Lit: return n.lit;
+        case Op::Name: {
+            Value v;
+            if (!s.lookup(n.name, v)) throw rt::RuntimeFailure("unknown name in expression: " + n.name);
+            return v;
+        }
+        case Op::Neg: {
+            const Value v = evaluateNode(*n.args[0], s);
+            if (v.isNull()) return {};
+            if (v.isInt() && v.toInt() != INT64_MIN) return Value(static_cast<long long>(-v.toInt()));
+            return Value(-v.toDouble());
+        }
+        case Op::Not: return Value(truthy(evaluateNode(*n.args[0], s)) ? 0 : 1);
+        case Op::And: return Value(truthy(evaluateNode(*n.args[0], s)) && truthy(evaluateNode(*n.args[1], s)) ? 1 : 0);
+        case Op::Or: return Value(truthy(evaluateNode(*n.args[0], s)) || truthy(evaluateNode(*n.args[1], s)) ? 1 : 0);
+        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Pow:
+            return arith(n.op, evaluateNode(*n.args[0], s), evaluateNode(*n.args[1], s));
+        case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
+            const Value a = evaluateNode(*n.args[0], s), b = evaluateNode(*n.args[1], s);
+            if (a.isNull() || b.isNull()) return Value(0);
+            const int c = compareValues(a, b);
+            bool r = false;
+            switch (n.op) {
+                case Op::Eq: r = c == 0; break;
+                case Op::Ne: r = c != 0; break;
+                case Op::Lt: r = c < 0; break;
+                case Op::Gt: r = c > 0; break;
+                case Op::Le: r = c <= 0; break;
+                default: r = c >= 0; break;
+            }
+            return Value(r ? 1 : 0);
+        }
+        case Op::Call: break;
+    }
+    const std::string& f = n.name;
+    if (f == "if") return truthy(evaluateNode(*n.args[0], s)) ? evaluateNode(*n.args[1], s) : evaluateNode(*n.args[2], s);
+    if (f == "isnull") return Value(evaluateNode(*n.args[0], s).isNull() ? 1 : 0);
+    if (f == "string") {
+        const Value v = evaluateNode(*n.args[0], s);
+        if (v.isNull()) return {};
+        if (n.args.size() == 1) return Value(v.toString());
+        return Value(formatValue(v, evaluateNode(*n.args[1], s).toString()));
+    }
+    if (f == "today" || f == "now") return Value(s.now());
+    if (f == "page") return Value(s.page());
+    if (f == "pagecount") return Value(s.pageCount());
+    if (f == "getrow") return Value(s.currentRow());
+    if (f == "rowcount") return Value(s.rowCount());
+    if (f == "rgb") {
+        long long c[3];
+        for (int i = 0; i < 3; ++i) {
+            const Value v = evaluateNode(*n.args[i], s);
+            if (v.isNull()) return {};
+            c[i] = std::clamp<long long>(v.toInt(), 0, 255);
+        }
+        return Value(c[0] + 256 * c[1] + 65536 * c[2]);
+    }
+    // Aggregates: nulls are skipped; Count counts the non-null values.
+    double sum = 0;
+    long long count = 0;
+    bool allInt = true;
+    long long isum = 0;
+    Value best;
+    const bool isMax = f == "max", isMin = f == "min";
+    s.forEachRow(n.range, n.group, n.args[0], [&](const Value& v) {
+        if (v.isNull()) return;
+        ++count;
+        if (isMax || isMin) {
+            if (best.isNull() || (isMax ? compareValues(v, best) > 0 : compareValues(v, best) < 0)) best = v;
+            return;
+        }
+        if (v.isInt() && allInt && !__builtin_add_overflow(isum, v.toInt(), &isum)) {
+        } else {
+            allInt = false;
+        }
+        sum += v.toDouble();
+    });
+    if (f == "count") return Value(count);
+    if (isMax || isMin) return best;
+    if (count == 0) return {};
+    if (f == "sum") return allInt ? Value(isum) : Value(sum);
+    return Value(sum / static_cast<double>(count));  // avg
+}
+
+Expression Expression::parse(const std::string& text) {
+    Expression e;
+    e.text_ = text;
+    Parser p(text);
+    e.root_ = p.parseAll();
+    return e;
+}
+
+Value Expression::evaluate(const EvalScope& scope) const {
+    if (!root_) return {};
+    return evaluateNode(*root_, scope);
+}
+
+std::vector<std::string> Expression::names() const {
+    std::vector<std::string> out;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.op == Op::Name) out.push_back(n.name);
+        for (const auto& a : n.args) walk(*a);
+    };
+    if (root_) walk(*root_);
+    return out;
+}
+
+}  // namespace tavo::layout

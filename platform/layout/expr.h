@@ -1,0 +1,79 @@
+#pragma once
+// The layout expression language: computed fields, visibility, colour, sort and filter rules.
+// An expression is parsed once into a tree and evaluated per row against an EvalScope.
+//
+//   literals      12  3.5  'text'  "text"  true  false
+//   names         columns, computed fields and retrieval arguments, without regard to case
+//   operators     + - * / ^  = <> < > <= >=  And Or Not   (+ joins when either side is text)
+//   functions     If IsNull String Today Now Page PageCount RGB GetRow RowCount
+//   aggregates    Sum Avg Count Max Min, each with an optional range: (x for all), (x for group N)
+//
+// Null semantics: arithmetic with a null gives null; a comparison with a null is false; a null
+// condition counts as false; division by zero or by null gives null.
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/db/value.h"
+
+namespace tavo::layout {
+
+using db::Value;
+
+// A parse error: the message and the 0-based character position in the expression text.
+class ExprError : public std::runtime_error {
+public:
+    ExprError(const std::string& msg, size_t pos) : std::runtime_error(msg), pos(pos) {}
+    size_t pos;
+};
+
+// Where an aggregate takes its rows from.
+enum class AggRange { Default, All, Group };
+
+struct Node;
+using NodePtr = std::shared_ptr<const Node>;
+
+// What an expression can see while it is evaluated. The data store implements it for a row; a
+// renderer adds the page numbers.
+class EvalScope {
+public:
+    virtual ~EvalScope() = default;
+    // A column, computed field or argument by name; false when the name is unknown.
+    virtual bool lookup(const std::string& lowerName, Value& out) const = 0;
+    virtual long long currentRow() const = 0;  // 1-based, 0 when none
+    virtual long long rowCount() const = 0;
+    // Evaluates e over each row of the range and hands the values to sink.
+    virtual void forEachRow(AggRange range, int group, const NodePtr& e,
+                            const std::function<void(const Value&)>& sink) const = 0;
+    virtual long long page() const { return 1; }
+    virtual long long pageCount() const { return 1; }
+    // Today/Now, as "YYYY-MM-DD HH:MM:SS"; tests fix the clock.
+    virtual std::string now() const;
+};
+
+class Expression {
+public:
+    Expression() = default;
+    // Parses text; throws ExprError.
+    static Expression parse(const std::string& text);
+    Value evaluate(const EvalScope& scope) const;
+    bool empty() const { return !root_; }
+    const std::string& text() const { return text_; }
+    // The lower-cased names the expression reads (columns, fields, arguments).
+    std::vector<std::string> names() const;
+    const NodePtr& root() const { return root_; }
+
+private:
+    NodePtr root_;
+    std::string text_;
+};
+
+// Evaluates a node (used by scopes to evaluate an aggregate's argument per row).
+Value evaluateNode(const Node& n, const EvalScope& scope);
+
+// Truth of a value: non-null and non-zero (text: "yes"/"true" or a non-zero number).
+bool truthy(const Value& v);
+
+}  // namespace tavo::layout

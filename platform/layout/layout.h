@@ -1,0 +1,133 @@
+#pragma once
+// The report layout model: what a layout file says, as values a renderer walks. A layout has
+// typed retrieval arguments, the selection SQL, result columns, computed fields, bands of
+// objects (texts, columns, computed fields, pictures, nested reports), groups, code tables,
+// sort/filter rules and an optional update table. Positions are the renderer's business: an
+// object says only in which band, on which line and in which order it stands.
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/layout/expr.h"
+
+namespace tavo::rt { class Registry; }
+
+namespace tavo::layout {
+
+enum class Style { Tabular, Freeform, Grid, Graph, Composite };
+enum class ArgType { String, Number, NumberList };
+enum class BandKind { Header, Detail, Summary, Footer, GroupHeader, GroupTrailer };
+enum class ObjectKind { Text, Column, Compute, Picture, Report, Line };
+
+struct Argument {
+    std::string name;
+    ArgType type = ArgType::String;
+};
+
+struct Column {
+    std::string name;       // the layout's name, lower case
+    std::string type = "number";  // number or string (informative; values keep their type)
+    std::string format;     // display format
+    std::string label;      // heading for exports with headers ("" = the name)
+};
+
+struct Computed {
+    std::string name;  // lower case
+    Expression expr;
+    std::string format;
+};
+
+// A code table: shows a text for a code, from a fixed list or from a drop-down layout.
+struct CodeTable {
+    std::vector<std::pair<Value, std::string>> values;
+    std::string layout;        // drop-down layout name (e.g. ddw_schmgt), retrieved by the renderer
+    std::string dataColumn;    // its code column
+    std::string displayColumn; // its text column
+};
+
+struct Object {
+    ObjectKind kind = ObjectKind::Text;
+    std::string name;        // lower case; may be empty for anonymous texts
+    std::string text;        // text objects (as written; displayText() turns "&&" into "&")
+    std::string column;      // column objects: the column (lower case)
+    Expression expr;         // compute objects
+    std::string format;
+    std::string file;        // pictures
+    std::string report;      // nested report: the layout name
+    std::vector<Expression> reportArgs;
+    Expression visible;      // empty = always visible
+    Expression color;        // text colour, RGB value
+    Expression background;
+    std::string font;
+    std::string align;       // left, center, right
+    int line = 0;            // line within the band
+    int span = 1;            // columns spanned (headings over several figures)
+    int width = 0;           // 0 = the renderer's choice
+};
+
+struct Band {
+    BandKind kind = BandKind::Detail;
+    int group = 0;  // 1-based group level for group bands
+    std::vector<Object> objects;
+};
+
+struct Group {
+    std::vector<std::string> by;  // lower-cased column or field names
+    bool newPage = false;
+};
+
+struct UpdateTable {
+    std::string table;
+    std::vector<std::string> keys;     // lower-cased column names
+    std::vector<std::string> columns;  // updatable columns ("" list = every column)
+};
+
+struct Layout {
+    std::string name;
+    std::string file;     // where it was loaded from ("" when generated)
+    std::string source;   // the YAML text, kept for report files
+    Style style = Style::Tabular;
+    std::vector<Argument> arguments;
+    std::string sql;
+    std::vector<Column> columns;
+    std::vector<Computed> computed;
+    std::vector<Band> bands;
+    std::vector<Group> groups;
+    std::map<std::string, CodeTable> codeTables;  // by column name
+    std::string sort;     // "col A, col2 D"
+    Expression filter;
+    std::optional<UpdateTable> update;
+    std::string orientation;  // portrait / landscape (renderer hint)
+
+    int columnIndex(const std::string& name) const;     // case-insensitive, -1 when absent
+    int argumentIndex(const std::string& name) const;
+    const Computed* findComputed(const std::string& name) const;
+    Object* findObject(const std::string& name);
+    const Object* findObject(const std::string& name) const;
+    const Band* band(BandKind kind, int group = 0) const;
+};
+
+using LayoutPtr = std::shared_ptr<const Layout>;
+
+// A layout file that cannot be read: the file, the 1-based line and column, and the problem.
+class LayoutError : public std::runtime_error {
+public:
+    LayoutError(std::string file, int line, int column, std::string problem);
+    std::string file;
+    int line, column;
+    std::string problem;
+};
+
+// Loads a layout from YAML text (file names the source in errors). Throws LayoutError.
+Layout parseLayout(const std::string& yaml, const std::string& file = "<text>");
+Layout loadLayoutFile(const std::string& path);
+// Finds a layout by name in the registry (exact name first, then without regard to case) and
+// loads it; throws LayoutError when it is unknown or cannot be read.
+Layout loadLayoutByName(const rt::Registry& reg, const std::string& name);
+
+std::string styleName(Style s);
+
+}  // namespace tavo::layout

@@ -1,2 +1,0 @@
-// Report-layout engine: model, loader, expressions, formats, retrieval, data store, exports.
-namespace tavo::layout {}

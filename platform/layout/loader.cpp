@@ -1,0 +1,388 @@
+// Layout files: YAML, one layout per file. Every problem is reported as a LayoutError naming the
+// file, the line and column and what is wrong; nothing in a file can crash the loader.
+#include <yaml-cpp/yaml.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/layout/layout.h"
+#include "platform/runtime/registry.h"
+
+namespace tavo::layout {
+
+LayoutError::LayoutError(std::string f, int l, int c, std::string p)
+    : std::runtime_error(f + ":" + std::to_string(l) + ":" + std::to_string(c) + ": " + p),
+      file(std::move(f)), line(l), column(c), problem(std::move(p)) {}
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(std::string file) : file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const YAML::Node& n, const std::string& problem) const {
+        const YAML::Mark m = n.Mark();
+        throw LayoutError(file_, m.is_null() ? 0 : m.line + 1, m.is_null() ? 0 : m.column + 1, problem);
+    }
+
+    std::string str(const YAML::Node& n, const char* what) const {
+        if (!n.IsScalar()) fail(n, std::string(what) + ": a text is expected");
+        return n.Scalar();
+    }
+    std::string optStr(const YAML::Node& map, const char* key) const {
+        const YAML::Node n = map[key];
+        if (!n) return {};
+        return str(n, key);
+    }
+    int optInt(const YAML::Node& map, const char* key, int fallback) const {
+        const YAML::Node n = map[key];
+        if (!n) return fallback;
+        const std::string s = str(n, key);
+        try {
+            size_t used = 0;
+            const int v = std::stoi(s, &used);
+            if (used != s.size()) throw std::invalid_argument(s);
+            return v;
+        } catch (const std::exception&) {
+            fail(n, std::string(key) + ": a whole number is expected");
+        }
+    }
+    bool optBool(const YAML::Node& map, const char* key) const {
+        const YAML::Node n = map[key];
+        if (!n) return false;
+        const std::string s = rt::lowerName(str(n, key));
+        if (s == "true" || s == "yes" || s == "1") return true;
+        if (s == "false" || s == "no" || s == "0") return false;
+        fail(n, std::string(key) + ": yes or no is expected");
+    }
+    Expression expr(const YAML::Node& n, const char* what) const {
+        const std::string text = str(n, what);
+        try {
+            return Expression::parse(text);
+        } catch (const ExprError& e) {
+            fail(n, std::string(what) + ": " + e.what() + " at character " + std::to_string(e.pos + 1) +
+                        " of \"" + text + "\"");
+        }
+    }
+    Expression optExpr(const YAML::Node& map, const char* key) const {
+        const YAML::Node n = map[key];
+        if (!n) return {};
+        return expr(n, key);
+    }
+    void checkKeys(const YAML::Node& map, std::initializer_list<const char*> allowed, const char* what) const {
+        for (const auto& kv : map) {
+            const std::string k = kv.first.IsScalar() ? kv.first.Scalar() : "";
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || k == a;
+            if (!ok) fail(kv.first, std::string("unknown key '") + k + "' in " + what);
+        }
+    }
+    const YAML::Node& seq(const YAML::Node& n, const char* what) const {
+        if (!n.IsSequence()) fail(n, std::string(what) + ": a list is expected");
+        return n;
+    }
+
+    Object object(const YAML::Node& n) const {
+        if (!n.IsMap()) fail(n, "band object: a map is expected");
+        checkKeys(n, {"text", "column", "expression", "picture", "report", "line", "arguments", "name",
+                      "format", "visible", "color", "background", "font", "align", "row", "span", "width"},
+                  "a band object");
+        Object o;
+        int kinds = 0;
+        if (n["text"]) { o.kind = ObjectKind::Text; o.text = str(n["text"], "text"); ++kinds; }
+        if (n["column"]) { o.kind = ObjectKind::Column; o.column = rt::lowerName(str(n["column"], "column")); ++kinds; }
+        if (n["expression"]) { o.kind = ObjectKind::Compute; o.expr = expr(n["expression"], "expression"); ++kinds; }
+        if (n["picture"]) { o.kind = ObjectKind::Picture; o.file = str(n["picture"], "picture"); ++kinds; }
+        if (n["report"]) { o.kind = ObjectKind::Report; o.report = str(n["report"], "report"); ++kinds; }
+        if (n["line"]) { o.kind = ObjectKind::Line; ++kinds; }
+        if (kinds != 1) fail(n, "a band object needs exactly one of text, column, expression, picture, report, line");
+        if (n["arguments"]) {
+            if (o.kind != ObjectKind::Report) fail(n["arguments"], "arguments belong to a nested report");
+            for (const auto& a : seq(n["arguments"], "arguments")) o.reportArgs.push_back(expr(a, "argument"));
+        }
+        o.name = rt::lowerName(optStr(n, "name"));
+        if (o.name.empty() && o.kind == ObjectKind::Column) o.name = o.column;
+        o.format = optStr(n, "format");
+        o.visible = optExpr(n, "visible");
+        o.color = optExpr(n, "color");
+        o.background = optExpr(n, "background");
+        o.font = optStr(n, "font");
+        o.align = optStr(n, "align");
+        if (!o.align.empty() && o.align != "left" && o.align != "center" && o.align != "right")
+            fail(n["align"], "align: left, center or right is expected");
+        o.line = optInt(n, "row", 0);
+        o.span = optInt(n, "span", 1);
+        o.width = optInt(n, "width", 0);
+        if (o.line < 0 || o.span < 1 || o.width < 0) fail(n, "row, span and width must not be negative");
+        return o;
+    }
+
+    Band band(const YAML::Node& n, BandKind kind, int group) const {
+        Band b;
+        b.kind = kind;
+        b.group = group;
+        if (n.IsNull()) return b;
+        for (const auto& o : seq(n, "band")) {
+            b.objects.push_back(object(o));
+            objectNodes_.push_back(o);
+        }
+        return b;
+    }
+
+    Layout layout(const YAML::Node& root) const {
+        if (!root.IsMap()) fail(root, "a layout file holds a map (name, style, arguments, sql, ...)");
+        checkKeys(root, {"name", "style", "arguments", "sql", "columns", "computed", "bands", "groups",
+                         "codetables", "sort", "filter", "update", "orientation", "description"},
+                  "the layout");
+        Layout l;
+        if (!root["name"]) fail(root, "the layout has no name");
+        l.name = str(root["name"], "name");
+        const std::string style = rt::lowerName(optStr(root, "style"));
+        if (style.empty() || style == "tabular") l.style = Style::Tabular;
+        else if (style == "freeform") l.style = Style::Freeform;
+        else if (style == "grid") l.style = Style::Grid;
+        else if (style == "graph") l.style = Style::Graph;
+        else if (style == "composite") l.style = Style::Composite;
+        else fail(root["style"], "style: tabular, freeform, grid, graph or composite is expected");
+        l.orientation = optStr(root, "orientation");
+
+        std::set<std::string> names;
+        auto unique = [&](const YAML::Node& at, const std::string& name, const char* what) {
+            if (name.empty()) fail(at, std::string(what) + " without a name");
+            if (!names.insert(rt::lowerName(name)).second) fail(at, std::string("duplicate name '") + name + "'");
+        };
+        if (root["arguments"]) {
+            for (const auto& a : seq(root["arguments"], "arguments")) {
+                if (!a.IsMap()) fail(a, "argument: a map with name and type is expected");
+                checkKeys(a, {"name", "type"}, "an argument");
+                Argument arg;
+                arg.name = optStr(a, "name");
+                unique(a, arg.name, "an argument");
+                const std::string t = rt::lowerName(optStr(a, "type"));
+                if (t == "string") arg.type = ArgType::String;
+                else if (t == "number") arg.type = ArgType::Number;
+                else if (t == "numberlist" || t == "number list") arg.type = ArgType::NumberList;
+                else fail(a, "argument type: string, number or number list is expected");
+                l.arguments.push_back(arg);
+            }
+        }
+        if (root["sql"]) l.sql = str(root["sql"], "sql");
+        if (root["columns"]) {
+            for (const auto& c : seq(root["columns"], "columns")) {
+                Column col;
+                if (c.IsScalar()) {
+                    col.name = rt::lowerName(c.Scalar());
+                } else if (c.IsMap()) {
+                    checkKeys(c, {"name", "type", "format", "label"}, "a column");
+                    col.name = rt::lowerName(optStr(c, "name"));
+                    if (c["type"]) col.type = rt::lowerName(optStr(c, "type"));
+                    if (col.type != "number" && col.type != "string") fail(c["type"], "column type: number or string is expected");
+                    col.format = optStr(c, "format");
+                    col.label = optStr(c, "label");
+                } else {
+                    fail(c, "column: a name or a map is expected");
+                }
+                unique(c, col.name, "a column");
+                l.columns.push_back(col);
+            }
+        }
+        if (root["computed"]) {
+            for (const auto& c : seq(root["computed"], "computed")) {
+                if (!c.IsMap()) fail(c, "computed field: a map with name and expression is expected");
+                checkKeys(c, {"name", "expression", "format"}, "a computed field");
+                Computed f;
+                f.name = rt::lowerName(optStr(c, "name"));
+                unique(c, f.name, "a computed field");
+                if (!c["expression"]) fail(c, "computed field without an expression");
+                f.expr = expr(c["expression"], "expression");
+                computedNodes_.push_back(c["expression"]);
+                f.format = optStr(c, "format");
+                l.computed.push_back(std::move(f));
+            }
+        }
+        if (root["groups"]) {
+            int level = 0;
+            for (const auto& g : seq(root["groups"], "groups")) {
+                ++level;
+                if (!g.IsMap()) fail(g, "group: a map with by, header and trailer is expected");
+                checkKeys(g, {"by", "header", "trailer", "newpage"}, "a group");
+                Group grp;
+                if (!g["by"]) fail(g, "group without 'by'");
+                const YAML::Node by = g["by"];
+                if (by.IsScalar()) grp.by.push_back(rt::lowerName(by.Scalar()));
+                else for (const auto& b : seq(by, "by")) grp.by.push_back(rt::lowerName(str(b, "by")));
+                grp.newPage = optBool(g, "newpage");
+                l.groups.push_back(grp);
+                if (g["header"]) l.bands.push_back(band(g["header"], BandKind::GroupHeader, level));
+                if (g["trailer"]) l.bands.push_back(band(g["trailer"], BandKind::GroupTrailer, level));
+            }
+        }
+        if (root["bands"]) {
+            const YAML::Node b = root["bands"];
+            if (!b.IsMap()) fail(b, "bands: a map of header, detail, summary, footer is expected");
+            checkKeys(b, {"header", "detail", "summary", "footer"}, "bands");
+            const std::pair<const char*, BandKind> kinds[] = {{"header", BandKind::Header},
+                                                               {"detail", BandKind::Detail},
+                                                               {"summary", BandKind::Summary},
+                                                               {"footer", BandKind::Footer}};
+            for (const auto& [key, kind] : kinds)
+                if (b[key]) l.bands.push_back(band(b[key], kind, 0));
+        }
+        if (root["codetables"]) {
+            const YAML::Node ct = root["codetables"];
+            if (!ct.IsMap()) fail(ct, "codetables: a map by column is expected");
+            for (const auto& kv : ct) {
+                const std::string col = rt::lowerName(str(kv.first, "code table column"));
+                const YAML::Node& t = kv.second;
+                if (!t.IsMap()) fail(t, "code table: a map with values or layout is expected");
+                checkKeys(t, {"values", "layout", "data", "display"}, "a code table");
+                CodeTable c;
+                if (t["values"]) {
+                    for (const auto& v : seq(t["values"], "values")) {
+                        if (!v.IsSequence() || v.size() != 2) fail(v, "code table value: [code, text] is expected");
+                        const std::string code = str(v[0], "code");
+                        Value cv(code);
+                        char* end = nullptr;
+                        const long long n = std::strtoll(code.c_str(), &end, 10);
+                        if (!code.empty() && end && *end == '\0') cv = Value(n);
+                        c.values.emplace_back(cv, str(v[1], "text"));
+                    }
+                }
+                c.layout = optStr(t, "layout");
+                c.dataColumn = rt::lowerName(optStr(t, "data"));
+                c.displayColumn = rt::lowerName(optStr(t, "display"));
+                if (c.values.empty() && c.layout.empty()) fail(t, "code table needs values or a layout");
+                l.codeTables[col] = std::move(c);
+            }
+        }
+        l.sort = optStr(root, "sort");
+        l.filter = optExpr(root, "filter");
+        if (root["update"]) {
+            const YAML::Node u = root["update"];
+            if (!u.IsMap()) fail(u, "update: a map with table and keys is expected");
+            checkKeys(u, {"table", "keys", "columns"}, "update");
+            UpdateTable ut;
+            ut.table = optStr(u, "table");
+            if (ut.table.empty()) fail(u, "update without a table");
+            if (!u["keys"]) fail(u, "update without key columns");
+            for (const auto& k : seq(u["keys"], "keys")) ut.keys.push_back(rt::lowerName(str(k, "key")));
+            if (u["columns"])
+                for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(rt::lowerName(str(k, "column")));
+            for (const auto& k : ut.keys)
+                if (l.columnIndex(k) < 0) fail(u["keys"], "key column '" + k + "' is not a column of the layout");
+            l.update = ut;
+        }
+        // Names the expressions and objects read must exist.
+        auto known = [&](const std::string& n) { return names.count(n) > 0; };
+        auto checkExpr = [&](const Expression& e, const YAML::Node& at) {
+            for (const auto& n : e.names())
+                if (!known(n)) fail(at, "unknown name '" + n + "' in \"" + e.text() + "\"");
+        };
+        for (size_t i = 0; i < l.computed.size(); ++i) checkExpr(l.computed[i].expr, computedNodes_[i]);
+        checkExpr(l.filter, root["filter"] ? root["filter"] : root);
+        size_t k = 0;
+        for (const auto& b : l.bands) {
+            for (const auto& o : b.objects) {
+                const YAML::Node at = objectNodes_[k++];
+                if (o.kind == ObjectKind::Column && !known(o.column)) fail(at, "unknown column '" + o.column + "' in a band");
+                for (const Expression* e : {&o.expr, &o.visible, &o.color, &o.background}) checkExpr(*e, at);
+            }
+        }
+        for (const auto& g : l.groups)
+            for (const auto& b : g.by)
+                if (!known(b)) fail(root["groups"], "unknown column '" + b + "' in a group");
+        return l;
+    }
+
+private:
+    std::string file_;
+    mutable std::vector<YAML::Node> objectNodes_, computedNodes_;
+};
+
+}  // namespace
+
+int Layout::columnIndex(const std::string& n) const {
+    const std::string l = rt::lowerName(n);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name == l) return static_cast<int>(i);
+    return -1;
+}
+
+int Layout::argumentIndex(const std::string& n) const {
+    const std::string l = rt::lowerName(n);
+    for (size_t i = 0; i < arguments.size(); ++i)
+        if (rt::lowerName(arguments[i].name) == l) return static_cast<int>(i);
+    return -1;
+}
+
+const Computed* Layout::findComputed(const std::string& n) const {
+    const std::string l = rt::lowerName(n);
+    for (const auto& c : computed)
+        if (c.name == l) return &c;
+    return nullptr;
+}
+
+Object* Layout::findObject(const std::string& n) {
+    return const_cast<Object*>(static_cast<const Layout*>(this)->findObject(n));
+}
+
+const Object* Layout::findObject(const std::string& n) const {
+    const std::string l = rt::lowerName(n);
+    for (const auto& b : bands)
+        for (const auto& o : b.objects)
+            if (!o.name.empty() && o.name == l) return &o;
+    return nullptr;
+}
+
+const Band* Layout::band(BandKind kind, int group) const {
+    for (const auto& b : bands)
+        if (b.kind == kind && b.group == group) return &b;
+    return nullptr;
+}
+
+std::string styleName(Style s) {
+    switch (s) {
+        case Style::Tabular: return "tabular";
+        case Style::Freeform: return "freeform";
+        case Style::Grid: return "grid";
+        case Style::Graph: return "graph";
+        case Style::Composite: return "composite";
+    }
+    return "tabular";
+}
+
+Layout parseLayout(const std::string& yaml, const std::string& file) {
+    YAML::Node root;
+    try {
+        root = YAML::Load(yaml);
+    } catch (const YAML::Exception& e) {
+        throw LayoutError(file, e.mark.is_null() ? 0 : e.mark.line + 1, e.mark.is_null() ? 0 : e.mark.column + 1, e.msg);
+    }
+    try {
+        Layout l = Reader(file).layout(root);
+        l.file = file;
+        l.source = yaml;
+        return l;
+    } catch (const LayoutError&) {
+        throw;
+    } catch (const YAML::Exception& e) {
+        throw LayoutError(file, e.mark.is_null() ? 0 : e.mark.line + 1, e.mark.is_null() ? 0 : e.mark.column + 1, e.msg);
+    }
+}
+
+Layout loadLayoutFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LayoutError(path, 0, 0, "cannot open the layout file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parseLayout(ss.str(), path);
+}
+
+Layout loadLayoutByName(const rt::Registry& reg, const std::string& name) {
+    const auto path = reg.findLayout(name);
+    if (!path) throw LayoutError(name, 0, 0, "no report layout named " + name);
+    return loadLayoutFile(*path);
+}
+
+}  // namespace tavo::layout

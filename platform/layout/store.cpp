@@ -1,0 +1,727 @@
+#include "platform/layout/store.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/sqltext.h"
+#include "platform/layout/format.h"
+#include "platform/runtime/registry.h"
+
+namespace tavo::layout {
+
+std::string ArgValue::toString() const {
+    if (!list) return value.toString();
+    std::string s;
+    for (size_t i = 0; i < list->size(); ++i) s += (i ? "," : "") + (*list)[i].toString();
+    return s;
+}
+
+// What an expression sees for one row of a store.
+class RowScope : public EvalScope {
+public:
+    RowScope(const DataStore& s, long long row, int groupLevel, int depth = 0)
+        : s_(s), row_(row), level_(groupLevel), depth_(depth) {}
+
+    bool lookup(const std::string& n, Value& out) const override {
+        const Layout* l = s_.layout_.get();
+        if (!l) return false;
+        const int ci = s_.nameIndex(n);
+        if (ci >= 0) {
+            out = row_ >= 1 && row_ <= s_.rowCount() ? s_.rows_->primary[row_ - 1].values[ci] : Value();
+            return true;
+        }
+        if (const Computed* c = l->findComputed(n)) {
+            if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
+            RowScope inner(s_, row_, level_, depth_ + 1);
+            out = c->expr.evaluate(inner);
+            return true;
+        }
+        const int ai = l->argumentIndex(n);
+        if (ai >= 0) {
+            out = static_cast<size_t>(ai) < s_.args_.size() ? s_.args_[ai].value : Value();
+            if (static_cast<size_t>(ai) < s_.args_.size() && s_.args_[ai].isList())
+                out = Value(s_.args_[ai].toString());
+            return true;
+        }
+        return false;
+    }
+    long long currentRow() const override { return row_; }
+    long long rowCount() const override { return s_.rowCount(); }
+    void forEachRow(AggRange range, int group, const NodePtr& e,
+                    const std::function<void(const Value&)>& sink) const override {
+        long long first = 1, last = s_.rowCount();
+        int level = range == AggRange::Group ? group : range == AggRange::All ? 0 : level_;
+        if (level > 0 && row_ >= 1) {
+            for (const auto& [a, b] : s_.groupRanges(level))
+                if (row_ >= a && row_ <= b) first = a, last = b;
+        }
+        for (long long r = first; r <= last; ++r) {
+            RowScope inner(s_, r, level_, depth_ + 1);
+            sink(evaluateNode(*e, inner));
+        }
+    }
+    std::string now() const override { return s_.clock_.empty() ? EvalScope::now() : s_.clock_; }
+
+private:
+    const DataStore& s_;
+    long long row_;
+    int level_;
+    int depth_;
+};
+
+int DataStore::nameIndex(const std::string& lowerName) const {
+    if (!layout_) return -1;
+    const auto& cols = layout_->columns;
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].name == lowerName) return static_cast<int>(i);
+    return -1;
+}
+
+bool DataStore::setDataObject(const std::string& name) {
+    reset();
+    if (name.empty()) {
+        layout_.reset();
+        dataObject_.clear();
+        return true;
+    }
+    if (!registry_) {
+        fail("no layout registry to find " + name);
+        return false;
+    }
+    try {
+        setLayout(loadLayoutByName(*registry_, name));
+        dataObject_ = name;
+        return true;
+    } catch (const LayoutError& e) {
+        layout_.reset();
+        dataObject_.clear();
+        fail(e.what());
+        return false;
+    }
+}
+
+void DataStore::setLayout(Layout l) {
+    reset();
+    layout_ = std::make_shared<Layout>(std::move(l));
+    dataObject_ = layout_->name;
+    sortSpec_ = layout_->sort;
+    filter_ = layout_->filter;
+    preview_ = false;
+    zoom_ = 100;
+}
+
+void DataStore::reset() {
+    rows_->primary.clear();
+    rows_->filtered.clear();
+    rows_->deleted.clear();
+    current_ = 0;
+}
+
+long long DataStore::retrieve(const ArgValues& args) {
+    reset();
+    error_.clear();
+    if (!layout_) {
+        fail("no layout is set");
+        return -1;
+    }
+    if (!tran_ || !tran_->isConnected()) {
+        fail("the report has no connected transaction");
+        return -1;
+    }
+    const Layout& l = *layout_;
+    args_.assign(l.arguments.size(), ArgValue());
+    for (size_t i = 0; i < l.arguments.size() && i < args.size(); ++i) args_[i] = args[i];
+    // Number arguments given as text become numbers; a list for a single argument is refused.
+    for (size_t i = 0; i < args_.size(); ++i) {
+        ArgValue& a = args_[i];
+        const ArgType t = l.arguments[i].type;
+        auto toNumber = [&](Value& v) -> bool {
+            if (!v.isText()) return true;
+            const std::string s = v.toString();
+            char* end = nullptr;
+            const double d = std::strtod(s.c_str(), &end);
+            if (s.empty() || *end != '\0') return false;
+            v = d == static_cast<double>(static_cast<long long>(d)) ? Value(static_cast<long long>(d)) : Value(d);
+            return true;
+        };
+        if (t == ArgType::NumberList && !a.isList() && !a.value.isNull()) a = ArgValue(std::vector<Value>{a.value});
+        if (t != ArgType::NumberList && a.isList()) {
+            fail("argument " + l.arguments[i].name + " takes one value, not a list");
+            return -1;
+        }
+        bool ok = true;
+        if (t == ArgType::Number) ok = toNumber(a.value);
+        if (t == ArgType::NumberList)
+            for (auto& v : *a.list) ok = ok && toNumber(v);
+        if (!ok) {
+            fail("argument " + l.arguments[i].name + " is not a number: " + a.toString());
+            return -1;
+        }
+    }
+    // Each :Name becomes a bound parameter; a list argument one parameter per element.
+    const db::ParsedSql parsed =
+        db::rewritePlaceholders(l.sql, [](int n) { return "\x01" + std::to_string(n) + "\x01"; });
+    std::string sql;
+    db::Values binds;
+    for (size_t i = 0; i < parsed.text.size(); ++i) {
+        if (parsed.text[i] != '\x01') {
+            sql += parsed.text[i];
+            continue;
+        }
+        const size_t end = parsed.text.find('\x01', i + 1);
+        const int n = std::stoi(parsed.text.substr(i + 1, end - i - 1));
+        i = end;
+        const std::string& name = parsed.names[n - 1];
+        const int ai = name.empty() ? -1 : l.argumentIndex(name);
+        if (ai < 0) {
+            fail("the selection uses " + (name.empty() ? std::string("?") : ":" + name) +
+                 ", which is not an argument of " + l.name);
+            return -1;
+        }
+        const ArgValue& a = args_[ai];
+        if (l.arguments[ai].type == ArgType::NumberList) {
+            if (!a.isList() || a.list->empty()) {
+                sql += "NULL";  // IN (NULL) selects nothing
+                continue;
+            }
+            for (size_t k = 0; k < a.list->size(); ++k) {
+                sql += (k ? ", :a" : ":a") + std::to_string(n) + "_" + std::to_string(k);
+                binds.push_back((*a.list)[k]);
+            }
+        } else {
+            const std::string p = ":a" + std::to_string(n);
+            // A name used again binds the same parameter.
+            if (sql.find(p + "x") == std::string::npos) binds.push_back(a.value);
+            sql += p + "x";
+        }
+    }
+    // Re-binding: the transaction numbers distinct names in order of first appearance, which is
+    // the order binds were pushed above.
+    db::ResultSet rs;
+    if (tran_->query(sql, binds, rs) != 0) {
+        fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
+        return -1;
+    }
+    if (l.style != Style::Grid || !l.columns.empty()) {
+        if (rs.columns.size() != l.columns.size()) {
+            fail("the selection of " + l.name + " returns " + std::to_string(rs.columns.size()) +
+                 " columns, the layout has " + std::to_string(l.columns.size()));
+            return -1;
+        }
+    }
+    rows_->primary.reserve(rs.rows.size());
+    for (auto& r : rs.rows) {
+        Row row;
+        row.values = std::move(r);
+        rows_->primary.push_back(std::move(row));
+    }
+    applyFilterAndSort();
+    current_ = rowCount() > 0 ? 1 : 0;
+    return rowCount();
+}
+
+void DataStore::applyFilterAndSort() {
+    if (!filter_.empty()) {
+        auto& p = rows_->primary;
+        for (auto& r : rows_->filtered) p.push_back(std::move(r));
+        rows_->filtered.clear();
+        std::vector<Row> keep;
+        std::vector<char> pass(p.size());
+        for (size_t i = 0; i < p.size(); ++i) pass[i] = truthy(evaluate(filter_, static_cast<long long>(i) + 1));
+        for (size_t i = 0; i < p.size(); ++i) (pass[i] ? keep : rows_->filtered).push_back(std::move(p[i]));
+        p = std::move(keep);
+    }
+    if (!sortSpec_.empty()) sort();
+}
+
+void DataStore::checkRow(long long r) const {
+    if (r < 1 || r > rowCount()) throw rt::RuntimeFailure("row " + std::to_string(r) + " does not exist");
+}
+
+long long DataStore::rowCount() const { return static_cast<long long>(rows_->primary.size()); }
+long long DataStore::filteredCount() const { return static_cast<long long>(rows_->filtered.size()); }
+long long DataStore::deletedCount() const { return static_cast<long long>(rows_->deleted.size()); }
+int DataStore::columnCount() const { return layout_ ? static_cast<int>(layout_->columns.size()) : 0; }
+
+const Row& DataStore::row(long long r) const {
+    checkRow(r);
+    return rows_->primary[r - 1];
+}
+
+Value DataStore::getItem(long long r, const std::string& name) const {
+    checkRow(r);
+    RowScope scope(*this, r, 0);
+    Value v;
+    if (!scope.lookup(rt::lowerName(name), v)) throw rt::RuntimeFailure("no column named " + name);
+    return v;
+}
+
+Value DataStore::getItem(long long r, int column) const {
+    checkRow(r);
+    if (column < 1 || column > columnCount()) throw rt::RuntimeFailure("no column " + std::to_string(column));
+    return rows_->primary[r - 1].values[column - 1];
+}
+
+std::string DataStore::getItemText(long long r, const std::string& name) const {
+    const std::string n = rt::lowerName(name);
+    const Value v = getItem(r, n);
+    if (auto it = layout_->codeTables.find(n); it != layout_->codeTables.end()) {
+        for (const auto& [code, text] : it->second.values)
+            if (!v.isNull() && code.toString() == v.toString()) return text;
+    }
+    const int ci = nameIndex(n);
+    if (ci >= 0) return formatValue(v, layout_->columns[ci].format);
+    if (const Computed* c = layout_->findComputed(n)) return formatValue(v, c->format);
+    return v.toString();
+}
+
+int DataStore::setItem(long long r, const std::string& column, const Value& v) {
+    const int ci = nameIndex(rt::lowerName(column));
+    if (r < 1 || r > rowCount() || ci < 0) {
+        fail("no row " + std::to_string(r) + " or column " + column);
+        return -1;
+    }
+    Row& row = rows_->primary[r - 1];
+    if (row.status == RowStatus::NotModified) {
+        row.original = row.values;
+        row.status = RowStatus::Modified;
+    }
+    row.values[ci] = v;
+    return 1;
+}
+
+long long DataStore::insertRow(long long before) {
+    if (!layout_) return -1;
+    Row row;
+    row.values.assign(layout_->columns.size(), Value());
+    row.status = RowStatus::New;
+    auto& p = rows_->primary;
+    if (before < 1 || before > rowCount()) {
+        p.push_back(std::move(row));
+        return rowCount();
+    }
+    p.insert(p.begin() + (before - 1), std::move(row));
+    return before;
+}
+
+int DataStore::deleteRow(long long r) {
+    if (r < 1 || r > rowCount()) {
+        fail("no row " + std::to_string(r));
+        return -1;
+    }
+    auto& p = rows_->primary;
+    Row row = std::move(p[r - 1]);
+    p.erase(p.begin() + (r - 1));
+    if (row.status != RowStatus::New) rows_->deleted.push_back(std::move(row));
+    if (current_ > rowCount()) current_ = rowCount();
+    return 1;
+}
+
+int DataStore::setRow(long long r) {
+    if (r < 1 || r > rowCount()) return -1;
+    current_ = r;
+    return 1;
+}
+
+void DataStore::selectRow(long long r, bool on) {
+    if (r == 0) {
+        for (auto& row : rows_->primary) row.selected = on;
+    } else if (r >= 1 && r <= rowCount()) {
+        rows_->primary[r - 1].selected = on;
+    }
+}
+
+bool DataStore::isSelected(long long r) const { return r >= 1 && r <= rowCount() && rows_->primary[r - 1].selected; }
+
+int DataStore::setSort(const std::string& spec) {
+    // Checks the spec: "name [A|D], ..." with known names.
+    std::string s = spec;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t comma = s.find(',', start);
+        if (comma == std::string::npos) comma = s.size();
+        std::string part = s.substr(start, comma - start);
+        std::vector<std::string> words;
+        std::string w;
+        for (char c : part + " ") {
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!w.empty()) words.push_back(w), w.clear();
+            } else {
+                w += c;
+            }
+        }
+        if (!words.empty()) {
+            const std::string dir = words.size() > 1 ? rt::lowerName(words[1]) : "a";
+            const std::string n = rt::lowerName(words[0]);
+            if (words.size() > 2 || (dir != "a" && dir != "d") || !layout_ ||
+                (nameIndex(n) < 0 && !layout_->findComputed(n))) {
+                fail("cannot sort by \"" + part + "\"");
+                return -1;
+            }
+        }
+        start = comma + 1;
+    }
+    sortSpec_ = spec;
+    return 1;
+}
+
+int DataStore::sort() {
+    if (!layout_) return -1;
+    struct Key {
+        std::string name;
+        bool desc;
+    };
+    std::vector<Key> keys;
+    size_t start = 0;
+    const std::string& s = sortSpec_;
+    while (start <= s.size()) {
+        size_t comma = s.find(',', start);
+        if (comma == std::string::npos) comma = s.size();
+        std::string part = s.substr(start, comma - start);
+        std::string n, dir;
+        {
+            size_t i = 0;
+            while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+            size_t j = i;
+            while (j < part.size() && !std::isspace(static_cast<unsigned char>(part[j]))) ++j;
+            n = part.substr(i, j - i);
+            while (j < part.size() && std::isspace(static_cast<unsigned char>(part[j]))) ++j;
+            dir = rt::lowerName(part.substr(j, 1));
+        }
+        if (!n.empty()) keys.push_back({rt::lowerName(n), dir == "d"});
+        start = comma + 1;
+    }
+    const long long n = rowCount();
+    std::vector<std::vector<Value>> vals(static_cast<size_t>(n));
+    for (long long r = 1; r <= n; ++r)
+        for (const auto& k : keys) vals[r - 1].push_back(getItem(r, k.name));
+    std::vector<size_t> order(static_cast<size_t>(n));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto cmp = [](const Value& a, const Value& b) {
+        if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+        if (a.isText() && b.isText()) {
+            const int c = a.toString().compare(b.toString());
+            return c < 0 ? -1 : c > 0;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = cmp(vals[a][k], vals[b][k]);
+            if (c != 0) return keys[k].desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(rows_->primary[i]));
+    rows_->primary = std::move(sorted);
+    return 1;
+}
+
+int DataStore::setFilter(const std::string& text) {
+    if (text.empty()) {
+        filter_ = {};
+        return 1;
+    }
+    try {
+        Expression e = Expression::parse(text);
+        for (const auto& n : e.names()) {
+            if (!layout_ || (nameIndex(n) < 0 && !layout_->findComputed(n) && layout_->argumentIndex(n) < 0)) {
+                fail("unknown name '" + n + "' in the filter");
+                return -1;
+            }
+        }
+        filter_ = std::move(e);
+        return 1;
+    } catch (const ExprError& e) {
+        fail(std::string("filter: ") + e.what());
+        return -1;
+    }
+}
+
+int DataStore::filter() {
+    auto& p = rows_->primary;
+    for (auto& r : rows_->filtered) p.push_back(std::move(r));
+    rows_->filtered.clear();
+    applyFilterAndSort();
+    current_ = rowCount() > 0 ? 1 : 0;
+    return 1;
+}
+
+int DataStore::update() {
+    if (!layout_ || !layout_->update) {
+        fail("the layout " + (layout_ ? layout_->name : std::string()) + " has no update table");
+        return -1;
+    }
+    if (!tran_ || !tran_->isConnected()) {
+        fail("the report has no connected transaction");
+        return -1;
+    }
+    const UpdateTable& u = *layout_->update;
+    const auto& cols = layout_->columns;
+    auto updatable = [&](const std::string& c) {
+        return u.columns.empty() || std::find(u.columns.begin(), u.columns.end(), c) != u.columns.end();
+    };
+    auto where = [&](const db::Values& vals, db::Values& binds) {
+        std::string w;
+        for (const auto& k : u.keys) {
+            w += (w.empty() ? " WHERE " : " AND ") + k + " = ?";
+            binds.push_back(vals[nameIndex(k)]);
+        }
+        return w;
+    };
+    auto run = [&](const std::string& sql, const db::Values& binds) {
+        if (tran_->execute(sql, binds) != 0) {
+            fail(tran_->SQLErrText);
+            return false;
+        }
+        return true;
+    };
+    for (const auto& row : rows_->deleted) {
+        db::Values binds;
+        const std::string sql = "DELETE FROM " + u.table + where(row.status == RowStatus::Modified ? row.original : row.values, binds);
+        if (!run(sql, binds)) return -1;
+    }
+    for (auto* buf : {&rows_->primary, &rows_->filtered}) {
+        for (const auto& row : *buf) {
+            db::Values binds;
+            if (row.status == RowStatus::Modified) {
+                std::string set;
+                for (size_t i = 0; i < cols.size(); ++i) {
+                    if (!updatable(cols[i].name) || row.values[i] == row.original[i]) continue;
+                    set += (set.empty() ? "" : ", ") + cols[i].name + " = ?";
+                    binds.push_back(row.values[i]);
+                }
+                if (set.empty()) continue;
+                const std::string sql = "UPDATE " + u.table + " SET " + set + where(row.original, binds);
+                if (!run(sql, binds)) return -1;
+            } else if (row.status == RowStatus::New) {
+                std::string names, marks;
+                for (size_t i = 0; i < cols.size(); ++i) {
+                    if (!updatable(cols[i].name) && std::find(u.keys.begin(), u.keys.end(), cols[i].name) == u.keys.end())
+                        continue;
+                    names += (names.empty() ? "" : ", ") + cols[i].name;
+                    marks += marks.empty() ? "?" : ", ?";
+                    binds.push_back(row.values[i]);
+                }
+                if (!run("INSERT INTO " + u.table + " (" + names + ") VALUES (" + marks + ")", binds)) return -1;
+            }
+        }
+    }
+    resetUpdate();
+    return 1;
+}
+
+void DataStore::resetUpdate() {
+    rows_->deleted.clear();
+    for (auto* buf : {&rows_->primary, &rows_->filtered})
+        for (auto& row : *buf) {
+            row.status = RowStatus::NotModified;
+            row.original.clear();
+        }
+}
+
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// Splits "a.b = 'x y' c.d = 3" into (property, value) pairs.
+bool splitAssignments(const std::string& s, std::vector<std::pair<std::string, std::string>>& out) {
+    size_t i = 0;
+    while (true) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i >= s.size()) return true;
+        const size_t eq = s.find('=', i);
+        if (eq == std::string::npos) return false;
+        std::string prop = trim(s.substr(i, eq - i));
+        i = eq + 1;
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        std::string val;
+        if (i < s.size() && (s[i] == '\'' || s[i] == '"')) {
+            const char q = s[i++];
+            while (i < s.size() && s[i] != q) {
+                if (s[i] == '~' && i + 1 < s.size()) ++i;
+                val += s[i++];
+            }
+            if (i >= s.size()) return false;
+            ++i;
+        } else {
+            while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) val += s[i++];
+        }
+        if (prop.empty() || prop.find(' ') != std::string::npos) return false;
+        out.emplace_back(prop, val);
+    }
+}
+
+}  // namespace
+
+std::string DataStore::modify(const std::string& what) {
+    std::vector<std::pair<std::string, std::string>> list;
+    if (!splitAssignments(what, list) || list.empty()) return "Modify: cannot read \"" + what + "\"";
+    for (const auto& [prop, val] : list) {
+        const std::string p = rt::lowerName(prop);
+        const std::string v = rt::lowerName(val);
+        if (p == "layout.print.preview") {
+            if (v != "yes" && v != "no") return "Modify: Layout.Print.Preview takes Yes or No";
+            preview_ = v == "yes";
+            continue;
+        }
+        if (p == "layout.print.preview.zoom") {
+            char* end = nullptr;
+            const long z = std::strtol(val.c_str(), &end, 10);
+            if (val.empty() || *end || z < 1 || z > 1000) return "Modify: bad zoom \"" + val + "\"";
+            zoom_ = static_cast<int>(z);
+            continue;
+        }
+        const size_t dot = p.rfind('.');
+        Object* o = layout_ && dot != std::string::npos ? layout_->findObject(p.substr(0, dot)) : nullptr;
+        if (!o) return "Modify: unknown object or property \"" + prop + "\"";
+        const std::string attr = p.substr(dot + 1);
+        if (attr == "text") {
+            o->text = val;
+        } else if (attr == "width") {
+            char* end = nullptr;
+            const long w = std::strtol(val.c_str(), &end, 10);
+            if (val.empty() || *end || w < 0) return "Modify: bad width \"" + val + "\"";
+            o->width = static_cast<int>(w);
+        } else if (attr == "visible") {
+            if (v != "0" && v != "1") return "Modify: Visible takes 0 or 1";
+            o->visible = Expression::parse(v);
+        } else {
+            return "Modify: unsupported property \"" + prop + "\"";
+        }
+    }
+    return {};
+}
+
+std::string DataStore::describe(const std::string& what) const {
+    const std::string p = rt::lowerName(trim(what));
+    if (p == "layout.print.preview") return preview_ ? "yes" : "no";
+    if (p == "layout.print.preview.zoom") return std::to_string(zoom_);
+    if (p == "layout.table.select") return getSQLSelect();
+    const size_t dot = p.rfind('.');
+    const Object* o = layout_ && dot != std::string::npos ? layout_->findObject(p.substr(0, dot)) : nullptr;
+    if (!o) return "!";
+    const std::string attr = p.substr(dot + 1);
+    if (attr == "text") return o->text;
+    if (attr == "width") return std::to_string(o->width);
+    if (attr == "visible") return o->visible.empty() ? "1" : o->visible.text();
+    return "!";
+}
+
+int DataStore::shareData(DataStore& other) {
+    if (!layout_ || !other.layout_ || other.layout_->columns.size() != layout_->columns.size()) {
+        fail("the two layouts do not have the same columns");
+        return -1;
+    }
+    other.rows_ = rows_;
+    other.args_ = args_;
+    other.current_ = current_;
+    return 1;
+}
+
+void DataStore::shareDataOff() { rows_ = std::make_shared<RowBuffers>(*rows_); }
+
+Value DataStore::evaluate(const Expression& e, long long r, int groupLevel) const {
+    RowScope scope(*this, r, groupLevel);
+    return e.evaluate(scope);
+}
+
+std::vector<std::pair<long long, long long>> DataStore::groupRanges(int level) const {
+    std::vector<std::pair<long long, long long>> out;
+    if (!layout_ || level < 1 || level > static_cast<int>(layout_->groups.size())) return out;
+    // A group breaks when any of its own columns or those of an outer group change.
+    std::vector<std::string> by;
+    for (int g = 0; g < level; ++g)
+        for (const auto& b : layout_->groups[g].by) by.push_back(b);
+    const long long n = rowCount();
+    long long start = 1;
+    for (long long r = 2; r <= n + 1; ++r) {
+        bool brk = r > n;
+        for (size_t k = 0; !brk && k < by.size(); ++k) brk = !(getItem(r, by[k]) == getItem(r - 1, by[k]));
+        if (brk) {
+            out.emplace_back(start, r - 1);
+            start = r;
+        }
+    }
+    return out;
+}
+
+std::string DataStore::objectText(const Object& o, long long r, int groupLevel) const {
+    switch (o.kind) {
+        case ObjectKind::Text: return displayText(o.text);
+        case ObjectKind::Column:
+            if (r < 1 || r > rowCount()) return {};
+            if (!o.format.empty()) return formatValue(getItem(r, o.column), o.format);
+            return getItemText(r, o.column);
+        case ObjectKind::Compute: return formatValue(evaluate(o.expr, r, groupLevel), o.format);
+        default: return {};
+    }
+}
+
+bool DataStore::objectVisible(const Object& o, long long r) const {
+    return o.visible.empty() || truthy(evaluate(o.visible, r));
+}
+
+bool DataStore::createFromSelect(const std::string& sql, const std::string& name) {
+    reset();
+    if (!tran_ || !tran_->isConnected()) {
+        fail("no connected transaction");
+        return false;
+    }
+    db::ResultSet rs;
+    if (tran_->query(sql, {}, rs) != 0) {
+        fail(tran_->SQLErrText);
+        return false;
+    }
+    Layout l;
+    l.name = name;
+    l.style = Style::Grid;
+    l.sql = sql;
+    Band detail;
+    detail.kind = BandKind::Detail;
+    Band header;
+    header.kind = BandKind::Header;
+    for (const auto& c : rs.columns) {
+        Column col;
+        col.name = rt::lowerName(c);
+        col.label = c;
+        l.columns.push_back(col);
+        Object h;
+        h.text = c;
+        header.objects.push_back(h);
+        Object d;
+        d.kind = ObjectKind::Column;
+        d.column = col.name;
+        detail.objects.push_back(d);
+    }
+    l.bands = {header, detail};
+    setLayout(std::move(l));
+    for (auto& r : rs.rows) {
+        Row row;
+        row.values = std::move(r);
+        rows_->primary.push_back(std::move(row));
+    }
+    current_ = rowCount() > 0 ? 1 : 0;
+    return true;
+}
+
+void DataStore::loadSaved(Layout l, ArgValues args, std::vector<db::Values> rows) {
+    setLayout(std::move(l));
+    args_ = std::move(args);
+    for (auto& r : rows) {
+        Row row;
+        row.values = std::move(r);
+        rows_->primary.push_back(std::move(row));
+    }
+    current_ = rowCount() > 0 ? 1 : 0;
+}
+
+}  // namespace tavo::layout

@@ -1,0 +1,150 @@
+#pragma once
+// The data store behind a report control: a layout, a bound transaction, the retrieved rows
+// (primary, filtered and deleted buffers, shareable with a second store), sort, filter, edits
+// and their update through the layout's update table. No display: a renderer walks the layout's
+// bands and asks the store for values per row and per group.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/transaction.h"
+#include "platform/layout/layout.h"
+
+namespace tavo::rt { class Registry; }
+
+namespace tavo::layout {
+
+// A retrieval argument: one value, or a list for an argument used as `IN (:Name)`.
+struct ArgValue {
+    ArgValue() = default;
+    ArgValue(Value v) : value(std::move(v)) {}
+    ArgValue(int v) : value(v) {}
+    ArgValue(const char* v) : value(v) {}
+    ArgValue(std::string v) : value(std::move(v)) {}
+    ArgValue(std::vector<Value> l) : list(std::move(l)) {}
+    Value value;
+    std::optional<std::vector<Value>> list;
+    bool isList() const { return list.has_value(); }
+    std::string toString() const;  // "1,2,3" for a list
+};
+using ArgValues = std::vector<ArgValue>;
+
+enum class RowStatus { NotModified, Modified, New };
+
+struct Row {
+    db::Values values;
+    db::Values original;
+    RowStatus status = RowStatus::NotModified;
+    bool selected = false;
+};
+
+struct RowBuffers {
+    std::vector<Row> primary, filtered, deleted;
+};
+
+class DataStore {
+public:
+    explicit DataStore(const rt::Registry* registry = nullptr) : registry_(registry) {}
+
+    // The layout by name ("" = none). False, with lastError(), when it cannot be found or read.
+    bool setDataObject(const std::string& name);
+    void setLayout(Layout layout);
+    const Layout* layout() const { return layout_.get(); }
+    const std::string& dataObject() const { return dataObject_; }
+
+    void setTransObject(db::Transaction* t) { tran_ = t; }
+    // Rows retrieved, 0 for none, -1 on failure (the database's text in lastError()). The store
+    // is emptied first. Arguments beyond those declared are ignored; missing ones are null.
+    long long retrieve(const ArgValues& args = {});
+    const std::string& lastError() const { return error_; }
+    const ArgValues& arguments() const { return args_; }
+    void reset();  // no rows
+
+    long long rowCount() const;
+    long long filteredCount() const;
+    long long deletedCount() const;
+    int columnCount() const;
+    // Values by 1-based row, by column name, computed field name or 1-based column number.
+    Value getItem(long long row, const std::string& name) const;
+    Value getItem(long long row, int column) const;
+    // The text a column or computed field shows: code-table text, else the display format.
+    std::string getItemText(long long row, const std::string& name) const;
+    int setItem(long long row, const std::string& column, const Value& v);  // 1 or -1
+    long long insertRow(long long before);  // 0 = at the end; the new row's number
+    int deleteRow(long long row);           // 1 or -1
+    const Row& row(long long r) const;
+
+    long long getRow() const { return current_; }
+    int setRow(long long r);
+    void selectRow(long long r, bool on);  // 0 = every row
+    bool isSelected(long long r) const;
+
+    // Sorting and filtering with expressions. Set* returns 1 or -1 (lastError()).
+    int setSort(const std::string& spec);
+    int sort();
+    int setFilter(const std::string& expr);
+    int filter();
+
+    // Writes the changes through the update table on the bound transaction; no commit. 1 or -1.
+    int update();
+    void resetUpdate();
+
+    // "" on success, else the error. Understood: "Layout.Print.Preview = Yes|No",
+    // "Layout.Print.Preview.Zoom = N", "<object>.Text = '...'", "<object>.Width = N",
+    // "<object>.Visible = 0|1" (several, separated by blanks).
+    std::string modify(const std::string& what);
+    // The same properties, and "Layout.Table.Select"; "!" for anything else.
+    std::string describe(const std::string& what) const;
+    std::string getSQLSelect() const { return layout_ ? layout_->sql : std::string(); }
+    bool printPreview() const { return preview_; }
+    int zoom() const { return zoom_; }
+
+    // Shares this store's rows with other (which keeps its own layout). 1 or -1.
+    int shareData(DataStore& other);
+    void shareDataOff();
+
+    // Evaluates an expression for a row (0 = no row). groupLevel > 0 makes plain aggregates
+    // run over that group of the row; 0 over every row.
+    Value evaluate(const Expression& e, long long row, int groupLevel = 0) const;
+    // Rows of each group of a level, as [first, last] 1-based pairs.
+    std::vector<std::pair<long long, long long>> groupRanges(int level) const;
+    // The text an object shows in a row: texts with "&&" undone, columns and computed values
+    // formatted.
+    std::string objectText(const Object& o, long long row, int groupLevel = 0) const;
+    bool objectVisible(const Object& o, long long row) const;
+
+    // A generated grid layout over a SELECT (columns as the database returns them, duplicate
+    // names kept). Returns false with lastError() on failure.
+    bool createFromSelect(const std::string& sql, const std::string& name = "grid");
+
+    // Loads a saved report (layout, arguments, rows) without a database.
+    void loadSaved(Layout layout, ArgValues args, std::vector<db::Values> rows);
+
+    // Clock for Today()/Now() ("" = the system clock).
+    void setClock(std::string now) { clock_ = std::move(now); }
+    const std::string& clock() const { return clock_; }
+    int nameIndex(const std::string& lowerName) const;  // column index, -1 when none
+
+private:
+    friend class RowScope;
+    void applyFilterAndSort();
+    void fail(const std::string& e) { error_ = e; }
+    void checkRow(long long r) const;
+
+    const rt::Registry* registry_ = nullptr;
+    std::shared_ptr<Layout> layout_;
+    std::string dataObject_;
+    db::Transaction* tran_ = nullptr;
+    std::shared_ptr<RowBuffers> rows_ = std::make_shared<RowBuffers>();
+    ArgValues args_;
+    std::string error_;
+    std::string sortSpec_;
+    Expression filter_;
+    long long current_ = 0;
+    bool preview_ = false;
+    int zoom_ = 100;
+    std::string clock_;
+};
+
+}  // namespace tavo::layout
