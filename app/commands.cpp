@@ -6,12 +6,14 @@ namespace tavo::app {
 
 // The commands, one line each; each lives in its own cmd_*.cpp.
 int cmdCall(const ArgList&);
+int cmdSetup(const ArgList&);
 int cmdCompile(const ArgList&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
         {"compile", "compile --db CONN --year YEAR (--district CODE ... | --all) [--family analytical|edi] [--yes]   compile analytical tables", cmdCompile},
         {"call", "call NAME [ARG]... --db CONN [--district CODE] [--yes]   call a global function by name", cmdCall},
+        {"setup", "setup --db CONN   create the result tables and refill the report catalogue", cmdSetup},
     };
     return list;
 }

@@ -144,3 +144,23 @@ INSTANTIATE_TEST_SUITE_P(All, Catalogue, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
 }  // namespace
+
+#include "catalogue/setup.h"
+
+namespace {
+
+class Setup : public CatalogueDb {};
+
+TEST_P(Setup, CreatesTablesBeforeRefillingSoAFreshDatabaseGetsTheCatalogue) {
+    catalogue::runSetup(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 301);
+    EXPECT_TRUE(db::tableExists(tran, "KARVO_R_ERepByMCRByAge"));
+    catalogue::runSetup(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 301);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Setup, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
