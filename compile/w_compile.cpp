@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScreen>
-#include <QTimer>
 
 namespace tavo::compile {
 
@@ -24,12 +23,9 @@ T* place(T* w, const char* name, int x, int y, int wd, int ht, bool arial = fals
 
 }  // namespace
 
-w_compile::w_compile(rt::Context& ctx, std::optional<double> parameter, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ctx_(ctx),
-      parameter_(parameter),
-      drv_(std::make_unique<CompileDriver>(ctx)) {
-    setObjectName(QStringLiteral("w_compile"));
+w_compile::w_compile(rt::Context& ctx)
+    : ui::Window(ctx, "w_compile", ui::Kind::Response), ctx_(ctx), drv_(std::make_unique<CompileDriver>(ctx)) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Compilation"));
     setFixedSize(unitsX(2926), unitsY(1917));
     setAutoFillBackground(true);
@@ -158,8 +154,8 @@ w_compile::w_compile(rt::Context& ctx, std::optional<double> parameter, QWidget*
     for (QRadioButton* r : {rb_anarep, rb_edi, rb_traditional, rb_brc, rb_drc}) type->addButton(r);
 
     // Handlers.
-    auto on = [this](QAbstractButton* b, const char* event, void (w_compile::*fn)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, event, fn] { handler(event, [this, fn] { (this->*fn)(); }); });
+    auto on = [this](QAbstractButton* b, const char*, void (w_compile::*fn)()) {
+        onClicked(b, [this, fn] { (this->*fn)(); });
     };
     on(rb_sch, "rb_sch::clicked", &w_compile::rb_sch_clicked);
     on(rb_village, "rb_village::clicked", &w_compile::rb_village_clicked);
@@ -180,9 +176,9 @@ w_compile::w_compile(rt::Context& ctx, std::optional<double> parameter, QWidget*
     on(cb_2, "cb_2::clicked", &w_compile::cb_2_clicked);
     connect(cb_close, &QPushButton::clicked, this, &QWidget::close);
     connect(lb_year, &QListWidget::itemClicked, this,
-            [this] { handler("lb_year::selectionchanged", [this] { lb_year_selectionchanged(); }); });
+            [this] { runHandler("lb_year::selectionchanged", [this] { lb_year_selectionchanged(); }); });
     connect(ddlb_stat, qOverload<int>(&QComboBox::activated), this,
-            [this] { handler("ddlb_stat::selectionchanged", [this] { ddlb_stat_selectionchanged(); }); });
+            [this] { runHandler("ddlb_stat::selectionchanged", [this] { ddlb_stat_selectionchanged(); }); });
 
     // What the driver writes.
     drv_->onLog = [this](const std::string& line) {
@@ -200,25 +196,13 @@ w_compile::~w_compile() {
     progress_ = nullptr;
 }
 
-bool w_compile::handler(const std::string& event, const std::function<void()>& body) {
-    // Nested handlers pass a failure on to the event that started them.
-    if (depth_ > 0) {
-        body();
-        return true;
-    }
-    ++depth_;
-    const bool ok = rt::runEvent(ctx_, event, body);
-    --depth_;
-    return ok;
-}
-
-void w_compile::open() {
+void w_compile::onOpen() {
     if (QScreen* sc = screen()) move(sc->availableGeometry().center() - rect().center());
     cb_proceed->setEnabled(false);
     r_percent_done->resize(0, r_percent_done->height());
     st_date->setText(q(ctx_.g.sdatemodified));
     st_1->hide();
-    QTimer::singleShot(0, this, [this] { handler("ue_postopen", [this] { ue_postopen(); }); });
+    post("Ue_PostOpen");
 }
 
 void w_compile::ue_postopen() {
@@ -282,12 +266,11 @@ void w_compile::ue_postopen() {
     if (tlimit > 0) {
         ctx_.ui.messageBox(ctx_.g.modname + " - State Education Cycle",
                            "There exists inconsistent values for Education cycle");
-        if (!openCycleWindow) throw rt::RuntimeFailure("Error opening window w_cycle");
-        openCycleWindow();
+        ui::openWindow(ctx_, "w_cycle");
     }
     rb_edi->setVisible(true);
     ctx_.ui.setPointer(rt::Pointer::Arrow);
-    if (parameter_ && *parameter_ == 1) cb_proceed_clicked();
+    if (message().number && *message().number == 1) cb_proceed_clicked();
 }
 
 void w_compile::rb_sch_clicked() {

@@ -16,26 +16,25 @@
 
 #include "compile/driver.h"
 #include "compile/w_process_ar.h"
+#include "platform/ui/window.h"
 
 namespace tavo::compile {
 
-class w_compile : public QWidget {
+class w_compile : public ui::Window {
     Q_OBJECT
 public:
-    // `parameter` is the numeric open parameter (1: start the compilation at once).
-    explicit w_compile(rt::Context& ctx, std::optional<double> parameter = std::nullopt, QWidget* parent = nullptr);
+    // Opened with the numeric parameter 1, the window starts the compilation at once.
+    explicit w_compile(rt::Context& ctx);
     ~w_compile() override;
 
     CompileDriver& driver() { return *drv_; }
     w_process_ar* progressWindow() { return progress_; }
 
-    // The open event (posts ue_postopen) and the post-open step.
-    void open();
-    void ue_postopen();
-    void ue_compile() {}
-
-    // Opens the education-cycle dialog; until it is provided, opening it is an unresolved name.
-    std::function<void()> openCycleWindow;
+    // The post-open step, and the empty user event.
+    Q_INVOKABLE void ue_postopen();
+    Q_INVOKABLE void ue_compile() {}
+    // The analytical or development-index run (the driver's).
+    Q_INVOKABLE void ue_compile_anarep() { drv_->ue_compile_anarep(); }
 
     // Handlers (also run by the signals of the controls).
     void rb_sch_clicked();
@@ -70,18 +69,19 @@ public:
     QLineEdit* r_1;
     QWidget *r_2, *r_percent_done2, *dw_error;
 
+protected:
+    // The open event: centres the window, resets the bar and posts ue_postopen.
+    void onOpen() override;
+
 private:
     // Copies the controls the runs read into the driver.
     void syncControls();
     void showDisplay();
-    bool handler(const std::string& event, const std::function<void()>& body);
     void countSelected();
 
     rt::Context& ctx_;
-    std::optional<double> parameter_;
     std::unique_ptr<CompileDriver> drv_;
     w_process_ar* progress_ = nullptr;
-    int depth_ = 0;
 };
 
 }  // namespace tavo::compile

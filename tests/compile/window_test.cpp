@@ -3,22 +3,30 @@
 // saved there as PNG files.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <cstdlib>
 
 #include "compile/w_compile.h"
 #include "tests/compile/fixture.h"
+#include "tests/ui/qt_app.h"
 
 using namespace tavo;
 using test::CompileFixture;
 
+namespace tavo::compile {
+void registerAll(rt::Registry&);
+}
+
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "test_compile";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+// Opens the window by name as the program does; the dialog stays open for the test.
+compile::w_compile* openCompile(rt::Context& ctx, const ui::Message& m = {}) {
+    tavo::test::qtApp();
+    ui::setModalDriver([](ui::Window&) {});
+    compile::registerAll(ctx.registry);
+    auto* w = dynamic_cast<compile::w_compile*>(ui::openWindow(ctx, "W_Compile", m));
+    QCoreApplication::processEvents();  // the posted ue_postopen
+    return w;
 }
 
 std::vector<std::string> items(const QListWidget* l) {
@@ -36,18 +44,20 @@ void shot(QWidget* w, const char* file) {
 using WindowRuns = CompileFixture;
 
 TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
-    app();
     standInAll();
     exec("INSERT INTO KARVO_District VALUES ('2304', 'WEST', 'lakeland ', '2013-14', 6, 8)");
     exec("INSERT INTO KARVO_Cycle VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
-    compile::w_compile w(*ctx);
+    // The education-cycle dialog is another window; a stand-in registered under its name.
     bool cycleOpened = false;
-    w.openCycleWindow = [&] { cycleOpened = true; };
+    ui::registerWindow("w_cycle", [&](rt::Context& c) {
+        cycleOpened = true;
+        return new ui::Window(c, "w_cycle", ui::Kind::Popup);
+    });
     ui.expect("TAVO - State Education Cycle", 1, "There exists inconsistent values for Education cycle");
-    w.open();
-    EXPECT_FALSE(w.cb_proceed->isEnabled());
-    w.show();
-    QCoreApplication::processEvents();
+    std::unique_ptr<compile::w_compile> owner(openCompile(*ctx));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
+    ASSERT_TRUE(ui::isOpen("w_compile"));
 
     EXPECT_EQ(w.windowTitle().toStdString(), "Compilation (LAKELAND)");
     EXPECT_EQ(items(w.lb_year), (std::vector<std::string>{"2012-13", "2011-12"}));
@@ -140,15 +150,15 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     EXPECT_TRUE(w.cbx_popxam->isEnabled());
     EXPECT_FALSE(w.cbx_updatekeyvar->isChecked());
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+    if (ui::Window* cycle = ui::findWindow("w_cycle")) delete cycle;
 }
 
 TEST_P(WindowRuns, NoYearLeavesProceedDisabled) {
-    app();
     exec("DELETE FROM KARVO_Master");
-    compile::w_compile w(*ctx);
     ui.expect("TAVO -  Report compilation", 1, "Academic years not available.");
-    w.open();
-    QCoreApplication::processEvents();
+    std::unique_ptr<compile::w_compile> owner(openCompile(*ctx));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
     EXPECT_FALSE(w.cb_proceed->isEnabled());
     EXPECT_EQ(w.ddlb_stat->count(), 0);
     EXPECT_EQ(w.windowTitle().toStdString(), "Compilation (LAKELAND)");
