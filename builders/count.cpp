@@ -75,7 +75,8 @@ std::string categoryOf(const std::string& column) {
 
 class CountRun {
 public:
-    CountRun(rt::Context& ctx, const CountBuilder& b, const std::string& year) : r(ctx, year), b(b) {}
+    CountRun(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode)
+        : r(ctx, year), b(b), mode(mode) {}
 
     int run() {
         const std::string countSql =
@@ -105,7 +106,7 @@ public:
         for (const auto& blk : blocks) {
             r.enterBlock(blk);
             r.status("Preparing database");
-            if (r.tr.execute(insert, {blk.code, r.year}) == 0) {
+            if (mode == Mode::SetBased && r.tr.execute(insert, {blk.code, r.year}) == 0) {
                 r.status(b.processingText);
             } else if (!blockByStatements(blk.code)) {
                 return 0;
@@ -119,6 +120,7 @@ public:
 private:
     Run r;
     const CountBuilder& b;
+    const Mode mode;
 
     // The block statement by statement: zero rows one by one, then the grouped count fetched and
     // added into its rows.
@@ -183,8 +185,8 @@ std::vector<CountColumn> categoryColumns6() {
     return {{"Cat1", "= 1"}, {"Cat2", "= 2"}, {"Cat3", "= 3"}, {"Cat4", "= 4"}, {"Cat5", "= 5"}, {"Cat9", "= 9"}};
 }
 
-int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year) {
-    return CountRun(ctx, b, year).run();
+int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode) {
+    return CountRun(ctx, b, year, mode).run();
 }
 
 void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library) {

@@ -69,8 +69,12 @@ struct CountBuilder {
     bool returnsResult = false;
 };
 
+// How a block is written: one INSERT ... SELECT (falling back to statements when it fails), or
+// statement by statement throughout (the reference the set-based form is measured against).
+enum class Mode { SetBased, Statements };
+
 // Runs one member for the year; returns 1 after the normal end, 0 after a stop.
-int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year);
+int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode = Mode::SetBased);
 
 // Registers the member by its name in the library; the function takes the year.
 void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library);

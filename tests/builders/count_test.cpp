@@ -1,0 +1,180 @@
+// The count engine on its member tables: facility and classroom-condition counts, schools by
+// number of teachers, and the progress protocol.
+#include <map>
+
+#include "builders/school/facilities.h"
+#include "builders/school/year_base.h"
+#include "tests/builders/fixture.h"
+
+using namespace tavo;
+
+namespace {
+
+struct Cell {
+    int mgt, rur;
+    const char* column;
+    std::int64_t value;
+};
+
+struct FacilityCase {
+    const char* builder;
+    int rep, seq;
+    std::vector<Cell> cells;  // every count of block 090101 that is not 0
+};
+
+const std::vector<FacilityCase> kFacilityCases = {
+    {"f_sch_withctoilet", 27, 0, {{1, 1, "Cat1", 1}, {9, 2, "Cat2", 1}, {9, 9, "Cat9", 1}}},
+    {"f_sch_withgtoilet", 28, 0, {{9, 2, "Cat2", 1}, {9, 9, "Cat9", 1}}},
+    {"f_sch_withbndrywall", 8, 0, {{9, 2, "Cat2", 1}, {9, 9, "Cat9", 1}}},
+    {"f_sch_withoutbboard", 25, 0, {{1, 1, "Cat1", 1}, {9, 2, "Cat2", 1}}},
+    {"f_sch_withoutbldg", 15, 0, {{1, 1, "Cat1", 1}}},
+    {"f_sch_withwater", 26, 0, {{1, 1, "Cat1", 1}}},
+    {"f_sch_byclscond_good", 35, 1, {{1, 1, "Cat1", 3}, {9, 9, "Cat9", 5}}},
+    {"f_sch_byclscond_totcls", 35, 4, {{1, 1, "Cat1", 4}, {9, 2, "Cat2", 2}, {9, 9, "Cat9", 6}}},
+};
+
+class CountBuilders : public test::BuilderDb {
+protected:
+    std::int64_t cell(const std::string& blk, int rep, int seq, int mgt, int rur, const std::string& col) {
+        return count("SELECT " + col + " FROM KARVO_R_SRepByMCR WHERE DistCd = ? AND Ac_Year = ? AND RepId = ? AND "
+                     "SeqId = ? AND MgtId = ? AND RurUrb = ?",
+                     {blk, test::kYear, rep, seq, mgt, rur});
+    }
+    // Every row of the table in key order, for comparing two runs.
+    std::vector<db::Values> rows() {
+        db::ResultSet rs;
+        EXPECT_EQ(tran.query("SELECT * FROM KARVO_R_SRepByMCR ORDER BY DistCd, Ac_Year, RepId, SeqId, MgtId, RurUrb",
+                             {}, rs),
+                  0);
+        return rs.rows;
+    }
+};
+
+TEST_P(CountBuilders, FacilityCellsOfTheBlock) {
+    for (const auto& c : kFacilityCases) {
+        SCOPED_TRACE(c.builder);
+        call(c.builder);
+        const std::string sums = "SELECT SUM(Cat1 + Cat2 + Cat3 + Cat4 + Cat5 + Cat9) FROM KARVO_R_SRepByMCR WHERE "
+                                 "Ac_Year = ? AND RepId = ? AND SeqId = ?";
+        std::int64_t expected = 0;
+        for (const auto& cell_ : c.cells) {
+            EXPECT_EQ(cell("090101", c.rep, c.seq, cell_.mgt, cell_.rur, cell_.column), cell_.value)
+                << cell_.mgt << "/" << cell_.rur << " " << cell_.column;
+            expected += cell_.value;
+        }
+        EXPECT_EQ(count(sums, {test::kYear, c.rep, c.seq}), expected);
+        // 21 rows for each visited block: 090101 and 090102 (schools of another year only), none for
+        // 090103, which KARVO_Block lacks.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = ? AND SeqId = ? AND DistCd = '090101'",
+                        {c.rep, c.seq}),
+                  21);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = ? AND SeqId = ? AND DistCd = '090102'",
+                        {c.rep, c.seq}),
+                  21);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = ? AND DistCd = '090103'", {c.rep}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = ? AND Cat6 IS NOT NULL", {c.rep}), 0);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(CountBuilders, ProgressOfARun) {
+    call("f_sch_withctoilet");
+    const auto& w = progress();
+    EXPECT_EQ(w.st_funname, " F_SchWithCToilet");
+    EXPECT_EQ(w.st_fundescr, " Schools Having Common Toilet Facility");
+    EXPECT_EQ(w.st_repid, " S-27");
+    EXPECT_EQ(w.st_state, " 0901 - STATE NINE");
+    // Two blocks have schools of the year; the two visited blocks give 1/2 and 2/2.
+    EXPECT_EQ(w.st_district, " 090102 - South - 2/2");
+    EXPECT_EQ(w.st_funprogress, "Function : 100%");
+    EXPECT_EQ(w.r_bar, 2 * 738);
+    EXPECT_EQ(w.st_status, "Closing Function");
+}
+
+TEST_P(CountBuilders, StatementByStatementGivesTheSameRows) {
+    std::vector<const builders::CountBuilder*> members;
+    for (const auto& b : school::facilityBuilders()) members.push_back(&b);
+    members.push_back(&school_year::schoolsByTeachers());
+    call("f_sch_anarepbymcr_2012");
+    g.isstatcd = "0901";
+    for (auto* b : members) builders::runCount(ctx, *b, test::kYear, builders::Mode::SetBased);
+    const auto setBased = rows();
+    for (auto* b : members) builders::runCount(ctx, *b, test::kYear, builders::Mode::Statements);
+    EXPECT_EQ(rows(), setBased);
+    EXPECT_GT(setBased.size(), 17u * 42u);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(CountBuilders, RerunReplacesOnlyItsOwnRows) {
+    call("f_sch_withctoilet", "0902");
+    call("f_sch_byclscond_totcls");
+    call("f_sch_withctoilet");
+    const auto once = rows();
+    call("f_sch_withctoilet");
+    call("f_sch_byclscond_good");
+    call("f_sch_byclscond_good");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE DistCd = '090201' AND RepId = 27"), 21);
+    EXPECT_EQ(cell("090101", 35, 4, 9, 9, "Cat9"), 6);
+    auto after = rows();
+    std::erase_if(after, [](const db::Values& r) { return r[4].toInt() == 35 && r[5].toInt() == 1; });
+    EXPECT_EQ(after, once);
+}
+
+TEST_P(CountBuilders, YearWithoutSchoolsTouchesNothing) {
+    call("f_sch_withgtoilet");
+    call("f_sch_withctoilet", "0901", "2030-31");
+    EXPECT_EQ(progress().st_status, "Closing Function");
+    EXPECT_EQ(progress().st_funname, " F_SchWithGToilet");  // the previous builder's labels stay
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE Ac_Year = '2030-31'"), 0);
+}
+
+TEST_P(CountBuilders, RepeatedBlockStopsAndRollsBack) {
+    exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090101', 'North Two')");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.answerAll(1);
+    call("f_sch_withctoilet");
+    // The second pass over 090101 meets the first pass's rows: 21 insert boxes, then the stop.
+    ASSERT_EQ(ui.boxes.size(), 22u);
+    EXPECT_EQ(ui.boxes[0].title, "Error in Insert MgtId, RurUrb, RepId, Seq");
+    EXPECT_EQ(ui.boxes[0].text.rfind("1, 1, 27, 0, ", 0), 0u) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[21].title, "Error in Declaring SchCToilet Cursor");
+    // Nothing of the stopped run becomes permanent with a later commit.
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 27"), 0);
+}
+
+TEST_P(CountBuilders, SchoolsByNumberOfTeachers) {
+    // Base rows as the base table holds them: category, management, area, teachers.
+    const struct {
+        const char* code;
+        int cat, mgt, rur, m, f, nr;
+    } base[] = {{"09010100101", 14, 1, 1, 0, 0, 0}, {"09010100102", 16, 1, 1, 5, 6, 0},
+                {"09010100103", 15, 1, 1, 20, 5, 0}, {"09010100104", 1, 9, 2, 4, 4, 2},
+                {"09010100105", 1, 9, 2, 10, 0, 1}, {"09010100106", 2, 0, 1, 1, 0, 0}};
+    for (const auto& b : base)
+        exec("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Tch_M, Tch_F, Tch_Nr) VALUES "
+             "(?, ?, ?, ?, ?, ?, ?, ?)",
+             {b.code, test::kYear, b.cat, b.mgt, b.rur, b.m, b.f, b.nr});
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(call("f_sch_bytchrar_2k6").toInt(), 1);
+    const struct {
+        int seq, mgt, rur;
+        const char* column;
+        std::int64_t value;
+    } cells[] = {{1, 1, 1, "Cat14", 1}, {12, 1, 1, "Cat15", 1}, {12, 1, 1, "Cat1", 0},
+                 {11, 9, 2, "Cat1", 1}, {12, 9, 2, "Cat1", 1}};
+    for (const auto& c : cells) EXPECT_EQ(cell("090101", 14, c.seq, c.mgt, c.rur, c.column), c.value) << c.seq;
+    // Managements of KARVO_SchMgt other than 0 (1 and 9), three areas, twelve classes, per block:
+    // blocks 090101 and 090102 (schools of any year count and are visited).
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 14"), 2 * 2 * 3 * 12);
+    EXPECT_EQ(count("SELECT SUM(Cat1 + Cat2 + Cat14 + Cat15) FROM KARVO_R_SRepByMCR WHERE RepId = 14"), 4);
+    EXPECT_EQ(progress().st_funname, " F_Sch_ByTchr");
+    // Blocks of every year count: 090101, 090102, 090103; two are visited.
+    EXPECT_EQ(progress().st_district, " 090102 - South - 2/3");
+    EXPECT_EQ(progress().st_funprogress, "Function : 67%");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CountBuilders, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// A small census of district 0901 for the builder tests:
+//  - block 090101 North: schools of the year, open, closed and of unrecorded status, null and
+//    out-of-range codes, one school without a building row;
+//  - block 090102 South: schools only in another year;
+//  - block 090103: schools of the year, but missing from KARVO_Block;
+//  - one school of district 0902, which no run for 0901 may touch.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/runtime/context.h"
+#include "tests/support/testdb.h"
+
+namespace tavo::test {
+
+inline const std::string kYear = "2012-13";
+
+class BuilderDb : public ::testing::TestWithParam<Backend> {
+protected:
+    BuilderDb();
+    // Calls a registered builder for district 0901 (or the one given) and the year.
+    rt::Value call(const std::string& name, const std::string& district = "0901", const std::string& year = kYear);
+    std::int64_t count(const std::string& sql, const db::Values& binds = {});
+    std::optional<std::int64_t> value(const std::string& sql, const db::Values& binds = {});
+    void exec(const std::string& sql, const db::Values& binds = {});
+    rt::ProgressAr& progress() { return *g.w_process_ar; }
+
+    TestDb dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx;
+};
+
+// Creates the census and result tables and fills the fixture census.
+void fillCensus(db::Transaction& tr);
+
+}  // namespace tavo::test
