@@ -128,19 +128,19 @@ TEST_P(CountBuilders, YearWithoutSchoolsTouchesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE Ac_Year = '2030-31'"), 0);
 }
 
-TEST_P(CountBuilders, RepeatedBlockStopsAndRollsBack) {
-    exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090101', 'North Two')");
-    ASSERT_EQ(tran.commit(), 0);
-    ui.answerAll(1);
+TEST_P(CountBuilders, FailedCountStopsAndRollsBack) {
     call("f_sch_withctoilet");
-    // The second pass over 090101 meets the first pass's rows: 21 insert boxes, then the stop.
-    ASSERT_EQ(ui.boxes.size(), 22u);
-    EXPECT_EQ(ui.boxes[0].title, "Error in Insert MgtId, RurUrb, RepId, Seq");
-    EXPECT_EQ(ui.boxes[0].text.rfind("1, 1, 27, 0, ", 0), 0u) << ui.boxes[0].text;
-    EXPECT_EQ(ui.boxes[21].title, "Error in Declaring SchCToilet Cursor");
-    // Nothing of the stopped run becomes permanent with a later commit.
+    exec("DROP TABLE KARVO_BldEqp");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.expect("Error in Opening SchCToilet Cursor");
+    call("f_sch_withctoilet");
+    EXPECT_TRUE(ui.unexpected.empty());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    // The old rows were deleted and committed; the first block's zero rows, written before the
+    // stop, do not become permanent with a later commit.
     ASSERT_EQ(tran.commit(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 27"), 0);
+    EXPECT_EQ(progress().st_district, " 090101 - North - 1/2");
 }
 
 TEST_P(CountBuilders, SchoolsByNumberOfTeachers) {

@@ -90,6 +90,7 @@ void fillCensus(db::Transaction& tr) {
             "('090201', 'Other')");
     run(tr, "INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('09', '2012-13', "
             "'STATE NINE', 5, 8), ('10', '2012-13', 'STATE TEN', 5, 8)");
+    run(tr, "DELETE FROM KARVO_SchMgt");
     run(tr, "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'none'), (1, 'Government'), "
             "(9, 'Not recorded')");
     // School, year, category, management, area, status, cluster.
