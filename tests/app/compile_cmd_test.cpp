@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "census/tables.h"
+#include "platform/db/schema.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
@@ -49,18 +51,15 @@ TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
     {
         db::Transaction t;
         dbx.connect(t);
+        for (const char* name : {"KARVO_District", "KARVO_Master", "KARVO_KeyVar", "KARVO_Cycle", "KARVO_SchMgt"}) {
+            db::TableDef def = *census::table(name);
+            def.keyName.clear();  // the database names the key (a key named like its table clashes on PostgreSQL)
+            ASSERT_EQ(db::createTableIfMissing(t, def), 0) << name << ": " << t.SQLErrText;
+        }
         for (const char* sql : {
-                 "CREATE TABLE KARVO_District (DistCd CHAR(4), DistName VARCHAR(30), StatName VARCHAR(30), InitYear "
-                 "CHAR(7), PrLimit INTEGER, UprLimit INTEGER)",
-                 "CREATE TABLE KARVO_Master (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), BlkCd CHAR(6), VilCd "
-                 "CHAR(9))",
-                 "CREATE TABLE KARVO_KeyVar (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), Checkbit INTEGER)",
-                 "CREATE TABLE KARVO_Cycle (StatCd CHAR(2), Ac_Year CHAR(7), StatName VARCHAR(30), PrLimit INTEGER, "
-                 "UprLimit INTEGER)",
-                 "CREATE TABLE KARVO_SchMgt (SchMgt_Id INTEGER)",
-                 "INSERT INTO KARVO_District VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
                  "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
-                 "INSERT INTO KARVO_KeyVar VALUES ('23010100101', '2012-13', '2301', 0)",
+                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23010100101', '2012-13', '2301', 0)",
              })
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
         ASSERT_EQ(t.commit(), 0);

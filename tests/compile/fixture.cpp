@@ -2,36 +2,37 @@
 
 #include <set>
 
+#include "census/tables.h"
+#include "platform/db/schema.h"
+
 namespace tavo::test {
 
 void CompileFixture::SetUp() {
     dbx = std::make_unique<TestDb>(GetParam());
     dbx->connect(tran);
-    exec("CREATE TABLE KARVO_District (DistCd CHAR(4), DistName VARCHAR(30), StatName VARCHAR(30), "
-               "InitYear CHAR(7), PrLimit INTEGER, UprLimit INTEGER)");
-    exec("CREATE TABLE KARVO_Master (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), BlkCd CHAR(6), "
-               "VilCd CHAR(9))");
-    exec("CREATE TABLE KARVO_KeyVar (SchCd CHAR(11), Ac_Year CHAR(7), DistCd CHAR(4), Checkbit INTEGER)");
-    exec("CREATE TABLE KARVO_Cycle (StatCd CHAR(2), Ac_Year CHAR(7), StatName VARCHAR(30), PrLimit INTEGER, "
-               "UprLimit INTEGER)");
-    exec("CREATE TABLE KARVO_SchMgt (SchMgt_Id INTEGER)");
-    exec("INSERT INTO KARVO_District VALUES ('2301', 'NORTH', 'lakeland ', '2000-01', 5, 8)");
-    exec("INSERT INTO KARVO_District VALUES ('2302', 'SOUTH', 'lakeland ', '2000-01', 5, 8)");
-    exec("INSERT INTO KARVO_District VALUES ('2303', 'EAST', 'lakeland ', '2000-01', 5, 8)");
+    for (const char* name : {"KARVO_District", "KARVO_Master", "KARVO_KeyVar", "KARVO_Cycle", "KARVO_SchMgt"}) {
+        db::TableDef def = *census::table(name);
+        def.keyName.clear();  // the database names the key (a key named like its table clashes on PostgreSQL)
+        ASSERT_EQ(db::createTableIfMissing(tran, def), 0) << name << ": " << tran.SQLErrText;
+    }
+    exec("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'lakeland ', '2000-01', 5, 8)");
+    exec("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'lakeland ', '2000-01', 5, 8)");
+    exec("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2303', 'EAST', 'lakeland ', '2000-01', 5, 8)");
     for (const char* y : {"2011-12", "2012-13"}) {
         for (const char* s : {"23010100101", "23010200201", "23020100101"}) {
             const std::string sy = std::string("'") + s + "', '" + y + "'";
             exec("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES (" + sy + ")");
-            exec("INSERT INTO KARVO_KeyVar VALUES (" + sy + ", '" + std::string(s).substr(0, 4) + "', 0)");
+            exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES (" + sy + ", '" +
+                 std::string(s).substr(0, 4) + "', 0)");
         }
     }
     exec("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23030100101', '2011-12')");
-    exec("INSERT INTO KARVO_KeyVar VALUES ('23030100101', '2011-12', '2303', 0)");
+    exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23030100101', '2011-12', '2303', 0)");
     // A state-name row of another year and another state: only the state's row of the year counts.
-    exec("INSERT INTO KARVO_Cycle VALUES ('23', '2011-12', 'OLD NAME', 5, 8)");
-    exec("INSERT INTO KARVO_Cycle VALUES ('09', '2012-13', 'HILLSIDE', 5, 8)");
-    exec("INSERT INTO KARVO_SchMgt VALUES (1)");
-    exec("INSERT INTO KARVO_SchMgt VALUES (4)");
+    exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('23', '2011-12', 'OLD NAME', 5, 8)");
+    exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('09', '2012-13', 'HILLSIDE', 5, 8)");
+    exec("INSERT INTO KARVO_SchMgt (SchMgt_Id) VALUES (1)");
+    exec("INSERT INTO KARVO_SchMgt (SchMgt_Id) VALUES (4)");
     ASSERT_EQ(tran.commit(), 0);
 
     ctx = std::make_unique<rt::Context>(rt::Context{registry, g, tran, ui});

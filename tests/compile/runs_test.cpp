@@ -97,7 +97,7 @@ TEST_P(CompileFixture, AnsweringNoCompilesNothing) {
 
 TEST_P(CompileFixture, AllAndSelectedDistricts) {
     standInAll();
-    exec("INSERT INTO KARVO_Cycle VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
+    exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
     std::vector<std::string> titles;
     registry.addFunction("f_sch_anarepbymcr_2k6", [&](rt::Context& c, const rt::Args& a) {
         titles.push_back(c.ui.frameTitle());

@@ -45,8 +45,8 @@ using WindowRuns = CompileFixture;
 
 TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     standInAll();
-    exec("INSERT INTO KARVO_District VALUES ('2304', 'WEST', 'lakeland ', '2013-14', 6, 8)");
-    exec("INSERT INTO KARVO_Cycle VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
+    exec("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2304', 'WEST', 'lakeland ', '2013-14', 6, 8)");
+    exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
     // The education-cycle dialog is another window; a stand-in registered under its name.
     bool cycleOpened = false;
     ui::registerWindow("w_cycle", [&](rt::Context& c) {
