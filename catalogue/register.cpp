@@ -1,35 +1,49 @@
+#include "catalogue/preparation.h"
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
+#include "catalogue/w_cycle.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::catalogue {
 
-// Registers this folder's global functions by name.
+namespace {
+
+std::optional<std::string> text(const rt::Args& a, size_t i) {
+    return i < a.size() && !a[i].isNull() ? std::optional(a[i].toString()) : std::nullopt;
+}
+std::int64_t number(const rt::Args& a, size_t i) { return i < a.size() && !a[i].isNull() ? a[i].toInt() : -1; }
+
+}  // namespace
+
+// Registers this folder's global functions and windows by name.
 void registerAll(rt::Registry& r) {
     const std::string lib = "viewdesk";
-    r.addFunction(
-        "f_create_report_2k6",
-        [](rt::Context& ctx, const rt::Args&) {
-            createResultTables(ctx.tran_orcl);
-            return rt::Value{};
-        },
-        lib);
-    using Refill = void (*)(db::Transaction&);
-    const std::pair<const char*, Refill> refills[] = {
-        {"f_insert_anarepinfo_enr", refillEnrolment},
-        {"f_insert_anarepinfo_sch", refillSchool},
-        {"f_insert_anarepinfo_tch", refillTeacher},
-        {"f_insert_anarepinfo_mst", refillMaster},
-    };
-    for (const auto& [name, fn] : refills)
+    auto add = [&](const char* name, std::function<void(rt::Context&, const rt::Args&)> fn) {
         r.addFunction(
             name,
-            [fn = fn](rt::Context& ctx, const rt::Args&) {
-                fn(ctx.tran_orcl);
+            [fn = std::move(fn)](rt::Context& ctx, const rt::Args& a) {
+                fn(ctx, a);
                 return rt::Value{};
             },
             lib);
+    };
+    add("f_create_report_2k6", [](rt::Context& c, const rt::Args&) { createResultTables(c.tran_orcl); });
+    add("f_insert_anarepinfo_enr", [](rt::Context& c, const rt::Args&) { refillEnrolment(c.tran_orcl); });
+    add("f_insert_anarepinfo_sch", [](rt::Context& c, const rt::Args&) { refillSchool(c.tran_orcl); });
+    add("f_insert_anarepinfo_tch", [](rt::Context& c, const rt::Args&) { refillTeacher(c.tran_orcl); });
+    add("f_insert_anarepinfo_mst", [](rt::Context& c, const rt::Args&) { refillMaster(c.tran_orcl); });
+    add("f_insert_population_all",
+        [](rt::Context& c, const rt::Args& a) { insertPopulationAll(c, text(a, 0).value_or(""), number(a, 1)); });
+    add("f_insert_pop4comprate",
+        [](rt::Context& c, const rt::Args& a) { insertPop4CompRate(c, text(a, 0).value_or(""), number(a, 1)); });
+    add("f_process_enrmedinstr",
+        [](rt::Context& c, const rt::Args& a) { processEnrMedInstr(c.tran_orcl, text(a, 0).value_or(""), text(a, 1)); });
+    add("f_rte_compliance",
+        [](rt::Context& c, const rt::Args& a) { rteCompliance(c.tran_orcl, text(a, 0), text(a, 1).value_or("")); });
+    add("f_sch_byenr_vuq", [](rt::Context& c, const rt::Args& a) { schoolsByEnrolment(c, text(a, 0).value_or("")); });
+
+    ui::registerWindow("w_cycle", [](rt::Context& c) { return new w_cycle(c); });
 }
 
 }  // namespace tavo::catalogue

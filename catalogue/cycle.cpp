@@ -1,0 +1,68 @@
+#include "catalogue/cycle.h"
+
+#include "platform/db/transaction.h"
+
+namespace tavo::catalogue {
+
+namespace {
+
+// The districts of the state; an empty state code means all of them.
+const char* kStateDistricts = "(COALESCE(?, '') = '' OR SUBSTR(DistCd, 1, 2) = ?)";
+
+std::optional<int> firstValid(db::Transaction& tr, const std::string& sql, const db::Values& binds) {
+    db::ResultSet rs;
+    if (tr.query(sql, binds, rs) != 0) return std::nullopt;
+    for (const auto& row : rs.rows)
+        if (!row[0].isNull()) return static_cast<int>(row[0].toInt());
+    return std::nullopt;
+}
+
+std::optional<int> storedLimit(db::Transaction& tr, const std::string& statcd, const char* column, int a, int b) {
+    const std::string in = std::string(column) + " IN (" + std::to_string(a) + ", " + std::to_string(b) + ")";
+    if (auto v = firstValid(tr,
+                            std::string("SELECT ") + column + " FROM KARVO_Cycle WHERE (COALESCE(?, '') = '' OR StatCd = ?) AND " +
+                                in + " ORDER BY Ac_Year DESC",
+                            {statcd, statcd}))
+        return v;
+    // The value most districts of the state hold.
+    return firstValid(tr,
+                      std::string("SELECT ") + column + " FROM KARVO_District WHERE " + kStateDistricts + " AND " + in +
+                          " GROUP BY " + column + " ORDER BY COUNT(*) DESC, " + column,
+                      {statcd, statcd});
+}
+
+}  // namespace
+
+StoredCycle storedCycle(db::Transaction& tr, const std::string& statcd) {
+    return {storedLimit(tr, statcd, "PrLimit", 4, 5), storedLimit(tr, statcd, "UprLimit", 7, 8)};
+}
+
+void saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c) {
+    tr.execute("UPDATE KARVO_Cycle SET PrLimit = ?, UprLimit = ? WHERE COALESCE(?, '') = '' OR StatCd = ?",
+               {c.prLimit, c.uprLimit, statcd, statcd});
+    tr.commit();
+    tr.execute(std::string("UPDATE KARVO_District SET PrLimit = ?, UprLimit = ? WHERE ") + kStateDistricts,
+               {c.prLimit, c.uprLimit, statcd, statcd});
+    tr.commit();
+}
+
+void insertCycleRows(db::Transaction& tr, const std::string& year) {
+    db::ResultSet states;
+    tr.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, states);
+    for (const auto& row : states.rows) {
+        const std::string st = row[0].toString();
+        std::optional<std::int64_t> n;
+        tr.selectInto("SELECT COUNT(*) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {st, year}, {&n});
+        if (n.value_or(0) > 0) continue;
+        const auto pr = storedLimit(tr, st, "PrLimit", 4, 5);
+        const auto upr = storedLimit(tr, st, "UprLimit", 7, 8);
+        std::optional<std::string> name;
+        tr.selectInto("SELECT MAX(UPPER(TRIM(StatName))) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?", {st},
+                      {&name});
+        tr.execute("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES (?, ?, ?, ?, ?)",
+                   {st, year, name ? db::Value(*name) : db::Value(), pr.value_or(5), upr.value_or(8)});
+    }
+    tr.commit();
+}
+
+}  // namespace tavo::catalogue
