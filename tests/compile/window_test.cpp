@@ -122,6 +122,17 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
         shownDistrict = w.progressWindow()->st_dist->text().toStdString();
         EXPECT_TRUE(w.progressWindow()->isVisible());
         EXPECT_FALSE(w.isVisible());
+        // Write the builder's side as a builder does, then picture the window.
+        rt::ProgressAr& m = c.g.progressAr();
+        m.st_funname = " F_Enr_pup";
+        m.st_fundescr = " Enrolment by class, management and area";
+        m.st_repid = " E-1";
+        m.st_district = " 230201 - Southgate - 1/2";
+        m.st_status = " Processing";
+        m.st_funprogress = "Function : 50%";
+        m.r_bar = 738;
+        m.notify();
+        EXPECT_EQ(w.progressWindow()->st_district->text().toStdString(), " 230201 - Southgate - 1/2");
         shot(w.progressWindow(), "w_process_ar.png");
         calls.push_back({"f_enr_pup", {}, c.g.isstatcd.value_or(""), {}, {}, {}});
         return rt::Value();
