@@ -6,6 +6,7 @@ namespace tavo::app {
 
 // The commands, one line each; each lives in its own cmd_*.cpp.
 int cmdCall(const ArgList&);
+int cmdReport(const ArgList&);
 int cmdSetup(const ArgList&);
 int cmdCompile(const ArgList&);
 
@@ -14,6 +15,7 @@ const std::vector<Command>& commands() {
         {"compile", "compile --db CONN --year YEAR (--district CODE ... | --all) [--family analytical|edi] [--yes]   compile analytical tables", cmdCompile},
         {"call", "call NAME [ARG]... --db CONN [--district CODE] [--yes]   call a global function by name", cmdCall},
         {"setup", "setup --db CONN   create the result tables and refill the report catalogue", cmdSetup},
+        {"report", "report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]   save a report layout's rows", cmdReport},
     };
     return list;
 }

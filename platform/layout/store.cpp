@@ -151,7 +151,7 @@ long long DataStore::retrieve(const ArgValues& args) {
         }
         bool ok = true;
         if (t == ArgType::Number) ok = toNumber(a.value);
-        if (t == ArgType::NumberList)
+        if (t == ArgType::NumberList && a.isList())
             for (auto& v : *a.list) ok = ok && toNumber(v);
         if (!ok) {
             fail("argument " + l.arguments[i].name + " is not a number: " + a.toString());

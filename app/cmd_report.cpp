@@ -1,0 +1,131 @@
+// tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]: retrieves a report
+// layout with its arguments and saves the rows in one of the save-as formats.
+#include <iostream>
+
+#include "app/cli_session.h"
+#include "app/commands.h"
+#include "platform/layout/saveas.h"
+#include "platform/layout/store.h"
+
+namespace tavo::app {
+
+namespace {
+
+// Reads one --arg value for an argument of the given type; false with a message when it does
+// not fit. "null" is a null value; a number list is written 1,2,3.
+bool readArg(const layout::Argument& a, const std::string& text, layout::ArgValue& out, std::string& err) {
+    if (text == "null") {
+        out = layout::ArgValue(db::Value());
+        return true;
+    }
+    auto number = [&](const std::string& s, db::Value& v) {
+        char* end = nullptr;
+        const double d = std::strtod(s.c_str(), &end);
+        if (s.empty() || *end != '\0') return false;
+        v = d == static_cast<double>(static_cast<long long>(d)) ? db::Value(static_cast<long long>(d)) : db::Value(d);
+        return true;
+    };
+    switch (a.type) {
+        case layout::ArgType::String:
+            out = layout::ArgValue(text);
+            return true;
+        case layout::ArgType::Number: {
+            db::Value v;
+            if (!number(text, v)) {
+                err = "argument " + a.name + " takes a number, not \"" + text + "\"";
+                return false;
+            }
+            out = layout::ArgValue(v);
+            return true;
+        }
+        case layout::ArgType::NumberList: {
+            std::vector<db::Value> list;
+            size_t start = 0;
+            while (start <= text.size()) {
+                size_t comma = text.find(',', start);
+                if (comma == std::string::npos) comma = text.size();
+                db::Value v;
+                if (!number(text.substr(start, comma - start), v)) {
+                    err = "argument " + a.name + " takes numbers separated by commas, not \"" + text + "\"";
+                    return false;
+                }
+                list.push_back(v);
+                start = comma + 1;
+            }
+            out = layout::ArgValue(std::move(list));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int cmdReport(const ArgList& in) {
+    ArgList args = in;
+    const std::string conn = takeOption(args, "--db");
+    const std::vector<std::string> values = takeOptions(args, "--arg");
+    const std::string file = takeOption(args, "--save");
+    const std::string format = takeOption(args, "--format");
+    if (args.size() != 1 || file.empty()) {
+        std::cerr << "usage: tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]\n";
+        return 2;
+    }
+    std::optional<layout::SaveAsType> type;
+    if (!format.empty()) {
+        type = layout::saveAsByName(format);
+        if (!type) {
+            std::cerr << "tavo: unknown save-as format \"" << format << "\"; the formats are:";
+            for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";
+            std::cerr << "\n";
+            return 1;
+        }
+    } else if (file.size() >= 4 && (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF")) {
+        std::cerr << "tavo: PDF output is not available yet\n";
+        return 1;
+    } else {
+        type = layout::saveAsFromExtension(file);
+        if (!type) {
+            std::cerr << "tavo: cannot tell the format from the name " << file << "; give --format NAME\n";
+            return 1;
+        }
+    }
+    CliSession s(false);
+    if (!s.open(conn)) return 1;
+    layout::DataStore store(&s.registry);
+    if (!store.setDataObject(args.front())) {
+        std::cerr << "tavo: " << store.lastError() << "\n";
+        return 1;
+    }
+    const auto& declared = store.layout()->arguments;
+    if (values.size() > declared.size()) {
+        std::cerr << "tavo: " << store.layout()->name << " takes " << declared.size() << " argument(s), "
+                  << values.size() << " given\n";
+        return 1;
+    }
+    layout::ArgValues argv;
+    for (size_t i = 0; i < values.size(); ++i) {
+        layout::ArgValue v;
+        std::string err;
+        if (!readArg(declared[i], values[i], v, err)) {
+            std::cerr << "tavo: " << err << "\n";
+            return 1;
+        }
+        argv.push_back(std::move(v));
+    }
+    store.setTransObject(&s.tran);
+    const long long rows = store.retrieve(argv);
+    if (rows < 0) {
+        std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
+        return 1;
+    }
+    if (const std::string err = layout::saveAs(store, file, *type); !err.empty()) {
+        std::cerr << "tavo: " << err << "\n";
+        return 1;
+    }
+    std::cout << rows << " row(s) of " << store.layout()->name << " saved to " << file << " ("
+              << layout::saveAsNames()[static_cast<size_t>(*type) - 1] << ")\n";
+    return 0;
+}
+
+}  // namespace tavo::app

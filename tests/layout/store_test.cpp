@@ -1,0 +1,253 @@
+// The data store on a small editable table: retrieval, lists, errors, edits and update, sort,
+// filter, modify/describe, sharing, generated grids, save-as files and report files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/layout/saveas.h"
+#include "platform/layout/store.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+const char* kLayout = R"YAML(name: d_items
+style: tabular
+arguments:
+  - {name: TMin, type: number}
+  - {name: TIds, type: number list}
+sql: |
+  SELECT id, name, qty FROM items
+  WHERE (CAST(:TMin AS INTEGER) IS NULL OR qty >= :TMin) AND id IN (:TIds)
+columns:
+  - {name: id, label: Id}
+  - {name: name, type: string, label: Item name}
+  - {name: qty, format: "#,##0"}
+computed:
+  - {name: double_qty, expression: "qty * 2"}
+bands:
+  header:
+    - {text: "Items && more", name: t_title}
+  detail:
+    - {column: name}
+    - {expression: "double_qty", name: c_double}
+  summary:
+    - {expression: "Sum(qty for all)", name: s_qty}
+update:
+  table: items
+  keys: [id]
+)YAML";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Store : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<test::TestDb>(GetParam());
+        db_->connect(tr_);
+        ASSERT_EQ(tr_.execute("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(30), qty INTEGER)"), 0);
+        const std::tuple<int, const char*, Value> rows[] = {
+            {1, "pen", Value(1200)}, {2, "ink, blue", Value(5)}, {3, "say \"hi\"", Value()}, {4, "pad", Value(40)}};
+        for (const auto& [id, name, qty] : rows)
+            ASSERT_EQ(tr_.execute("INSERT INTO items VALUES (?, ?, ?)", {id, name, qty}), 0) << tr_.SQLErrText;
+        ASSERT_EQ(tr_.commit(), 0);
+        store_.setLayout(parseLayout(kLayout, "d_items.yaml"));
+        store_.setTransObject(&tr_);
+    }
+    ArgValues all() { return {Value(), ArgValue({Value(1), Value(2), Value(3), Value(4)})}; }
+
+    std::unique_ptr<test::TestDb> db_;
+    db::Transaction tr_;
+    DataStore store_;
+    test::TempDir dir_;
+};
+
+TEST_P(Store, RetrievesWithListsAndNullsAndKeepsErrors) {
+    struct Case {
+        ArgValues args;
+        long long rows;
+    } cases[] = {
+        {{Value(), ArgValue({Value(1), Value(3)})}, 2},
+        {{Value(10), ArgValue({Value(1), Value(2), Value(4)})}, 2},
+        {{Value(), ArgValue(std::vector<Value>{})}, 0},
+        {{Value(), Value(2)}, 1},                            // one value for a list
+        {{Value(), ArgValue({Value(4)}), Value("extra")}, 1},  // extra arguments are ignored
+        {{Value()}, 0},                                      // a missing list is null
+        {{Value("1; DROP TABLE items"), all().back()}, -1},  // not a number
+    };
+    for (const auto& c : cases) EXPECT_EQ(store_.retrieve(c.args), c.rows) << store_.lastError();
+    EXPECT_EQ(store_.retrieve(all()), 4);
+
+    Layout bad = parseLayout(kLayout, "x.yaml");
+    bad.sql = "SELECT id, name, qty FROM no_such_table";
+    DataStore s;
+    s.setLayout(bad);
+    s.setTransObject(&tr_);
+    EXPECT_EQ(s.retrieve({}), -1);
+    EXPECT_NE(s.lastError().find("no_such_table"), std::string::npos) << s.lastError();
+    EXPECT_EQ(s.rowCount(), 0);
+}
+
+TEST_P(Store, EditsAreWrittenThroughTheUpdateTableWithoutCommit) {
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    ASSERT_EQ(store_.setSort("id A"), 1);
+    store_.sort();
+    ASSERT_EQ(store_.setItem(1, "qty", Value(7)), 1);
+    ASSERT_EQ(store_.deleteRow(2), 1);
+    const long long nr = store_.insertRow(0);
+    store_.setItem(nr, "id", Value(9));
+    store_.setItem(nr, "name", Value("new"));
+    ASSERT_EQ(store_.update(), 1) << store_.lastError();
+    db::ResultSet rs;
+    ASSERT_EQ(tr_.query("SELECT id, qty FROM items ORDER BY id", {}, rs), 0);
+    ASSERT_EQ(rs.rows.size(), 4u);
+    EXPECT_EQ(rs.rows[0][1].toInt(), 7);
+    EXPECT_EQ(rs.rows[1][0].toInt(), 3);
+    EXPECT_EQ(rs.rows[3][0].toInt(), 9);
+    tr_.rollback();  // the store committed nothing
+    ASSERT_EQ(tr_.query("SELECT COUNT(*) FROM items WHERE id = 2", {}, rs), 0);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 1);
+
+    // A failing statement is reported and the edits stay pending.
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    store_.setItem(1, "id", Value(2));  // key clash
+    store_.setItem(2, "id", Value(2));
+    EXPECT_EQ(store_.update(), -1);
+    EXPECT_FALSE(store_.lastError().empty());
+}
+
+TEST_P(Store, SortFilterModifyDescribeShare) {
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    ASSERT_EQ(store_.setSort("qty D, name A"), 1);
+    store_.sort();
+    EXPECT_EQ(store_.getItem(1, "name").toString(), "pen");
+    EXPECT_TRUE(store_.getItem(4, "qty").isNull());  // nulls sort low
+    EXPECT_EQ(store_.setSort("nope A"), -1);
+    ASSERT_EQ(store_.setFilter("double_qty > 20"), 1);
+    store_.filter();
+    EXPECT_EQ(store_.rowCount(), 2);
+    EXPECT_EQ(store_.filteredCount(), 2);
+    EXPECT_EQ(store_.objectText(*store_.layout()->findObject("s_qty"), 1), "1240");
+    EXPECT_EQ(store_.getItemText(1, "qty"), "1,200");
+    EXPECT_EQ(store_.setFilter("qty >"), -1);
+    store_.setFilter("");
+    store_.filter();
+    EXPECT_EQ(store_.rowCount(), 4);
+
+    struct Case {
+        const char* modify;
+        const char* error;  // "" = accepted
+        const char* property;
+        const char* described;
+    } cases[] = {
+        {"Layout.Print.Preview = Yes", "", "Layout.Print.Preview", "yes"},
+        {"Layout.Print.Preview = No", "", "Layout.Print.Preview", "no"},
+        {"Layout.Print.Preview.Zoom = 95", "", "Layout.Print.Preview.Zoom", "95"},
+        {"t_title.Text = 'Table No. : 12'", "", "t_title.Text", "Table No. : 12"},
+        {"t_title.Width = 300 t_title.Visible = 0", "", "t_title.Width", "300"},
+        {"t_title.Color = 255", "unsupported", "t_title.Color", "!"},
+        {"nothing.Text = 'x'", "unknown", "nothing.Text", "!"},
+        {"Layout.Print.Preview = Maybe", "Yes or No", "Layout.Print.Preview", "no"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = store_.modify(c.modify);
+        if (*c.error == 0) EXPECT_EQ(err, "") << c.modify;
+        else EXPECT_NE(err.find(c.error), std::string::npos) << c.modify << " -> " << err;
+        EXPECT_EQ(store_.describe(c.property), c.described) << c.property;
+    }
+    EXPECT_FALSE(store_.objectVisible(*store_.layout()->findObject("t_title"), 1));
+    EXPECT_EQ(store_.describe("Layout.Table.Select"), store_.getSQLSelect());
+
+    DataStore second;
+    second.setLayout(parseLayout(kLayout, "again.yaml"));
+    ASSERT_EQ(store_.shareData(second), 1);
+    store_.setItem(1, "name", Value("shared"));
+    EXPECT_EQ(second.getItem(1, "name").toString(), "shared");
+}
+
+TEST_P(Store, GridFromSelectKeepsDuplicateNames) {
+    DataStore g;
+    g.setTransObject(&tr_);
+    ASSERT_TRUE(g.createFromSelect("SELECT id, name, id FROM items ORDER BY id")) << g.lastError();
+    ASSERT_EQ(g.columnCount(), 3);
+    EXPECT_EQ(g.layout()->columns[0].name, "id");
+    EXPECT_EQ(g.layout()->columns[2].name, "id");
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.getItem(2, 3).toInt(), 2);
+    EXPECT_FALSE(g.createFromSelect("SELECT FROM WHERE"));
+    EXPECT_FALSE(g.lastError().empty());
+}
+
+TEST_P(Store, SavesEveryFormatAndReadsReportFilesBack) {
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    store_.setSort("id A");
+    store_.sort();
+    store_.modify("t_title.Text = 'Table No. : 3'");
+    struct Case {
+        SaveAsType type;
+        const char* file;
+        const char* contains;
+    } cases[] = {
+        {SaveAsType::CSV, "a.csv", "2,\"ink, blue\",5\r\n"},
+        {SaveAsType::CSVHeaders, "b.csv", "Id,Item name,qty\r\n1,pen,1200\r\n"},
+        {SaveAsType::Text, "a.txt", "3\tsay \"hi\"\t\r\n"},
+        {SaveAsType::TextHeaders, "b.txt", "Id\tItem name\tqty\r\n"},
+        {SaveAsType::HTMLTable, "a.html", "<td>say &quot;hi&quot;</td>"},
+        {SaveAsType::SQL, "a.sql", "INSERT INTO items (id, name, qty) VALUES (3, 'say \"hi\"', NULL);"},
+        {SaveAsType::SYLK, "a.slk", "C;Y2;X2;K\"ink, blue\""},
+        {SaveAsType::SYLKHeaders, "b.slk", "C;Y1;X2;K\"Item name\""},
+        {SaveAsType::DIF, "a.dif", "TUPLES\r\n0,4\r\n"},
+        {SaveAsType::Dbase3, "a.dbf", "ITEMNAME"},
+        {SaveAsType::Excel, "a.xlsx", "PK"},
+        {SaveAsType::ExcelHeaders, "b.xlsx", "PK"},
+        {SaveAsType::Report, "a.psr", "TAVO@K report"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir_.file(c.file);
+        ASSERT_EQ(saveAs(store_, path, c.type), "") << c.file;
+        EXPECT_NE(slurp(path).find(c.contains), std::string::npos) << c.file << ":\n" << slurp(path);
+    }
+    for (auto t : {SaveAsType::Dbase2, SaveAsType::WKS, SaveAsType::WK1Headers, SaveAsType::WindowsMetafile})
+        EXPECT_NE(saveAs(store_, dir_.file("x"), t).find("not supported"), std::string::npos);
+
+    // dBase III: header length, record count and record length agree with the file size.
+    const std::string dbf = slurp(dir_.file("a.dbf"));
+    ASSERT_GT(dbf.size(), 32u);
+    const auto u8 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(dbf[i])); };
+    EXPECT_EQ(u8(0), 3u);
+    EXPECT_EQ(u8(4), 4u);
+    EXPECT_EQ(u8(8) + 256 * u8(9) + 4 * (u8(10) + 256 * u8(11)) + 1, dbf.size());
+
+    DataStore back;
+    ASSERT_EQ(readReportFile(dir_.file("a.psr"), back), "");
+    ASSERT_EQ(back.rowCount(), store_.rowCount());
+    for (long long r = 1; r <= back.rowCount(); ++r) EXPECT_EQ(back.row(r).values, store_.row(r).values);
+    EXPECT_EQ(back.describe("t_title.Text"), "Table No. : 3");
+    EXPECT_EQ(back.arguments().size(), 2u);
+    EXPECT_EQ(back.arguments()[1].toString(), "1,2,3,4");
+    EXPECT_EQ(back.objectText(*back.layout()->findObject("c_double"), 1), "2400");
+}
+
+TEST(SaveAsNames, ByPositionNameAndExtension) {
+    EXPECT_EQ(saveAsNames().size(), 19u);
+    EXPECT_EQ(saveAsNames()[8], "TAVO@K report");
+    EXPECT_EQ(saveAsByName("excel WITH headers"), SaveAsType::ExcelHeaders);
+    EXPECT_EQ(saveAsByName("pdf"), std::nullopt);
+    EXPECT_EQ(saveAsFromExtension("x/Report.PSR"), SaveAsType::Report);
+    EXPECT_EQ(saveAsFromExtension("x.dbf"), SaveAsType::Dbase3);
+    EXPECT_EQ(saveAsFromExtension("x.doc"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
