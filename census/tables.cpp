@@ -81,7 +81,8 @@ void schools(std::vector<db::TableDef>& out) {
                 {num("EstdYear", 4), num("PPSec_YN", 1), num("Shift_YN", 1), num("Resi_YN", 1), num("WorkDays", 3),
                  num("DistHQ", 3), num("DistCRC", 3), num("VisitsBRC", 3), num("VisitsCRC", 3),
                  num("Inspected_YN", 1), num("Conti_R", 9), num("Conti_E", 9), num("Tlm_R", 9), num("Tlm_E", 9),
-                 num("Medinstr1", 3), num("Medinstr2", 3)}})));
+                 num("Medinstr1", 3), num("Medinstr2", 3), num("Tle_R", 9), num("Tle_E", 9), num("SchMntcGrant_R", 9),
+                 num("SchMntcGrant_E", 9)}})));
     out.push_back(schoolTable("KARVO_Master09", {num("SchCat", 2), num("SchMgt", 2), num("Approach_YN", 1),
                                                  num("Smc_YN", 1), num("Cce_YN", 1), num("Mdm_Status", 1)}));
     db::TableDef keyvar = schoolTable(
