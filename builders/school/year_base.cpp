@@ -43,7 +43,7 @@ std::string baseInsert2012() {
         {"g912", sumOf(9, 12, "_G")}, {"b15", sumOf(1, 5, "_B")}, {"g15", sumOf(1, 5, "_G")},
         {"b68", sumOf(6, 8, "_B")},  {"g68", sumOf(6, 8, "_G")}};
     for (const auto& [alias, expr] : sums) enr += ", SUM(" + expr + ") AS " + alias;
-    enr += " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 6) = :blk AND ItemIdGroup = 1 "
+    enr += " FROM KARVO_Enrolment09 WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND ItemIdGroup = 1 "
            "AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
     return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, CluCd, TCH_M, TCH_F, "
            "TCH_NR, ENR_B, ENR_G, ENR9_B, ENR9_G, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G, CLS9, CLS10, CLS11, CLS12, "
