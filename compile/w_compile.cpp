@@ -143,15 +143,17 @@ w_compile::w_compile(rt::Context& ctx)
     for (QWidget* w : {static_cast<QWidget*>(cb_3), static_cast<QWidget*>(cb_2), static_cast<QWidget*>(cb_1),
                        static_cast<QWidget*>(dw_error)})
         w->hide();
-    rb_sch->setChecked(true);
-    rb_anarep->setChecked(true);
-    cbx_anasch->setChecked(true);
-    cbx_updatekeyvar->setChecked(true);
+    // The two radio groups (before any button is selected: ungrouped buttons of one parent
+    // would deselect each other).
     auto* what = new QButtonGroup(this);
     what->addButton(rb_sch);
     what->addButton(rb_village);
     auto* type = new QButtonGroup(this);
     for (QRadioButton* r : {rb_anarep, rb_edi, rb_traditional, rb_brc, rb_drc}) type->addButton(r);
+    rb_sch->setChecked(true);
+    rb_anarep->setChecked(true);
+    cbx_anasch->setChecked(true);
+    cbx_updatekeyvar->setChecked(true);
 
     // Handlers.
     auto on = [this](QAbstractButton* b, const char*, void (w_compile::*fn)()) {

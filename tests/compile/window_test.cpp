@@ -68,6 +68,16 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     EXPECT_TRUE(w.cb_proceed->isEnabled());
     EXPECT_TRUE(w.cbx_xcludertetch->isChecked());
     EXPECT_TRUE(cycleOpened);
+    // Initial states: one radio button selected in each group, the school set and the key update ticked.
+    EXPECT_TRUE(w.rb_sch->isChecked());
+    EXPECT_TRUE(w.rb_anarep->isChecked());
+    EXPECT_TRUE(w.cbx_anasch->isChecked());
+    EXPECT_TRUE(w.cbx_updatekeyvar->isChecked());
+    for (QWidget* off : std::initializer_list<QWidget*>{w.rb_village, w.rb_brc, w.rb_drc, w.cbx_truncate, w.cb_seldist,
+                                                        w.cb_remove, w.ddlb_enrfun})
+        EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+    for (QWidget* hidden : std::initializer_list<QWidget*>{w.cb_1, w.cb_2, w.cb_3, w.dw_error, w.st_1})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_EQ(*g.gstatcd, "23");
 
     // Option handlers: the development index enables the three sets and disables grading.
