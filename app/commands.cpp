@@ -8,6 +8,7 @@ namespace tavo::app {
 int cmdCall(const ArgList&);
 int cmdReport(const ArgList&);
 int cmdSetup(const ArgList&);
+int cmdDemoDb(const ArgList&);
 int cmdCompile(const ArgList&);
 
 const std::vector<Command>& commands() {
@@ -16,6 +17,7 @@ const std::vector<Command>& commands() {
         {"call", "call NAME [ARG]... --db CONN [--district CODE] [--yes]   call a global function by name", cmdCall},
         {"setup", "setup --db CONN   create the result tables and refill the report catalogue", cmdSetup},
         {"report", "report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]   save a report layout's rows", cmdReport},
+        {"demo-db", "demo-db CONN [--schools N] [--seed S] [--force]   create a demo census database", cmdDemoDb},
     };
     return list;
 }

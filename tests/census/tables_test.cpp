@@ -100,8 +100,8 @@ TEST_P(CensusTables, CreatesEveryTableWithItsColumnsAndTheCodeRows) {
     ASSERT_EQ(t.selectInto("SELECT SchCat_Desc FROM KARVO_SchCat WHERE SchCat_Id = 0", {}, {&all}), 0);
     EXPECT_EQ(all, "All Categories");
     // The keys hold: the same school and year cannot be entered twice.
-    ASSERT_EQ(t.execute("INSERT INTO KARVO_BldEqp (SchCd, Ac_Year) VALUES ('29010100101', '2012-13')"), 0);
-    EXPECT_EQ(t.execute("INSERT INTO KARVO_BldEqp (SchCd, Ac_Year) VALUES ('29010100101', '2012-13')"), -1);
+    ASSERT_EQ(t.execute("INSERT INTO KARVO_BldEqp (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')"), 0);
+    EXPECT_EQ(t.execute("INSERT INTO KARVO_BldEqp (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')"), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CensusTables, ::testing::ValuesIn(test::backends()),

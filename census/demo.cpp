@@ -1,0 +1,629 @@
+#include "census/demo.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "census/tables.h"
+#include "platform/db/transaction.h"
+
+namespace tavo::census {
+
+const std::vector<std::string>& demoYears() {
+    static const std::vector<std::string> years = {"2008-09", "2009-10", "2010-11", "2011-12", "2012-13"};
+    return years;
+}
+
+namespace {
+
+// splitmix64: small, fast and the same on every platform and library.
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+class Rng {
+public:
+    explicit Rng(std::uint64_t seed) : s_(mix(seed)) {}
+    Rng(std::uint64_t seed, std::uint64_t a, std::uint64_t b = 0) : s_(mix(mix(mix(seed) ^ a) ^ (b * 0x632BE59BD9B4E019ull))) {}
+    std::uint64_t next() { return s_ = mix(s_); }
+    int range(int lo, int hi) {
+        if (hi <= lo) return lo;
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+    bool chance(double p) { return unit() < p; }
+    // A value chosen by weight from (value, weight) pairs.
+    int pick(std::initializer_list<std::pair<int, int>> table) {
+        int total = 0;
+        for (auto& [v, w] : table) total += w;
+        int r = range(0, total - 1);
+        for (auto& [v, w] : table) {
+            if (r < w) return v;
+            r -= w;
+        }
+        return table.begin()->first;
+    }
+    // About n, give or take the fraction f.
+    int around(double n, double f) { return std::max(0, static_cast<int>(std::lround(n * (1.0 - f + 2.0 * f * unit())))); }
+
+private:
+    std::uint64_t s_;
+};
+
+const char* kSyllables[] = {"ama", "bel", "chan", "dev", "gun", "har", "ira", "jal", "kan", "lok", "man", "nag",
+                            "pal", "ram", "sar", "tal", "udi", "van", "yel", "kot", "pur", "gad", "hal", "mur"};
+
+std::string placeName(Rng& r, const char* suffix = "") {
+    std::string s;
+    const int n = r.range(2, 3);
+    for (int i = 0; i < n; ++i) s += kSyllables[r.range(0, static_cast<int>(std::size(kSyllables)) - 1)];
+    s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s + suffix;
+}
+
+std::string digits(int v, int width) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0*d", width, v);
+    return buf;
+}
+
+// A row under construction: column names and values side by side.
+struct Row {
+    Row() {
+        names.reserve(48);
+        values.reserve(48);
+    }
+    std::vector<std::string> names;
+    db::Values values;
+    Row& add(const std::string& n, db::Value v) {
+        names.push_back(n);
+        values.push_back(std::move(v));
+        return *this;
+    }
+    // A count that data entry now and then left empty where it had nothing to enter.
+    Row& count(const std::string& n, int v, Rng& r) { return add(n, v == 0 && r.chance(0.05) ? db::Value() : db::Value(v)); }
+};
+
+db::Value orNull(int v) { return v < 0 ? db::Value() : db::Value(v); }
+
+struct School {
+    std::string code, name, cluster, village, district;
+    int first = 0;         // index of the first year with records
+    int closedFrom = 99;   // index of the year from which the school is closed
+    int cat = 1, mgt = 1, rur = 1;  // rur -1: not recorded (null)
+    int kind = 0;          // 0 usual, 1 single-teacher, 2 crowded
+    bool noBuildingRow = false;
+    int size = 25;         // pupils per class
+    int estd = 1980;
+    int medium = 5;
+    int block = 0;         // index into the blocks
+};
+
+struct Block {
+    std::string code, name;
+    int district = 0;
+    // Enrolment of the year by sex and age group (6-10, 11-13), for the population rows.
+    std::array<long, 4> pupils{};
+};
+
+std::pair<int, int> classesOf(int cat) {
+    switch (cat) {
+        case 2: return {1, 8};
+        case 3: return {1, 12};
+        case 4: return {6, 8};
+        case 5: return {6, 12};
+        case 6: return {1, 10};
+        case 7: return {6, 10};
+        default: return {1, 5};
+    }
+}
+
+// Social groups of the item forms (1 general, 2 scheduled caste, 3 scheduled tribe, 4 other
+// backward class), their letters in the older forms and their shares of the pupils.
+const char* kGroupLetter[] = {"G", "C", "T", "O"};
+const double kGroupShare[] = {0.45, 0.20, 0.10, 0.25};
+
+// Splits n over the four groups; the remainder goes to the general group.
+std::array<int, 4> split(int n) {
+    std::array<int, 4> out{};
+    int rest = n;
+    for (int g = 1; g < 4; ++g) rest -= (out[g] = static_cast<int>(n * kGroupShare[g]));
+    out[0] = rest;
+    return out;
+}
+
+class Generator {
+public:
+    Generator(db::Transaction& tr, const DemoOptions& o) : tr_(tr), o_(o) {}
+
+    int run(DemoSummary& sum) {
+        if (int rc = createCensusTables(tr_); rc != 0) return fail();
+        buildPlaces();
+        if (writePlaces() != 0) return fail();
+        if (tr_.commit() != 0) return fail();
+        const auto& years = demoYears();
+        for (size_t y = 0; y < years.size(); ++y) {
+            for (auto& b : blocks_) b.pupils = {};
+            for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) writeSchoolYear(i, static_cast<int>(y));
+            if (rc_ == 0) writeYearTables(static_cast<int>(y));
+            if (rc_ != 0) return fail();
+            if (tr_.commit() != 0) return fail();
+        }
+        sum.districts = static_cast<int>(districts_.size());
+        sum.blocks = static_cast<int>(blocks_.size());
+        sum.clusters = clusters_;
+        sum.villages = villages_;
+        sum.schools = static_cast<int>(schools_.size());
+        sum.years = years;
+        sum.rows = rows_;
+        return 0;
+    }
+
+private:
+    int fail() {
+        const int code = tr_.SQLCode ? tr_.SQLCode : -1;
+        const std::string text = tr_.SQLErrText;
+        tr_.rollback();
+        tr_.SQLCode = code;
+        tr_.SQLErrText = text;
+        return code;
+    }
+
+    void insert(const std::string& table, const Row& r) {
+        if (rc_ != 0) return;
+        // Rows of one table always carry the same columns for a given column count.
+        std::string& sql = sql_[table + '#' + std::to_string(r.names.size())];
+        if (sql.empty()) {
+            sql = "INSERT INTO " + table + " (";
+            for (size_t i = 0; i < r.names.size(); ++i) sql += (i ? ", " : "") + r.names[i];
+            sql += ") VALUES (";
+            for (size_t i = 0; i < r.names.size(); ++i) sql += i ? ", ?" : "?";
+            sql += ")";
+        }
+        if (tr_.execute(sql, r.values) != 0) {
+            rc_ = tr_.SQLCode;
+            tr_.SQLErrText = table + ": " + tr_.SQLErrText;
+            return;
+        }
+        ++rows_;
+    }
+
+    void buildPlaces() {
+        const int n = std::max(1, o_.schools);
+        const int nBlocks = std::max(1, (n + 149) / 150);
+        const int nDistricts = std::clamp((nBlocks + 5) / 6, 1, 99);
+        Rng r(o_.seed, 1);
+        for (int d = 0; d < nDistricts; ++d) districts_.push_back({o_.stateCode + digits(d + 1, 2), placeName(r)});
+        for (int b = 0; b < nBlocks; ++b) {
+            const int d = static_cast<int>(static_cast<long>(b) * nDistricts / nBlocks);
+            const int within = b - static_cast<int>((static_cast<long>(d) * nBlocks + nDistricts - 1) / nDistricts);
+            blocks_.push_back({districts_[d].first + digits(within + 1, 2), placeName(r), d, {}});
+        }
+        int next = 0;
+        for (int b = 0; b < nBlocks; ++b) {
+            const int count = n / nBlocks + (b < n % nBlocks ? 1 : 0);
+            int made = 0, village = 0, cluster = 0;
+            std::string vname, ccode;
+            while (made < count) {
+                if (village % 8 == 0) {
+                    ccode = blocks_[b].code + digits(++cluster, 4);
+                    clusterRows_.push_back({ccode, placeName(r, " Cluster"), b});
+                }
+                ++village;
+                vname = placeName(r);
+                const std::string vcode = blocks_[b].code + digits(village, 3);
+                villageRows_.push_back({vcode, vname, ccode, b});
+                const int here = std::min(count - made, r.pick({{1, 50}, {2, 35}, {3, 15}}));
+                for (int s = 1; s <= here; ++s, ++made, ++next) schools_.push_back(makeSchool(next, vcode + digits(s, 2), vname, ccode, b));
+            }
+        }
+        clusters_ = static_cast<int>(clusterRows_.size());
+        villages_ = static_cast<int>(villageRows_.size());
+    }
+
+    School makeSchool(int index, const std::string& code, const std::string& village, const std::string& cluster, int block) {
+        Rng r(o_.seed, 2, static_cast<std::uint64_t>(index));
+        School s;
+        s.code = code;
+        s.village = village;
+        s.cluster = cluster;
+        s.block = block;
+        s.district = districts_[blocks_[block].district].second;
+        s.cat = r.pick({{1, 44}, {2, 25}, {3, 8}, {4, 10}, {5, 6}, {6, 3}, {7, 2}, {9, 2}});
+        s.mgt = r.pick({{1, 52}, {2, 5}, {3, 8}, {4, 10}, {5, 18}, {6, 3}, {9, 2}, {7, 1}, {8, 1}});
+        s.rur = r.pick({{1, 80}, {2, 17}, {9, 2}, {-1, 1}});
+        s.first = r.chance(0.08) ? r.range(1, 4) : 0;
+        s.closedFrom = r.chance(0.03) && s.first < 4 ? r.range(s.first + 1, 4) : 99;
+        s.kind = r.pick({{0, 93}, {1, 4}, {2, 3}});
+        s.noBuildingRow = r.chance(0.03);
+        s.size = s.kind == 1 ? r.range(3, 8) : s.kind == 2 ? r.range(55, 90) : r.range(12, 40);
+        s.estd = s.first > 0 ? 2008 + s.first : r.pick({{r.range(1950, 1993), 75}, {r.range(1994, 2007), 25}});
+        s.medium = r.pick({{5, 85}, {19, 12}, {17, 3}});
+        static const char* kKinds[] = {"", "Lower Primary School", "Higher Primary School", "High School",
+                                       "Upper Primary School", "Composite High School", "Higher Primary School",
+                                       "Upper Primary School", "", "Primary School"};
+        const char* owner = s.mgt <= 3 ? "Govt " : s.mgt == 4 ? "Aided " : "";
+        s.name = owner + std::string(kKinds[s.cat]) + " " + village;
+        return s;
+    }
+
+    int writePlaces() {
+        Rng r(o_.seed, 3);
+        insert("KARVO_StatList", Row().add("StatCd", o_.stateCode).add("StatName", o_.stateName));
+        for (auto& [code, name] : districts_)
+            insert("KARVO_District", Row()
+                                         .add("DistCd", code)
+                                         .add("DistName", name)
+                                         .add("StatName", o_.stateName)
+                                         .add("InitYear", demoYears().front())
+                                         .add("PrLimit", 5)
+                                         .add("UprLimit", 8));
+        for (auto& b : blocks_)
+            insert("KARVO_Block", Row().add("BlkCd", b.code).add("BlkName", b.name).add("DistCd", districts_[b.district].first));
+        for (auto& c : clusterRows_)
+            insert("KARVO_Cluster", Row()
+                                        .add("CluCd", c.code)
+                                        .add("CluName", c.name)
+                                        .add("BlkCd", blocks_[c.block].code)
+                                        .add("DistCd", blocks_[c.block].code.substr(0, 4)));
+        for (auto& v : villageRows_)
+            insert("KARVO_Village", Row()
+                                        .add("VilCd", v.code)
+                                        .add("VilName", v.name)
+                                        .add("BlkCd", blocks_[v.block].code)
+                                        .add("CluCd", v.cluster)
+                                        .add("PanCd", v.code));
+        for (auto& s : schools_)
+            insert("KARVO_School", Row()
+                                       .add("SchCd", s.code)
+                                       .add("SchName", s.name)
+                                       .add("DistCd", s.code.substr(0, 4))
+                                       .add("BlkCd", s.code.substr(0, 6))
+                                       .add("CluCd", s.cluster)
+                                       .add("VilCd", s.code.substr(0, 9)));
+        (void)r;
+        return rc_;
+    }
+
+    void writeYearTables(int y) {
+        const std::string& year = demoYears()[static_cast<size_t>(y)];
+        insert("KARVO_Cycle", Row().add("StatCd", o_.stateCode).add("Ac_Year", year).add("StatName", o_.stateName)
+                                  .add("PrLimit", 5).add("UprLimit", 8));
+        // Population aged 6-10 and 11-13 a little above the pupils of classes 1-5 and 6-8.
+        std::map<int, std::array<long, 4>> byDistrict;
+        auto popRow = [&](const std::string& code, int level, const std::array<long, 4>& pupils, Rng& r) {
+            Row row;
+            row.add("BVHCode", code).add("Ac_Year", year).add("CodeId", level);
+            std::array<long, 4> total;
+            for (int k = 0; k < 4; ++k) total[k] = static_cast<long>(std::lround(pupils[k] * (1.04 + 0.08 * r.unit())));
+            const char* ages[] = {"610B", "610G", "1113B", "1113G"};
+            for (int k = 0; k < 4; ++k) row.add(std::string("TOT") + ages[k], total[k]);
+            const char* groups[] = {"SC", "ST", "OBC", "GEN", "MIN_"};
+            const double share[] = {0.20, 0.10, 0.25, 0.45, 0.08};
+            for (int g = 0; g < 5; ++g)
+                for (int k = 0; k < 4; ++k) row.add(groups[g] + std::string(ages[k]), static_cast<long>(total[k] * share[g]));
+            insert("KARVO_Population_All", row);
+        };
+        Rng r(o_.seed, 4, static_cast<std::uint64_t>(y));
+        for (auto& b : blocks_) {
+            popRow(b.code, 1, b.pupils, r);
+            auto& d = byDistrict[b.district];
+            for (int k = 0; k < 4; ++k) d[k] += b.pupils[k];
+        }
+        for (auto& [d, pupils] : byDistrict) popRow(districts_[d].first, 0, pupils, r);
+    }
+
+    void writeSchoolYear(size_t index, int y) {
+        const School& s = schools_[index];
+        if (y < s.first) return;
+        const std::string& year = demoYears()[static_cast<size_t>(y)];
+        const bool g09 = y >= 1;   // item forms with class 9-12 companions
+        const bool g12 = y >= 4;   // the 2012 layout
+        Rng r(o_.seed, 5 + static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(index));
+        const bool closed = y >= s.closedFrom;
+        const db::Value status = r.chance(0.01) ? db::Value() : db::Value(closed ? 1 : 0);
+        // Now and then a school is recorded under another category or management in one year.
+        const int cat = r.chance(0.02) ? r.pick({{1, 1}, {2, 1}, {9, 1}}) : s.cat;
+        const int mgt = r.chance(0.01) ? 9 : s.mgt;
+        const auto [lo, hi] = classesOf(cat);
+
+        // Pupils by class and sex (classes 1-12), none in a closed school.
+        std::array<std::array<int, 2>, 13> enr{};
+        int total = 0, total18 = 0;
+        if (!closed) {
+            for (int c = lo; c <= hi; ++c) {
+                const int n = r.around(s.size * (c > 8 ? 0.8 : 1.0) * (1.0 + 0.03 * y), 0.2);
+                enr[c][0] = static_cast<int>(std::lround(n * (0.48 + 0.08 * r.unit())));
+                enr[c][1] = n - enr[c][0];
+                total += n;
+                if (c <= 8) total18 += n;
+            }
+        }
+        // Teachers: about one for thirty pupils, one in single-teacher schools, few in crowded ones.
+        int teachers = 0;
+        if (!closed) {
+            if (s.kind == 1) teachers = 1;
+            else if (s.kind == 2) teachers = std::max(1, total / 70);
+            else teachers = std::max(total > 60 ? 2 : 1, static_cast<int>(std::lround(total / 30.0)) + r.range(-1, 1));
+        }
+        const int rooms = std::max(0, std::min(s.kind == 2 ? std::max(1, teachers - 1) : teachers + r.range(0, 1),
+                                               std::max(1, std::min(hi, 8) - lo + 1)));
+
+        writeMaster(s, year, y, cat, mgt, status, r, g09, g12);
+        if (!s.noBuildingRow) writeBuilding(s, year, hi, rooms, r, g09);
+        writeTeachers(s, year, teachers, r);
+        if (closed) return;
+
+        Block& b = blocks_[static_cast<size_t>(s.block)];
+        for (int c = 1; c <= 8; ++c)
+            for (int x = 0; x < 2; ++x) b.pupils[(c <= 5 ? 0 : 2) + x] += enr[c][x];
+
+        Row tot;
+        tot.add("SchCd", s.code).add("Ac_Year", year);
+        for (int c = 1; c <= 12; ++c) tot.add("C" + std::to_string(c) + "_TotB", enr[c][0]).add("C" + std::to_string(c) + "_TotG", enr[c][1]);
+        insert("KARVO_TotEnrolment", tot);
+
+        // Pupils of each class and sex by social group.
+        std::array<std::array<std::array<int, 2>, 13>, 4> byGroup{};
+        for (int c = 1; c <= 12; ++c)
+            for (int x = 0; x < 2; ++x) {
+                auto parts = split(enr[c][x]);
+                for (int g = 0; g < 4; ++g) byGroup[g][c][x] = parts[g];
+            }
+        auto repeaters = [&](int c, int x) { return enr[c][x] / 30; };
+
+        if (!g12) {
+            Row e;
+            e.add("SchCd", s.code).add("Ac_Year", year);
+            for (int c = 1; c <= 8; ++c)
+                for (int g = 0; g < 4; ++g)
+                    for (int x = 0; x < 2; ++x)
+                        e.count("C" + std::to_string(c) + "_" + kGroupLetter[g] + (x ? "G" : "B"), byGroup[g][c][x], r);
+            insert("KARVO_Enrolment", e);
+            Row rp;
+            rp.add("SchCd", s.code).add("Ac_Year", year);
+            for (const char* what : {"Fail", "Abs", "Read"})
+                for (int c = 1; c <= 8; ++c)
+                    for (int x = 0; x < 2; ++x) {
+                        const int n = repeaters(c, x);
+                        const int part = std::string(what) == "Fail" ? n - n / 3 : std::string(what) == "Abs" ? n / 6 : n / 3 - n / 6;
+                        rp.add("C" + std::to_string(c) + "_" + what + (x ? "G" : "B"), part);
+                    }
+            rp.add("Checkbit", 0);
+            insert("KARVO_Repeaters", rp);
+            if (enr[5][0] + enr[5][1] + enr[7][0] + enr[7][1] > 0) {
+                Row ex;
+                ex.add("SchCd", s.code).add("Ac_Year", year);
+                for (int c : {5, 7}) {
+                    for (int x = 0; x < 2; ++x) {
+                        const std::string sx = x ? "G" : "B", p = "C" + std::to_string(c) + "_";
+                        const int enrol = enr[c][x], appear = enrol - enrol / 25, pass = appear * 9 / 10;
+                        ex.add(p + "Enrol" + sx, enrol).add(p + "Appear" + sx, appear).add(p + "Pass" + sx, pass)
+                            .add(p + "M60" + sx, pass * 2 / 5);
+                    }
+                }
+                insert("KARVO_ExamResult", ex);
+            }
+        }
+        if (g09) {
+            for (int g = 0; g < 4; ++g) {
+                Row e;
+                e.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 1).add("CasteId", g + 1);
+                for (int c = 1; c <= 12; ++c)
+                    for (int x = 0; x < 2; ++x) e.count("C" + std::to_string(c) + (x ? "_G" : "_B"), byGroup[g][c][x], r);
+                insert("KARVO_Enrolment09", e);
+                Row rp;
+                rp.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 1).add("ItemId", g + 1);
+                for (int c = 1; c <= 12; ++c)
+                    for (int x = 0; x < 2; ++x) rp.add("C" + std::to_string(c) + (x ? "_G" : "_B"), byGroup[g][c][x] / 30);
+                insert("KARVO_Repeaters09", rp);
+            }
+            Row muslim;  // counted inside the total
+            muslim.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 2).add("CasteId", 5);
+            for (int c = 1; c <= 12; ++c)
+                for (int x = 0; x < 2; ++x) muslim.add("C" + std::to_string(c) + (x ? "_G" : "_B"), enr[c][x] * 8 / 100);
+            insert("KARVO_Enrolment09", muslim);
+            if (enr[5][0] + enr[5][1] + enr[8][0] + enr[8][1] > 0) {
+                for (int item = 1; item <= 4; ++item) {
+                    Row ex;
+                    ex.add("SchCd", s.code).add("Ac_Year", year).add("ItemId", item);
+                    for (int c : {5, 8})
+                        for (int x = 0; x < 2; ++x) {
+                            const char* names[] = {"Gen", "SC", "ST", "OBC", "Min"};
+                            for (int g = 0; g < 5; ++g) {
+                                const int enrol = g < 4 ? byGroup[g][c][x] : enr[c][x] * 8 / 100;
+                                const int appear = enrol - enrol / 25, pass = appear * 9 / 10;
+                                const int v = item == 1 ? enrol : item == 2 ? appear : item == 3 ? pass : pass * 2 / 5;
+                                ex.add("C" + std::to_string(c) + (x ? "G_" : "B_") + names[g], v);
+                            }
+                        }
+                    insert("KARVO_Examination09", ex);
+                }
+            }
+            if (!g12 && hi >= 9) {
+                Row e;
+                e.add("SchCd", s.code).add("Ac_Year", year);
+                for (int c = 9; c <= 12; ++c)
+                    for (int g = 0; g < 4; ++g)
+                        for (int x = 0; x < 2; ++x)
+                            e.add("C" + std::to_string(c) + kGroupLetter[g] + (x ? "G" : "B"), byGroup[g][c][x]);
+                insert("KARVO_Enrolment912", e);
+            }
+        }
+        // Enrolment by medium of instruction; a few schools teach in two media, and data entry
+        // leaves an empty row with medium 0 now and then.
+        const bool two = r.chance(0.08);
+        for (int m = 0; m < (two ? 2 : 1); ++m) {
+            Row row;
+            row.add("SchCd", s.code).add("Ac_Year", year).add("Medium", m == 0 ? s.medium : 19 + (s.medium == 19 ? 1 : 0));
+            for (int c = 1; c <= (g09 ? 12 : 8); ++c)
+                for (int x = 0; x < 2; ++x) {
+                    const int n = two ? (m == 0 ? enr[c][x] - enr[c][x] / 4 : enr[c][x] / 4) : enr[c][x];
+                    row.add("C" + std::to_string(c) + (x ? "_G" : "_B"), n);
+                }
+            insert("KARVO_EnrMedInstr", row);
+        }
+        if (r.chance(0.01)) {
+            Row row;
+            row.add("SchCd", s.code).add("Ac_Year", year).add("Medium", 0);
+            for (int c = 1; c <= 8; ++c) row.add("C" + std::to_string(c) + "_B", 0).add("C" + std::to_string(c) + "_G", 0);
+            insert("KARVO_EnrMedInstr", row);
+        }
+        Row na;
+        na.add("SchCd", s.code).add("Ac_Year", year);
+        for (int c = 1; c <= 8; ++c)
+            for (int x = 0; x < 2; ++x)
+                na.add("C" + std::to_string(c) + "_CurNew" + (x ? "G" : "B"), c == lo ? enr[c][x] * 9 / 10 : enr[c][x] / 40);
+        insert("KARVO_NewAdd", na);
+        if (g12) {
+            // Pupils by single age: most of class c are c + 5 years old.
+            std::map<int, Row> ages;
+            for (int c = 1; c <= 12; ++c)
+                for (int x = 0; x < 2; ++x) {
+                    const int n = enr[c][x];
+                    const int parts[] = {n / 20, n - n / 20 - n / 5 - n / 20, n / 5, n / 20};
+                    for (int k = 0; k < 4; ++k) agesAdd(ages, s.code, year, c + 4 + k, c, x, parts[k]);
+                }
+            for (auto& [age, row] : ages) insert("KARVO_EnrAgeByCaste", row);
+        }
+        (void)total18;
+    }
+
+    static void agesAdd(std::map<int, Row>& ages, const std::string& code, const std::string& year, int age, int c,
+                        int x, int n) {
+        auto it = ages.find(age);
+        if (it == ages.end()) {
+            Row row;
+            row.add("SchCd", code).add("Ac_Year", year).add("AgeId", age).add("CasteId", 0);
+            for (int k = 1; k <= 12; ++k) row.add("C" + std::to_string(k) + "B", 0).add("C" + std::to_string(k) + "G", 0);
+            it = ages.emplace(age, std::move(row)).first;
+        }
+        const size_t col = 4 + static_cast<size_t>((c - 1) * 2 + x);
+        it->second.values[col] = db::Value(it->second.values[col].toInt() + n);
+    }
+
+    void writeMaster(const School& s, const std::string& year, int y, int cat, int mgt, const db::Value& status,
+                     Rng& r, bool g09, bool g12) {
+        const bool secondary = cat == 3 || cat == 5;
+        const db::Value rur = orNull(s.rur);
+        const db::Value distcd = r.chance(0.01) ? db::Value() : db::Value(s.code.substr(0, 4));
+        Row m;
+        m.add("SchCd", s.code).add("Ac_Year", year).add("DistCd", distcd).add("BlkCd", s.code.substr(0, 6))
+            .add("CluCd", s.cluster).add("VilCd", s.code.substr(0, 9)).add("PanCd", s.code.substr(0, 9))
+            .add("RurUrb", rur).add("SchCat", cat).add("SchType", r.pick({{3, 80}, {1, 10}, {2, 10}}))
+            .add("SchMgt", mgt).add("SchStatus", status)
+            .add("SchTypeS", g12 && secondary ? db::Value(3) : db::Value())
+            .add("SchTypeHS", g12 && cat == 3 ? db::Value(3) : db::Value())
+            .add("SchMgtS", g12 && secondary ? db::Value(mgt) : db::Value())
+            .add("SchMgtHS", g12 && cat == 3 ? db::Value(mgt) : db::Value())
+            .add("EstdYear", s.estd).add("PPSec_YN", r.pick({{1, 15}, {2, 83}, {9, 2}}))
+            .add("Shift_YN", r.pick({{1, 5}, {2, 95}})).add("Resi_YN", r.pick({{1, 3}, {2, 97}}))
+            .add("WorkDays", r.chance(0.03) ? db::Value() : db::Value(r.range(180, 240)))
+            .add("DistHQ", r.range(0, 60)).add("DistCRC", r.range(0, 15))
+            .add("VisitsBRC", r.range(0, 6)).add("VisitsCRC", r.range(0, 12)).add("Inspected_YN", r.pick({{1, 60}, {2, 40}}))
+            .add("Conti_R", s.mgt <= 3 ? r.pick({{5000, 80}, {0, 20}}) : 0).add("Conti_E", 0)
+            .add("Tlm_R", s.mgt <= 3 ? r.pick({{500, 70}, {0, 30}}) : 0).add("Tlm_E", 0)
+            .add("Medinstr1", s.medium).add("Medinstr2", db::Value());
+        insert("KARVO_Master", m);
+        Row k;
+        k.add("SchCd", s.code).add("Ac_Year", year).add("SchName", s.name).add("SchMgt", mgt).add("SchCat", cat)
+            .add("SchType", m.values[9]).add("RurUrb", rur).add("CluCd", s.cluster).add("BlkCd", s.code.substr(0, 6))
+            .add("VilCd", s.code.substr(0, 9)).add("DistCd", s.code.substr(0, 4)).add("DistName", s.district)
+            .add("PanCd", s.code.substr(0, 9)).add("Checkbit", 0).add("Phase", 3).add("SchStatus", status)
+            .add("SchTypeS", m.values[12]).add("SchTypeHS", m.values[13]).add("SchMgtS", m.values[14])
+            .add("SchMgtHS", m.values[15]);
+        insert("KARVO_KeyVar", k);
+        if (g09)
+            insert("KARVO_Master09", Row().add("SchCd", s.code).add("Ac_Year", year).add("SchCat", cat).add("SchMgt", mgt)
+                                         .add("Approach_YN", r.pick({{1, 90}, {2, 10}}))
+                                         .add("Smc_YN", y >= 3 ? r.pick({{1, 70}, {2, 30}}) : 2)
+                                         .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
+                                         .add("Mdm_Status", s.mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2));
+    }
+
+    void writeBuilding(const School& s, const std::string& year, int hi, int rooms, Rng& r, bool g09) {
+        auto yn = [&](int yesPercent) { return r.chance(0.01) ? db::Value() : db::Value(r.pick({{1, yesPercent}, {2, 98 - yesPercent}, {9, 2}})); };
+        const int status = r.chance(0.03) ? 5 : r.pick({{1, 60}, {2, 20}, {3, 10}, {4, 8}, {9, 2}});
+        const int cl = status == 5 ? 0 : rooms;
+        const int good = cl - cl / 4 - cl / 8, minor = cl / 4, major = cl / 8;
+        const int tc = g09 ? r.pick({{0, 15}, {1, 60}, {2, 25}}) : r.pick({{1, 70}, {2, 28}, {9, 2}});
+        const int tg = g09 ? r.pick({{0, 25}, {1, 60}, {2, 15}}) : r.pick({{1, 55}, {2, 43}, {9, 2}});
+        Row b;
+        b.add("SchCd", s.code).add("Ac_Year", year).add("BldStatus", r.chance(0.01) ? db::Value() : db::Value(status))
+            .add("ClRooms", cl).add("ClGood", good).add("ClMinor", minor).add("ClMajor", major);
+        for (int c = 9; c <= 12; ++c) b.add("TotCls" + std::to_string(c), c <= hi && status != 5 ? 1 : 0);
+        b.add("OthRooms", r.range(0, 2)).add("Water", r.pick({{1, 50}, {2, 25}, {3, 10}, {4, 8}, {5, 5}, {9, 2}}))
+            .add("Electric_YN", yn(55)).add("BookBank_YN", yn(30)).add("PGround_YN", yn(50)).add("MedChk_YN", yn(60))
+            .add("Ramps_YN", yn(40)).add("Toilet_C", tc).add("Toilet_G", tg)
+            .add("BndryWall", r.pick({{1, 35}, {2, 20}, {3, 10}, {4, 10}, {5, 23}, {9, 2}}))
+            .add("Blackboard", r.chance(0.03) ? 0 : cl).add("Computer", r.pick({{0, 75}, {1, 10}, {r.range(2, 10), 15}}))
+            .add("AnandClass", r.pick({{0, 70}, {1, 20}, {2, 10}})).add("FurnStu", yn(40)).add("FurnTch", yn(70))
+            .add("KitShed", yn(50)).add("HMRoom_YN", yn(30));
+        insert("KARVO_BldEqp", b);
+        if (g09) {
+            const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});
+            const int fb = tb - (r.chance(0.1) ? std::min(tb, 1) : 0), fg = tg - (r.chance(0.1) ? std::min(tg, 1) : 0);
+            const int fc = tc - (r.chance(0.1) ? std::min(tc, 1) : 0);
+            insert("KARVO_BldEqp09", Row().add("SchCd", s.code).add("Ac_Year", year).add("ToiletB", tb)
+                                          .add("ToiletB_Func", fb).add("ToiletG_Func", fg).add("ToiletC_Func", fc)
+                                          .add("ToiletT", tb + tg + tc).add("ToiletT_Func", fb + fg + fc)
+                                          .add("HandWash_YN", yn(40)).add("Library_YN", yn(50)));
+        }
+    }
+
+    void writeTeachers(const School& s, const std::string& year, int teachers, Rng& r) {
+        const bool head = teachers >= 2 && r.chance(0.6);
+        for (int t = 1; t <= teachers; ++t) {
+            const int category = t == 1 && head ? 1 : r.pick({{2, 70}, {3, 10}, {4, 10}, {5, 5}, {6, 5}});
+            insert("KARVO_Teacher", Row()
+                                        .add("SchCd", s.code).add("Ac_Year", year)
+                                        .add("TchCd", s.code.substr(5) + digits(t, 3) + "T").add("SlNo", t)
+                                        .add("TchName", "Teacher " + digits(t, 2) + " " + s.village)
+                                        .add("Sex", r.pick({{1, 55}, {2, 43}, {9, 1}, {-1, 1}}) == -1 ? db::Value() : db::Value(r.pick({{1, 56}, {2, 44}})))
+                                        .add("Caste", r.pick({{1, 50}, {2, 18}, {3, 9}, {4, 23}}))
+                                        .add("Category", category).add("YOJ", r.range(1980, 2012))
+                                        .add("Qual_Acad", r.range(1, 7)).add("Qual_Prof", r.pick({{1, 30}, {2, 30}, {3, 15}, {4, 10}, {5, 5}, {6, 8}, {9, 2}}))
+                                        .add("Cls_Taught", r.range(1, 3)).add("Main_Taught1", r.range(1, 12))
+                                        .add("Math_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)))
+                                        .add("Eng_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)))
+                                        .add("Trn_BRC", r.range(0, 10)).add("Trn_CRC", r.range(0, 10))
+                                        .add("Trn_DIET", r.range(0, 5)).add("Trn_Other", r.range(0, 5))
+                                        .add("NonTch_Ass", r.range(0, 20)).add("Checkbit", 0));
+        }
+    }
+
+    struct Place {
+        std::string code, name;
+        int block;
+    };
+    struct VillageRow {
+        std::string code, name, cluster;
+        int block;
+    };
+
+    db::Transaction& tr_;
+    DemoOptions o_;
+    int rc_ = 0;
+    long long rows_ = 0;
+    int clusters_ = 0, villages_ = 0;
+    std::vector<std::pair<std::string, std::string>> districts_;
+    std::vector<Block> blocks_;
+    std::vector<Place> clusterRows_;
+    std::vector<VillageRow> villageRows_;
+    std::vector<School> schools_;
+    std::map<std::string, std::string> sql_;
+};
+
+}  // namespace
+
+int generateDemo(db::Transaction& tr, const DemoOptions& opt, DemoSummary* summary) {
+    DemoSummary local;
+    Generator g(tr, opt);
+    return g.run(summary ? *summary : local);
+}
+
+}  // namespace tavo::census

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "census/demo.h"
+#include "census/tables.h"
+#include "platform/db/transaction.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+std::int64_t scalar(db::Transaction& t, const std::string& sql) {
+    std::optional<std::int64_t> v;
+    EXPECT_EQ(t.selectInto(sql, {}, {&v}), 0) << sql << ": " << t.SQLErrText;
+    return v.value_or(-1);
+}
+
+std::vector<db::Values> dump(db::Transaction& t, const std::string& table, const std::string& order) {
+    db::ResultSet rs;
+    EXPECT_EQ(t.query("SELECT * FROM " + table + " ORDER BY " + order, {}, rs), 0) << t.SQLErrText;
+    return rs.rows;
+}
+
+class DemoCensus : public ::testing::TestWithParam<test::Backend> {
+protected:
+    // One modest census shared by the invariant checks of a backend.
+    void generate(int schools, std::uint64_t seed) {
+        db_ = std::make_unique<test::TestDb>(GetParam());
+        db_->connect(t_);
+        census::DemoOptions o;
+        o.schools = schools;
+        o.seed = seed;
+        ASSERT_EQ(census::generateDemo(t_, o, &sum_), 0) << t_.SQLErrText;
+    }
+    std::unique_ptr<test::TestDb> db_;
+    db::Transaction t_;
+    census::DemoSummary sum_;
+};
+
+TEST_P(DemoCensus, SameSeedSameRowsOtherSeedOtherRows) {
+    auto rowsOf = [&](std::uint64_t seed) {
+        test::TestDb d(GetParam());
+        db::Transaction t;
+        d.connect(t);
+        census::DemoOptions o;
+        o.schools = 80;
+        o.seed = seed;
+        EXPECT_EQ(census::generateDemo(t, o), 0) << t.SQLErrText;
+        std::vector<std::vector<db::Values>> all;
+        all.push_back(dump(t, "KARVO_School", "SchCd"));
+        all.push_back(dump(t, "KARVO_Master", "SchCd, Ac_Year"));
+        all.push_back(dump(t, "KARVO_BldEqp", "SchCd, Ac_Year"));
+        all.push_back(dump(t, "KARVO_Teacher", "SchCd, Ac_Year, SlNo"));
+        all.push_back(dump(t, "KARVO_Enrolment09", "SchCd, Ac_Year, ItemIdGroup, CasteId"));
+        return all;
+    };
+    const auto a = rowsOf(7), b = rowsOf(7), c = rowsOf(8);
+    ASSERT_FALSE(a[1].empty());
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST_P(DemoCensus, CodesNestAndEveryPlaceIsListed) {
+    generate(600, 3);
+    EXPECT_EQ(sum_.schools, 600);
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_School"), 600);
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 2)) FROM KARVO_School"), 1);
+    struct Case {
+        const char* what;
+        const char* sql;
+    } broken[] = {
+        {"school code length", "SELECT COUNT(*) FROM KARVO_School WHERE LENGTH(SchCd) <> 11"},
+        {"district of school", "SELECT COUNT(*) FROM KARVO_School s WHERE NOT EXISTS (SELECT 1 FROM KARVO_District d "
+                               "WHERE d.DistCd = SUBSTR(s.SchCd, 1, 4))"},
+        {"block of school", "SELECT COUNT(*) FROM KARVO_School s WHERE NOT EXISTS (SELECT 1 FROM KARVO_Block b "
+                            "WHERE b.BlkCd = SUBSTR(s.SchCd, 1, 6) AND b.DistCd = SUBSTR(s.SchCd, 1, 4))"},
+        {"village of school", "SELECT COUNT(*) FROM KARVO_School s WHERE NOT EXISTS (SELECT 1 FROM KARVO_Village v "
+                              "WHERE v.VilCd = SUBSTR(s.SchCd, 1, 9) AND v.CluCd = s.CluCd)"},
+        {"cluster of school", "SELECT COUNT(*) FROM KARVO_School s WHERE LENGTH(s.CluCd) <> 10 OR "
+                              "SUBSTR(s.CluCd, 1, 6) <> SUBSTR(s.SchCd, 1, 6) OR NOT EXISTS "
+                              "(SELECT 1 FROM KARVO_Cluster c WHERE c.CluCd = s.CluCd)"},
+        {"key variables", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE DistCd <> SUBSTR(SchCd, 1, 4) OR "
+                          "BlkCd <> SUBSTR(SchCd, 1, 6) OR VilCd <> SUBSTR(SchCd, 1, 9) OR LENGTH(CluCd) <> 10"},
+        {"master without key row", "SELECT COUNT(*) FROM KARVO_Master m WHERE NOT EXISTS (SELECT 1 FROM "
+                                   "KARVO_KeyVar k WHERE k.SchCd = m.SchCd AND k.Ac_Year = m.Ac_Year)"},
+        {"unlisted school", "SELECT COUNT(*) FROM KARVO_Master m WHERE NOT EXISTS (SELECT 1 FROM KARVO_School s "
+                            "WHERE s.SchCd = m.SchCd)"},
+        {"district count", "SELECT COUNT(*) - (SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_School) "
+                           "FROM KARVO_District"},
+    };
+    for (const auto& c : broken) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
+}
+
+TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
+    generate(300, 5);
+    // Rows per year: + must have rows, - must have none.
+    struct Case {
+        const char* table;
+        const char* years;  // one sign per year 2008-09 .. 2012-13
+    } cases[] = {
+        {"KARVO_Master", "+++++"},       {"KARVO_KeyVar", "+++++"},       {"KARVO_BldEqp", "+++++"},
+        {"KARVO_Teacher", "+++++"},      {"KARVO_TotEnrolment", "+++++"}, {"KARVO_EnrMedInstr", "+++++"},
+        {"KARVO_Enrolment", "++++-"},    {"KARVO_Repeaters", "++++-"},    {"KARVO_ExamResult", "++++-"},
+        {"KARVO_Enrolment09", "-++++"},  {"KARVO_Repeaters09", "-++++"},  {"KARVO_Examination09", "-++++"},
+        {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "-+++-"},
+        {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
+    };
+    const auto& years = census::demoYears();
+    ASSERT_EQ(years.size(), 5u);
+    for (const auto& c : cases)
+        for (size_t y = 0; y < years.size(); ++y) {
+            std::optional<std::int64_t> n;
+            ASSERT_EQ(t_.selectInto(std::string("SELECT COUNT(*) FROM ") + c.table + " WHERE Ac_Year = ?", {years[y]},
+                                    {&n}),
+                      0)
+                << t_.SQLErrText;
+            EXPECT_EQ(*n > 0, c.years[y] == '+') << c.table << " " << years[y];
+        }
+    // Classes 9 to 12 of the medium table only from the item generation on.
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_EnrMedInstr WHERE Ac_Year = '2008-09' AND C9_B IS NOT NULL"), 0);
+    // The secondary management codes belong to the 2012 layout.
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_Master WHERE Ac_Year < '2012-13' AND SchMgtS IS NOT NULL"), 0);
+    EXPECT_GT(scalar(t_, "SELECT COUNT(*) FROM KARVO_Master WHERE Ac_Year = '2012-13' AND SchMgtS IS NOT NULL"), 0);
+}
+
+TEST_P(DemoCensus, OddCasesAppearAndFiguresAgree) {
+    generate(1500, 11);
+    const char* year = "'2012-13'";
+    struct Case {
+        const char* what;
+        std::string sql;
+    } present[] = {
+        {"closed schools", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchStatus = 1"},
+        {"status not recorded", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchStatus IS NULL"},
+        {"category 6", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 6"},
+        {"category 7", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 7"},
+        {"category 9", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 9"},
+        {"management outside the codes", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchMgt NOT IN (1,2,3,4,5,6,9)"},
+        {"management 9", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchMgt = 9"},
+        {"area not recorded", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE RurUrb IS NULL OR RurUrb = 9"},
+        {"no building row", "SELECT COUNT(*) FROM KARVO_KeyVar k WHERE NOT EXISTS (SELECT 1 FROM KARVO_BldEqp b "
+                            "WHERE b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year)"},
+        {"no building", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE BldStatus = 5"},
+        {"no-response water", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Water = 9"},
+        {"null counts", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE C1_B IS NULL"},
+        {"medium 0 rows", "SELECT COUNT(*) FROM KARVO_EnrMedInstr WHERE Medium = 0"},
+        {"single-teacher schools",
+         std::string("SELECT COUNT(*) FROM (SELECT SchCd FROM KARVO_Teacher WHERE Ac_Year = ") + year +
+             " GROUP BY SchCd HAVING COUNT(*) = 1) x"},
+        {"crowded schools",
+         std::string("SELECT COUNT(*) FROM KARVO_TotEnrolment e JOIN (SELECT SchCd, COUNT(*) n FROM KARVO_Teacher "
+                     "WHERE Ac_Year = ") + year + " GROUP BY SchCd) t ON t.SchCd = e.SchCd WHERE e.Ac_Year = " + year +
+             " AND e.C1_TotB + e.C1_TotG + e.C2_TotB + e.C2_TotG + e.C3_TotB + e.C3_TotG + e.C4_TotB + e.C4_TotG + "
+             "e.C5_TotB + e.C5_TotG > 60 * t.n"},
+    };
+    for (const auto& c : present) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
+
+    // Pupils per teacher over the state: around thirty.
+    const auto pupils = scalar(t_, std::string("SELECT SUM(C1_TotB + C1_TotG + C2_TotB + C2_TotG + C3_TotB + C3_TotG + "
+                                               "C4_TotB + C4_TotG + C5_TotB + C5_TotG + C6_TotB + C6_TotG + C7_TotB + "
+                                               "C7_TotG + C8_TotB + C8_TotG + C9_TotB + C9_TotG + C10_TotB + C10_TotG + "
+                                               "C11_TotB + C11_TotG + C12_TotB + C12_TotG) FROM KARVO_TotEnrolment "
+                                               "WHERE Ac_Year = ") + year);
+    const auto teachers = scalar(t_, std::string("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ") + year);
+    ASSERT_GT(teachers, 0);
+    EXPECT_GT(pupils, 22 * teachers);
+    EXPECT_LT(pupils, 40 * teachers);
+    // Closed schools have no pupils and no teachers.
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_KeyVar k WHERE SchStatus = 1 AND (EXISTS (SELECT 1 FROM "
+                         "KARVO_Teacher t WHERE t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year) OR EXISTS (SELECT 1 FROM "
+                         "KARVO_TotEnrolment e WHERE e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year))"),
+              0);
+    // The class totals equal the four social groups of the item rows (nulls counted as 0).
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_TotEnrolment e JOIN (SELECT SchCd, Ac_Year, "
+                         "SUM(COALESCE(C3_B, 0)) b, SUM(COALESCE(C3_G, 0)) g FROM KARVO_Enrolment09 WHERE ItemIdGroup = 1 "
+                         "AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd, Ac_Year) i ON i.SchCd = e.SchCd AND "
+                         "i.Ac_Year = e.Ac_Year WHERE e.C3_TotB <> i.b OR e.C3_TotG <> i.g"),
+              0);
+    // Classrooms stay near the number of teachers.
+    EXPECT_EQ(scalar(t_, std::string("SELECT COUNT(*) FROM KARVO_BldEqp b JOIN (SELECT SchCd, COUNT(*) n FROM "
+                                     "KARVO_Teacher WHERE Ac_Year = ") + year + " GROUP BY SchCd) t ON t.SchCd = b.SchCd "
+                                     "WHERE b.Ac_Year = " + year + " AND b.ClRooms > t.n + 1"),
+              0);
+}
+
+TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
+    census::DemoOptions o;
+    o.schools = 30;
+    census::DemoSummary sum;
+    std::string msg;
+    if (GetParam() == test::Backend::SQLite) {
+        test::TempDir dir;
+        const std::string path = dir.file("census.db");
+        { std::ofstream(path) << "not a database"; }
+        EXPECT_EQ(census::createDemoDatabase(path, o, false, sum, msg), census::DemoResult::Refused);
+        EXPECT_NE(msg.find("exists"), std::string::npos) << msg;
+        EXPECT_EQ(std::filesystem::file_size(path), 14u);
+        EXPECT_EQ(census::createDemoDatabase("sqlite:" + path, o, true, sum, msg), census::DemoResult::Created) << msg;
+        const std::string fresh = dir.file("new.db");
+        EXPECT_EQ(census::createDemoDatabase(fresh, o, false, sum, msg), census::DemoResult::Created) << msg;
+        db::Transaction t;
+        ASSERT_EQ(t.connect({fresh, {}, {}}), 0) << t.SQLErrText;
+        EXPECT_EQ(scalar(t, "SELECT COUNT(*) FROM KARVO_School"), 30);
+    } else {
+        test::TestDb d(GetParam());
+        EXPECT_EQ(census::createDemoDatabase(d.connectString(), o, false, sum, msg), census::DemoResult::Created) << msg;
+        EXPECT_EQ(census::createDemoDatabase(d.connectString(), o, false, sum, msg), census::DemoResult::Refused);
+        o.schools = 40;
+        EXPECT_EQ(census::createDemoDatabase(d.connectString(), o, true, sum, msg), census::DemoResult::Created) << msg;
+        db::Transaction t;
+        d.connect(t);
+        EXPECT_EQ(scalar(t, "SELECT COUNT(*) FROM KARVO_School"), 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoCensus, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
