@@ -17,18 +17,27 @@ std::optional<int> firstValid(db::Transaction& tr, const std::string& sql, const
     return std::nullopt;
 }
 
-std::optional<int> storedLimit(db::Transaction& tr, const std::string& statcd, const char* column, int a, int b) {
-    const std::string in = std::string(column) + " IN (" + std::to_string(a) + ", " + std::to_string(b) + ")";
-    if (auto v = firstValid(tr,
-                            std::string("SELECT ") + column + " FROM KARVO_Cycle WHERE (COALESCE(?, '') = '' OR StatCd = ?) AND " +
-                                in + " ORDER BY Ac_Year DESC",
-                            {statcd, statcd}))
-        return v;
-    // The value most districts of the state hold.
+std::string validIn(const char* column, int a, int b) {
+    return std::string(column) + " IN (" + std::to_string(a) + ", " + std::to_string(b) + ")";
+}
+
+// The valid value most districts of the state hold.
+std::optional<int> districtLimit(db::Transaction& tr, const std::string& statcd, const char* column, int a, int b) {
+    const std::string in = validIn(column, a, b);
     return firstValid(tr,
                       std::string("SELECT ") + column + " FROM KARVO_District WHERE " + kStateDistricts + " AND " + in +
                           " GROUP BY " + column + " ORDER BY COUNT(*) DESC, " + column,
                       {statcd, statcd});
+}
+
+std::optional<int> storedLimit(db::Transaction& tr, const std::string& statcd, const char* column, int a, int b) {
+    if (auto v = firstValid(tr,
+                            std::string("SELECT ") + column +
+                                " FROM KARVO_Cycle WHERE (COALESCE(?, '') = '' OR StatCd = ?) AND " +
+                                validIn(column, a, b) + " ORDER BY Ac_Year DESC",
+                            {statcd, statcd}))
+        return v;
+    return districtLimit(tr, statcd, column, a, b);
 }
 
 }  // namespace
@@ -54,8 +63,8 @@ void insertCycleRows(db::Transaction& tr, const std::string& year) {
         std::optional<std::int64_t> n;
         tr.selectInto("SELECT COUNT(*) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {st, year}, {&n});
         if (n.value_or(0) > 0) continue;
-        const auto pr = storedLimit(tr, st, "PrLimit", 4, 5);
-        const auto upr = storedLimit(tr, st, "UprLimit", 7, 8);
+        const auto pr = districtLimit(tr, st, "PrLimit", 4, 5);
+        const auto upr = districtLimit(tr, st, "UprLimit", 7, 8);
         std::optional<std::string> name;
         tr.selectInto("SELECT MAX(UPPER(TRIM(StatName))) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?", {st},
                       {&name});

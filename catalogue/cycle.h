@@ -31,7 +31,7 @@ StoredCycle storedCycle(db::Transaction& tr, const std::string& statcd);
 void saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c);
 
 // Inserts the KARVO_Cycle row of the year for each state of KARVO_District that has none, with
-// the limits its districts hold (a limit that is missing or out of range there gives 5 and 8).
+// the limits most of its districts hold (a limit no district holds in range gives 5 and 8).
 void insertCycleRows(db::Transaction& tr, const std::string& year);
 
 }  // namespace tavo::catalogue
