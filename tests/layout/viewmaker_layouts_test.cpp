@@ -14,6 +14,9 @@ using namespace tavo::layout;
 
 namespace {
 
+const std::vector<census::Code> kMgt = {{0, "All Managements"}, {1, "Department"}, {2, "Local Body"}};
+const std::vector<census::Code> kCat = {{0, "All Categories"}, {1, "Primary"}, {2, "Upper Primary"}};
+
 std::string codeText(const std::vector<census::Code>& codes, int id) {
     for (const auto& c : codes)
         if (c.id == id) return c.text;
@@ -25,7 +28,12 @@ protected:
     void SetUp() override {
         db_ = std::make_unique<test::TestDb>(GetParam());
         db_->connect(tr_);
-        ASSERT_EQ(census::createCensusTables(tr_), 0) << tr_.SQLErrText;
+        for (const char* t : {"KARVO_District", "KARVO_SchMgt", "KARVO_SchCat"})
+            ASSERT_EQ(db::createTableIfMissing(tr_, *census::table(t)), 0) << tr_.SQLErrText;
+        for (const auto& c : kMgt)
+            ASSERT_EQ(tr_.execute("INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (?, ?)", {c.id, c.text}), 0);
+        for (const auto& c : kCat)
+            ASSERT_EQ(tr_.execute("INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (?, ?)", {c.id, c.text}), 0);
         ASSERT_EQ(db::createTableIfMissing(tr_, *catalogue::resultTable("KARVO_R_ERepByMCR")), 0) << tr_.SQLErrText;
         for (auto [cd, name] : {std::pair{"2901", "Alpha"}, {"2902", "Beta"}})
             ASSERT_EQ(tr_.execute("INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES (?, ?, 'Karnataka')",
@@ -98,13 +106,13 @@ TEST_P(ShareLayouts, RuralShareNullAgainstZeroAndRatioOfSums) {
     for (const auto& c : cases) EXPECT_EQ(cell(s, c.district, c.object), c.want) << c.district << " " << c.object;
     EXPECT_EQ(summary(s, "sp_p_b"), "71.43");  // (10) / (10 + 4), not the mean of 100 and empty
     EXPECT_EQ(summary(s, "sp_el"), "60.00");   // 30 / 50
-    EXPECT_EQ(s.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(census::managementCodes(), 0));
-    EXPECT_EQ(s.getItemText(1, "karvo_schcat_schcat_desc"), codeText(census::categoryCodes(), 0));
+    EXPECT_EQ(s.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(kMgt, 0));
+    EXPECT_EQ(s.getItemText(1, "karvo_schcat_schcat_desc"), codeText(kCat, 0));
     EXPECT_EQ(s.objectText(*s.layout()->findObject("year_c"), 1), "2010-11");
 
     DataStore one = retrieve("dw_rep_enrpercentrur2totenr_dst", {"2010-11", 2, Value()}, 1);
     EXPECT_EQ(cell(one, "Alpha", "cp_up_b"), "");  // no rural school of management 2
-    EXPECT_EQ(one.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(census::managementCodes(), 2));
+    EXPECT_EQ(one.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(kMgt, 2));
     retrieve("dw_rep_enrpercentrur2totenr_dst", {"2010-11", 7, Value()}, 0);
 }
 
