@@ -63,6 +63,8 @@ int runGui(int argc, char** argv) {
     host::startUp(app);
     bool ok = rt::runEvent(app.ctx, "open", [&] { ui::openWindow(app.ctx, "w_splash"); });
     if (!ok) return 1;
+    // The splash is modal: when it returns the login has opened the frame, or the user left.
+    if (ui::openWindows().empty()) return 0;
     return QApplication::exec();
 }
 

@@ -1,8 +1,9 @@
 #include "platform/runtime/registry.h"
+#include "shell/startup_windows.h"
 
 namespace tavo::shell {
 
-// Registers this folder's global functions by name.
-void registerAll(rt::Registry&) {}
+// Registers this folder's windows and global functions by name.
+void registerAll(rt::Registry&) { registerWindows(); }
 
 }  // namespace tavo::shell

@@ -1,0 +1,65 @@
+#include "platform/ui/controls.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <map>
+
+#include "platform/ui/settings.h"
+#include "platform/ui/window.h"
+
+namespace tavo::ui {
+
+int f_center_screen(QWidget* w) {
+    if (!w) return -1;
+    w->adjustSize();
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return -1;
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+    return 1;
+}
+
+bool setPicture(QLabel* picture, const std::string& designPath, QSize size) {
+    const std::string path = picturePath(designPath);
+    QPixmap pm;
+    if (path.empty() || !pm.load(QString::fromStdString(path))) {
+        picture->clear();
+        return false;
+    }
+    if (size.isValid()) pm = pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture->setPixmap(pm);
+    return true;
+}
+
+void setColours(QWidget* w, QColor text, QColor background) {
+    QPalette p = w->palette();
+    if (text.isValid()) {
+        p.setColor(QPalette::WindowText, text);
+        p.setColor(QPalette::Text, text);
+    }
+    if (background.isValid()) {
+        p.setColor(QPalette::Window, background);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+namespace {
+std::map<std::string, MenuBuilder>& menus() {
+    static std::map<std::string, MenuBuilder> m;
+    return m;
+}
+}  // namespace
+
+void registerMenu(const std::string& name, MenuBuilder builder) { menus()[rt::lowerName(name)] = std::move(builder); }
+
+bool buildMenu(const std::string& name, Frame& frame) {
+    auto it = menus().find(rt::lowerName(name));
+    if (it == menus().end()) return false;
+    it->second(frame);
+    return true;
+}
+
+}  // namespace tavo::ui
