@@ -1,6 +1,7 @@
 // The desktop program: `tavo [--db CONN]` starts it; `tavo --screenshot NAME FILE [--db CONN]`
 // opens one window by its name offscreen and writes a PNG of it.
 #include <QApplication>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -14,16 +15,35 @@ namespace tavo::app {
 
 namespace {
 
+// The Qt services without interaction: boxes go to standard error, questions are answered with
+// their last button (No, Cancel), so nothing runs that nobody asked for.
+class ScreenshotServices : public ui::QtServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon, rt::Buttons buttons, int) override {
+        std::cerr << "[" << title << "] " << text << "\n";
+        switch (buttons) {
+            case rt::Buttons::OK: return 1;
+            case rt::Buttons::YesNoCancel: case rt::Buttons::AbortRetryIgnore: return 3;
+            default: return 2;
+        }
+    }
+};
+
 int screenshot(int argc, char** argv, ArgList args) {
     const std::string conn = takeOption(args, "--db");
+    // The window's open parameter, for windows that show something by it (w_howto 1).
+    const std::string number = takeOption(args, "--number");
+    const std::string text = takeOption(args, "--text");
+    ui::Message param;
+    if (!number.empty()) param = ui::Message::ofNumber(std::strtod(number.c_str(), nullptr));
+    if (!text.empty()) param = ui::Message::ofText(text);
     if (args.size() != 2) {
-        std::cerr << "usage: tavo --screenshot NAME FILE [--db CONN]\n";
+        std::cerr << "usage: tavo --screenshot NAME FILE [--db CONN] [--number N | --text S]\n";
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    // Boxes go to standard error; questions are answered No, so nothing runs that was not asked for.
-    host::Application app(std::make_unique<rt::ConsoleServices>(false));
+    host::Application app(std::make_unique<ScreenshotServices>());
     host::startUp(app);
     app.dbOption = conn;
     if (!conn.empty()) {
@@ -35,7 +55,7 @@ int screenshot(int argc, char** argv, ArgList args) {
     }
     ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
     ui::Window* w = nullptr;
-    rt::runEvent(app.ctx, "screenshot", [&] { w = ui::openWindow(app.ctx, args[0]); });
+    rt::runEvent(app.ctx, "screenshot", [&] { w = ui::openWindow(app.ctx, args[0], param); });
     if (!w) {
         std::cerr << "tavo: window '" << args[0] << "' did not open\n";
         return 1;

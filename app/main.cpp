@@ -9,7 +9,7 @@ void printHelp() {
     std::cout << "tavo: compiles a school census into analytical tables and shows its reports.\n\n"
                  "usage:\n"
                  "  tavo [--db CONN]            start the desktop program\n"
-                 "  tavo --screenshot NAME FILE [--db CONN]   write a PNG of one window (offscreen)\n";
+                 "  tavo --screenshot NAME FILE [--db CONN] [--number N | --text S]   write a PNG of one window (offscreen)\n";
     for (const auto& c : tavo::app::commands()) std::cout << "  tavo " << c.usage << "\n";
     std::cout << "\nCONN is a database file path, sqlite:PATH, postgresql://... or a libpq key=value string.\n";
 }

@@ -1,6 +1,8 @@
 #include "platform/ui/screenshot.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -10,7 +12,20 @@ bool saveScreenshot(QWidget* w, const QString& path) {
     if (!w) return false;
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     QWidget* top = w->window();
-    return top->grab().save(path, "PNG");
+    const QPixmap body = top->grab();
+    // The offscreen platform draws no window decoration: a caption strip carries the title.
+    const int strip = kCaptionHeight;
+    QImage img(body.width(), body.height() + strip, QImage::Format_RGB32);
+    img.fill(QColor(60, 80, 120));
+    QPainter p(&img);
+    p.setPen(Qt::white);
+    QFont f = top->font();
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(8, 0, img.width() - 16, strip), Qt::AlignVCenter | Qt::AlignLeft, top->windowTitle());
+    p.drawPixmap(0, strip, body);
+    p.end();
+    return img.save(path, "PNG");
 }
 
 }  // namespace tavo::ui

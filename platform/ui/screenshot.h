@@ -6,7 +6,9 @@ class QWidget;
 
 namespace tavo::ui {
 
-// Lets posted events and layouts settle, then renders the widget into a PNG file.
+// Lets posted events and layouts settle, then renders the widget's window into a PNG file, under
+// a caption strip with the window's title.
+constexpr int kCaptionHeight = 26;
 bool saveScreenshot(QWidget* w, const QString& path);
 
 }  // namespace tavo::ui

@@ -127,7 +127,11 @@ int Window::trigger(const std::string& event, const rt::Args& args) {
 
 void Window::post(const std::string& event, const rt::Args& args) {
     QMetaObject::invokeMethod(
-        this, [this, event, args] { trigger(event, args); }, Qt::QueuedConnection);
+        this,
+        [this, event, args] {
+            if (!closed_) trigger(event, args);  // a window closed meanwhile runs no more events
+        },
+        Qt::QueuedConnection);
 }
 
 void Window::onClicked(QAbstractButton* b, std::function<void()> body) {
@@ -150,6 +154,7 @@ void Window::closeEvent(QCloseEvent* e) {
         closed_ = true;
         runHandler("close", [this] { onClose(); });
         forget(this);
+        if (currentFrame() == this) currentFrame() = nullptr;  // a closed frame holds no more windows
         emit closed();
     }
     e->accept();

@@ -22,8 +22,9 @@ TEST(Screenshot, WritesThePngOfTheWindowAsDrawn) {
     ASSERT_TRUE(tavo::ui::saveScreenshot(&w, path));
     QImage img(path);
     ASSERT_FALSE(img.isNull());
-    EXPECT_EQ(img.size(), w.size() * w.devicePixelRatio());
-    const QPoint mid = label->geometry().center();
+    EXPECT_EQ(img.width(), w.width());
+    EXPECT_EQ(img.height(), w.height() + tavo::ui::kCaptionHeight);
+    const QPoint mid = label->geometry().center() + QPoint(0, tavo::ui::kCaptionHeight);
     EXPECT_EQ(img.pixelColor(mid), QColor(255, 0, 0));
     EXPECT_FALSE(tavo::ui::saveScreenshot(nullptr, path));
 }

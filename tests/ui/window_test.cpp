@@ -43,23 +43,13 @@ protected:
     }
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::UiTest {
 protected:
     void SetUp() override {
-        test::qtApp();
+        test::UiTest::SetUp();
         ui::registerWindow("w_probe", [](rt::Context& c) { return new w_probe(c); });
         ui::registerWindow("w_probe_dlg", [](rt::Context& c) { return new w_probe(c, ui::Kind::Response); });
     }
-    void TearDown() override {
-        for (ui::Window* w : ui::openWindows()) w->close();
-        QApplication::processEvents();
-        ui::setModalDriver({});
-    }
-    rt::Registry reg;
-    rt::Globals g;
-    db::Transaction tran;
-    rt::ScriptedServices svc;
-    rt::Context ctx{reg, g, tran, svc};
 };
 
 TEST_F(WindowTest, TriggerRunsAtOnceAndPostRunsAfterTheCurrentEvent) {
