@@ -150,8 +150,7 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
     if (cache) {
         auto it = cache_.find(sql);
         if (it != cache_.end()) {
-            auto pos = std::find(lru_.begin(), lru_.end(), it->first);
-            if (pos != lru_.end()) lru_.splice(lru_.begin(), lru_, pos);
+            lru_.splice(lru_.begin(), lru_, it->second.lru);
             it->second.stmt->reset();
             return &it->second;
         }
@@ -162,7 +161,7 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
         setBackendError();
         return nullptr;
     }
-    Prepared p{std::move(stmt), parsed.names.size()};
+    Prepared p{std::move(stmt), parsed.names.size(), {}};
     if (!cache) {
         // Run once and dropped at the next built statement; not part of the cache.
         oneShot_ = std::move(p);
@@ -173,8 +172,9 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
         cache_.erase(lru_.back());
         lru_.pop_back();
     }
-    auto [it, _] = cache_.insert_or_assign(key, std::move(p));
     lru_.push_front(key);
+    p.lru = lru_.begin();
+    auto [it, _] = cache_.insert_or_assign(key, std::move(p));
     return &it->second;
 }
 

@@ -107,6 +107,7 @@ private:
     struct Prepared {
         std::unique_ptr<Statement> stmt;
         size_t params = 0;
+        std::list<std::string>::iterator lru;  // its place in lru_ (cached statements only)
     };
     bool ensureConnected();
     bool ensureTransaction();

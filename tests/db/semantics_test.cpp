@@ -237,6 +237,18 @@ const Case kCases[] = {
              EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO T %'"),
                        1);
          }
+         // The cache is bounded: the least recently used statements go (and leave the server).
+         for (int i = 0; i < 400; ++i) {
+             std::int64_t v = 0;
+             ASSERT_EQ(e.t.selectInto("SELECT K + " + std::to_string(i) + " FROM T WHERE K = 1", {}, {&v}), 0);
+             ASSERT_EQ(v, 1 + i);
+         }
+         EXPECT_LE(e.t.cachedStatements(), 256u);
+         EXPECT_GE(e.t.cachedStatements(), 200u);
+         if (e.pg()) {
+             EXPECT_LE(e.count(e.t, "SELECT COUNT(*) FROM pg_prepared_statements"), 257);
+         }
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (:k, :s, :n)", {500, "y", 1}), 0) << "evicted, prepared anew";
      }},
     {"IntegerDivisionTruncates",
      [](Env& e) {

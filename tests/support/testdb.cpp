@@ -52,7 +52,11 @@ TestDb::TestDb(Backend b) : backend_(b) {
     admin.executeImmediate("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
     admin.executeImmediate("CREATE SCHEMA " + schema_);
     admin.commit();
-    conn_ = pgBase() + " options='-csearch_path=" + schema_ + "'";
+    const std::string base = pgBase();
+    if (base.rfind("postgresql://", 0) == 0 || base.rfind("postgres://", 0) == 0)
+        conn_ = base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
+    else
+        conn_ = base + " options='-csearch_path=" + schema_ + "'";
 }
 
 TestDb::~TestDb() {
