@@ -77,7 +77,11 @@ std::string createTableSql(const TableDef& t, const Dialect& d) {
     }
     if (!t.key.empty()) {
         s += ", ";
-        if (!t.keyName.empty()) s += "CONSTRAINT " + t.keyName + " ";
+        // A key named like its table (Oracle keeps constraint names apart from table names) would
+        // collide with the table on PostgreSQL, where the key's index takes the name: the server
+        // names it then.
+        if (!t.keyName.empty() && strcasecmp(t.keyName.c_str(), t.name.c_str()) != 0)
+            s += "CONSTRAINT " + t.keyName + " ";
         s += "PRIMARY KEY (" + join(t.key, ", ") + ")";
     }
     s += ")";

@@ -298,6 +298,10 @@ const Case kCases[] = {
          EXPECT_EQ(e.t.execute("INSERT INTO KARVO_R_Probe (SchCd, Ac_Year) VALUES ('29010100101', '2012-13')"), -1)
              << "the key is declared";
          EXPECT_EQ(e.t.execute("INSERT INTO KARVO_R_Probe (SchCd) VALUES ('29010100102')"), -1) << "not null";
+         // A key constraint named like its table.
+         const db::TableDef same{"karvo_keyprobe", {db::notNull(db::chr("SchCd", 11))}, {"SchCd"}, "KARVO_KEYPROBE"};
+         ASSERT_EQ(db::createTableIfMissing(e.t, same), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.execute("INSERT INTO karvo_keyprobe VALUES ('1'), ('1')"), -1) << "the key holds";
      }},
     {"TempViewsBelongToTheSession",
      [](Env& e) {
