@@ -1,0 +1,55 @@
+// The same census compiled on SQLite and on PostgreSQL gives the same result rows.
+#include "host/libraries.h"
+#include "tests/builders/fixture.h"
+
+using namespace tavo;
+
+namespace {
+
+std::vector<std::vector<std::string>> compiled(test::Backend backend) {
+    test::TestDb dbx(backend);
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx{registry, g, tran, ui};
+    dbx.connect(tran);
+    host::loadLibraries(registry, host::defaultLayoutRoot());
+    test::fillCensus(tran);
+    tran.execute("UPDATE KARVO_KeyVar SET SchMgt = 9 WHERE SchMgt IS NULL");
+    tran.commit();
+    g.isstatcd = "0901";
+    std::vector<std::string> names = {"f_sch_anarepbymcr_2012", "f_sch_schgrade_2k6", "f_sch_bytchrar_2k6"};
+    for (const auto& n : registry.functionNames())
+        if (n.rfind("f_sch_with", 0) == 0 || n.rfind("f_sch_byclscond", 0) == 0) names.push_back(n);
+    for (const auto& n : names) ctx.call(n, {test::kYear});
+    EXPECT_TRUE(ui.boxes.empty());
+    std::vector<std::vector<std::string>> out;
+    for (const char* sql : {"SELECT * FROM KARVO_R_AnaRepByMCR ORDER BY SchCd",
+                            "SELECT * FROM KARVO_TotEnrolment ORDER BY SchCd",
+                            "SELECT * FROM KARVO_R_SchGrade ORDER BY SchCd",
+                            "SELECT * FROM KARVO_R_SRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb"}) {
+        db::ResultSet rs;
+        EXPECT_EQ(tran.query(sql, {}, rs), 0) << tran.SQLErrText;
+        for (const auto& row : rs.rows) {
+            std::vector<std::string> cells{sql};
+            for (const auto& v : row) cells.push_back(v.isNull() ? "<null>" : v.toString());
+            out.push_back(std::move(cells));
+        }
+    }
+    return out;
+}
+
+TEST(BuilderBackends, SameRowsOnEveryBackend) {
+    const auto backends = test::backends();
+    if (backends.size() < 2) GTEST_SKIP() << "PostgreSQL is not configured (TAVO_TEST_PG)";
+    const auto reference = compiled(backends.front());
+    EXPECT_GT(reference.size(), 200u);
+    for (size_t i = 1; i < backends.size(); ++i) {
+        const auto other = compiled(backends[i]);
+        ASSERT_EQ(other.size(), reference.size()) << test::backendName(backends[i]);
+        for (size_t r = 0; r < reference.size(); ++r) EXPECT_EQ(other[r], reference[r]) << "row " << r;
+    }
+}
+
+}  // namespace
