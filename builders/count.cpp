@@ -28,7 +28,8 @@ std::string countingSql(const CountBuilder& b) {
         s += ", SUM(CASE WHEN k.SchCat " + b.columns[i].categoryTest + " THEN " + what + " ELSE 0 END) AS c" +
              std::to_string(i);
     }
-    s += " FROM " + b.from + " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr";
+    s += " FROM " + b.from +
+         " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt";
     if (!b.condition.empty()) s += " AND (" + b.condition + ")";
     s += " GROUP BY k.SchMgt, k.RurUrb";
     if (!b.classExpr.empty()) s += ", " + b.classExpr;
@@ -106,7 +107,7 @@ public:
         for (const auto& blk : blocks) {
             r.enterBlock(blk);
             r.status("Preparing database");
-            if (mode == Mode::SetBased && r.tr.execute(insert, {blk.code, r.year}) == 0) {
+            if (mode == Mode::SetBased && r.tr.execute(insert, {blk.code, r.year, nextCode(blk.code)}) == 0) {
                 r.status(b.processingText);
             } else if (!blockByStatements(blk.code)) {
                 return 0;
@@ -146,7 +147,7 @@ private:
         }
         if (b.checkAfterZeroRows && !r.check(b.declaringTitle)) return false;
         db::ResultSet groups;
-        if (r.tr.query(countingSql(b), {blk, r.year}, groups) != 0) return r.fail(b.openingTitle);
+        if (r.tr.query(countingSql(b), {blk, r.year, nextCode(blk)}, groups) != 0) return r.fail(b.openingTitle);
         r.status(b.processingText);
         for (const auto& g : groups.rows) {
             if (b.updatingText) r.status("Updating table");

@@ -16,6 +16,23 @@ std::string yearArgument(const rt::Args& args) {
     return args.empty() || args[0].isNull() ? std::string() : args[0].toString();
 }
 
+std::string nextCode(const std::string& prefix) {
+    std::string s = prefix;
+    for (size_t i = s.size(); i-- > 0;) {
+        if (s[i] >= '0' && s[i] < '9') {
+            ++s[i];
+            return s;
+        }
+        if (s[i] == '9') {
+            s[i] = '0';
+            continue;
+        }
+        ++s[i];  // not a digit: the next character
+        return s;
+    }
+    return prefix + "\x7f";  // all nines: past every code with the prefix
+}
+
 rt::ProgressAr& openProgress(rt::Context& ctx) {
     auto& p = ctx.g.w_process_ar;
     if (!p) p = std::make_shared<rt::ProgressAr>();

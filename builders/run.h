@@ -29,6 +29,11 @@ std::string readStateName(db::Transaction& tr, const std::string& district, cons
 // The one argument of a builder: the academic year ("" when none is given).
 std::string yearArgument(const rt::Args& args);
 
+// The code that follows every code beginning with `prefix` (the prefix with its last digit
+// counted up: "090109" -> "090110"). Statements add `SchCd >= prefix AND SchCd < next` beside
+// the prefix test so the index on the school code finds a block's rows.
+std::string nextCode(const std::string& prefix);
+
 struct Block {
     std::string code;  // six characters
     std::string name;

@@ -43,7 +43,8 @@ std::string baseInsert2012() {
         {"g912", sumOf(9, 12, "_G")}, {"b15", sumOf(1, 5, "_B")}, {"g15", sumOf(1, 5, "_G")},
         {"b68", sumOf(6, 8, "_B")},  {"g68", sumOf(6, 8, "_G")}};
     for (const auto& [alias, expr] : sums) enr += ", SUM(" + expr + ") AS " + alias;
-    enr += " FROM KARVO_Enrolment09 WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND ItemIdGroup = 1 "
+    enr += " FROM KARVO_Enrolment09 WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND SchCd >= :blk AND "
+           "SchCd < :nxt AND ItemIdGroup = 1 "
            "AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
     return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, CluCd, TCH_M, TCH_F, "
            "TCH_NR, ENR_B, ENR_G, ENR9_B, ENR9_G, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G, CLS9, CLS10, CLS11, CLS12, "
@@ -55,7 +56,8 @@ std::string baseInsert2012() {
            "COALESCE(b.ClRooms, 0), m.SchMgtS, m.SchMgtHs "
            "FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
            "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd "
-           "WHERE SUBSTR(m.SchCd, 1, 6) = :blk AND m.Ac_Year = :yr AND COALESCE(m.SchStatus, 1) = 0";
+           "WHERE SUBSTR(m.SchCd, 1, 6) = :blk AND m.Ac_Year = :yr AND m.SchCd >= :blk AND m.SchCd < :nxt AND "
+           "COALESCE(m.SchStatus, 1) = 0";
 }
 
 std::string baseInsert2k6() {
@@ -75,7 +77,8 @@ std::string baseInsert2k6() {
            " FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year "
-           "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND COALESCE(k.SchStatus, 1) = 0";
+           "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt AND "
+           "COALESCE(k.SchStatus, 1) = 0";
 }
 
 const char* kTeacherUpdate =
@@ -86,7 +89,7 @@ const char* kTeacherUpdate =
     "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND t.Sex = 2), "
     "TCH_NR = TCH_NR + (SELECT COUNT(t.SlNo) FROM KARVO_Teacher t WHERE t.SchCd = KARVO_R_AnaRepByMCR.SchCd AND "
     "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND COALESCE(t.Sex, 9) = 9) "
-    "WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ?";
+    "WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND SchCd >= ? AND SchCd < ?";
 
 std::string totalsInsert() {
     std::string cols, sums;
@@ -98,7 +101,7 @@ std::string totalsInsert() {
         }
     return "INSERT INTO KARVO_TotEnrolment (SCHCD, AC_YEAR" + cols + ") SELECT SchCd, Ac_Year" + sums +
            " FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND "
-           "SUBSTR(SchCd, 1, 6) = ? GROUP BY SchCd, Ac_Year";
+           "SUBSTR(SchCd, 1, 6) = ? AND SchCd >= ? AND SchCd < ? GROUP BY SchCd, Ac_Year";
 }
 
 class BaseRun {
@@ -139,7 +142,7 @@ public:
         for (const auto& b : blocks) {
             r.enterBlock(b, true);
             r.status("Preparing database");
-            if (r.tr.execute(insert, {b.code, r.year}) != 0) {
+            if (r.tr.execute(insert, {b.code, r.year, builders::nextCode(b.code)}) != 0) {
                 r.box(f2012 ? "Error in Insert for school " + b.code : "Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
                 return;
@@ -165,13 +168,14 @@ private:
     // by school with the boxes of each failure.
     bool teachers(const std::string& blk) {
         db::ResultSet schools;
-        if (r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? "
-                       "ORDER BY SchCd",
-                       {blk, r.year}, schools) != 0)
+        const std::string nxt = builders::nextCode(blk);
+        if (r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND "
+                       "SchCd >= ? AND SchCd < ? ORDER BY SchCd",
+                       {blk, r.year, blk, nxt}, schools) != 0)
             return r.fail("Error in Opening School Cursor");
         if (schools.rows.empty()) return true;
         lastSchool = schools.rows.back()[0].toString();
-        if (r.tr.execute(kTeacherUpdate, {blk, r.year}) == 0) {
+        if (r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0) {
             r.status("Data Processing for " + lastSchool + " is in Progress...");
             return true;
         }
@@ -207,14 +211,18 @@ private:
     // The block's totals of the year rebuilt from KARVO_Enrolment09. In the older format a block
     // without such rows keeps the totals it has: they are this format's only enrolment source.
     void totals(const std::string& blk) {
+        const db::Values binds{r.year, blk, blk, builders::nextCode(blk)};
         if (!f2012) {
             std::optional<std::int64_t> n;
-            r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ?",
-                            {r.year, blk}, {&n});
+            r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND "
+                            "SchCd >= ? AND SchCd < ?",
+                            binds, {&n});
             if (n.value_or(0) == 0) return;
         }
-        r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ?", {r.year, blk});
-        if (r.tr.execute(totalsInsert(), {r.year, blk}) != 0)
+        r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND SchCd >= ? AND "
+                     "SchCd < ?",
+                     binds);
+        if (r.tr.execute(totalsInsert(), binds) != 0)
             r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);
     }
 };

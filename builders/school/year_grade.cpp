@@ -45,7 +45,8 @@ std::string classCols(const char* fmt, int from, int to, std::initializer_list<c
 
 // The indicator values of the district's open schools, one row each.
 std::string indicatorSql() {
-    const std::string yearDistrict = " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist GROUP BY SchCd";
+    const std::string yearDistrict =
+        " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt GROUP BY SchCd";
     const std::string q1 = "SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) +
                            " AS enr FROM KARVO_TotEnrolment" + yearDistrict;
     const std::string q2 = "SELECT SchCd, COUNT(SlNo) AS tch, SUM(" +
@@ -77,7 +78,8 @@ std::string indicatorSql() {
            ") q2 ON q2.SchCd = k.SchCd LEFT JOIN (" + q3 + ") q3 ON q3.SchCd = k.SchCd LEFT JOIN (" + q4 +
            ") q4 ON q4.SchCd = k.SchCd LEFT JOIN (" + q5 + ") q5 ON q5.SchCd = k.SchCd LEFT JOIN (" + q6 +
            ") q6 ON q6.SchCd = k.SchCd LEFT JOIN (" + q7 + ") q7 ON q7.SchCd = k.SchCd "
-           "WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND COALESCE(k.SchStatus, 1) = 0 ORDER BY k.SchCd";
+           "WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND k.SchCd >= :dist AND k.SchCd < :nxt AND "
+           "COALESCE(k.SchStatus, 1) = 0 ORDER BY k.SchCd";
 }
 
 using Opt = std::optional<std::int64_t>;
@@ -227,7 +229,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
                       {r.district}, blocks))
         return;
     db::ResultSet all;
-    if (r.tr.query(indicatorSql(), {r.year, r.district}, all) != 0) {
+    if (r.tr.query(indicatorSql(), {r.year, r.district, builders::nextCode(r.district)}, all) != 0) {
         r.fail("Error in Opening School Cursor");
         return;
     }
