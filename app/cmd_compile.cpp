@@ -88,10 +88,11 @@ int cmdCompile(const ArgList& in) {
     drv.onLog = [](const std::string& line) { std::cout << line << "\n" << std::flush; };
     std::string lastBlock;
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
-        if (!p.open || p.st_district.empty() || p.st_district == lastBlock) return;
-        lastBlock = p.st_district;
-        std::cout << "  " << compile::trim(p.st_funname) << ":" << p.st_district << "  " << p.st_funprogress << "\n"
-                  << std::flush;
+        if (!p.open || p.st_district.empty()) return;
+        const std::string line = "  " + compile::trim(p.st_funname) + "  " + compile::trim(p.st_district);
+        if (line == lastBlock) return;
+        lastBlock = line;
+        std::cout << line << "\n" << std::flush;
     };
 
     const bool ok = rt::runEvent(s.ctx, "clicked", [&] { drv.cb_proceed_clicked(); });
