@@ -143,13 +143,14 @@ public:
     int run(DemoSummary& sum) {
         if (int rc = createCensusTables(tr_); rc != 0) return fail();
         buildPlaces();
-        if (writePlaces() != 0) return fail();
+        if (writePlaces() != 0 || flushAll() != 0) return fail();
         if (tr_.commit() != 0) return fail();
         const auto& years = demoYears();
         for (size_t y = 0; y < years.size(); ++y) {
             for (auto& b : blocks_) b.pupils = {};
             for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) writeSchoolYear(i, static_cast<int>(y));
             if (rc_ == 0) writeYearTables(static_cast<int>(y));
+            flushAll();
             if (rc_ != 0) return fail();
             if (tr_.commit() != 0) return fail();
         }
@@ -173,23 +174,53 @@ private:
         return code;
     }
 
+    // Rows are sent in multi-row INSERTs of a few hundred values each: far fewer statements, the
+    // same rows. Rows of one table always carry the same columns for a given column count.
+    struct Batch {
+        std::string table, head;  // "INSERT INTO t (cols) VALUES "
+        size_t columns = 0, rows = 0;
+        db::Values values;
+    };
+    static constexpr size_t kBatchValues = 800;
+
     void insert(const std::string& table, const Row& r) {
         if (rc_ != 0) return;
-        // Rows of one table always carry the same columns for a given column count.
-        std::string& sql = sql_[table + '#' + std::to_string(r.names.size())];
-        if (sql.empty()) {
-            sql = "INSERT INTO " + table + " (";
-            for (size_t i = 0; i < r.names.size(); ++i) sql += (i ? ", " : "") + r.names[i];
-            sql += ") VALUES (";
-            for (size_t i = 0; i < r.names.size(); ++i) sql += i ? ", ?" : "?";
-            sql += ")";
+        Batch& b = batches_[table + '#' + std::to_string(r.names.size())];
+        if (b.head.empty()) {
+            b.table = table;
+            b.columns = r.names.size();
+            b.head = "INSERT INTO " + table + " (";
+            for (size_t i = 0; i < r.names.size(); ++i) b.head += (i ? ", " : "") + r.names[i];
+            b.head += ") VALUES ";
         }
-        if (tr_.execute(sql, r.values) != 0) {
+        b.values.insert(b.values.end(), r.values.begin(), r.values.end());
+        if (++b.rows * b.columns >= kBatchValues) flush(b);
+    }
+
+    void flush(Batch& b) {
+        if (rc_ != 0 || b.rows == 0) return;
+        std::string& sql = sql_[b.table + '#' + std::to_string(b.columns) + '#' + std::to_string(b.rows)];
+        if (sql.empty()) {
+            std::string tuple = "(";
+            for (size_t i = 0; i < b.columns; ++i) tuple += i ? ", ?" : "?";
+            tuple += ")";
+            sql = b.head;
+            for (size_t i = 0; i < b.rows; ++i) sql += (i ? ", " : "") + tuple;
+        }
+        if (tr_.execute(sql, b.values) != 0) {
             rc_ = tr_.SQLCode;
-            tr_.SQLErrText = table + ": " + tr_.SQLErrText;
+            tr_.SQLErrText = b.table + ": " + tr_.SQLErrText;
             return;
         }
-        ++rows_;
+        rows_ += static_cast<long long>(b.rows);
+        b.rows = 0;
+        b.values.clear();
+    }
+
+    // Sends every pending row; called before each commit.
+    int flushAll() {
+        for (auto& [key, b] : batches_) flush(b);
+        return rc_;
     }
 
     void buildPlaces() {
@@ -252,7 +283,6 @@ private:
     }
 
     int writePlaces() {
-        Rng r(o_.seed, 3);
         insert("KARVO_StatList", Row().add("StatCd", o_.stateCode).add("StatName", o_.stateName));
         for (auto& [code, name] : districts_)
             insert("KARVO_District", Row()
@@ -285,7 +315,6 @@ private:
                                        .add("BlkCd", s.code.substr(0, 6))
                                        .add("CluCd", s.cluster)
                                        .add("VilCd", s.code.substr(0, 9)));
-        (void)r;
         return rc_;
     }
 
@@ -333,14 +362,13 @@ private:
 
         // Pupils by class and sex (classes 1-12), none in a closed school.
         std::array<std::array<int, 2>, 13> enr{};
-        int total = 0, total18 = 0;
+        int total = 0;
         if (!closed) {
             for (int c = lo; c <= hi; ++c) {
                 const int n = r.around(s.size * (c > 8 ? 0.8 : 1.0) * (1.0 + 0.03 * y), 0.2);
                 enr[c][0] = static_cast<int>(std::lround(n * (0.48 + 0.08 * r.unit())));
                 enr[c][1] = n - enr[c][0];
                 total += n;
-                if (c <= 8) total18 += n;
             }
         }
         // Teachers: about one for thirty pupils, one in single-teacher schools, few in crowded ones.
@@ -490,7 +518,6 @@ private:
                 }
             for (auto& [age, row] : ages) insert("KARVO_EnrAgeByCaste", row);
         }
-        (void)total18;
     }
 
     static void agesAdd(std::map<int, Row>& ages, const std::string& code, const std::string& year, int age, int c,
@@ -616,6 +643,7 @@ private:
     std::vector<VillageRow> villageRows_;
     std::vector<School> schools_;
     std::map<std::string, std::string> sql_;
+    std::map<std::string, Batch> batches_;
 };
 
 }  // namespace

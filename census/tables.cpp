@@ -51,8 +51,8 @@ void locations(std::vector<db::TableDef>& out) {
                         {notNull(chr("StatCd", 2)), notNull(chr("Ac_Year", 7)), vchr("StatName", 35),
                          num("PrLimit", 1), num("UprLimit", 1)},
                         {"StatCd", "Ac_Year"}));
-    out.push_back(plain("KARVO_SchMgt", {notNull(num("SchMgt_Id", 2)), vchr("SchMgt_Desc", 50)}, {"SchMgt_Id"}));
-    out.push_back(plain("KARVO_SchCat", {notNull(num("SchCat_Id", 2)), vchr("SchCat_Desc", 50)}, {"SchCat_Id"}));
+    out.push_back(plain("KARVO_SchMgt", {notNull(num("SchMgt_Id", 2)), vchr("SchMgt_Desc", 100)}, {"SchMgt_Id"}));
+    out.push_back(plain("KARVO_SchCat", {notNull(num("SchCat_Id", 2)), vchr("SchCat_Desc", 100)}, {"SchCat_Id"}));
     out.push_back(plain("KARVO_TchSubTaught", {notNull(num("TchSubTaught_Id", 2)), vchr("TchSubTaught_Desc", 50)},
                         {"TchSubTaught_Id"}));
     out.push_back(plain("KARVO_EntityTableMaster", {notNull(num("Table_Id", 3)), vchr("Table_Desc", 100)},
@@ -91,7 +91,7 @@ void schools(std::vector<db::TableDef>& out) {
          chr("CluCd", 10), chr("BlkCd", 6), chr("VilCd", 9), chr("DistCd", 4), vchr("DistName", 35), chr("PanCd", 9),
          num("Checkbit", 1), num("Phase", 1), zero(num("SchStatus", 1)), zero(num("SchTypeS", 1)),
          zero(num("SchTypeHS", 1)), zero(num("SchMgtS", 2)), zero(num("SchMgtHS", 2))});
-    keyvar.keyName = "karvo_keyvar";
+    keyvar.keyName = "PK_KARVO_KEYVAR";
     keyvar.indexes.push_back({"DistCd", "Ac_Year"});
     out.push_back(std::move(keyvar));
     out.push_back(schoolTable(

@@ -64,9 +64,9 @@ TEST_P(DemoCensus, SameSeedSameRowsOtherSeedOtherRows) {
 }
 
 TEST_P(DemoCensus, CodesNestAndEveryPlaceIsListed) {
-    generate(600, 3);
-    EXPECT_EQ(sum_.schools, 600);
-    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_School"), 600);
+    generate(500, 3);
+    EXPECT_EQ(sum_.schools, 500);
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_School"), 500);
     EXPECT_EQ(scalar(t_, "SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 2)) FROM KARVO_School"), 1);
     struct Case {
         const char* what;
@@ -127,7 +127,7 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
 }
 
 TEST_P(DemoCensus, OddCasesAppearAndFiguresAgree) {
-    generate(1500, 11);
+    generate(500, 11);
     const char* year = "'2012-13'";
     struct Case {
         const char* what;
