@@ -13,12 +13,7 @@ namespace {
 class Preparation : public CatalogueDb {
 protected:
     void census(std::initializer_list<const char*> names) {
-        for (auto* n : names) {
-            db::TableDef t = *census::table(n);
-            // A key named like its table clashes with the table's own name on PostgreSQL.
-            if (rt::lowerName(t.keyName) == rt::lowerName(t.name)) t.keyName.clear();
-            ASSERT_EQ(db::createTableIfMissing(tran, t), 0) << n << tran.SQLErrText;
-        }
+        for (auto* n : names) ASSERT_EQ(db::createTableIfMissing(tran, *census::table(n)), 0) << n << tran.SQLErrText;
     }
     void districts() {
         census({"KARVO_District", "KARVO_Block", "KARVO_Village"});
