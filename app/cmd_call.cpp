@@ -31,8 +31,17 @@ int cmdCall(const ArgList& in) {
         else
             fargs.emplace_back(args[i]);
     }
+    // A builder's progress: one line per block it finishes, and its last step.
+    std::string lastLine;
+    s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
+        const std::string line = p.st_funname + " |" + p.st_district + " | " + p.st_funprogress;
+        if (!p.open || p.st_district.empty() || line == lastLine) return;
+        lastLine = line;
+        std::cout << line << "\n" << std::flush;
+    };
     rt::Value result;
     const bool ok = rt::runEvent(s.ctx, name, [&] { result = s.ctx.call(name, fargs); });
+    if (s.g.w_process_ar && s.g.w_process_ar->open) std::cout << s.g.w_process_ar->st_status << "\n";
     if (!ok) return 1;
     if (!result.isNull()) std::cout << result.toString() << "\n";
     return s.ui.errors() > 0 ? 1 : 0;

@@ -81,18 +81,22 @@ public:
 
     int run() {
         const std::string countSql =
-            std::string("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?") +
+            std::string("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ? "
+                        "AND SchCd >= ? AND SchCd < ?") +
             (b.countAllYears ? "" : " AND Ac_Year = ?");
-        db::Values countBinds{r.district};
+        const std::string next = nextCode(r.district);
+        db::Values countBinds{r.district, r.district, next};
         if (!b.countAllYears) countBinds.push_back(r.year);
         if (!r.start(countSql, countBinds)) return 1;
         r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
         r.status("Deleting");
-        std::string del = "DELETE FROM KARVO_R_SRepByMCR WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND RepId = ?";
+        std::string del =
+            "DELETE FROM KARVO_R_SRepByMCR WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND "
+            "DistCd < ? AND RepId = ?";
         if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
-        r.tr.execute(del, {r.year, r.district, b.repId});
+        r.tr.execute(del, {r.year, r.district, r.district, next, b.repId});
         r.status("Commiting");
         r.tr.commit();
         r.status("Initializing Districts");
@@ -100,8 +104,9 @@ public:
 
         std::vector<Block> blocks;
         if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
-                          "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? ORDER BY 1, 2",
-                          {r.district}, blocks))
+                          "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? AND k.DistCd >= ? AND "
+                          "k.DistCd < ? ORDER BY 1, 2",
+                          {r.district, r.district, next}, blocks))
             return 0;
         const std::string insert = blockInsertSql(b);
         for (const auto& blk : blocks) {

@@ -34,10 +34,9 @@ std::string nextCode(const std::string& prefix) {
 }
 
 rt::ProgressAr& openProgress(rt::Context& ctx) {
-    auto& p = ctx.g.w_process_ar;
-    if (!p) p = std::make_shared<rt::ProgressAr>();
-    p->ensureOpen();
-    return *p;
+    auto& p = ctx.g.progressAr();
+    p.ensureOpen();
+    return p;
 }
 
 std::string readStateName(db::Transaction& tr, const std::string& district, const std::string& year) {

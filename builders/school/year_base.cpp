@@ -112,14 +112,17 @@ public:
         r.ctx.ui.setPointer(rt::Pointer::HourGlass);
         addColumns(r.tr, f2012);
         const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
-        if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + src + " WHERE SUBSTR(SchCd, 1, 4) = ?",
-                     {r.district}))
+        const std::string next = builders::nextCode(r.district);
+        if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + src +
+                         " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?",
+                     {r.district, r.district, next}))
             return;
         r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
         r.tstatename = builders::readStateName(r.tr, r.district, r.year);
         r.status("Deleting");
-        r.tr.execute("DELETE FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ?",
-                     {r.year, r.district});
+        r.tr.execute("DELETE FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? "
+                     "AND SchCd < ?",
+                     {r.year, r.district, r.district, next});
         if (f2012)
             r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ?",
                          {r.district});
@@ -131,12 +134,12 @@ public:
         const bool ok =
             f2012 ? r.openBlocks("SELECT DISTINCT SUBSTR(m.SchCd, 1, 6), bl.BlkName FROM KARVO_Master m JOIN "
                                  "KARVO_Block bl ON bl.BlkCd = SUBSTR(m.SchCd, 1, 6) WHERE SUBSTR(m.DistCd, 1, 4) = ? "
-                                 "AND m.Ac_Year = ? ORDER BY 1, 2",
-                                 {r.district, r.year}, blocks)
+                                 "AND m.Ac_Year = ? AND m.DistCd >= ? AND m.DistCd < ? ORDER BY 1, 2",
+                                 {r.district, r.year, r.district, next}, blocks)
                   : r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN "
                                  "KARVO_Block bl ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? "
-                                 "ORDER BY 1, 2",
-                                 {r.district}, blocks);
+                                 "AND k.DistCd >= ? AND k.DistCd < ? ORDER BY 1, 2",
+                                 {r.district, r.district, next}, blocks);
         if (!ok) return;
         const std::string insert = f2012 ? baseInsert2012() : baseInsert2k6();
         for (const auto& b : blocks) {
@@ -153,8 +156,8 @@ public:
         }
         r.tr.commit();
         r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET CluCd = NULL WHERE SUBSTR(SchCd, 1, 4) = ? AND Ac_Year = ? AND "
-                     "LENGTH(TRIM(CluCd)) <> 10",
-                     {r.district, r.year});
+                     "SchCd >= ? AND SchCd < ? AND LENGTH(TRIM(CluCd)) <> 10",
+                     {r.district, r.year, r.district, next});
         if (!r.check("Error in Update of Cluster Code for " + lastSchool)) return;
         r.finish();
     }

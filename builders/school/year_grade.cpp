@@ -212,24 +212,29 @@ bool insertRows(db::Transaction& tr, const std::vector<const db::Values*>& schoo
 
 void schoolGrades(rt::Context& ctx, const std::string& year) {
     Run r(ctx, year);
-    if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
-                 {r.district}))
+    const std::string next = builders::nextCode(r.district);
+    if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ? AND "
+                 "SchCd >= ? AND SchCd < ?",
+                 {r.district, r.district, next}))
         return;
     r.labels(" F_Sch_SchGrade", " School Grading", " S-99");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
     r.status("Deleting");
-    r.tr.execute("DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ?", {r.year, r.district});
+    r.tr.execute("DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND "
+                 "SchCd < ?",
+                 {r.year, r.district, r.district, next});
     r.status("Commiting");
     r.tr.commit();
     r.status("Initializing Districts");
     if (!r.check("Error in Declaring District Cursor")) return;
     std::vector<Block> blocks;
     if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
-                      "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? ORDER BY 1, 2",
-                      {r.district}, blocks))
+                      "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? AND k.DistCd >= ? AND "
+                      "k.DistCd < ? ORDER BY 1, 2",
+                      {r.district, r.district, next}, blocks))
         return;
     db::ResultSet all;
-    if (r.tr.query(indicatorSql(), {r.year, r.district, builders::nextCode(r.district)}, all) != 0) {
+    if (r.tr.query(indicatorSql(), {r.year, r.district, next}, all) != 0) {
         r.fail("Error in Opening School Cursor");
         return;
     }
