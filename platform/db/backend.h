@@ -49,6 +49,9 @@ public:
     // True when a failing statement inside a transaction must be guarded by a savepoint so that
     // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).
     virtual bool needsStatementSavepoints() const = 0;
+    // True while a transaction is open on the server. Some failures (a full disk, a lost
+    // connection) end the transaction by themselves; Transaction then starts a new one.
+    virtual bool inTransaction() const = 0;
     // The savepoint that guards each statement when needsStatementSavepoints() is true. A backend
     // may roll back to it itself to run a statement again after a recoverable failure.
     static constexpr const char* kStatementSavepoint = "tavo_stmt";

@@ -95,6 +95,7 @@ int Transaction::disconnect() {
     }
     // Leaving without COMMIT drops the open work, as a disconnect after an error should.
     if (inTransaction_) conn_->rollback();
+    lostWork_ = false;
     cache_.clear();
     lru_.clear();
     oneShot_ = {};
@@ -123,6 +124,13 @@ bool Transaction::ensureTransaction() {
 
 int Transaction::commit() {
     if (!ensureConnected()) return SQLCode;
+    if (lostWork_) {
+        if (inTransaction_) conn_->rollback();
+        inTransaction_ = false;
+        lostWork_ = false;
+        setError("The database ended the transaction after an earlier error; its work was rolled back", 0);
+        return SQLCode;
+    }
     if (inTransaction_ && !conn_->commit()) {
         setBackendError();
         conn_->rollback();
@@ -136,6 +144,7 @@ int Transaction::commit() {
 
 int Transaction::rollback() {
     if (!ensureConnected()) return SQLCode;
+    lostWork_ = false;
     if (inTransaction_ && !conn_->rollback()) {
         setBackendError();
         inTransaction_ = false;
@@ -205,6 +214,12 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
             conn_->exec("RELEASE SAVEPOINT " + sp);
         }
         setError(text, code, cls);
+        // A failure that ended the whole transaction: the next statement opens a new one, and the
+        // next COMMIT reports that the earlier work is lost.
+        if (inTransaction_ && !conn_->inTransaction()) {
+            inTransaction_ = false;
+            lostWork_ = true;
+        }
         return SQLCode;
     };
 

@@ -124,7 +124,8 @@ private:
     std::map<std::string, Prepared, std::less<>> cache_;
     std::list<std::string> lru_;
     Prepared oneShot_;
-    ErrorClass errorClass_ = ErrorClass::None;  // the last EXECUTE IMMEDIATE statement
+    ErrorClass errorClass_ = ErrorClass::None;
+    bool lostWork_ = false;  // the database ended a transaction with uncommitted work  // the last EXECUTE IMMEDIATE statement
     static constexpr size_t kCacheLimit = 256;
 };
 

@@ -4,9 +4,17 @@
 #include <cstdlib>
 
 #include "platform/db/transaction.h"
+#include "platform/db/backend.h"
 #include "tests/support/testdb.h"
 
 using tavo::db::Transaction;
+
+namespace {
+std::string test_pg() {
+    const char* pg = std::getenv("TAVO_TEST_PG");
+    return pg ? pg : "";
+}
+}  // namespace
 
 TEST(Connect, BadConnectStringsFailWithTheReason) {
     tavo::test::TempDir dir;
@@ -35,8 +43,8 @@ TEST(Connect, BadConnectStringsFailWithTheReason) {
 }
 
 TEST(Connect, UserAndPasswordArePassedAsParameters) {
-    const char* pg = std::getenv("TAVO_TEST_PG");
-    if (!pg || !*pg) GTEST_SKIP() << "TAVO_TEST_PG is not set";
+    const std::string pg = test_pg();
+    if (pg.empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
     // Were the user spliced into the connect string, the quote and the blank would end it and
     // "dbname=x" would be read as a parameter of its own.
     const std::string user = "no_such_role' dbname=x";
@@ -45,4 +53,27 @@ TEST(Connect, UserAndPasswordArePassedAsParameters) {
     EXPECT_EQ(t.connect({pg, user, password}), -1);
     EXPECT_NE(t.SQLErrText.find(user), std::string::npos) << t.SQLErrText;
     EXPECT_EQ(t.SQLErrText.find(password), std::string::npos) << "the password is never shown";
+}
+
+TEST(Connect, LostServerConnectionIsAnErrorNotACommit) {
+    if (test_pg().empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
+    tavo::test::TestDb dbx(tavo::test::Backend::PostgreSQL);
+    Transaction t, admin;
+    dbx.connect(t);
+    dbx.connect(admin);
+    ASSERT_EQ(t.execute("CREATE TABLE L (A INTEGER)"), 0);
+    ASSERT_EQ(t.commit(), 0);
+    std::int64_t pid = 0;
+    ASSERT_EQ(t.selectInto("SELECT pg_backend_pid()", {}, {&pid}), 0);
+    ASSERT_EQ(t.execute("INSERT INTO L VALUES (1)"), 0);
+    tavo::db::Value done;
+    ASSERT_EQ(admin.selectInto("SELECT pg_terminate_backend(CAST(? AS INTEGER))", {pid}, {&done}), 0)
+        << admin.SQLErrText;
+    EXPECT_EQ(t.execute("INSERT INTO L VALUES (2)"), -1);
+    EXPECT_EQ(t.errorClass(), tavo::db::ErrorClass::Connection) << t.SQLErrText;
+    EXPECT_FALSE(t.SQLErrText.empty());
+    EXPECT_EQ(t.commit(), -1) << "the inserted row is gone: the commit must not report success";
+    std::int64_t rows = -1;
+    ASSERT_EQ(admin.selectInto("SELECT COUNT(*) FROM L", {}, {&rows}), 0);
+    EXPECT_EQ(rows, 0);
 }

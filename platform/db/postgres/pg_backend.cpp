@@ -212,7 +212,11 @@ public:
         error_ = std::move(text);
         code_ = code;
     }
-    bool inTransaction() const { return PQtransactionStatus(c_) != PQTRANS_IDLE; }
+    bool inTransaction() const override {
+        const PGTransactionStatusType st = PQtransactionStatus(c_);
+        // A broken connection counts as still in its transaction: the commit that follows must fail.
+        return st != PQTRANS_IDLE;
+    }
     bool aborted() const { return PQtransactionStatus(c_) == PQTRANS_INERROR; }
     // A server-side statement that is no longer needed. DEALLOCATE cannot run inside an aborted
     // transaction, so it waits for the transaction's end there.

@@ -111,6 +111,7 @@ public:
     bool rollback() override { return exec("ROLLBACK"); }
     // SQLite undoes a failing statement by itself and keeps the transaction.
     bool needsStatementSavepoints() const override { return false; }
+    bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
     std::string placeholder(int n) const override { return "?" + std::to_string(n); }
 
 private:
