@@ -323,7 +323,8 @@ private:
                     } else if (isWord(lex_.peek(), "group")) {
                         lex_.take();
                         Token g = lex_.take();
-                        if (g.kind != Tok::Num || g.text.size() > 3) throw ExprError("group number expected", g.pos);
+                        if (g.kind != Tok::Num || g.text.size() > 3 || g.text.find_first_not_of("0123456789") != std::string::npos)
+                            throw ExprError("group number expected", g.pos);
                         n->range = AggRange::Group;
                         n->group = std::stoi(g.text);
                         if (n->group < 1) throw ExprError("group number expected", g.pos);
