@@ -14,18 +14,18 @@ std::string lower(std::string s) {
     return s;
 }
 
+}  // namespace
+
 // Adds the group's columns when the table exists and has none of them. A multi-column ADD is
 // all or nothing on the old server; SQLite adds one column per statement, so the test is made
 // here first.
-void addGroup(db::Transaction& tr, const ColumnGroup& g) {
+void addColumnGroup(db::Transaction& tr, const ColumnGroup& g) {
     if (!db::tableExists(tr, g.table)) return;
     const auto have = db::tableColumns(tr, g.table);
     for (const auto& c : g.columns)
         if (std::find(have.begin(), have.end(), lower(c.name)) != have.end()) return;
     for (const auto& c : g.columns) tr.execute(db::addColumnSql(g.table, c, tr.dialect()));
 }
-
-}  // namespace
 
 int createResultTables(db::Transaction& tr) {
     int created = 0;
@@ -40,7 +40,7 @@ int createResultTables(db::Transaction& tr) {
             }
         }
     }
-    for (const auto& g : laterColumns()) addGroup(tr, g);
+    for (const auto& g : laterColumns()) addColumnGroup(tr, g);
     return created;
 }
 

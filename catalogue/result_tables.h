@@ -25,9 +25,28 @@ struct ColumnGroup {
     std::vector<db::ColumnDef> columns;
 };
 const std::vector<ColumnGroup>& laterColumns();
+// Adds one group to an existing table as described above; failures are passed over.
+void addColumnGroup(db::Transaction& tr, const ColumnGroup& g);
 
 // Creates the missing result tables and completes older copies. Existing tables keep their rows;
 // every failure is passed over silently. Returns the number of tables created.
 int createResultTables(db::Transaction& tr);
+
+}  // namespace tavo::catalogue
+
+namespace tavo::rt {
+struct Context;
+}
+
+namespace tavo::catalogue {
+
+// The earlier table-creation sets, kept for the windows that hold them.
+// Five result tables in their earlier column sets; every failed statement is shown under
+// "Create Analytical Report Tables" and passed over.
+void createEarlierResultTables(rt::Context& ctx);
+// The catalogue and six result tables as the current set creates them (without the class-room
+// columns and the per-school total tables); the older catalogue rows go into a catalogue table
+// only when it has just been created. Nothing is shown.
+void createCatalogueWithOlderRows(rt::Context& ctx);
 
 }  // namespace tavo::catalogue
