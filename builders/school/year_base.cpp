@@ -36,7 +36,22 @@ void addColumns(db::Transaction& tr, bool format2012) {
     }
 }
 
-std::string baseInsert2012() {
+// The block's teacher counts by sex, joined to the base rows as they are inserted (or 0, to be
+// added school by school).
+std::string teacherValues(bool teachers) {
+    return teachers ? "COALESCE(tc.m, 0), COALESCE(tc.f, 0), COALESCE(tc.nr, 0)" : "0, 0, 0";
+}
+std::string teacherJoin(bool teachers, const char* alias) {
+    if (!teachers) return "";
+    return std::string("LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS m, "
+                       "SUM(CASE WHEN Sex = 2 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS f, "
+                       "SUM(CASE WHEN COALESCE(Sex, 9) = 9 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS nr "
+                       "FROM KARVO_Teacher WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND SchCd >= :blk AND "
+                       "SchCd < :nxt GROUP BY SchCd) tc ON tc.SchCd = ") +
+           alias + ".SchCd ";
+}
+
+std::string baseInsert2012(bool teachers) {
     std::string enr = "SELECT SchCd";
     const std::pair<const char*, std::string> sums[] = {
         {"b18", sumOf(1, 8, "_B")}, {"g18", sumOf(1, 8, "_G")},  {"b912", sumOf(9, 12, "_B")},
@@ -51,16 +66,16 @@ std::string baseInsert2012() {
            "CLS1to8, SchMgtS, SchMgtHs) "
            "SELECT m.SchCd, m.Ac_Year, COALESCE(m.SchCat, 9), COALESCE(m.SchMgt, 9), COALESCE(m.RurUrb, 9), "
            "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + COALESCE(b.TotCls11, 0) + "
-           "COALESCE(b.TotCls12, 0), m.CluCd, 0, 0, 0, e.b18, e.g18, e.b912, e.g912, e.b15, e.g15, e.b68, e.g68, "
+           "COALESCE(b.TotCls12, 0), m.CluCd, " + teacherValues(teachers) + ", e.b18, e.g18, e.b912, e.g912, e.b15, e.g15, e.b68, e.g68, "
            "COALESCE(b.TotCls9, 0), COALESCE(b.TotCls10, 0), COALESCE(b.TotCls11, 0), COALESCE(b.TotCls12, 0), "
            "COALESCE(b.ClRooms, 0), m.SchMgtS, m.SchMgtHs "
            "FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
-           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd "
+           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd " + teacherJoin(teachers, "m") +
            "WHERE SUBSTR(m.SchCd, 1, 6) = :blk AND m.Ac_Year = :yr AND m.SchCd >= :blk AND m.SchCd < :nxt AND "
            "COALESCE(m.SchStatus, 1) = 0";
 }
 
-std::string baseInsert2k6() {
+std::string baseInsert2k6(bool teachers) {
     std::string b912, g912;
     for (int c = 9; c <= 12; ++c)
         for (const char* grp : {"G", "C", "T", "O"}) {
@@ -72,12 +87,12 @@ std::string baseInsert2k6() {
            "ENR9_G, TCH_M, TCH_F, TCH_NR, CluCd, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G) "
            "SELECT k.SchCd, k.Ac_Year, k.SchCat, k.SchMgt, k.RurUrb, COALESCE(b.ClRooms, 0), " +
            sumOf(1, 8, "_TOTB", "t.") + ", " + sumOf(1, 8, "_TOTG", "t.") + ", " + b912 + ", " + g912 +
-           ", 0, 0, 0, k.CluCd, " + sumOf(1, 5, "_TOTB", "t.") + ", " + sumOf(1, 5, "_TOTG", "t.") + ", " +
+           ", " + teacherValues(teachers) + ", k.CluCd, " + sumOf(1, 5, "_TOTB", "t.") + ", " + sumOf(1, 5, "_TOTG", "t.") + ", " +
            sumOf(6, 8, "_TOTB", "t.") + ", " + sumOf(6, 8, "_TOTG", "t.") +
            " FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
-           "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year "
-           "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt AND "
+           "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year " +
+           teacherJoin(teachers, "k") + "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt AND "
            "COALESCE(k.SchStatus, 1) = 0";
 }
 
@@ -141,16 +156,21 @@ public:
                                  "AND k.DistCd >= ? AND k.DistCd < ? ORDER BY 1, 2",
                                  {r.district, r.district, next}, blocks);
         if (!ok) return;
-        const std::string insert = f2012 ? baseInsert2012() : baseInsert2k6();
+        // The base rows with their teacher counts in one statement; when that fails, the rows alone
+        // and the teacher counts added after them.
+        const std::string counted = f2012 ? baseInsert2012(true) : baseInsert2k6(true);
+        const std::string insert = f2012 ? baseInsert2012(false) : baseInsert2k6(false);
         for (const auto& b : blocks) {
             r.enterBlock(b, true);
             r.status("Preparing database");
-            if (r.tr.execute(insert, {b.code, r.year, builders::nextCode(b.code)}) != 0) {
+            const db::Values binds{b.code, r.year, builders::nextCode(b.code)};
+            const bool withTeachers = r.tr.execute(counted, binds) == 0;
+            if (!withTeachers && r.tr.execute(insert, binds) != 0) {
                 r.box(f2012 ? "Error in Insert for school " + b.code : "Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
                 return;
             }
-            if (!teachers(b.code)) return;
+            if (!teachers(b.code, withTeachers)) return;
             totals(b.code);
             r.leaveBlock();
         }
@@ -167,9 +187,9 @@ private:
     const bool f2012;
     std::string lastSchool;
 
-    // The teacher counts of the block's base rows: one update for the block; when it fails, school
-    // by school with the boxes of each failure.
-    bool teachers(const std::string& blk) {
+    // The teacher counts of the block's base rows, unless the insert brought them: one update for
+    // the block; when it fails, school by school with the boxes of each failure.
+    bool teachers(const std::string& blk, bool counted) {
         db::ResultSet schools;
         const std::string nxt = builders::nextCode(blk);
         if (r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND "
@@ -178,7 +198,7 @@ private:
             return r.fail("Error in Opening School Cursor");
         if (schools.rows.empty()) return true;
         lastSchool = schools.rows.back()[0].toString();
-        if (r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0) {
+        if (counted || r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0) {
             r.status("Data Processing for " + lastSchool + " is in Progress...");
             return true;
         }

@@ -53,6 +53,20 @@ TEST_P(YearBuilders, BaseTable2012) {
     EXPECT_EQ(first.rows, second.rows);
 }
 
+TEST_P(YearBuilders, BaseTable2012GoesOnWithoutTeachers) {
+    exec("DROP TABLE KARVO_Teacher");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.answerAll(1);
+    call("f_sch_anarepbymcr_2012");
+    // One box per school of the block; the rows are written with no teachers.
+    ASSERT_EQ(ui.boxes.size(), 4u);
+    EXPECT_EQ(ui.boxes[0].title, "Error in Selecting Teachers");
+    EXPECT_EQ(ui.boxes[0].text.rfind("School Code : 09010100101\r", 0), 0u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR WHERE TCH_M = 0"), 4);
+    EXPECT_EQ(base("09010100101", "ENR_B"), 16);
+    EXPECT_EQ(progress().st_status, "Closing Function");
+}
+
 TEST_P(YearBuilders, BaseTable2k6StopsOnNullCodesAndRollsBack) {
     exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TOTB, C6_TOTG) VALUES ('09010100301', ?, 4, 6)",
          {test::kYear});
