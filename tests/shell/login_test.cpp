@@ -24,6 +24,10 @@ protected:
                       "('0902', 'NEW TOWN', 'Hill State')");
         ASSERT_EQ(setup.commit(), 0);
     }
+    void TearDown() override {
+        test::ShellTest::TearDown();
+        tran.disconnect();  // the test database goes next: its connection must be closed first
+    }
     // Opens the splash and the login over it (the login is modal: the driver keeps it open).
     shell::w_show* openLogin() {
         ui::setModalDriver([](ui::Window&) {});
@@ -34,9 +38,17 @@ protected:
         QApplication::processEvents();  // runs the prefill
         return ui::findWindow<shell::w_show>("w_show");
     }
+    // The user name typed at login: SQLite ignores it; on a server it must be the test's own user.
+    std::string user() const {
+        if (fixture.backend() == test::Backend::SQLite) return "census";
+        const std::string& c = fixture.connectString();
+        const auto p = c.find("user=");
+        if (p == std::string::npos) return {};
+        return c.substr(p + 5, c.find(' ', p) - p - 5);
+    }
     void type(shell::w_show* w, const std::string& conn, const std::string& pw) {
         w->sle_srvrname->setText(QString::fromStdString(conn));
-        w->sle_uname->setText("census");
+        w->sle_uname->setText(QString::fromStdString(user()));
         w->sle_pass->setText(QString::fromStdString(pw));
     }
     test::TestDb fixture{GetParam()};
@@ -52,7 +64,7 @@ TEST_P(LoginTest, ConnectsRemembersAndOpensTheFrame) {
 
     EXPECT_TRUE(svc.unexpected.empty()) << svc.unexpected.front();
     EXPECT_EQ(g.cnt_string, fixture.connectString());
-    EXPECT_EQ(g.usr_name, "census");
+    EXPECT_EQ(g.usr_name, user());
     EXPECT_FALSE(ui::isOpen("w_show"));
     EXPECT_FALSE(ui::isOpen("w_splash"));
     auto* frame = ui::findWindow<shell::w_main_rep>("w_main_rep");
@@ -63,7 +75,7 @@ TEST_P(LoginTest, ConnectsRemembersAndOpensTheFrame) {
     EXPECT_NE(frame->menuBar()->findChild<QAction*>("m_about"), nullptr);
 
     EXPECT_EQ(ui::readSetting("Connect"), fixture.connectString());
-    EXPECT_EQ(ui::readSetting("User"), "census");
+    EXPECT_EQ(ui::readSetting("User"), user());
     const std::string stored = ui::readSetting("UsrPass");
     EXPECT_EQ(stored.find("blanks"), std::string::npos);
     EXPECT_EQ(ui::unprotectPassword(stored), "pass with blanks ");
@@ -73,7 +85,7 @@ TEST_P(LoginTest, ConnectsRemembersAndOpensTheFrame) {
     shell::w_show* again = openLogin();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->sle_srvrname->text().toStdString(), fixture.connectString());
-    EXPECT_EQ(again->sle_uname->text(), "census");
+    EXPECT_EQ(again->sle_uname->text().toStdString(), user());
     EXPECT_EQ(again->sle_pass->text(), "pass with blanks ");
 }
 
@@ -106,7 +118,7 @@ TEST_P(LoginTest, WrongConnectStringShowsTheCodeAndStaysOpen) {
     EXPECT_TRUE(ui::isOpen("w_show"));
     EXPECT_TRUE(ui::isOpen("w_splash"));
     EXPECT_FALSE(ui::isOpen("w_main_rep"));
-    EXPECT_EQ(w->sle_uname->text(), "census");
+    EXPECT_EQ(w->sle_uname->text().toStdString(), user());
     EXPECT_EQ(ui::readSetting("Connect"), "");
     EXPECT_EQ(svc.pointer, rt::Pointer::Arrow);
 }
