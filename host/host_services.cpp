@@ -1,9 +1,13 @@
+#include "host/builders.h"
 #include "host/menus.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::host {
 
 // Registers the host application's own global functions, menus and builders by name.
-void registerHostServices(rt::Registry&) { registerMenus(); }
+void registerHostServices(rt::Registry& reg) {
+    registerMenus();
+    registerBuilders(reg);
+}
 
 }  // namespace tavo::host

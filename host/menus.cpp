@@ -24,6 +24,7 @@ const std::vector<MenuItem>& stdistItems() {
         {"m_reports", "m_saveall", "Save All &Reports", "w_printall_report", M::ofText("S")},
         {"m_reports", "m_preview", "Print Pre&view", "w_preview", {}},
         {"m_reports", "m_openreport", "&Open Saved Report", "w_psr_viewer", {}},
+        {"m_reports", "m_printpage", "Print P&age...", "w_printpage", {}},
         {"m_help", "m_index", "&Index", "", {}},
         {"m_help", "m_searchhelpon", "&Search Help On...", "", {}},
         {"m_help", "m_howto_compile", "How to &Compile", "w_howto", M::ofNumber(1)},
@@ -36,8 +37,7 @@ const std::vector<MenuItem>& stdistItems() {
     return items;
 }
 
-void buildStdistMenu(ui::Frame& frame) {
-    QMenuBar* bar = frame.menuBar();
+void buildStdistMenu(QMenuBar* bar, ui::Window& frame) {
     bar->setObjectName("m_stdist");
     const std::pair<const char*, const char*> menus[] = {
         {"m_compile", "&Compile"}, {"m_reports", "&Reports"}, {"m_help", "&Help"}};
@@ -47,7 +47,7 @@ void buildStdistMenu(ui::Frame& frame) {
         m->setObjectName(name);
         byName[name] = m;
     }
-    ui::Frame* f = &frame;
+    ui::Window* f = &frame;
     for (const MenuItem& it : stdistItems()) {
         QAction* a = byName[it.menu]->addAction(it.caption);
         a->setObjectName(it.item);
@@ -72,6 +72,80 @@ void buildStdistMenu(ui::Frame& frame) {
     }
 }
 
-void registerMenus() { ui::registerMenu("m_stdist", buildStdistMenu); }
+ui::Window* menuTarget(ui::Window& owner) {
+    if (auto* frame = dynamic_cast<ui::Frame*>(&owner)) return frame->activeSheet();
+    return &owner;
+}
+
+namespace {
+
+struct EventItem {
+    const char* item;
+    const char* caption;
+    const char* event;
+};
+
+// Adds items that send their event to the menu's target; the check item toggles first.
+void addEventItems(QMenu* menu, ui::Window& owner, const std::vector<EventItem>& items, const char* checkItem) {
+    ui::Window* o = &owner;
+    for (const EventItem& it : items) {
+        QAction* a = menu->addAction(it.caption);
+        a->setObjectName(it.item);
+        const bool check = checkItem && std::string(it.item) == checkItem;
+        a->setCheckable(check);
+        const std::string event = it.event;
+        QObject::connect(a, &QAction::triggered, o, [o, event] {
+            ui::Window* target = menuTarget(*o);
+            if (!target) return;
+            // An event the window lacks is a runtime failure of the item, reported like any other.
+            o->runHandler(event, [target, event] {
+                if (target->trigger(event) < 0)
+                    throw rt::RuntimeFailure("Window '" + target->name() + "' has no event " + event);
+            });
+        });
+    }
+}
+
+}  // namespace
+
+void buildResultMenu(QMenuBar* bar, ui::Window& owner) {
+    bar->setObjectName("m_result");
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("m_file");
+    addEventItems(file, owner,
+                  {{"m_sort", "&Sort...", "ue_sort"},
+                   {"m_filter", "&Filter...", "ue_filter"},
+                   {"m_saveas", "Save &As...", "ue_saveas"},
+                   {"m_showsql", "Show S&QL", "ue_showsql"},
+                   {"m_save2xl", "Save to &Excel", "ue_save2xl"},
+                   {"m_savedata", "Save &Data", "ue_savedata"},
+                   {"m_delrow", "De&lete Row", "ue_delrow"}},
+                  nullptr);
+    QMenu* out = bar->addMenu("&Output");
+    out->setObjectName("m_output");
+    addEventItems(out, owner,
+                  {{"m_print", "&Print", "ue_print"},
+                   {"m_printpreview", "Print Pre&view", "ue_preview"},
+                   {"m_savereport", "Save as &Report File", "ue_savereport"},
+                   {"m_printall", "Print &All", "ue_printall"}},
+                  "m_printpreview");
+}
+
+void buildSqlMenu(QMenuBar* bar, ui::Window& owner) {
+    bar->setObjectName("m_sql");
+    QMenu* out = bar->addMenu("&File");
+    out->setObjectName("m_output");
+    addEventItems(out, owner,
+                  {{"m_print", "&Print", "ue_print"},
+                   {"m_printpreview", "Print Pre&view", "ue_preview"},
+                   {"m_save", "&Save", "ue_save"}},
+                  "m_printpreview");
+}
+
+void registerMenus() {
+    ui::registerMenu("m_stdist", buildStdistMenu);
+    ui::registerMenu("m_result", buildResultMenu);
+    ui::registerMenu("m_sql", buildSqlMenu);
+}
 
 }  // namespace tavo::host

@@ -83,7 +83,7 @@ w_main_rep::w_main_rep(rt::Context& ctx) : ui::Frame(ctx, "w_main_rep") {
         this->ctx().call("f_ts_sch_wrk", {db::Value("2001-02")});
         this->ctx().ui.messageBox("Thank you", "Completed");
     });
-    ui::buildMenu("m_stdist", *this);
+    ui::buildMenu("m_stdist", menuBar(), *this);
 }
 
 void w_main_rep::onOpen() {
@@ -106,7 +106,7 @@ void w_main_rep::ue_postopen() {
     auto& c = ctx();
     if (ui::readSetting("Help") == "1") {
         for (const char* item : {"m_index", "m_searchhelpon"})
-            if (auto* a = menuBar()->findChild<QAction*>(item)) a->setEnabled(true);
+            if (QAction* a = ui::menuItem(this, item)) a->setEnabled(true);
     }
     st_date->setText(QString::fromStdString(frameReleaseLine(c.g.sdatemodified)));
     c.ui.setPointer(rt::Pointer::HourGlass);

@@ -1,6 +1,8 @@
 #include "platform/ui/controls.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <map>
@@ -55,11 +57,15 @@ std::map<std::string, MenuBuilder>& menus() {
 
 void registerMenu(const std::string& name, MenuBuilder builder) { menus()[rt::lowerName(name)] = std::move(builder); }
 
-bool buildMenu(const std::string& name, Frame& frame) {
+bool buildMenu(const std::string& name, QMenuBar* bar, Window& owner) {
     auto it = menus().find(rt::lowerName(name));
     if (it == menus().end()) return false;
-    it->second(frame);
+    it->second(bar, owner);
     return true;
+}
+
+QAction* menuItem(QWidget* window, const std::string& name) {
+    return window ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
 }
 
 }  // namespace tavo::ui

@@ -5,9 +5,12 @@
 #include <functional>
 #include <string>
 
+class QAction;
+class QMenuBar;
+
 namespace tavo::ui {
 
-class Frame;
+class Window;
 
 // Centres a window on the screen (the host's f_center_screen); the result is never read.
 int f_center_screen(QWidget* w);
@@ -19,10 +22,13 @@ bool setPicture(QLabel* picture, const std::string& designPath, QSize size = {})
 // Sets the text and background colour of a widget.
 void setColours(QWidget* w, QColor text, QColor background = QColor());
 
-// The frame menus by name: the host registers a builder, a frame asks for its menu by name.
-using MenuBuilder = std::function<void(Frame&)>;
+// The host's menus by name (m_stdist, m_result, m_sql): the host registers a builder, a window asks
+// for its menu by name. `owner` is the window whose menu bar it is.
+using MenuBuilder = std::function<void(QMenuBar*, Window& owner)>;
 void registerMenu(const std::string& name, MenuBuilder builder);
-// Builds the named menu into the frame's menu bar; false when no builder is registered.
-bool buildMenu(const std::string& name, Frame& frame);
+// Builds the named menu into the menu bar; false when no builder is registered.
+bool buildMenu(const std::string& name, QMenuBar* bar, Window& owner);
+// A menu item of a window's menu by its name (nullptr when there is none).
+QAction* menuItem(QWidget* window, const std::string& name);
 
 }  // namespace tavo::ui
