@@ -1,3 +1,4 @@
+#include "catalogue/cycle.h"
 #include "catalogue/preparation.h"
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
@@ -41,6 +42,8 @@ void registerAll(rt::Registry& r) {
         [](rt::Context& c, const rt::Args& a) { processEnrMedInstr(c.tran_orcl, text(a, 0).value_or(""), text(a, 1)); });
     add("f_rte_compliance",
         [](rt::Context& c, const rt::Args& a) { rteCompliance(c.tran_orcl, text(a, 0), text(a, 1).value_or("")); });
+    // A new year's education-cycle rows, with the limits the state's districts hold.
+    add("f_insert_cycle_rows", [](rt::Context& c, const rt::Args& a) { insertCycleRows(c.tran_orcl, text(a, 0).value_or("")); });
     add("f_sch_byenr_vuq", [](rt::Context& c, const rt::Args& a) { schoolsByEnrolment(c, text(a, 0).value_or("")); });
 
     ui::registerWindow("w_cycle", [](rt::Context& c) { return new w_cycle(c); });

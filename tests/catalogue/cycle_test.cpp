@@ -92,8 +92,8 @@ TEST_P(Cycle, NewYearRowsTakeTheLimitsOfTheDistricts) {
     exec("UPDATE KARVO_District SET UprLimit = 9 WHERE DistCd = '2301'");
     exec("UPDATE KARVO_District SET PrLimit = NULL WHERE DistCd = '2401'");
     exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, PrLimit, UprLimit) VALUES ('23', '2013-14', 5, 7)");
-    catalogue::insertCycleRows(tran, "2014-15");
-    catalogue::insertCycleRows(tran, "2013-14");
+    call("f_insert_cycle_rows", {"2014-15"});
+    call("f_insert_cycle_rows", {"2013-14"});
     EXPECT_EQ(limits("KARVO_Cycle", "StatCd = '23' AND Ac_Year = '2014-15'"), "4/7 ");
     EXPECT_EQ(limits("KARVO_Cycle", "StatCd = '24' AND Ac_Year = '2014-15'"), "5/8 ");
     EXPECT_EQ(limits("KARVO_Cycle", "Ac_Year = '2013-14'"), "5/7 5/8 ");
