@@ -1,0 +1,103 @@
+#include "platform/ui/host_services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <cctype>
+#include <map>
+
+#include "platform/layout/saveas.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/services.h"
+
+namespace tavo::ui {
+
+std::string outputDir() {
+    QString d = qEnvironmentVariable("TAVO_OUTPUT_DIR");
+    if (d.isEmpty()) d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/TAVO";
+    return d.toStdString();
+}
+
+std::string safeFileName(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) out += (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ' ') ? char(c) : '_';
+    while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out.empty() ? "report" : out;
+}
+
+std::string mapOutputPath(const std::string& path) {
+    const auto sep = path.find_last_of("\\/");
+    const std::string base = safeFileName(sep == std::string::npos ? path : path.substr(sep + 1));
+    const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    if (sep != std::string::npos && !drive) {
+        const QString dir = QString::fromStdString(path.substr(0, sep));
+        if (!dir.isEmpty() && QDir(dir).exists()) return QDir(dir).filePath(QString::fromStdString(base)).toStdString();
+    }
+    return outputDir() + "/" + base;
+}
+
+namespace {
+AskFileName& askHook() {
+    static AskFileName a;
+    return a;
+}
+}  // namespace
+
+void setAskFileName(AskFileName ask) { askHook() = std::move(ask); }
+
+int f_saveas(rt::UiServices& ui, const std::string& file, const layout::DataStore& dw, int mode) {
+    std::string path = mapOutputPath(file);
+    if (mode == 2) {
+        if (askHook()) {
+            path = askHook()(path);
+        } else {
+            path = QFileDialog::getSaveFileName(nullptr, "Save As", QString::fromStdString(path),
+                                                "Report files (*.psr);;All files (*)")
+                       .toStdString();
+        }
+        if (path.empty()) return 0;
+    }
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    const std::string problem = layout::writeReportFile(dw, path);
+    if (!problem.empty()) {
+        ui.messageBox("Save As", problem, rt::Icon::StopSign);
+        return -1;
+    }
+    return 1;
+}
+
+namespace {
+std::map<std::string, db::PipeDefinition>& pipes() {
+    static std::map<std::string, db::PipeDefinition> m;
+    return m;
+}
+}  // namespace
+
+void registerPipeDefinition(db::PipeDefinition def) {
+    const std::string key = rt::lowerName(def.name);
+    pipes()[key] = std::move(def);
+}
+
+const db::PipeDefinition* findPipeDefinition(const std::string& name) {
+    auto it = pipes().find(rt::lowerName(name));
+    return it == pipes().end() ? nullptr : &it->second;
+}
+
+int uo_pipe::Start(db::Transaction& source, db::Transaction& destination, std::vector<db::PipeRowError>* errorList,
+                   const db::Values& args) {
+    read_ = written_ = errors_ = 0;
+    if (errorList) errorList->clear();
+    const db::PipeDefinition* def = findPipeDefinition(DataObject);
+    if (!def) return db::kPipeOpenFailed;
+    db::Pipeline p(*def);
+    const int rc = p.start(source, destination, args);
+    read_ = p.rowsRead();
+    written_ = p.rowsWritten();
+    errors_ = p.rowsInError();
+    if (errorList) *errorList = p.errors();
+    return rc;
+}
+
+}  // namespace tavo::ui
