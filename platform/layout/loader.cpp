@@ -183,7 +183,12 @@ public:
                 } else {
                     fail(c, "column: a name or a map is expected");
                 }
-                unique(c, col.name, "a column");
+                // A grid generated from a SELECT keeps duplicate column names in place.
+                if (l.style == Style::Grid && l.columnIndex(col.name) >= 0) {
+                    if (col.name.empty()) fail(c, "a column without a name");
+                } else {
+                    unique(c, col.name, "a column");
+                }
                 l.columns.push_back(col);
             }
         }

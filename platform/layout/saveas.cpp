@@ -258,7 +258,7 @@ std::string dbase3(const Table& t, std::string& err) {
     std::tm tm{};
     localtime_r(&now, &tm);
     o[0] = 0x03;
-    o[1] = static_cast<char>(tm.tm_year % 100);
+    o[1] = static_cast<char>(std::min(tm.tm_year, 255));  // years since 1900
     o[2] = static_cast<char>(tm.tm_mon + 1);
     o[3] = static_cast<char>(tm.tm_mday);
     const uint32_t nrec = static_cast<uint32_t>(t.rows.size());

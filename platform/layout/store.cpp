@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include <yaml-cpp/yaml.h>
+
 #include "platform/db/sqltext.h"
 #include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
@@ -681,28 +683,28 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
         fail(tran_->SQLErrText);
         return false;
     }
+    // The generated layout is written as a layout file, so a report file can carry it.
+    YAML::Emitter y;
+    y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << name << YAML::Key << "style" << YAML::Value
+      << "grid" << YAML::Key << "sql" << YAML::Value << YAML::Literal << sql << YAML::Key << "columns"
+      << YAML::Value << YAML::BeginSeq;
+    for (const auto& c : rs.columns)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "name" << YAML::Value << rt::lowerName(c) << YAML::Key
+          << "label" << YAML::Value << c << YAML::EndMap;
+    y << YAML::EndSeq << YAML::Key << "bands" << YAML::Value << YAML::BeginMap << YAML::Key << "header"
+      << YAML::Value << YAML::BeginSeq;
+    for (const auto& c : rs.columns) y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << c << YAML::EndMap;
+    y << YAML::EndSeq << YAML::Key << "detail" << YAML::Value << YAML::BeginSeq;
+    for (const auto& c : rs.columns)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(c) << YAML::EndMap;
+    y << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
     Layout l;
-    l.name = name;
-    l.style = Style::Grid;
-    l.sql = sql;
-    Band detail;
-    detail.kind = BandKind::Detail;
-    Band header;
-    header.kind = BandKind::Header;
-    for (const auto& c : rs.columns) {
-        Column col;
-        col.name = rt::lowerName(c);
-        col.label = c;
-        l.columns.push_back(col);
-        Object h;
-        h.text = c;
-        header.objects.push_back(h);
-        Object d;
-        d.kind = ObjectKind::Column;
-        d.column = col.name;
-        detail.objects.push_back(d);
+    try {
+        l = parseLayout(y.c_str(), "<grid " + name + ">");
+    } catch (const LayoutError& e) {
+        fail(e.what());
+        return false;
     }
-    l.bands = {header, detail};
     setLayout(std::move(l));
     for (auto& r : rs.rows) {
         Row row;

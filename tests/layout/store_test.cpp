@@ -183,6 +183,13 @@ TEST_P(Store, GridFromSelectKeepsDuplicateNames) {
     EXPECT_EQ(g.layout()->columns[2].name, "id");
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(g.getItem(2, 3).toInt(), 2);
+    EXPECT_EQ(g.layout()->columns[0].label, "id");
+    test::TempDir dir;
+    ASSERT_EQ(saveAs(g, dir.file("grid.psr"), SaveAsType::Report), "");
+    DataStore back;
+    ASSERT_EQ(readReportFile(dir.file("grid.psr"), back), "");
+    ASSERT_EQ(back.columnCount(), 3);
+    EXPECT_EQ(back.row(4).values, g.row(4).values);
     EXPECT_FALSE(g.createFromSelect("SELECT FROM WHERE"));
     EXPECT_FALSE(g.lastError().empty());
 }
