@@ -99,6 +99,15 @@ TEST_F(WindowTest, OpenByNameWithParameterAndGlobalReference) {
     EXPECT_EQ(ui::findWindow("w_probe"), nullptr);
 }
 
+TEST_F(WindowTest, PostedEventOfAWindowClosedMeanwhileDoesNotRun) {
+    auto* w = dynamic_cast<w_probe*>(ui::openWindow(ctx, "w_probe"));
+    ASSERT_NE(w, nullptr);
+    w->post("ue_fail");  // would report a failure if it ran
+    w->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(svc.boxes.empty());
+}
+
 TEST_F(WindowTest, UnknownWindowNameIsARuntimeFailure) {
     EXPECT_FALSE(ui::isRegistered("w_nowhere"));
     EXPECT_THROW(ui::openWindow(ctx, "w_nowhere"), rt::RuntimeFailure);
