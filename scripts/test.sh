@@ -17,4 +17,7 @@ if [ -z "${TAVO_TEST_PG:-}" ]; then
 fi
 echo "PostgreSQL tests: ${TAVO_TEST_PG:-off}"
 export QT_QPA_PLATFORM=offscreen
+# The test lists are read from the test programs when ctest runs; drop the old lists so that the
+# backends of this run (TAVO_TEST_PG) decide which tests exist.
+find build/tests -maxdepth 1 -name '*_tests.cmake' -delete
 ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@"
