@@ -113,6 +113,7 @@ void DataStore::setLayout(Layout l) {
 }
 
 void DataStore::reset() {
+    dropDowns_.clear();
     rows_->primary.clear();
     rows_->filtered.clear();
     rows_->deleted.clear();
@@ -270,11 +271,31 @@ std::string DataStore::getItemText(long long r, const std::string& name) const {
     if (auto it = layout_->codeTables.find(n); it != layout_->codeTables.end()) {
         for (const auto& [code, text] : it->second.values)
             if (!v.isNull() && code.toString() == v.toString()) return text;
+        if (!it->second.layout.empty() && !v.isNull()) {
+            const auto& codes = dropDownCodes(n, it->second);
+            if (auto c = codes.find(v.toString()); c != codes.end()) return c->second;
+        }
     }
     const int ci = nameIndex(n);
     if (ci >= 0) return formatValue(v, layout_->columns[ci].format);
     if (const Computed* c = layout_->findComputed(n)) return formatValue(v, c->format);
     return v.toString();
+}
+
+const std::map<std::string, std::string>& DataStore::dropDownCodes(const std::string& column,
+                                                                   const CodeTable& table) const {
+    auto [it, fresh] = dropDowns_.try_emplace(column);
+    if (!fresh) return it->second;
+    // A drop-down layout is retrieved once, on the bound transaction, without arguments.
+    DataStore dd(registry_);
+    if (!registry_ || !tran_ || !dd.setDataObject(table.layout)) return it->second;
+    dd.setTransObject(tran_);
+    if (dd.retrieve({}) <= 0) return it->second;
+    const int data = dd.nameIndex(table.dataColumn), display = dd.nameIndex(table.displayColumn);
+    if (data < 0 || display < 0) return it->second;
+    for (long long r = 1; r <= dd.rowCount(); ++r)
+        it->second.emplace(dd.row(r).values[data].toString(), dd.row(r).values[display].toString());
+    return it->second;
 }
 
 int DataStore::setItem(long long r, const std::string& column, const Value& v) {

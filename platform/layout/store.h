@@ -3,6 +3,7 @@
 // (primary, filtered and deleted buffers, shareable with a second store), sort, filter, edits
 // and their update through the layout's update table. No display: a renderer walks the layout's
 // bands and asks the store for values per row and per group.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +132,7 @@ private:
     void applyFilterAndSort();
     void fail(const std::string& e) { error_ = e; }
     void checkRow(long long r) const;
+    const std::map<std::string, std::string>& dropDownCodes(const std::string& column, const CodeTable& t) const;
 
     const rt::Registry* registry_ = nullptr;
     std::shared_ptr<Layout> layout_;
@@ -145,6 +147,7 @@ private:
     bool preview_ = false;
     int zoom_ = 100;
     std::string clock_;
+    mutable std::map<std::string, std::map<std::string, std::string>> dropDowns_;  // column -> code -> text
 };
 
 }  // namespace tavo::layout

@@ -8,6 +8,7 @@
 
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
@@ -242,6 +243,28 @@ TEST_P(Store, SavesEveryFormatAndReadsReportFilesBack) {
     EXPECT_EQ(back.arguments().size(), 2u);
     EXPECT_EQ(back.arguments()[1].toString(), "1,2,3,4");
     EXPECT_EQ(back.objectText(*back.layout()->findObject("c_double"), 1), "2400");
+}
+
+TEST_P(Store, CodeTablesShowTextsFromListsAndDropDownLayouts) {
+    ASSERT_EQ(tr_.execute("CREATE TABLE kinds (kind_id INTEGER, kind_desc VARCHAR(20))"), 0);
+    ASSERT_EQ(tr_.execute("INSERT INTO kinds VALUES (1200, 'gross'), (40, 'two score')"), 0);
+    test::TempDir lib;
+    std::ofstream(lib.file("ddw_kinds.yaml")) << "name: ddw_kinds\nsql: SELECT kind_id, kind_desc FROM kinds\n"
+                                                 "columns: [kind_id, {name: kind_desc, type: string}]\n";
+    std::ofstream(lib.file("d_coded.yaml")) << "name: d_coded\nsql: SELECT id, qty FROM items ORDER BY id\n"
+                                               "columns: [id, qty]\ncodetables:\n"
+                                               "  id: {values: [[1, one], [2, two]]}\n"
+                                               "  qty: {layout: ddw_kinds, data: kind_id, display: kind_desc}\n";
+    rt::Registry reg;
+    reg.addLayoutFolder(lib.path(), "test");
+    DataStore s(&reg);
+    ASSERT_TRUE(s.setDataObject("d_coded")) << s.lastError();
+    s.setTransObject(&tr_);
+    ASSERT_EQ(s.retrieve({}), 4);
+    const std::tuple<long long, const char*, const char*> cases[] = {
+        {1, "id", "one"}, {2, "id", "two"}, {3, "id", "3"}, {1, "qty", "gross"}, {4, "qty", "two score"},
+        {2, "qty", "5"}, {3, "qty", ""}};
+    for (const auto& [r, col, want] : cases) EXPECT_EQ(s.getItemText(r, col), want) << r << " " << col;
 }
 
 TEST(SaveAsNames, ByPositionNameAndExtension) {
