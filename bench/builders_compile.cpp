@@ -113,6 +113,11 @@ void generate(db::Transaction& tr, int schools) {
     tch.flush();
     enr.flush();
     tr.commit();
+    // Statistics for the planner, as a maintained database has them.
+    for (const char* t : {"KARVO_KeyVar", "KARVO_Master", "KARVO_BldEqp", "KARVO_Teacher", "KARVO_Enrolment09",
+                          "KARVO_Block"})
+        tr.executeImmediate(std::string("ANALYZE ") + t);
+    tr.commit();
 }
 
 // One grouped scan over the year's census rows that a count member reads.
