@@ -160,14 +160,9 @@ void CompileDriver::wf_set_fbar(int fun_no, int tot_fun, int run_no) {
 // ---- runs ----
 
 void CompileDriver::ddlb_stat_selectionchanged() {
-    // One default cycle row per state for the year; states that have one keep it.
-    rt::Value year = c.lb_year.empty() ? rt::Value() : rt::Value(c.lb_year);
-    ctx_.tran_orcl.execute(
-        "INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) "
-        "SELECT DISTINCT SUBSTR(d.DistCd, 1, 2), :yr, TRIM(UPPER(d.StatName)), 5, 8 FROM KARVO_District d "
-        "WHERE NOT EXISTS (SELECT 1 FROM KARVO_Cycle y WHERE y.StatCd = SUBSTR(d.DistCd, 1, 2) AND y.Ac_Year = :yr)",
-        {year});
-    ctx_.tran_orcl.commit();
+    // One cycle row per state for the year, with the limits its districts hold; states that have
+    // one keep it. The catalogue library owns the cycle rows.
+    ctx_.call("f_insert_cycle_rows", {c.lb_year.empty() ? rt::Value() : rt::Value(c.lb_year)});
 }
 
 std::string CompileDriver::districtName(const std::string& code) {

@@ -5,9 +5,14 @@
 #include "census/tables.h"
 #include "platform/db/schema.h"
 
+namespace tavo::catalogue {
+void registerAll(rt::Registry&);
+}
+
 namespace tavo::test {
 
 void CompileFixture::SetUp() {
+    catalogue::registerAll(registry);  // the cycle rows the district list writes
     dbx = std::make_unique<TestDb>(GetParam());
     dbx->connect(tran);
     for (const char* name : {"KARVO_District", "KARVO_Master", "KARVO_KeyVar", "KARVO_Cycle", "KARVO_SchMgt"}) {
