@@ -304,10 +304,10 @@ private:
         throw ExprError("unexpected end of expression", t.pos);
     }
     NodePtr parseCall(const std::shared_ptr<Node>& n, const std::string& fn, size_t pos) {
-        const FnSpec* spec = nullptr;
+        const FnSpec* sig = nullptr;
         for (const auto& f : kFunctions)
-            if (fn == f.name) spec = &f;
-        if (!spec) throw ExprError("unknown function " + fn, pos);
+            if (fn == f.name) sig = &f;
+        if (!sig) throw ExprError("unknown function " + fn, pos);
         n->op = Op::Call;
         n->name = fn;
         if (!isSym(lex_.peek(), ")")) {
@@ -338,7 +338,7 @@ private:
         }
         expect(")");
         const int k = static_cast<int>(n->args.size());
-        if (k < spec->minArgs || k > spec->maxArgs)
+        if (k < sig->minArgs || k > sig->maxArgs)
             throw ExprError("wrong number of arguments to " + fn, pos);
         return n;
     }

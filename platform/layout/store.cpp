@@ -356,9 +356,9 @@ void DataStore::selectRow(long long r, bool on) {
 
 bool DataStore::isSelected(long long r) const { return r >= 1 && r <= rowCount() && rows_->primary[r - 1].selected; }
 
-int DataStore::setSort(const std::string& spec) {
-    // Checks the spec: "name [A|D], ..." with known names.
-    std::string s = spec;
+int DataStore::setSort(const std::string& criteria) {
+    // Checks the criteria: "name [A|D], ..." with known names.
+    std::string s = criteria;
     size_t start = 0;
     while (start <= s.size()) {
         size_t comma = s.find(',', start);
@@ -384,7 +384,7 @@ int DataStore::setSort(const std::string& spec) {
         }
         start = comma + 1;
     }
-    sortSpec_ = spec;
+    sortSpec_ = criteria;
     return 1;
 }
 

@@ -82,7 +82,7 @@ public:
     bool isSelected(long long r) const;
 
     // Sorting and filtering with expressions. Set* returns 1 or -1 (lastError()).
-    int setSort(const std::string& spec);
+    int setSort(const std::string& criteria);
     int sort();
     int setFilter(const std::string& expr);
     int filter();
