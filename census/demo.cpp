@@ -589,7 +589,9 @@ private:
             .add("BndryWall", r.pick({{1, 35}, {2, 20}, {3, 10}, {4, 10}, {5, 23}, {9, 2}}))
             .add("Blackboard", r.chance(0.03) ? 0 : cl).add("Computer", r.pick({{0, 75}, {1, 10}, {r.range(2, 10), 15}}))
             .add("AnandClass", r.pick({{0, 70}, {1, 20}, {2, 10}})).add("FurnStu", yn(40)).add("FurnTch", yn(70))
-            .add("KitShed", yn(50)).add("HMRoom_YN", yn(30));
+            .add("KitShed", yn(50)).add("HMRoom_YN", yn(30))
+            // boys' toilets as many as girls'; a school without a usable building has one room going up
+            .add("ToiletB", tg).add("ClsUnderConst", status == 5 ? 1 : 0);
         insert("KARVO_BldEqp", b);
         if (g09) {
             const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});
