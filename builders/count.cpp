@@ -112,7 +112,7 @@ public:
         for (const auto& blk : blocks) {
             r.enterBlock(blk);
             r.status("Preparing database");
-            if (mode == Mode::SetBased && r.tr.execute(insert, {blk.code, r.year, nextCode(blk.code)}) == 0) {
+            if (mode == Mode::SetBased && setBased(insert, blk.code)) {
                 r.status(b.processingText);
             } else if (!blockByStatements(blk.code)) {
                 return 0;
@@ -127,6 +127,14 @@ private:
     Run r;
     const CountBuilder& b;
     const Mode mode;
+
+    // The block in one statement, under a group: on failure back to the block's start.
+    bool setBased(const std::string& insert, const std::string& blk) {
+        db::StatementGroup group(r.tr);
+        if (r.tr.execute(insert, {blk, r.year, nextCode(blk)}) == 0) return true;
+        group.undo();
+        return false;
+    }
 
     // The block statement by statement: zero rows one by one, then the grouped count fetched and
     // added into its rows.

@@ -164,7 +164,13 @@ public:
             r.enterBlock(b, true);
             r.status("Preparing database");
             const db::Values binds{b.code, r.year, builders::nextCode(b.code)};
-            const bool withTeachers = r.tr.execute(counted, binds) == 0;
+            const Grouped grouped = blockGrouped(b.code, binds, counted);
+            if (grouped == Grouped::Done) {
+                r.leaveBlock();
+                continue;
+            }
+            // The block again statement by statement, each failure reported where it happens.
+            const bool withTeachers = grouped == Grouped::LaterFailed && r.tr.execute(counted, binds) == 0;
             if (!withTeachers && r.tr.execute(insert, binds) != 0) {
                 r.box(f2012 ? "Error in Insert for school " + b.code : "Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
@@ -187,15 +193,30 @@ private:
     const bool f2012;
     std::string lastSchool;
 
+    enum class Grouped { Done, InsertFailed, LaterFailed };
+    // The block's statements under one group when all of them succeed; otherwise the block is
+    // back at its start and says where the group stopped.
+    Grouped blockGrouped(const std::string& blk, const db::Values& binds, const std::string& counted) {
+        db::StatementGroup group(r.tr);
+        if (r.tr.execute(counted, binds) != 0) {
+            group.undo();
+            return Grouped::InsertFailed;
+        }
+        if (teachers(blk, true, true) && totals(blk, true)) return Grouped::Done;
+        group.undo();
+        return Grouped::LaterFailed;
+    }
+
     // The teacher counts of the block's base rows, unless the insert brought them: one update for
-    // the block; when it fails, school by school with the boxes of each failure.
-    bool teachers(const std::string& blk, bool counted) {
+    // the block; when it fails, school by school with the boxes of each failure. Quiet: a failure
+    // only answers false.
+    bool teachers(const std::string& blk, bool counted, bool quiet = false) {
         db::ResultSet schools;
         const std::string nxt = builders::nextCode(blk);
         if (r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND "
                        "SchCd >= ? AND SchCd < ? ORDER BY SchCd",
                        {blk, r.year, blk, nxt}, schools) != 0)
-            return r.fail("Error in Opening School Cursor");
+            return quiet ? false : r.fail("Error in Opening School Cursor");
         if (schools.rows.empty()) return true;
         lastSchool = schools.rows.back()[0].toString();
         if (counted || r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0) {
@@ -233,20 +254,28 @@ private:
 
     // The block's totals of the year rebuilt from KARVO_Enrolment09. In the older format a block
     // without such rows keeps the totals it has: they are this format's only enrolment source.
-    void totals(const std::string& blk) {
+    // Quiet: any failure answers false and shows nothing.
+    bool totals(const std::string& blk, bool quiet = false) {
         const db::Values binds{r.year, blk, blk, builders::nextCode(blk)};
         if (!f2012) {
             std::optional<std::int64_t> n;
-            r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND "
-                            "SchCd >= ? AND SchCd < ?",
-                            binds, {&n});
-            if (n.value_or(0) == 0) return;
+            if (r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? "
+                                "AND SchCd >= ? AND SchCd < ?",
+                                binds, {&n}) != 0 &&
+                quiet)
+                return false;
+            if (n.value_or(0) == 0) return true;
         }
-        r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND SchCd >= ? AND "
-                     "SchCd < ?",
-                     binds);
-        if (r.tr.execute(totalsInsert(), binds) != 0)
+        if (r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND "
+                         "SchCd >= ? AND SchCd < ?",
+                         binds) != 0 &&
+            quiet)
+            return false;
+        if (r.tr.execute(totalsInsert(), binds) != 0) {
+            if (quiet) return false;
             r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);
+        }
+        return true;
     }
 };
 

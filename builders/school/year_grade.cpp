@@ -184,8 +184,10 @@ const char* kMarkColumns =
     "V16_PGROUND, V17_BOOKBANK, V18_FURNSTUDENT, V19_FURNTEACHER, V20_GRANTSEXPEND";
 
 // Inserts graded rows, up to a batch per statement; false when a statement fails.
+// The batches run under one group, back at their start after a failure.
 bool insertRows(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
     constexpr size_t kBatch = 200;
+    db::StatementGroup group(tr);
     for (size_t at = 0; at < schools.size(); at += kBatch) {
         const size_t n = std::min(kBatch, schools.size() - at);
         std::string sql = std::string("INSERT INTO KARVO_R_SchGrade (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, CLUCD, ") +
@@ -203,7 +205,12 @@ bool insertRows(db::Transaction& tr, const std::vector<const db::Values*>& schoo
             binds.emplace_back(m.total);
             binds.emplace_back(m.grade);
         }
-        if (tr.execute(sql, binds) != 0) return false;
+        if (tr.execute(sql, binds) != 0) {
+            const std::string error = tr.SQLErrText;
+            group.undo();
+            tr.SQLErrText = error;
+            return false;
+        }
     }
     return true;
 }

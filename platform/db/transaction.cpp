@@ -119,6 +119,8 @@ bool Transaction::ensureTransaction() {
         return false;
     }
     inTransaction_ = true;
+    ++transactionNo_;
+    groupDepth_ = 0;  // groups of an ended transaction are over
     return true;
 }
 
@@ -201,7 +203,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     if (!ensureTransaction()) return SQLCode;
 
     std::string sp;
-    if (conn_->needsStatementSavepoints()) {
+    if (conn_->needsStatementSavepoints() && groupDepth_ == 0) {
         sp = Connection::kStatementSavepoint;
         if (!conn_->exec("SAVEPOINT " + sp)) {
             setBackendError();
@@ -381,6 +383,48 @@ int Cursor::close() {
     rows_ = {};
     next_ = 0;
     if (tran_) tran_->setOk();
+    return 0;
+}
+
+StatementGroup::StatementGroup(Transaction& tr) : tr_(tr) {
+    if (!tr_.ensureConnected() || !tr_.ensureTransaction()) return;
+    const std::string name = "tavo_group" + std::to_string(tr_.groupDepth_);
+    if (!tr_.conn_->exec("SAVEPOINT " + name)) {
+        tr_.setBackendError();
+        return;
+    }
+    savepoint_ = name;
+    transactionNo_ = tr_.transactionNo_;
+    grouping_ = true;
+    ++tr_.groupDepth_;
+}
+
+StatementGroup::~StatementGroup() {
+    if (live()) tr_.conn_->exec("RELEASE SAVEPOINT " + savepoint_);
+    close();
+}
+
+bool StatementGroup::live() const {
+    return !savepoint_.empty() && tr_.conn_ && tr_.inTransaction_ && tr_.transactionNo_ == transactionNo_;
+}
+
+void StatementGroup::close() {
+    if (grouping_ && tr_.transactionNo_ == transactionNo_ && tr_.groupDepth_ > 0) --tr_.groupDepth_;
+    grouping_ = false;
+}
+
+int StatementGroup::undo() {
+    if (!live()) {
+        close();
+        tr_.setError("The statement group's transaction has ended; nothing to undo", 0);
+        return -1;
+    }
+    if (!tr_.conn_->exec("ROLLBACK TO SAVEPOINT " + savepoint_)) {
+        tr_.setBackendError();
+        return -1;
+    }
+    // The rest of the group runs statement by statement, each atomic again.
+    close();
     return 0;
 }
 

@@ -27,6 +27,7 @@ namespace tavo::db {
 
 class Dialect;
 class Transaction;
+class StatementGroup;
 
 // Where a fetched column goes. Optional targets receive null as nullopt; plain targets receive
 // 0 or "" for null.
@@ -104,6 +105,7 @@ public:
 
 private:
     friend class Cursor;
+    friend class StatementGroup;
     struct Prepared {
         std::unique_ptr<Statement> stmt;
         size_t params = 0;
@@ -125,8 +127,37 @@ private:
     std::list<std::string> lru_;
     Prepared oneShot_;
     ErrorClass errorClass_ = ErrorClass::None;
+    unsigned long long transactionNo_ = 0;  // counts the transactions opened on this connection
+    int groupDepth_ = 0;                    // open statement groups
     bool lostWork_ = false;  // the database ended a transaction with uncommitted work  // the last EXECUTE IMMEDIATE statement
     static constexpr size_t kCacheLimit = 256;
+};
+
+// A run of statements that need no atomicity of their own: under the group no statement takes its
+// own savepoint (which costs two round trips a statement on PostgreSQL and fills the server's
+// subtransaction cache). The group takes one savepoint at its start instead. After a failure
+// inside it the group's work is in doubt (PostgreSQL refuses every further statement), so the
+// caller calls undo(): the database is back where the group began and the transaction goes on,
+// statements again atomic one by one until the group ends. Work of a group that ends without
+// undo() is kept. COMMIT or ROLLBACK inside a group ends it.
+class StatementGroup {
+public:
+    explicit StatementGroup(Transaction& tr);
+    ~StatementGroup();
+    StatementGroup(const StatementGroup&) = delete;
+    StatementGroup& operator=(const StatementGroup&) = delete;
+
+    // Rolls back to the group's start; 0 on success, -1 (SQLCode/SQLErrText of the transaction
+    // set) when the group has no savepoint any more.
+    int undo();
+
+private:
+    bool live() const;
+    void close();
+    Transaction& tr_;
+    std::string savepoint_;
+    unsigned long long transactionNo_ = 0;
+    bool grouping_ = false;  // statements run without their own savepoint
 };
 
 // Assigns a fetched value to a target.

@@ -426,6 +426,53 @@ const Case kCases[] = {
          EXPECT_TRUE(r[4].isInt());
          EXPECT_EQ(rs.columnIndex("nope"), -1);
      }},
+    {"StatementGroupUndoKeepsEarlierWork",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 11 WHERE K = 1"), 0);
+         {
+             db::StatementGroup g(e.t);
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, 's4', 40)"), 0) << e.t.SQLErrText;
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K) VALUES (1)"), -1);
+             EXPECT_EQ(g.undo(), 0) << e.t.SQLErrText;
+             // Back at the group's start: its own insert is gone, the work before it stays.
+             EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE K = 4"), 0);
+             EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 1"), 11);
+             // After undo statements are atomic one by one again.
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K) VALUES (2)"), -1);
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (5, 's5', 50)"), 0) << e.t.SQLErrText;
+         }
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
+         EXPECT_EQ(e.count(e.t, "SELECT SUM(N) FROM T"), 11 + 20 + 30 + 50);
+     }},
+    {"StatementGroupWorkKeptWhenItEnds",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         for (int round = 0; round < 2; ++round) {
+             db::StatementGroup g(e.t);
+             for (int k = 10 + round * 10; k < 15 + round * 10; ++k)
+                 ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (?, 'g', 1)", {k}), 0) << e.t.SQLErrText;
+             ASSERT_EQ(e.t.execute("UPDATE T SET N = N + 1 WHERE S = 'g'"), 0);
+         }
+         // A group that a COMMIT ended leaves later statements atomic in the next transaction.
+         {
+             db::StatementGroup g(e.t);
+             ASSERT_EQ(e.t.execute("DELETE FROM T WHERE K = 3"), 0);
+             ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K) VALUES (1)"), -1);
+             EXPECT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K = 2"), 0) << e.t.SQLErrText;
+             EXPECT_EQ(g.undo(), -1) << "the group's transaction is over";
+         }
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T WHERE S = 'g'"), 10);
+         EXPECT_EQ(e.count(other, "SELECT SUM(N) FROM T WHERE S = 'g'"), 5 * 3 + 5 * 2);
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T WHERE K = 3"), 0);
+         EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 2"), 0);
+     }},
 };
 
 class Semantics : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {};
