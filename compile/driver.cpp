@@ -71,6 +71,11 @@ CompileDriver::CompileDriver(rt::Context& ctx) : ctx_(ctx) {
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     };
     openProgressHooks();
+    wf_update_keyvar = [this](const std::string& year, const std::string& district) {
+        sync.cbx_harmonize = c.cbx_harmonize;
+        sync.cbx_xcludertetch = c.cbx_xcludertetch;
+        return compile::wf_update_keyvar(ctx_, sync, year, district);
+    };
 }
 
 CompileDriver::~CompileDriver() {

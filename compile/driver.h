@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compile/builder_sets.h"
+#include "compile/sync.h"
 #include "platform/runtime/context.h"
 
 namespace tavo::compile {
@@ -21,7 +22,7 @@ struct CompileControls {
     std::string ddlb_enrfun = "00 - All Functions";
     bool cbx_alldist = false, cbx_seldist = false, cbx_updatekeyvar = false, cbx_schgrading = false,
          cbx_anasch = true, cbx_anatch = false, cbx_anaenr = false, cbx_popxam = false, cbx_poprptr = false,
-         cbx_recomp = false, cbx_truncate = false;
+         cbx_recomp = false, cbx_truncate = false, cbx_harmonize = false, cbx_xcludertetch = false;
     // radio groups: what to compile, and the report type
     bool rb_sch = true, rb_village = false;
     bool rb_anarep = true, rb_edi = false, rb_traditional = false, rb_brc = false, rb_drc = false;
@@ -67,7 +68,9 @@ public:
 
     // Window functions and events that belong to other parts of the window; a run that needs one
     // that is not provided meets the runtime failure of an unresolved name.
-    std::function<void(const std::string& year, const std::string& district)> wf_update_keyvar;
+    // The census synchronisation (compile/sync.h) by default; false when it failed.
+    std::function<bool(const std::string& year, const std::string& district)> wf_update_keyvar;
+    SyncView sync;  // what the synchronisation shows
     std::function<void()> wf_recomp, wf_truncate_anareptables, ue_compile_school, ue_compile_village,
         ue_compile_brc, ue_compile_drc;
 

@@ -190,6 +190,7 @@ w_compile::w_compile(rt::Context& ctx)
     };
     drv_->onChanged = [this] { showDisplay(); };
     drv_->onShowWindow = [this](bool visible) { setVisible(visible); };
+    drv_->sync.onChanged = [this] { showSync(); };
     progress_ = new w_process_ar(ctx_);
 }
 
@@ -395,7 +396,8 @@ void w_compile::cbx_harmonize_clicked() {
         return;
     if (!drv_->wf_update_keyvar) throw rt::RuntimeFailure("Error calling window function wf_update_keyvar");
     syncControls();
-    drv_->wf_update_keyvar(drv_->c.lb_year, "");
+    // A failed synchronisation has shown its own box; it is not announced as over.
+    if (!drv_->wf_update_keyvar(drv_->c.lb_year, "")) return;
     ctx_.ui.messageBox("Reports", "Synchronization of the database is over.");
     for (QLabel* l : {st_read, st_written, st_error}) l->setText(QStringLiteral("0"));
 }
@@ -427,6 +429,8 @@ void w_compile::syncControls() {
     c.cbx_poprptr = cbx_poprptr->isChecked();
     c.cbx_recomp = cbx_recomp->isChecked();
     c.cbx_truncate = cbx_truncate->isChecked();
+    c.cbx_harmonize = cbx_harmonize->isChecked();
+    c.cbx_xcludertetch = cbx_xcludertetch->isChecked();
     c.rb_sch = rb_sch->isChecked();
     c.rb_village = rb_village->isChecked();
     c.rb_anarep = rb_anarep->isChecked();
@@ -434,6 +438,16 @@ void w_compile::syncControls() {
     c.rb_traditional = rb_traditional->isChecked();
     c.rb_brc = rb_brc->isChecked();
     c.rb_drc = rb_drc->isChecked();
+}
+
+void w_compile::showSync() {
+    const SyncView& v = drv_->sync;
+    st_1->setText(q(v.st_1));
+    st_1->setStyleSheet(QStringLiteral("color: #%1").arg(v.st_1_colour, 6, 16, QLatin1Char('0')));
+    st_1->setVisible(v.st_1_visible);
+    if (v.dw_error_visible) dw_error->show();
+    for (QLabel* l : {st_read, st_written, st_error}) l->setVisible(v.st_counts_visible);
+    ctx_.ui.pumpEvents();
 }
 
 void w_compile::showDisplay() {

@@ -77,6 +77,7 @@ private:
     // Copies the controls the runs read into the driver.
     void syncControls();
     void showDisplay();
+    void showSync();  // st_1, dw_error and the pipeline counts as the synchronisation left them
     void countSelected();
 
     rt::Context& ctx_;
