@@ -101,14 +101,17 @@ db::TableDef teacherRteTable() {
     return t;
 }
 
-// One pipeline start; a failure shows its box and reveals the rows in error.
-int startPipe(rt::Context& ctx, SyncView& v, ui::uo_pipe& pipe, db::Transaction& source, const db::Values& args) {
-    const int istart = pipe.Start(source, ctx.tran_orcl, &v.dw_error, args);
-    if (istart != 1) {
-        wf_pipe_error(ctx, istart, pipe.DataObject);
-        if (!v.dw_error.empty()) v.dw_error_visible = true;
+// One pipeline start; a failure shows its box. Rows in error reveal the error list. True when the
+// copy ran to its end without a row in error.
+bool startPipe(rt::Context& ctx, SyncView& v, ui::uo_pipe& pipe, db::Transaction& source, const db::Values& args) {
+    std::vector<db::PipeRowError> errors;
+    const int istart = pipe.Start(source, ctx.tran_orcl, &errors, args);
+    if (istart != 1) wf_pipe_error(ctx, istart, pipe.DataObject);
+    if (!errors.empty()) {
+        v.dw_error.insert(v.dw_error.end(), errors.begin(), errors.end());
+        v.dw_error_visible = true;
     }
-    return istart;
+    return istart == 1 && errors.empty();
 }
 
 }  // namespace
@@ -170,6 +173,10 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
         if (!ok) return false;
     }
 
+    // The medium-0 delete is committed before the second connection opens (the pipeline's first
+    // commit would end it anyway), so that the two connections never wait on each other's locks.
+    if (!v.cbx_harmonize) tr.commit();
+
     ctx.ui.setMicroHelp("Creating Transaction From Karvo_Master...");
     db::Transaction tran_sorcl;
     ctx.ui.setMicroHelp("Connecting to Transaction Tran_SOrcl...");
@@ -183,7 +190,8 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
     const db::Values args{db::Value(tyear), db::Value(tdistcd)};
     ui::uo_pipe i_pipe;
     i_pipe.DataObject = "p_vedez_master2keyvar_update";
-    if (startPipe(ctx, v, i_pipe, tran_sorcl, args) != 1) ok = false;
+    v.dw_error.clear();
+    if (!startPipe(ctx, v, i_pipe, tran_sorcl, args)) ok = false;
     changed();
 
     if (v.cbx_xcludertetch) {
@@ -194,9 +202,10 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
         else
             tran_sorcl.rollback();
         i_pipe.DataObject = "p_karvo_teacher_rte";
-        if (startPipe(ctx, v, i_pipe, tran_sorcl, args) == 1) {
-            // Only the district asked for: rows left in the table by runs of other districts do not
-            // remove teachers of those districts again.
+        // Teachers are removed only when every row was copied, and only in the district asked for:
+        // rows left in the table by runs of other districts do not remove teachers there.
+        if (startPipe(ctx, v, i_pipe, tran_sorcl, args)) {
+            tran_sorcl.commit();  // ends the pipeline's read, so the delete sees the copied rows
             const int rc = tran_sorcl.execute(
                 "DELETE FROM KARVO_Teacher WHERE Ac_Year = :tyear AND Category = 5 AND SchCd LIKE :dist AND SchCd IN "
                 "(SELECT DISTINCT SchCd FROM KARVO_Teacher_RTE WHERE Ac_Year = :tyear AND Category = 5)",

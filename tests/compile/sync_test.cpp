@@ -10,6 +10,7 @@
 #include "compile/driver.h"
 #include "compile/sync.h"
 #include "platform/db/schema.h"
+#include "platform/ui/host_services.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
@@ -220,6 +221,79 @@ TEST_P(Sync, FailedPipelineStartIsShownAndTheRunReportsFailure) {
     EXPECT_FALSE(drv->wf_update_keyvar(kYear, "2301"));
     EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());
 }
+
+// The teacher pipeline under the host's name, copying the given columns of the part-time instructors.
+void teacherPipe(std::vector<std::string> columns) {
+    db::PipeDefinition d;
+    d.name = "p_karvo_teacher_rte";
+    std::string list;
+    for (const auto& c : columns) list += (list.empty() ? "" : ", ") + c;
+    d.sourceSql = "SELECT " + list +
+                  " FROM KARVO_Teacher WHERE Ac_Year = :tyear AND Category = 5 AND SchCd LIKE "
+                  "CAST(:tdistcd AS VARCHAR(11)) || '%'";
+    d.arguments = {"tyear", "tdistcd"};
+    d.destinationTable = "KARVO_Teacher_RTE";
+    d.destinationColumns = columns;
+    if (columns.size() == 4) {  // with the serial number: update the rows of an earlier run
+        d.keyColumns = {"SchCd", "Ac_Year", "SlNo"};
+        d.type = db::PipeType::Update;
+    }
+    ui::registerPipeDefinition(d);
+}
+
+class SyncTeachers : public Sync {
+protected:
+    void SetUp() override {
+        Sync::SetUp();
+        struct T {
+            const char* school;
+            int slno, category;
+        };
+        for (const T& t : {T{kKept1, 1, 5}, T{kKept1, 2, 1}, T{kKept2, 1, 5}})
+            exec("INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, Category) VALUES ('" + std::string(t.school) +
+                 "', '2012-13', " + std::to_string(t.slno) + ", " + std::to_string(t.category) + ")");
+        ASSERT_EQ(tran.commit(), 0);
+        drv->c.cbx_xcludertetch = true;
+    }
+    void TearDown() override { host::registerPipes(); }
+};
+
+TEST_P(SyncTeachers, PartTimeInstructorsOfTheDistrictExcluded) {
+    teacherPipe({"SchCd", "Ac_Year", "SlNo", "Category"});
+    EXPECT_TRUE(drv->wf_update_keyvar(kYear, "2301"));
+    EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher_RTE WHERE Category = 5"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Category = 5 AND SchCd LIKE '2301%'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Category = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE SchCd LIKE '2302%'"), 1);
+    // A second run finds the table in place and does the other district.
+    EXPECT_TRUE(drv->wf_update_keyvar(kYear, "2302"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Category = 5"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher"), 1);
+    EXPECT_FALSE(drv->sync.dw_error_visible);
+}
+
+TEST_P(SyncTeachers, RowsInErrorKeepEveryTeacher) {
+    // Without the serial number every row breaks the table's key.
+    teacherPipe({"SchCd", "Ac_Year", "Category"});
+    EXPECT_FALSE(drv->wf_update_keyvar(kYear, ""));
+    EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());
+    EXPECT_TRUE(drv->sync.dw_error_visible);
+    EXPECT_EQ(drv->sync.dw_error.size(), 2u);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher"), 3);
+}
+
+TEST_P(SyncTeachers, FailedTeacherPipelineNamesItself) {
+    ui::registerPipeDefinition(db::PipeDefinition{"p_karvo_teacher_rte", "SELECT SchCd FROM KARVO_Teacher", {}, "KARVO_Teacher_RTE",
+                                                  {"SCHCD"}, {}, db::PipeType::Insert, 100, 100});
+    ui.expect("Error in Pipe Line", 1, "Error : Wrong arguments. Error Object : 'p_karvo_teacher_rte'");
+    EXPECT_FALSE(drv->wf_update_keyvar(kYear, "2301"));
+    EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SyncTeachers, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, Sync, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
