@@ -3,19 +3,26 @@
 // a failed connection and of failed pipeline starts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <cctype>
 #include <memory>
 
 #include "census/tables.h"
 #include "compile/driver.h"
 #include "compile/sync.h"
+#include "compile/w_compile.h"
 #include "platform/db/schema.h"
 #include "platform/ui/host_services.h"
 #include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
 
 using namespace tavo;
 
 namespace tavo::catalogue {
+void registerAll(rt::Registry&);
+}
+namespace tavo::compile {
 void registerAll(rt::Registry&);
 }
 namespace tavo::host {
@@ -290,6 +297,42 @@ TEST_P(SyncTeachers, FailedTeacherPipelineNamesItself) {
     EXPECT_FALSE(drv->wf_update_keyvar(kYear, "2301"));
     EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher"), 3);
+}
+
+// The window's "Synchronize database" box: the end is announced only when the synchronisation ran.
+TEST_P(Sync, HarmonizeClickAnnouncesOnlyASynchronisationThatRan) {
+    exec(std::string("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('") + kOrphan1 + "', '2012-13')");
+    ASSERT_EQ(tran.commit(), 0);
+    test::qtApp();
+    ui::setModalDriver([](ui::Window&) {});
+    compile::registerAll(registry);
+    ui.answerAll(1);
+    std::unique_ptr<compile::w_compile> w(dynamic_cast<compile::w_compile*>(ui::openWindow(*ctx, "w_compile", {})));
+    ASSERT_TRUE(w);
+    QCoreApplication::processEvents();
+    auto over = [this] {
+        int n = 0;
+        for (const auto& b : ui.boxes) n += b.text == "Synchronization of the database is over.";
+        return n;
+    };
+    struct Case {
+        std::string connect;
+        int overBoxes;
+    };
+    const std::string good = dbx->connectString();
+    for (const Case& c : {Case{"/nonexistent-folder/none/census.db", 0}, Case{good, 1}}) {
+        ui.boxes.clear();
+        g.cnt_string = c.connect;
+        if (w->cbx_harmonize->isChecked()) w->cbx_harmonize->click();  // unticking does nothing
+        w->cbx_harmonize->click();
+        int connectBoxes = 0;
+        for (const auto& b : ui.boxes) connectBoxes += b.title == "Error in connection to Tran_SOrcl";
+        EXPECT_EQ(over(), c.overBoxes) << c.connect;
+        EXPECT_EQ(connectBoxes, c.overBoxes ? 0 : 1) << c.connect;
+    }
+    // The orphan master row went with the first click already: the synchronisation commits before connecting.
+    EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM KARVO_Master WHERE SchCd = '") + kOrphan1 + "'"), 0);
+    EXPECT_TRUE(w->st_1->isHidden());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SyncTeachers, ::testing::ValuesIn(test::backends()),
