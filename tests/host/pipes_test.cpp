@@ -14,10 +14,11 @@ protected:
     void SetUp() override {
         src.connect(s);
         src.connect(d);
-        s.execute("CREATE TABLE KARVO_Teacher (SchCd CHAR(11), Ac_Year CHAR(7), Category INTEGER)");
-        s.execute("INSERT INTO KARVO_Teacher VALUES ('09010000101', '2012-13', 5), ('09010000102', '2012-13', 1), "
-                  "('09020000201', '2012-13', 5), ('09010000101', '2011-12', 5)");
-        s.execute("CREATE TABLE KARVO_Teacher_RTE (SCHCD CHAR(11), AC_YEAR CHAR(7), CATEGORY INTEGER)");
+        s.execute("CREATE TABLE KARVO_Teacher (SchCd CHAR(11), Ac_Year CHAR(7), SlNo INTEGER, Category INTEGER)");
+        s.execute("INSERT INTO KARVO_Teacher VALUES ('09010000101', '2012-13', 1, 5), ('09010000102', '2012-13', 1, 1), "
+                  "('09020000201', '2012-13', 2, 5), ('09010000101', '2011-12', 1, 5)");
+        s.execute("CREATE TABLE KARVO_Teacher_RTE (SCHCD CHAR(11) NOT NULL, AC_YEAR CHAR(7) NOT NULL, "
+                  "SLNO INTEGER NOT NULL, CATEGORY INTEGER, PRIMARY KEY (SCHCD, AC_YEAR, SLNO))");
         ASSERT_EQ(s.commit(), 0);
         host::registerPipes();
     }
@@ -43,9 +44,10 @@ TEST_P(TeacherPipe, CopiesThePartTimeInstructorsOfTheYearAndDistrict) {
     ASSERT_EQ(p.Start(s, d, &errs, {db::Value("2012-13"), db::Value("0901")}), 1);
     EXPECT_EQ(p.RowsWritten(), 1);
     EXPECT_EQ(copied(), 1);
-    ASSERT_EQ(p.Start(s, d, &errs, {db::Value("2012-13"), db::Value("")}), 1);  // every district
+    // Every district: the teacher copied before is updated, not copied twice.
+    ASSERT_EQ(p.Start(s, d, &errs, {db::Value("2012-13"), db::Value("")}), 1);
     EXPECT_EQ(p.RowsRead(), 2);
-    EXPECT_EQ(copied(), 3);
+    EXPECT_EQ(copied(), 2);
     EXPECT_TRUE(errs.empty());
 }
 
