@@ -95,7 +95,7 @@ void generate(db::Transaction& tr, int schools) {
     for (int i = 0; i < kDistricts * kBlocksPerDistrict * perBlock; ++i) {
         const int d = i / (kBlocksPerDistrict * perBlock) + 1, b = i / perBlock % kBlocksPerDistrict + 1,
                   s = i % perBlock;
-        char code[16], clu[16];
+        char code[32], clu[32];
         std::snprintf(code, sizeof code, "09%02d%02d%03d%02d", d, b, s / 5 + 1, s % 5 + 1);
         std::snprintf(clu, sizeof clu, "09%02d%02d%04d", d, b, s / 50);
         const std::string sch = code, dist = sch.substr(0, 4);

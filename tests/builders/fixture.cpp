@@ -83,7 +83,9 @@ void run(db::Transaction& tr, const std::string& sql, const db::Values& binds = 
 void fillCensus(db::Transaction& tr) {
     census::createCensusTables(tr);
     for (const auto& t : censusSubset())
-        if (!db::tableExists(tr, t.name)) ASSERT_EQ(db::createTableIfMissing(tr, t), 0) << t.name << tr.SQLErrText;
+        if (!db::tableExists(tr, t.name)) {
+            ASSERT_EQ(db::createTableIfMissing(tr, t), 0) << t.name << tr.SQLErrText;
+        }
     catalogue::createResultTables(tr);
 
     run(tr, "INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090101', 'North'), ('090102', 'South'), "
@@ -148,8 +150,7 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(tr.commit(), 0);
 }
 
-BuilderDb::BuilderDb() : dbx(GetParam()), ctx{registry, g, tran, ui} {
-    dbx.connect(tran);
+BuilderDb::BuilderDb() {
     host::loadLibraries(registry, host::defaultLayoutRoot());
     fillCensus(tran);
 }
@@ -157,20 +158,6 @@ BuilderDb::BuilderDb() : dbx(GetParam()), ctx{registry, g, tran, ui} {
 rt::Value BuilderDb::call(const std::string& name, const std::string& district, const std::string& year) {
     g.isstatcd = district;
     return ctx.call(name, {year});
-}
-
-std::int64_t BuilderDb::count(const std::string& sql, const db::Values& binds) {
-    return value(sql, binds).value_or(-1);
-}
-
-std::optional<std::int64_t> BuilderDb::value(const std::string& sql, const db::Values& binds) {
-    std::optional<std::int64_t> n;
-    EXPECT_EQ(tran.selectInto(sql, binds, {&n}), 0) << sql << ": " << tran.SQLErrText;
-    return n;
-}
-
-void BuilderDb::exec(const std::string& sql, const db::Values& binds) {
-    ASSERT_EQ(tran.execute(sql, binds), 0) << sql << ": " << tran.SQLErrText;
 }
 
 }  // namespace tavo::test

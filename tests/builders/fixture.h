@@ -10,29 +10,18 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/context.h"
-#include "tests/support/testdb.h"
+#include "tests/support/session.h"
 
 namespace tavo::test {
 
 inline const std::string kYear = "2012-13";
 
-class BuilderDb : public ::testing::TestWithParam<Backend> {
+class BuilderDb : public SessionTest {
 protected:
     BuilderDb();
     // Calls a registered builder for district 0901 (or the one given) and the year.
     rt::Value call(const std::string& name, const std::string& district = "0901", const std::string& year = kYear);
-    std::int64_t count(const std::string& sql, const db::Values& binds = {});
-    std::optional<std::int64_t> value(const std::string& sql, const db::Values& binds = {});
-    void exec(const std::string& sql, const db::Values& binds = {});
     rt::ProgressAr& progress() { return *g.w_process_ar; }
-
-    TestDb dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx;
 };
 
 // Creates the census and result tables and fills the fixture census.

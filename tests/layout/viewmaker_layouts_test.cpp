@@ -122,7 +122,9 @@ TEST_P(ShareLayouts, GroupTwinsTakeANumberList) {
     for (const auto& [list, rows] : cases) {
         DataStore g = retrieve("dw_rep_enrpercentrur2totenr_dst_g", {"2010-11", ArgValue(list), Value()}, rows);
         DataStore plainAll = retrieve("dw_rep_enrpercentrur2totenr_dst", {"2010-11", Value(), Value()}, 2);
-        if (rows == 2) EXPECT_EQ(summary(g, "sp_p_b"), summary(plainAll, "sp_p_b"));
+        if (rows == 2) {
+            EXPECT_EQ(summary(g, "sp_p_b"), summary(plainAll, "sp_p_b"));
+        }
     }
     DataStore girls = retrieve("dw_rep_enrpercentgirls2totenr_dst_g", {"2010-11", ArgValue({Value(1)}), 2}, 1);
     EXPECT_EQ(cell(girls, "Beta", "cp_c2"), "60.00");

@@ -1,0 +1,38 @@
+#pragma once
+// A fresh test database of the test's backend with a program session on it: registry, globals,
+// the connected shared transaction and scripted services, and small query helpers.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/runtime/context.h"
+#include "tests/support/testdb.h"
+
+namespace tavo::test {
+
+class SessionTest : public ::testing::TestWithParam<Backend> {
+protected:
+    SessionTest() : dbx(GetParam()), ctx{registry, g, tran, ui} { dbx.connect(tran); }
+
+    // A single number, or nullopt when it is null; the statement must succeed.
+    std::optional<std::int64_t> value(const std::string& sql, const db::Values& binds = {}) {
+        std::optional<std::int64_t> n;
+        EXPECT_EQ(tran.selectInto(sql, binds, {&n}), 0) << sql << ": " << tran.SQLErrText;
+        return n;
+    }
+    // A count; -1 when the query gave null.
+    std::int64_t count(const std::string& sql, const db::Values& binds = {}) { return value(sql, binds).value_or(-1); }
+    void exec(const std::string& sql, const db::Values& binds = {}) {
+        ASSERT_EQ(tran.execute(sql, binds), 0) << sql << ": " << tran.SQLErrText;
+    }
+
+    TestDb dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx;
+};
+
+}  // namespace tavo::test
