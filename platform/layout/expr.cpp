@@ -141,6 +141,7 @@ const FnSpec kFunctions[] = {
     {"if", 3, 3},       {"isnull", 1, 1},   {"string", 1, 2}, {"today", 0, 0}, {"now", 0, 0},
     {"page", 0, 0},     {"pagecount", 0, 0}, {"rgb", 3, 3},   {"getrow", 0, 0}, {"rowcount", 0, 0},
     {"sum", 1, 1},      {"avg", 1, 1},      {"count", 1, 1},  {"max", 1, 1},   {"min", 1, 1},
+    {"left", 2, 2},     {"right", 2, 2},    {"mid", 2, 3},    {"long", 1, 1},
 };
 
 class Parser {
@@ -468,6 +469,39 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         if (v.isNull()) return {};
         if (n.args.size() == 1) return Value(v.toString());
         return Value(formatValue(v, evaluateNode(*n.args[1], s).toString()));
+    }
+    if (f == "left" || f == "right" || f == "mid") {
+        // Characters of a text: Left(t, n), Right(t, n), Mid(t, start[, n]) with start from 1.
+        std::vector<Value> a;
+        for (const auto& arg : n.args) a.push_back(evaluateNode(*arg, s));
+        for (const auto& v : a)
+            if (v.isNull()) return {};
+        const std::string t = a[0].toString();
+        const long long len = static_cast<long long>(t.size());
+        long long from = 0, count = 0;
+        if (f == "left") {
+            count = a[1].toInt();
+        } else if (f == "right") {
+            count = std::min<long long>(std::max<long long>(a[1].toInt(), 0), len);
+            from = len - count;
+        } else {
+            from = a[1].toInt() - 1;
+            count = a.size() > 2 ? a[2].toInt() : len;
+        }
+        if (from < 0 || from >= len || count <= 0) return Value(std::string());
+        return Value(t.substr(static_cast<size_t>(from), static_cast<size_t>(std::min(count, len - from))));
+    }
+    if (f == "long") {
+        // A whole number from a number (truncated) or from the digits of a text; null otherwise.
+        const Value v = evaluateNode(*n.args[0], s);
+        if (v.isNull()) return {};
+        if (v.isInt()) return v;
+        if (!v.isText()) return Value(static_cast<long long>(v.toDouble()));
+        const std::string t = v.toString();
+        char* end = nullptr;
+        const long long x = std::strtoll(t.c_str(), &end, 10);
+        if (t.empty() || *end != '\0') return {};
+        return Value(x);
     }
     if (f == "today" || f == "now") return Value(s.now());
     if (f == "page") return Value(s.page());

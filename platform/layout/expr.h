@@ -5,7 +5,7 @@
 //   literals      12  3.5  'text'  "text"  true  false
 //   names         columns, computed fields and retrieval arguments, without regard to case
 //   operators     + - * / ^  = <> < > <= >=  And Or Not   (+ joins when either side is text)
-//   functions     If IsNull String Today Now Page PageCount RGB GetRow RowCount
+//   functions     If IsNull String Today Now Page PageCount RGB GetRow RowCount Left Right Mid Long
 //   aggregates    Sum Avg Count Max Min, each with an optional range: (x for all), (x for group N)
 //
 // Null semantics: arithmetic with a null gives null; a comparison with a null is false; a null

@@ -66,6 +66,17 @@ struct Object {
     int line = 0;            // line within the band
     int span = 1;            // columns spanned (headings over several figures)
     int width = 0;           // 0 = the renderer's choice
+    std::string section;     // free-form layouts: the section of the card it stands in
+};
+
+// A free-form card is drawn as a column of sections, each a small table with an optional title:
+// its lines are the objects' `row` numbers, its cells the objects of a line from left to right,
+// each `span` cells wide. A left and a right section stand side by side, the left one first.
+struct Section {
+    std::string name;            // lower case
+    std::string title;           // heading over the section ("" = none)
+    std::string side = "full";   // full, left or right
+    std::vector<int> widths;     // relative cell widths; empty = the renderer's choice
 };
 
 struct Band {
@@ -96,6 +107,7 @@ struct Layout {
     std::vector<Computed> computed;
     std::vector<Band> bands;
     std::vector<Group> groups;
+    std::vector<Section> sections;  // free-form cards, top to bottom
     std::map<std::string, CodeTable> codeTables;  // by column name
     std::string sort;     // "col A, col2 D"
     Expression filter;
@@ -108,6 +120,7 @@ struct Layout {
     Object* findObject(const std::string& name);
     const Object* findObject(const std::string& name) const;
     const Band* band(BandKind kind, int group = 0) const;
+    const Section* findSection(const std::string& name) const;  // case-insensitive
 };
 
 using LayoutPtr = std::shared_ptr<const Layout>;

@@ -86,7 +86,8 @@ public:
     Object object(const YAML::Node& n) const {
         if (!n.IsMap()) fail(n, "band object: a map is expected");
         checkKeys(n, {"text", "column", "expression", "picture", "report", "line", "arguments", "name",
-                      "format", "visible", "color", "background", "font", "align", "row", "span", "width"},
+                      "format", "visible", "color", "background", "font", "align", "row", "span", "width",
+                      "section"},
                   "a band object");
         Object o;
         int kinds = 0;
@@ -115,6 +116,7 @@ public:
         o.span = optInt(n, "span", 1);
         o.width = optInt(n, "width", 0);
         if (o.line < 0 || o.span < 1 || o.width < 0) fail(n, "row, span and width must not be negative");
+        o.section = rt::lowerName(optStr(n, "section"));
         return o;
     }
 
@@ -133,7 +135,7 @@ public:
     Layout layout(const YAML::Node& root) const {
         if (!root.IsMap()) fail(root, "a layout file holds a map (name, style, arguments, sql, ...)");
         checkKeys(root, {"name", "style", "arguments", "sql", "columns", "computed", "bands", "groups",
-                         "codetables", "sort", "filter", "update", "orientation", "description"},
+                         "codetables", "sort", "filter", "update", "orientation", "description", "sections"},
                   "the layout");
         Layout l;
         if (!root["name"]) fail(root, "the layout has no name");
@@ -223,6 +225,31 @@ public:
                 if (g["trailer"]) l.bands.push_back(band(g["trailer"], BandKind::GroupTrailer, level));
             }
         }
+        if (root["sections"]) {
+            std::set<std::string> sectionNames;
+            for (const auto& s : seq(root["sections"], "sections")) {
+                if (!s.IsMap()) fail(s, "section: a map with name, title, side and widths is expected");
+                checkKeys(s, {"name", "title", "side", "widths"}, "a section");
+                Section sec;
+                sec.name = rt::lowerName(optStr(s, "name"));
+                if (sec.name.empty()) fail(s, "a section without a name");
+                if (!sectionNames.insert(sec.name).second) fail(s, "duplicate section '" + sec.name + "'");
+                sec.title = optStr(s, "title");
+                if (s["side"]) sec.side = rt::lowerName(optStr(s, "side"));
+                if (sec.side != "full" && sec.side != "left" && sec.side != "right")
+                    fail(s["side"], "side: full, left or right is expected");
+                if (s["widths"]) {
+                    for (const auto& w : seq(s["widths"], "widths")) {
+                        const std::string t = str(w, "width");
+                        char* end = nullptr;
+                        const long v = std::strtol(t.c_str(), &end, 10);
+                        if (t.empty() || *end != '\0' || v < 1) fail(w, "widths: positive whole numbers are expected");
+                        sec.widths.push_back(static_cast<int>(v));
+                    }
+                }
+                l.sections.push_back(std::move(sec));
+            }
+        }
         if (root["bands"]) {
             const YAML::Node b = root["bands"];
             if (!b.IsMap()) fail(b, "bands: a map of header, detail, summary, footer is expected");
@@ -291,6 +318,7 @@ public:
             for (const auto& o : b.objects) {
                 const YAML::Node at = objectNodes_[k++];
                 if (o.kind == ObjectKind::Column && !known(o.column)) fail(at, "unknown column '" + o.column + "' in a band");
+                if (!o.section.empty() && !l.findSection(o.section)) fail(at, "unknown section '" + o.section + "'");
                 for (const Expression* e : {&o.expr, &o.visible, &o.color, &o.background}) checkExpr(*e, at);
             }
         }
@@ -343,6 +371,13 @@ const Object* Layout::findObject(const std::string& n) const {
 const Band* Layout::band(BandKind kind, int group) const {
     for (const auto& b : bands)
         if (b.kind == kind && b.group == group) return &b;
+    return nullptr;
+}
+
+const Section* Layout::findSection(const std::string& n) const {
+    const std::string l = rt::lowerName(n);
+    for (const auto& s : sections)
+        if (s.name == l) return &s;
     return nullptr;
 }
 

@@ -83,6 +83,17 @@ TEST(Expression, EvaluatesTheLanguage) {
         {"String(Today(), 'dd-mmm-yyyy hh:mm:ss')", "05-Mar-2026 14:07:09"},
         {"'it''s'", "it's"},
         {"A + B", "10"},
+        {"Left('2010-11', 4)", "2010"},
+        {"Right('2010-11', 2)", "11"},
+        {"Right('ab', 5)", "ab"},
+        {"Mid('2010-11', 3, 2)", "10"},
+        {"Mid('2010-11', 6)", "11"},
+        {"Mid('ab', 4)", ""},
+        {"Mid(n, 1)", "null"},
+        {"Long('2010') - 4", "2006"},
+        {"Long('20x')", "null"},
+        {"Long(7.9)", "7"},
+        {"String(Long(Left('1999-00', 4)) + 1) + '-' + Right(String(Long(Left('1999-00', 4)) + 2), 2)", "2000-01"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -156,6 +167,10 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"- just\n- a list\n", 1, "a layout file holds a map"},
         {"name: a\nwhatever: 1\n", 2, "unknown key 'whatever'"},
         {"name: a\ncolumns: [x]\ncomputed:\n  - name: c\n    expression: \"y * 2\"\n", 5, "unknown name 'y'"},
+        {"name: a\nsections:\n  - {name: s}\n  - {name: S}\n", 4, "duplicate section"},
+        {"name: a\nsections:\n  - {name: s, side: middle}\n", 3, "side"},
+        {"name: a\nsections:\n  - {name: s, widths: [3, 0]}\n", 3, "widths"},
+        {"name: a\nsections:\n  - {name: s}\nbands:\n  detail:\n    - {text: x, section: t}\n", 6, "unknown section 't'"},
     };
     for (const auto& c : cases) {
         try {
@@ -167,6 +182,28 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
             EXPECT_NE(e.problem.find(c.problem), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(LayoutLoader, ReadsFreeFormSections) {
+    const Layout l = parseLayout(
+        "name: card\nstyle: freeform\ncolumns: [x]\n"
+        "sections:\n  - {name: Top, title: \" Basic Data\"}\n  - {name: l, side: left, widths: [4, 1]}\n"
+        "  - {name: r, side: right}\n"
+        "bands:\n  detail:\n    - {text: a, section: top}\n    - {column: x, section: L, row: 2}\n");
+    ASSERT_EQ(l.sections.size(), 3u);
+    EXPECT_EQ(l.sections[0].name, "top");
+    EXPECT_EQ(l.sections[0].title, " Basic Data");
+    EXPECT_EQ(l.sections[0].side, "full");
+    EXPECT_EQ(l.sections[1].side, "left");
+    EXPECT_EQ(l.sections[1].widths, (std::vector<int>{4, 1}));
+    EXPECT_EQ(l.sections[2].side, "right");
+    const Band* d = l.band(BandKind::Detail);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->objects[0].section, "top");
+    EXPECT_EQ(d->objects[1].section, "l");
+    EXPECT_EQ(d->objects[1].line, 2);
+    EXPECT_EQ(l.findSection("R"), &l.sections[2]);
+    EXPECT_EQ(l.findSection("none"), nullptr);
 }
 
 TEST(LayoutLoader, FindsLayoutsByExactNameThenWithoutCase) {
