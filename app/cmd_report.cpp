@@ -1,11 +1,16 @@
-// tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]: retrieves a report
-// layout with its arguments and saves the rows in one of the save-as formats.
+// tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME] [--zoom N]: retrieves
+// a report layout with its arguments and saves the rows in one of the save-as formats, or renders
+// its pages to a PDF file when FILE ends in .pdf.
+#include <QApplication>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
+#include "platform/ui/render.h"
 
 namespace tavo::app {
 
@@ -67,12 +72,23 @@ int cmdReport(const ArgList& in) {
     const std::vector<std::string> values = takeOptions(args, "--arg");
     const std::string file = takeOption(args, "--save");
     const std::string format = takeOption(args, "--format");
+    const std::string zoomText = takeOption(args, "--zoom", "100");
     if (args.size() != 1 || file.empty()) {
-        std::cerr << "usage: tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]\n";
+        std::cerr << "usage: tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME] [--zoom N]\n";
         return 2;
     }
+    char* zoomEnd = nullptr;
+    const long zoom = std::strtol(zoomText.c_str(), &zoomEnd, 10);
+    if (zoomText.empty() || *zoomEnd != '\0' || zoom < 1 || zoom > 1000) {
+        std::cerr << "tavo: --zoom takes a percentage from 1 to 1000, not \"" << zoomText << "\"\n";
+        return 2;
+    }
+    const bool pdf = format.empty() && file.size() >= 4 &&
+                     (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF");
     std::optional<layout::SaveAsType> type;
-    if (!format.empty()) {
+    if (pdf) {
+        // rendered below
+    } else if (!format.empty()) {
         type = layout::saveAsByName(format);
         if (!type) {
             std::cerr << "tavo: unknown save-as format \"" << format << "\"; the formats are:";
@@ -80,9 +96,6 @@ int cmdReport(const ArgList& in) {
             std::cerr << "\n";
             return 1;
         }
-    } else if (file.size() >= 4 && (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF")) {
-        std::cerr << "tavo: PDF output is not available yet\n";
-        return 1;
     } else {
         type = layout::saveAsFromExtension(file);
         if (!type) {
@@ -118,6 +131,29 @@ int cmdReport(const ArgList& in) {
     if (rows < 0) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
         return 1;
+    }
+    if (pdf) {
+        // Fonts and charts need a Qt application; without a display it draws offscreen.
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        std::unique_ptr<QApplication> app;
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tavo";
+            static char* argv[] = {name, nullptr};
+            app = std::make_unique<QApplication>(argc, argv);
+        }
+        ui::RenderOptions opt;
+        opt.zoom = static_cast<int>(zoom);
+        opt.preview = false;
+        const ui::ReportDocument doc(store, opt);
+        if (const std::string err = ui::writePdf(doc, file); !err.empty()) {
+            std::cerr << "tavo: " << err << "\n";
+            return 1;
+        }
+        std::cout << rows << " row(s) of " << store.layout()->name << " rendered to " << file << " ("
+                  << doc.pageCount() << " page(s))\n";
+        return 0;
     }
     if (const std::string err = layout::saveAs(store, file, *type); !err.empty()) {
         std::cerr << "tavo: " << err << "\n";

@@ -96,6 +96,19 @@ struct UpdateTable {
     std::vector<std::string> columns;  // updatable columns ("" list = every column)
 };
 
+// The chart of a graph layout: one value per row, summed by category (and series).
+enum class GraphType { Column, Bar, Pie };
+struct Graph {
+    GraphType type = GraphType::Column;
+    std::string title;          // text over the chart
+    Expression category;        // text of a row's category
+    Expression value;           // the number a row adds to its category
+    Expression series;          // empty = one series
+    std::string categoryLabel;  // axis labels ("" = none)
+    std::string valueLabel;
+    std::string seriesLabel;    // legend title
+};
+
 struct Layout {
     std::string name;
     std::string file;     // where it was loaded from ("" when generated)
@@ -113,6 +126,9 @@ struct Layout {
     Expression filter;
     std::optional<UpdateTable> update;
     std::string orientation;  // portrait / landscape (renderer hint)
+    std::string paper;        // a4 (default), a3, letter, legal
+    std::string font;         // default font of the texts, e.g. "Arial 8" ("" = Arial 8)
+    std::optional<Graph> graph;  // graph layouts
 
     int columnIndex(const std::string& name) const;     // case-insensitive, -1 when absent
     int argumentIndex(const std::string& name) const;

@@ -120,6 +120,28 @@ public:
         return o;
     }
 
+    Graph graph(const YAML::Node& n) const {
+        if (!n.IsMap()) fail(n, "graph: a map with type, title, category, value, series is expected");
+        checkKeys(n, {"type", "title", "category", "value", "series", "categoryaxis", "valueaxis", "seriesaxis"},
+                  "the graph");
+        Graph g;
+        const std::string t = rt::lowerName(optStr(n, "type"));
+        if (t.empty() || t == "column") g.type = GraphType::Column;
+        else if (t == "bar") g.type = GraphType::Bar;
+        else if (t == "pie") g.type = GraphType::Pie;
+        else fail(n["type"], "graph type: bar, column or pie is expected");
+        g.title = optStr(n, "title");
+        if (!n["category"] || !n["value"]) fail(n, "a graph needs a category and a value");
+        g.category = expr(n["category"], "category");
+        g.value = expr(n["value"], "value");
+        g.series = optExpr(n, "series");
+        g.categoryLabel = optStr(n, "categoryaxis");
+        g.valueLabel = optStr(n, "valueaxis");
+        g.seriesLabel = optStr(n, "seriesaxis");
+        graphNode_ = n;
+        return g;
+    }
+
     Band band(const YAML::Node& n, BandKind kind, int group) const {
         Band b;
         b.kind = kind;
@@ -135,7 +157,8 @@ public:
     Layout layout(const YAML::Node& root) const {
         if (!root.IsMap()) fail(root, "a layout file holds a map (name, style, arguments, sql, ...)");
         checkKeys(root, {"name", "style", "arguments", "sql", "columns", "computed", "bands", "groups",
-                         "codetables", "sort", "filter", "update", "orientation", "description", "sections"},
+                         "codetables", "sort", "filter", "update", "orientation", "description", "sections",
+                         "paper", "font", "graph"},
                   "the layout");
         Layout l;
         if (!root["name"]) fail(root, "the layout has no name");
@@ -147,7 +170,15 @@ public:
         else if (style == "graph") l.style = Style::Graph;
         else if (style == "composite") l.style = Style::Composite;
         else fail(root["style"], "style: tabular, freeform, grid, graph or composite is expected");
-        l.orientation = optStr(root, "orientation");
+        l.orientation = rt::lowerName(optStr(root, "orientation"));
+        if (!l.orientation.empty() && l.orientation != "portrait" && l.orientation != "landscape")
+            fail(root["orientation"], "orientation: portrait or landscape is expected");
+        l.paper = rt::lowerName(optStr(root, "paper"));
+        if (!l.paper.empty() && l.paper != "a4" && l.paper != "a3" && l.paper != "letter" && l.paper != "legal")
+            fail(root["paper"], "paper: a4, a3, letter or legal is expected");
+        l.font = optStr(root, "font");
+        if (root["graph"]) l.graph = graph(root["graph"]);
+        if (l.style == Style::Graph && !l.graph) fail(root, "a graph layout needs a graph (type, category, value)");
 
         std::set<std::string> names;
         auto unique = [&](const YAML::Node& at, const std::string& name, const char* what) {
@@ -322,6 +353,8 @@ public:
                 for (const Expression* e : {&o.expr, &o.visible, &o.color, &o.background}) checkExpr(*e, at);
             }
         }
+        if (l.graph)
+            for (const Expression* e : {&l.graph->category, &l.graph->value, &l.graph->series}) checkExpr(*e, graphNode_);
         for (const auto& g : l.groups)
             for (const auto& b : g.by)
                 if (!known(b)) fail(root["groups"], "unknown column '" + b + "' in a group");
@@ -331,6 +364,7 @@ public:
 private:
     std::string file_;
     mutable std::vector<YAML::Node> objectNodes_, computedNodes_;
+    mutable YAML::Node graphNode_;
 };
 
 }  // namespace

@@ -55,6 +55,8 @@ public:
     const std::string& dataObject() const { return dataObject_; }
 
     void setTransObject(db::Transaction* t) { tran_ = t; }
+    db::Transaction* transObject() const { return tran_; }
+    const rt::Registry* registry() const { return registry_; }
     // Rows retrieved, 0 for none, -1 on failure (the database's text in lastError()). The store
     // is emptied first. Arguments beyond those declared are ignored; missing ones are null.
     long long retrieve(const ArgValues& args = {});

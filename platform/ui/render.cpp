@@ -1,0 +1,1077 @@
+#include "platform/ui/render.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QHorizontalBarSeries>
+#include <QtCharts/QLegend>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/layout/format.h"
+#include "platform/layout/paginate.h"
+#include "platform/runtime/registry.h"
+
+namespace tavo::ui {
+
+using layout::BandKind;
+using layout::Object;
+using layout::ObjectKind;
+using layout::Value;
+
+void registerFontSubstitutions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Metric-compatible families: texts measure the same as with the fonts the layouts were drawn in.
+    QFont::insertSubstitution("Arial", "Liberation Sans");
+    QFont::insertSubstitution("Helvetica", "Liberation Sans");
+    QFont::insertSubstitution("Arial Narrow", "Liberation Sans Narrow");
+    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+    QFont::insertSubstitution("Courier New", "Liberation Mono");
+}
+
+namespace {
+
+constexpr double kMargin = 28.0;     // page margin, points
+constexpr double kPadX = 2.5;        // cell padding
+constexpr double kPadY = 1.0;
+constexpr double kFlowGap = 18.0;    // between objects of a free line
+constexpr double kLabelGap = 4.0;    // after a label ending in ':'
+constexpr double kMaxTextColumn = 170.0;  // leading text columns wider than this wrap
+
+// The measuring device: 72 dots per inch, so a font of n points is n units high and every
+// measure comes out in points.
+const QPaintDevice& measureDevice() {
+    static QImage img = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+struct FontSpec {
+    QFont font;
+    double points = 8;
+};
+
+// "Arial 8 bold italic underline", any order after the family; missing parts keep the defaults.
+FontSpec parseFont(const std::string& spec, const FontSpec& base) {
+    FontSpec f = base;
+    if (spec.empty()) return f;
+    QStringList words = QString::fromStdString(spec).split(' ', Qt::SkipEmptyParts);
+    QStringList family;
+    for (const QString& w : words) {
+        bool ok = false;
+        const double size = w.toDouble(&ok);
+        const QString lw = w.toLower();
+        if (ok && size > 0) f.points = size;
+        else if (lw == "bold") f.font.setBold(true);
+        else if (lw == "normal" || lw == "regular") f.font.setBold(false), f.font.setItalic(false);
+        else if (lw == "italic") f.font.setItalic(true);
+        else if (lw == "underline") f.font.setUnderline(true);
+        else family << w;
+    }
+    if (!family.isEmpty()) f.font.setFamily(family.join(' '));
+    return f;
+}
+
+QFont sized(const FontSpec& f, double dpi) {
+    QFont q = f.font;
+    q.setPointSizeF(f.points * 72.0 / dpi);
+    return q;
+}
+
+// Splits a text at CR, LF and CR LF.
+QStringList hardLines(const QString& s) {
+    QString t = s;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t.split('\n');
+}
+
+// Greedy word wrap of one line at width. Letter-spaced texts ("T o t a l   o f") break only at
+// the wider gaps between their words.
+QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width) {
+    if (width <= 0 || fm.horizontalAdvance(line) <= width) return {line};
+    const QString sep = line.contains("   ") ? "   " : " ";
+    const QStringList words = line.split(sep);
+    QStringList out;
+    QString cur;
+    for (const QString& w : words) {
+        const QString cand = cur.isEmpty() ? w : cur + sep + w;
+        if (cur.isEmpty() || fm.horizontalAdvance(cand) <= width) {
+            cur = cand;
+        } else {
+            out << cur;
+            cur = w;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width) {
+    QStringList out;
+    for (const QString& l : hardLines(text)) out << wrapLine(l, fm, width);
+    return out;
+}
+
+double textWidth(const QString& text, const QFontMetricsF& fm) {
+    double w = 0;
+    for (const QString& l : hardLines(text)) w = std::max(w, fm.horizontalAdvance(l));
+    return w;
+}
+
+double longestWord(const QString& text, const QFontMetricsF& fm) {
+    double w = 0;
+    for (const QString& l : hardLines(text)) {
+        const QString sep = l.contains("   ") ? "   " : " ";
+        for (const QString& word : l.split(sep)) w = std::max(w, fm.horizontalAdvance(word));
+    }
+    return w;
+}
+
+QColor rgbColor(const Value& v) {
+    const long long c = v.toInt();
+    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
+}
+
+bool usesPage(const layout::Expression& e) {
+    const QString t = QString::fromStdString(e.text()).toLower();
+    return t.contains("page");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The structure of a report, measured once.
+
+struct Cell {
+    const Object* obj = nullptr;
+    int col = -1;   // grid column, -1 on free lines
+    int span = 1;
+    bool figure = false;
+    FontSpec font;
+};
+
+struct Line {
+    bool grid = false;
+    bool heading = false;  // a column-heading line of the page header
+    std::vector<Cell> cells;
+};
+
+struct BandSpec {
+    const layout::Band* band = nullptr;
+    BandKind kind = BandKind::Detail;
+    int group = 0;
+    std::vector<Line> lines;  // by line number; a number without objects is a blank line
+};
+
+// One band instance: texts measured for its row.
+struct SliceData {
+    const BandSpec* band = nullptr;
+    long long row = 0;
+    int group = 0;
+    std::vector<double> lineHeights;
+    std::vector<std::vector<QString>> texts;  // per line, per cell ("" for objects evaluated per page)
+    double height = 0;
+};
+
+// Place of a free-line cell, computed when painted.
+struct Placed {
+    double x = 0, w = 0;
+};
+
+class PageScope : public layout::EvalScope {
+public:
+    PageScope(const ReportDocument::Impl& d, long long row, int level, long long page, long long pages, int depth = 0)
+        : d_(d), row_(row), level_(level), page_(page), pages_(pages), depth_(depth) {}
+    bool lookup(const std::string& n, Value& out) const override;
+    long long currentRow() const override { return row_; }
+    long long rowCount() const override;
+    void forEachRow(layout::AggRange range, int group, const layout::NodePtr& e,
+                    const std::function<void(const Value&)>& sink) const override;
+    long long page() const override { return page_; }
+    long long pageCount() const override { return pages_; }
+    std::string now() const override;
+
+private:
+    const ReportDocument::Impl& d_;
+    long long row_;
+    int level_;
+    long long page_, pages_;
+    int depth_;
+};
+
+struct ReportDocument::Impl {
+    const layout::DataStore& store;
+    const layout::Layout& lay;
+    RenderOptions opt;
+    QSizeF pageSize;
+    double scale = 1;       // content units to page points
+    double contentW = 0;    // printable width in content units
+    FontSpec baseFont;
+    // Group ranges per level (1-based), from the store's sorted rows.
+    std::vector<std::vector<std::pair<long long, long long>>> groups;
+
+    BandSpec header, footer;
+    std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
+    std::vector<double> colX, colW;   // the table's grid
+    double tableW = 0;
+    bool boxed = false;               // grid style: cell borders
+
+    SliceData headerSlice, footerSlice;
+    std::vector<SliceData> slices;
+    std::vector<layout::Page> pages;
+
+    // Composite: the nested reports, each with its own pages.
+    std::vector<std::unique_ptr<layout::DataStore>> childStores;
+    std::vector<std::unique_ptr<ReportDocument>> children;
+    std::vector<std::pair<size_t, int>> childPages;  // composite page -> (child, child page)
+
+    Impl(const layout::DataStore& s, RenderOptions o) : store(s), lay(*s.layout()), opt(o) {}
+
+    // Text of an object in a row; page numbers for the expressions that show them.
+    QString objectText(const Object& o, long long row, int level, long long page) const {
+        switch (o.kind) {
+            case ObjectKind::Text: return QString::fromStdString(layout::displayText(o.text));
+            case ObjectKind::Column:
+                if (row < 1 || row > store.rowCount()) return {};
+                return QString::fromStdString(store.objectText(o, row, level));
+            case ObjectKind::Compute: {
+                PageScope sc(*this, row, level, page, static_cast<long long>(pageCountAll()));
+                return QString::fromStdString(layout::formatValue(o.expr.evaluate(sc), o.format));
+            }
+            default: return {};
+        }
+    }
+    Value evaluate(const layout::Expression& e, long long row, int level, long long page) const {
+        PageScope sc(*this, row, level, page, static_cast<long long>(pageCountAll()));
+        return e.evaluate(sc);
+    }
+    size_t pageCountAll() const { return children.empty() && childPages.empty() ? pages.size() : childPages.size(); }
+    const std::pair<long long, long long>* groupOf(int level, long long row) const {
+        if (level < 1 || level > static_cast<int>(groups.size())) return nullptr;
+        const auto& g = groups[level - 1];
+        auto it = std::upper_bound(g.begin(), g.end(), row, [](long long r, const auto& p) { return r < p.first; });
+        if (it == g.begin()) return nullptr;
+        --it;
+        return row <= it->second ? &*it : nullptr;
+    }
+
+    FontSpec fontFor(const Object& o, BandKind kind, bool title) const {
+        FontSpec f = baseFont;
+        if (kind == BandKind::Header || kind == BandKind::GroupHeader) f.font.setBold(true);
+        if (title) f.points = baseFont.points + 3;
+        return parseFont(o.font, f);
+    }
+
+    bool isFigure(const Object& o) const {
+        if (o.align == "right") return true;
+        if (!o.align.empty()) return false;
+        if (o.kind == ObjectKind::Column) {
+            const int ci = lay.columnIndex(o.column);
+            return ci >= 0 && lay.columns[ci].type == "number" && !lay.codeTables.count(o.column);
+        }
+        return false;
+    }
+
+    void build();
+    void buildStructure();
+    void measureColumns();
+    SliceData measure(const BandSpec& b, long long row, int level) const;
+    double lineHeight(const Cell& c, const QString& text, double width) const;
+    double cellWidth(const Line& line, const Cell& c) const;
+    std::vector<Placed> placeFree(const Line& line, const std::vector<QString>& texts) const;
+    void paintSlice(QPainter& p, const SliceData& s, double y, long long page) const;
+    void paintGraph(QPainter& p, const QRectF& body, long long page) const;
+    void buildComposite();
+};
+
+bool PageScope::lookup(const std::string& n, Value& out) const {
+    const layout::Layout& l = d_.lay;
+    const int ci = d_.store.nameIndex(n);
+    if (ci >= 0) {
+        out = row_ >= 1 && row_ <= d_.store.rowCount() ? d_.store.row(row_).values[ci] : Value();
+        return true;
+    }
+    if (const layout::Computed* c = l.findComputed(n)) {
+        if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
+        PageScope inner(d_, row_, level_, page_, pages_, depth_ + 1);
+        out = c->expr.evaluate(inner);
+        return true;
+    }
+    const int ai = l.argumentIndex(n);
+    if (ai >= 0) {
+        const auto& args = d_.store.arguments();
+        out = static_cast<size_t>(ai) < args.size() ? args[ai].value : Value();
+        if (static_cast<size_t>(ai) < args.size() && args[ai].isList()) out = Value(args[ai].toString());
+        return true;
+    }
+    return false;
+}
+
+long long PageScope::rowCount() const { return d_.store.rowCount(); }
+
+void PageScope::forEachRow(layout::AggRange range, int group, const layout::NodePtr& e,
+                           const std::function<void(const Value&)>& sink) const {
+    long long first = 1, last = d_.store.rowCount();
+    const int level = range == layout::AggRange::Group ? group : range == layout::AggRange::All ? 0 : level_;
+    if (level > 0) {
+        const auto* g = d_.groupOf(level, row_);
+        if (!g) return;
+        first = g->first;
+        last = g->second;
+    }
+    for (long long r = first; r <= last; ++r) {
+        PageScope inner(d_, r, level_, page_, pages_, depth_ + 1);
+        sink(layout::evaluateNode(*e, inner));
+    }
+}
+
+std::string PageScope::now() const {
+    return d_.store.clock().empty() ? EvalScope::now() : d_.store.clock();
+}
+
+// Lines of a band by line number, cells in the order the layout lists them.
+static BandSpec bandSpec(const layout::Band* b, BandKind kind, int group) {
+    BandSpec s;
+    s.band = b;
+    s.kind = kind;
+    s.group = group;
+    if (!b) return s;
+    int lines = 0;
+    for (const auto& o : b->objects) lines = std::max(lines, o.line + 1);
+    s.lines.resize(static_cast<size_t>(lines));
+    for (const auto& o : b->objects) {
+        Cell c;
+        c.obj = &o;
+        c.span = o.span;
+        s.lines[static_cast<size_t>(o.line)].cells.push_back(c);
+    }
+    return s;
+}
+
+void ReportDocument::Impl::buildStructure() {
+    header = bandSpec(lay.band(BandKind::Header), BandKind::Header, 0);
+    footer = bandSpec(lay.band(BandKind::Footer), BandKind::Footer, 0);
+    bodyBands.clear();
+    bodyBands.reserve(2 + 2 * lay.groups.size());
+    bodyBands.push_back(bandSpec(lay.band(BandKind::Detail), BandKind::Detail, 0));
+    bodyBands.push_back(bandSpec(lay.band(BandKind::Summary), BandKind::Summary, 0));
+    for (int g = 1; g <= static_cast<int>(lay.groups.size()); ++g) {
+        bodyBands.push_back(bandSpec(lay.band(BandKind::GroupHeader, g), BandKind::GroupHeader, g));
+        bodyBands.push_back(bandSpec(lay.band(BandKind::GroupTrailer, g), BandKind::GroupTrailer, g));
+    }
+    auto fonts = [&](BandSpec& b) {
+        for (auto& l : b.lines)
+            for (auto& c : l.cells) {
+                const bool title = b.kind == BandKind::Header && c.obj->align == "center" && c.obj->kind == ObjectKind::Text;
+                c.font = fontFor(*c.obj, b.kind, title);
+                c.figure = isFigure(*c.obj);
+            }
+    };
+    fonts(header);
+    fonts(footer);
+    for (auto& b : bodyBands) fonts(b);
+
+    if (lay.style == layout::Style::Freeform) {
+        // Tables inside a card: consecutive lines with the same number of cells (two or more).
+        BandSpec& d = bodyBands[0];
+        size_t i = 0;
+        while (i < d.lines.size()) {
+            auto spanOf = [&](const Line& l) {
+                int n = 0;
+                for (const auto& c : l.cells) n += c.span;
+                return n;
+            };
+            const int n = spanOf(d.lines[i]);
+            size_t j = i + 1;
+            while (n >= 2 && j < d.lines.size() && spanOf(d.lines[j]) == n) ++j;
+            if (j - i >= 2)
+                for (size_t k = i; k < j; ++k) {
+                    d.lines[k].grid = true;
+                    int col = 0;
+                    for (auto& c : d.lines[k].cells) c.col = col, col += c.span;
+                }
+            i = j;
+        }
+        return;
+    }
+
+    // The table's columns: leading texts, then the figures, from the detail band.
+    BandSpec& detail = bodyBands[0];
+    int figures = 0, leading = 0;
+    auto split = [](const Line& l) {  // leading cells before the first figure
+        size_t k = 0;
+        while (k < l.cells.size() && !l.cells[k].figure) ++k;
+        return k;
+    };
+    for (const auto& l : detail.lines) {
+        const size_t k = split(l);
+        int f = 0;
+        for (size_t i = k; i < l.cells.size(); ++i) f += l.cells[i].span;
+        int lead = 0;
+        for (size_t i = 0; i < k; ++i) lead += l.cells[i].span;
+        figures = std::max(figures, f);
+        leading = std::max(leading, lead);
+    }
+    int detailCells = 0;
+    for (const auto& l : detail.lines) {
+        int n = 0;
+        for (const auto& c : l.cells) n += c.span;
+        detailCells = std::max(detailCells, n);
+    }
+    // Column headings: header lines with a spanned heading, or as many cells as figures (or as
+    // the detail line when there are no figures), and every header line after the first of them.
+    bool inHeadings = false;
+    for (auto& l : header.lines) {
+        int n = 0;
+        bool spanned = false;
+        for (const auto& c : l.cells) n += c.span, spanned = spanned || c.span > 1;
+        const bool looks = !l.cells.empty() &&
+                           (spanned || (figures > 0 && n >= figures) || (figures == 0 && n >= 2 && n == detailCells));
+        inHeadings = inHeadings || looks;
+        l.grid = l.heading = inHeadings && !l.cells.empty();
+    }
+    // Leading heading cells may outnumber the leading detail cells.
+    auto headingSplit = [&](const Line& l, size_t& k) {
+        int acc = 0;
+        k = l.cells.size();
+        while (k > 0 && acc + l.cells[k - 1].span <= figures) acc += l.cells[--k].span;
+        return acc;
+    };
+    for (const auto& l : header.lines) {
+        if (!l.grid) continue;
+        size_t k;
+        headingSplit(l, k);
+        leading = std::max(leading, static_cast<int>(k));
+    }
+    const int total = leading + figures;
+
+    for (auto& l : header.lines) {
+        if (!l.grid) continue;
+        size_t k;
+        const int tail = headingSplit(l, k);
+        int col = total - tail;
+        for (size_t i = k; i < l.cells.size(); ++i) l.cells[i].col = col, col += l.cells[i].span;
+        // The leading headings share the leading columns; the longest takes the spare ones.
+        const int spare = leading - static_cast<int>(k);
+        size_t widest = 0;
+        for (size_t i = 0; i < k; ++i)
+            if (l.cells[i].obj->text.size() > l.cells[widest].obj->text.size()) widest = i;
+        col = 0;
+        for (size_t i = 0; i < k; ++i) {
+            l.cells[i].span = 1 + (i == widest ? spare : 0);
+            l.cells[i].col = col;
+            col += l.cells[i].span;
+        }
+    }
+    for (auto& b : bodyBands) {
+        for (auto& l : b.lines) {
+            const size_t k = split(l);
+            const bool hasFigures = k < l.cells.size();
+            if (b.kind != BandKind::Detail && !hasFigures) continue;  // a free line
+            l.grid = true;
+            int tail = 0;
+            for (size_t i = k; i < l.cells.size(); ++i) tail += l.cells[i].span;
+            int col = total - std::min(tail, figures) - (tail > figures ? tail - figures : 0);
+            col = std::max(0, col);
+            for (size_t i = k; i < l.cells.size(); ++i) l.cells[i].col = col, col += l.cells[i].span;
+            const int start = total - std::min(tail, total);
+            if (b.kind == BandKind::Detail) {
+                // Leading texts of a detail line stand just before its figures.
+                int c = std::max(0, start - static_cast<int>(k));
+                for (size_t i = 0; i < k; ++i) l.cells[i].col = c++;
+            } else {
+                // A total's label takes the leading columns (the first label the spare ones).
+                const int spare = std::max(0, start - static_cast<int>(k));
+                int c = 0;
+                for (size_t i = 0; i < k; ++i) {
+                    l.cells[i].span = 1 + (i == 0 ? spare : 0);
+                    l.cells[i].col = c;
+                    c += l.cells[i].span;
+                }
+            }
+        }
+    }
+    colW.assign(static_cast<size_t>(std::max(total, 0)), 0.0);
+}
+
+double ReportDocument::Impl::lineHeight(const Cell& c, const QString& text, double width) const {
+    const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+    if (c.obj->kind == ObjectKind::Line) return fm.height() * 0.6;
+    if (c.obj->kind == ObjectKind::Picture) return 48;
+    const int n = static_cast<int>(wrapText(text, fm, width - 2 * kPadX).size());
+    return std::max(1, n) * fm.lineSpacing() + 2 * kPadY;
+}
+
+void ReportDocument::Impl::measureColumns() {
+    if (colW.empty()) return;
+    const size_t n = colW.size();
+    std::vector<double> want(n, 0.0);
+    // Figures and leading texts: the widest value of any row; headings: their longest word at
+    // least, the whole text when it is short.
+    auto consider = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
+        if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
+        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        double w = textWidth(text, fm);
+        if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
+        else if (!c.figure) w = std::min(w, kMaxTextColumn);
+        else w += 4;  // figures of neighbouring columns must not run together
+        (void)l;
+        want[static_cast<size_t>(c.col)] = std::max(want[static_cast<size_t>(c.col)], w + 2 * kPadX);
+    };
+    for (const auto& l : header.lines)
+        if (l.grid)
+            for (const auto& c : l.cells) consider(l, c, objectText(*c.obj, 1, 0, 1), true);
+    for (const auto& s : slices)
+        for (size_t li = 0; li < s.band->lines.size(); ++li) {
+            const Line& l = s.band->lines[li];
+            if (!l.grid) continue;
+            for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l, l.cells[ci], s.texts[li][ci], false);
+        }
+    for (double& w : want) w = std::max(w, 14.0);
+    // Spanned cells widen the columns under them evenly when they need more room.
+    auto spanned = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
+        if (c.col < 0 || c.span < 2) return;
+        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        double need = textWidth(text, fm) + 2 * kPadX;
+        if (heading) need = std::min(need, std::max(longestWord(text, fm) + 2 * kPadX, 60.0));
+        (void)l;
+        double have = 0;
+        const size_t last = std::min(n, static_cast<size_t>(c.col + c.span));
+        for (size_t k = static_cast<size_t>(c.col); k < last; ++k) have += want[k];
+        if (need > have && last > static_cast<size_t>(c.col)) {
+            const double add = (need - have) / static_cast<double>(last - static_cast<size_t>(c.col));
+            for (size_t k = static_cast<size_t>(c.col); k < last; ++k) want[k] += add;
+        }
+    };
+    for (const auto& l : header.lines)
+        if (l.grid)
+            for (const auto& c : l.cells) spanned(l, c, objectText(*c.obj, 1, 0, 1), true);
+    for (const auto& b : bodyBands)
+        for (const auto& l : b.lines)
+            for (const auto& c : l.cells)
+                if (c.span > 1 && c.obj->kind == ObjectKind::Text) spanned(l, c, objectText(*c.obj, 0, 0, 1), false);
+    colW = want;
+    colX.assign(n + 1, 0.0);
+    for (size_t k = 0; k < n; ++k) colX[k + 1] = colX[k] + colW[k];
+    tableW = colX[n];
+}
+
+double ReportDocument::Impl::cellWidth(const Line& line, const Cell& c) const {
+    (void)line;
+    if (c.col < 0 || colX.empty()) return contentW;
+    const size_t a = static_cast<size_t>(c.col), b = std::min(colX.size() - 1, a + static_cast<size_t>(c.span));
+    return colX[b] - colX[std::min(a, b)];
+}
+
+SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int level) const {
+    SliceData s;
+    s.band = &b;
+    s.row = row;
+    s.group = level;
+    s.texts.resize(b.lines.size());
+    s.lineHeights.resize(b.lines.size());
+    const QFontMetricsF base(sized(baseFont, 72), &measureDevice());
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const Line& l = b.lines[li];
+        double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
+        for (const auto& c : l.cells) {
+            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
+            const QString t = perPage ? QString("Page 999 of 999") : objectText(*c.obj, row, level, 1);
+            s.texts[li].push_back(perPage ? QString() : t);
+            h = std::max(h, lineHeight(c, t, l.grid && !colX.empty() ? cellWidth(l, c) : contentW));
+        }
+        s.lineHeights[li] = h;
+        s.height += h;
+    }
+    return s;
+}
+
+void ReportDocument::Impl::build() {
+    registerFontSubstitutions();
+    baseFont.font = QFont("Arial");
+    baseFont.font.setHintingPreference(QFont::PreferNoHinting);
+    baseFont.font.setStyleStrategy(QFont::PreferOutline);
+    baseFont.points = 8;
+    baseFont = parseFont(lay.font, baseFont);
+
+    QSizeF a4(595.276, 841.890);
+    if (lay.paper == "a3") a4 = QSizeF(841.890, 1190.551);
+    else if (lay.paper == "letter") a4 = QSizeF(612, 792);
+    else if (lay.paper == "legal") a4 = QSizeF(612, 1008);
+    pageSize = lay.orientation == "landscape" ? QSizeF(a4.height(), a4.width()) : a4;
+    const double zoom = std::max(1, opt.zoom) / 100.0;
+    const double printableW = pageSize.width() - 2 * kMargin;
+
+    if (lay.style == layout::Style::Composite) {
+        buildComposite();
+        return;
+    }
+    for (int g = 1; g <= static_cast<int>(lay.groups.size()); ++g) groups.push_back(store.groupRanges(g));
+    buildStructure();
+
+    // Texts of every band instance, in report order.
+    const BandSpec& detail = bodyBands[0];
+    const BandSpec& summary = bodyBands[1];
+    auto groupBand = [&](BandKind k, int g) -> const BandSpec* {
+        for (const auto& b : bodyBands)
+            if (b.kind == k && b.group == g && b.band) return &b;
+        return nullptr;
+    };
+    contentW = printableW;  // provisional, for measuring free lines before the grid is known
+    std::vector<layout::Slice> plan;
+    const long long rows = store.rowCount();
+    const int levels = static_cast<int>(groups.size());
+    struct Pending {
+        const BandSpec* band;
+        long long row;
+        int level;
+        layout::Slice slice;
+    };
+    std::vector<Pending> order;
+    if (lay.style != layout::Style::Graph) {
+        for (long long r = 1; r <= rows; ++r) {
+            for (int g = 1; g <= levels; ++g) {
+                const auto* grp = groupOf(g, r);
+                if (!grp || grp->first != r) continue;
+                layout::Slice sl;
+                sl.kind = layout::SliceKind::GroupHeader;
+                sl.group = g;
+                sl.row = r;
+                sl.newPage = lay.groups[static_cast<size_t>(g - 1)].newPage && r > 1;
+                sl.keepWithNext = true;
+                if (const BandSpec* b = groupBand(BandKind::GroupHeader, g)) order.push_back({b, r, g, sl});
+                else if (sl.newPage) order.push_back({nullptr, r, g, sl});
+            }
+            layout::Slice sl;
+            sl.kind = lay.style == layout::Style::Freeform ? layout::SliceKind::Section : layout::SliceKind::Detail;
+            sl.row = r;
+            if (!order.empty() && order.back().band == nullptr) {
+                sl.newPage = true;
+                order.pop_back();
+            }
+            order.push_back({&detail, r, 0, sl});
+            for (int g = levels; g >= 1; --g) {
+                const auto* grp = groupOf(g, r);
+                if (!grp || grp->second != r) continue;
+                layout::Slice t;
+                t.kind = layout::SliceKind::GroupTrailer;
+                t.group = g;
+                t.row = r;
+                if (const BandSpec* b = groupBand(BandKind::GroupTrailer, g)) order.push_back({b, r, g, t});
+            }
+        }
+        if (summary.band) {
+            layout::Slice sl;
+            sl.kind = layout::SliceKind::Summary;
+            order.push_back({&summary, rows, 0, sl});
+        }
+    }
+    // First pass: texts, so the grid can be measured; second: heights in the grid.
+    slices.clear();
+    slices.reserve(order.size());
+    for (const auto& p : order) slices.push_back(measure(*p.band, p.row, p.level));
+    measureColumns();
+    // Fit the table to the page width, then zoom.
+    const double fit = tableW > printableW ? printableW / tableW : 1.0;
+    scale = fit * zoom;
+    contentW = printableW / scale;
+    if (tableW > 0 && tableW < contentW && lay.style != layout::Style::Freeform) {
+        // Spread the spare room (at most doubling the table) over the text columns, so the table
+        // reads as one and the figures stay close under their headings.
+        const double spare = std::min(contentW - tableW, tableW);
+        std::vector<bool> figure(colW.size(), false);
+        for (const auto& l : bodyBands[0].lines)
+            for (const auto& c : l.cells)
+                if (c.figure && c.col >= 0 && static_cast<size_t>(c.col) < figure.size()) figure[static_cast<size_t>(c.col)] = true;
+        size_t texts = static_cast<size_t>(std::count(figure.begin(), figure.end(), false));
+        if (texts == 0) figure.assign(colW.size(), false), texts = colW.size();
+        const double add = spare / static_cast<double>(texts);
+        for (size_t k = 0; k < colW.size(); ++k)
+            if (!figure[k]) colW[k] += add;
+        for (size_t k = 0; k < colW.size(); ++k) colX[k + 1] = colX[k] + colW[k];
+        tableW = colX.back();
+    }
+    for (size_t i = 0; i < slices.size(); ++i) slices[i] = measure(*order[i].band, order[i].row, order[i].level);
+    headerSlice = measure(header, rows > 0 ? 1 : 0, 0);
+    footerSlice = measure(footer, rows > 0 ? 1 : 0, 0);
+
+    for (size_t i = 0; i < slices.size(); ++i) {
+        layout::Slice sl = order[i].slice;
+        sl.height = slices[i].height;
+        plan.push_back(sl);
+    }
+    if (lay.style == layout::Style::Freeform) {
+        // A card stays together when it fits on a page: its sections hold on to each other.
+        for (size_t i = 0; i + 1 < plan.size(); ++i)
+            if (plan[i].kind == layout::SliceKind::Section && plan[i + 1].row == plan[i].row &&
+                plan[i + 1].kind == layout::SliceKind::Section)
+                plan[i].keepWithNext = true;
+    }
+    const double pageH = (pageSize.height() - 2 * kMargin) / scale;
+    layout::Paginator pg(pageH, headerSlice.height, footerSlice.height);
+    pages = pg.paginate(plan);
+}
+
+// Free-line cells: one after the other; a centred one centred on the page, a right-aligned one
+// at the right margin.
+std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std::vector<QString>& texts) const {
+    std::vector<Placed> out(line.cells.size());
+    double x = 0;
+    for (size_t i = 0; i < line.cells.size(); ++i) {
+        const Cell& c = line.cells[i];
+        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        double w = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
+        if (c.obj->kind == ObjectKind::Line) w = contentW;
+        if (c.obj->align == "center" && line.cells.size() <= 2) {
+            out[i] = {std::max(0.0, (contentW - w) / 2), w};
+            continue;
+        }
+        if (c.obj->align == "right") {
+            out[i] = {std::max(x, contentW - w), w};
+            x = out[i].x + w;
+            continue;
+        }
+        out[i] = {x, w};
+        const QString t = texts[i].trimmed();
+        x += w + (t.endsWith(':') ? kLabelGap : kFlowGap);
+    }
+    return out;
+}
+
+void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y, long long page) const {
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    const auto& b = *s.band;
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const Line& l = b.lines[li];
+        const double h = s.lineHeights[li];
+        std::vector<QString> texts(l.cells.size());
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer ||
+                                 (c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr));
+            texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
+        }
+        std::vector<Placed> free;
+        if (!l.grid || colX.empty()) free = placeFree(l, texts);
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const Object& o = *c.obj;
+            if (!o.visible.empty() && !layout::truthy(evaluate(o.visible, s.row, s.group, page))) continue;
+            QRectF r;
+            if (l.grid && !colX.empty() && c.col >= 0) {
+                const size_t a = std::min(static_cast<size_t>(c.col), colX.size() - 1);
+                const size_t e = std::min(colX.size() - 1, a + static_cast<size_t>(c.span));
+                r = QRectF(colX[a], y, colX[e] - colX[a], h);
+            } else {
+                r = QRectF(free[ci].x, y, free[ci].w, h);
+            }
+            if (!o.background.empty()) {
+                const Value bg = evaluate(o.background, s.row, s.group, page);
+                if (!bg.isNull()) p.fillRect(r, rgbColor(bg));
+            }
+            QColor fg = Qt::black;
+            if (!o.color.empty()) {
+                const Value col = evaluate(o.color, s.row, s.group, page);
+                if (!col.isNull()) fg = rgbColor(col);
+            }
+            if ((boxed && l.grid) || l.heading) {
+                p.setPen(QPen(QColor(120, 120, 120), 0.4));
+                p.drawRect(r);
+            }
+            if (o.kind == ObjectKind::Line) {
+                p.setPen(QPen(fg, 0.6));
+                p.drawLine(QPointF(0, r.center().y()), QPointF(contentW, r.center().y()));
+                continue;
+            }
+            if (o.kind == ObjectKind::Picture) {
+                QString path = QString::fromStdString(o.file);
+                if (QFileInfo(path).isRelative() && !lay.file.empty())
+                    path = QFileInfo(QString::fromStdString(lay.file)).absolutePath() + "/" + path;
+                QImage img(path);
+                if (!img.isNull()) {
+                    const QSizeF sz = img.size().scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+                    p.drawImage(QRectF(r.topLeft(), sz), img);
+                }
+                continue;
+            }
+            const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+            p.setFont(sized(c.font, dpi));
+            p.setPen(fg);
+            const QStringList lines = wrapText(texts[ci], fm, r.width() - 2 * kPadX);
+            Qt::Alignment al = Qt::AlignLeft;
+            if (o.align == "right" || (o.align.empty() && c.figure)) al = Qt::AlignRight;
+            else if (o.align == "center" || (o.align.empty() && l.heading)) al = Qt::AlignHCenter;
+            double ty = r.top() + kPadY;
+            for (const QString& t : lines) {
+                const QRectF tr(r.left() + kPadX, ty, r.width() - 2 * kPadX, fm.lineSpacing());
+                p.drawText(tr, static_cast<int>(al | Qt::AlignTop) | Qt::TextDontClip, t);
+                ty += fm.lineSpacing();
+            }
+        }
+        y += h;
+    }
+}
+
+void ReportDocument::Impl::paintGraph(QPainter& p, const QRectF& body, long long page) const {
+    const layout::Graph& g = *lay.graph;
+    // One value per row, summed by series and category in the order they first appear.
+    std::vector<QString> cats, series;
+    std::map<std::pair<QString, QString>, double> sums;
+    for (long long r = 1; r <= store.rowCount(); ++r) {
+        const QString c = QString::fromStdString(layout::formatValue(evaluate(g.category, r, 0, page), "[general]"));
+        const QString s = g.series.empty()
+                              ? QString::fromStdString(g.valueLabel.empty() ? g.value.text() : g.valueLabel)
+                              : QString::fromStdString(layout::formatValue(evaluate(g.series, r, 0, page), "[general]"));
+        const Value v = evaluate(g.value, r, 0, page);
+        if (std::find(cats.begin(), cats.end(), c) == cats.end()) cats.push_back(c);
+        if (std::find(series.begin(), series.end(), s) == series.end()) series.push_back(s);
+        sums[{s, c}] += v.isNull() ? 0.0 : v.toDouble();
+    }
+    QFont f = baseFont.font;
+    f.setPixelSize(static_cast<int>(std::lround(baseFont.points + 1)));
+    QFont tf = f;
+    tf.setBold(true);
+    tf.setPixelSize(static_cast<int>(std::lround(baseFont.points + 4)));
+
+    QChart chart;
+    chart.setAnimationOptions(QChart::NoAnimation);
+    chart.setBackgroundVisible(false);
+    chart.setTitleFont(tf);
+    chart.setTitle(QString::fromStdString(g.title));
+    chart.legend()->setFont(f);
+    chart.legend()->setVisible(g.type == layout::GraphType::Pie || series.size() > 1);
+    chart.legend()->setAlignment(Qt::AlignBottom);
+    if (g.type == layout::GraphType::Pie) {
+        auto* pie = new QPieSeries;
+        double total = 0;
+        for (const auto& c : cats) total += sums[{series.empty() ? QString() : series.front(), c}];
+        for (const auto& c : cats) {
+            const double v = sums[{series.empty() ? QString() : series.front(), c}];
+            auto* sl = pie->append(c, v);
+            sl->setLabelFont(f);
+            const QString pct = QString::fromStdString(layout::formatValue(Value(total > 0 ? v / total : 0.0), "0.00%"));
+            sl->setLabel(series.size() > 1 ? c : c + " " + pct);
+            sl->setLabelVisible(true);
+        }
+        chart.addSeries(pie);
+    } else {
+        QAbstractBarSeries* bars = g.type == layout::GraphType::Bar ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
+                                                                    : static_cast<QAbstractBarSeries*>(new QBarSeries);
+        double maxV = 0;
+        for (const auto& s : series) {
+            auto* set = new QBarSet(s);
+            for (const auto& c : cats) {
+                const double v = sums[{s, c}];
+                *set << v;
+                maxV = std::max(maxV, v);
+            }
+            bars->append(set);
+        }
+        chart.addSeries(bars);
+        auto* catAxis = new QBarCategoryAxis;
+        QStringList cl;
+        for (const auto& c : cats) cl << c;
+        catAxis->append(cl);
+        catAxis->setLabelsFont(f);
+        catAxis->setTitleFont(f);
+        catAxis->setTitleText(QString::fromStdString(g.categoryLabel));
+        auto* valAxis = new QValueAxis;
+        valAxis->setLabelsFont(f);
+        valAxis->setTitleFont(f);
+        valAxis->setTitleText(QString::fromStdString(g.valueLabel));
+        valAxis->setRange(0, maxV > 0 ? maxV * 1.05 : 1);
+        valAxis->setLabelFormat("%.0f");
+        if (g.type == layout::GraphType::Bar) {
+            chart.addAxis(catAxis, Qt::AlignLeft);
+            chart.addAxis(valAxis, Qt::AlignBottom);
+        } else {
+            chart.addAxis(catAxis, Qt::AlignBottom);
+            chart.addAxis(valAxis, Qt::AlignLeft);
+        }
+        bars->attachAxis(catAxis);
+        bars->attachAxis(valAxis);
+    }
+    QGraphicsScene scene;
+    scene.addItem(&chart);
+    chart.setGeometry(QRectF(QPointF(0, 0), body.size()));
+    scene.setSceneRect(QRectF(QPointF(0, 0), body.size()));
+    scene.render(&p, body, scene.sceneRect());
+    scene.removeItem(&chart);
+}
+
+void ReportDocument::Impl::buildComposite() {
+    // Each nested report of the bands is retrieved with its arguments and paginated on its own.
+    const rt::Registry* reg = store.registry();
+    for (const auto& b : lay.bands)
+        for (const auto& o : b.objects) {
+            if (o.kind != ObjectKind::Report) continue;
+            auto child = std::make_unique<layout::DataStore>(reg);
+            if (!child->setDataObject(o.report)) continue;
+            child->setTransObject(store.transObject());
+            child->setClock(store.clock());
+            layout::ArgValues args;
+            for (const auto& a : o.reportArgs) args.emplace_back(evaluate(a, store.rowCount() > 0 ? 1 : 0, 0, 1));
+            if (store.transObject() && child->retrieve(args) < 0) continue;
+            childStores.push_back(std::move(child));
+            children.push_back(std::make_unique<ReportDocument>(*childStores.back(), opt));
+        }
+    for (size_t i = 0; i < children.size(); ++i)
+        for (int pg = 1; pg <= children[i]->pageCount(); ++pg) childPages.emplace_back(i, pg);
+    if (childPages.empty()) pages.resize(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ReportDocument::ReportDocument(const layout::DataStore& store, RenderOptions options) {
+    if (!store.layout()) throw rt::RuntimeFailure("the report control has no layout to render");
+    d_ = std::make_unique<Impl>(store, options);
+    d_->build();
+}
+
+ReportDocument::~ReportDocument() = default;
+
+int ReportDocument::pageCount() const { return static_cast<int>(std::max<size_t>(1, d_->pageCountAll())); }
+
+QSizeF ReportDocument::pageSizePoints() const { return d_->pageSize; }
+
+const RenderOptions& ReportDocument::options() const { return d_->opt; }
+
+void ReportDocument::paintPage(QPainter& p, int page, const QRectF& target) const {
+    if (page < 1 || page > pageCount()) return;
+    if (!d_->childPages.empty()) {
+        const auto [child, cp] = d_->childPages[static_cast<size_t>(page - 1)];
+        d_->children[child]->paintPage(p, cp, target);
+        return;
+    }
+    const Impl& d = *d_;
+    p.save();
+    // Page points into the target, keeping the aspect ratio.
+    const double k = std::min(target.width() / d.pageSize.width(), target.height() / d.pageSize.height());
+    p.translate(target.topLeft());
+    p.scale(k, k);
+    p.fillRect(QRectF(QPointF(0, 0), d.pageSize), Qt::white);
+    p.setClipRect(QRectF(QPointF(0, 0), d.pageSize));
+    p.translate(kMargin, kMargin);
+    p.scale(d.scale, d.scale);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double bodyH = (d.pageSize.height() - 2 * kMargin) / d.scale;
+    if (d.pages.empty()) {
+        p.restore();
+        return;
+    }
+    const layout::Page& pg = d.pages[static_cast<size_t>(page - 1)];
+    SliceData head = d.headerSlice;
+    head.row = pg.firstRow > 0 ? pg.firstRow : head.row;
+    d.paintSlice(p, head, 0, page);
+    const double top = d.headerSlice.height;
+    if (d.lay.style == layout::Style::Graph && d.lay.graph) {
+        d.paintGraph(p, QRectF(0, top, d.contentW, bodyH - top - d.footerSlice.height), page);
+    }
+    for (const auto& ps : pg.slices) d.paintSlice(p, d.slices[ps.index], top + ps.y, page);
+    SliceData foot = d.footerSlice;
+    foot.row = pg.lastRow > 0 ? pg.lastRow : foot.row;
+    d.paintSlice(p, foot, bodyH - d.footerSlice.height, page);
+    p.restore();
+}
+
+long long ReportDocument::rowAt(int page, QPointF pt) const {
+    if (page < 1 || page > pageCount()) return 0;
+    if (!d_->childPages.empty()) return 0;  // the rows of a composite are its nested reports'
+    const Impl& d = *d_;
+    if (d.pages.empty()) return 0;
+    const double y = (pt.y() - kMargin) / d.scale - d.headerSlice.height;
+    const double x = (pt.x() - kMargin) / d.scale;
+    if (x < 0 || x > d.contentW) return 0;
+    for (const auto& ps : d.pages[static_cast<size_t>(page - 1)].slices) {
+        const SliceData& s = d.slices[ps.index];
+        if (s.band->kind != BandKind::Detail) continue;
+        if (y >= ps.y && y < ps.y + s.height) return s.row;
+    }
+    return 0;
+}
+
+std::pair<long long, long long> ReportDocument::pageRows(int page) const {
+    if (page < 1 || page > pageCount() || !d_->childPages.empty() || d_->pages.empty()) return {0, 0};
+    const auto& pg = d_->pages[static_cast<size_t>(page - 1)];
+    return {pg.firstRow, pg.lastRow};
+}
+
+namespace {
+
+std::string paintAll(const ReportDocument& doc, QPagedPaintDevice& dev, QPainter& p,
+                     const std::function<bool(int)>& skip, bool& any) {
+    any = false;
+    for (int pg = 1; pg <= doc.pageCount(); ++pg) {
+        if (skip && skip(pg)) continue;
+        if (any && !dev.newPage()) return "cannot start a new page";
+        const QRectF target(0, 0, dev.width(), dev.height());
+        doc.paintPage(p, pg, target);
+        any = true;
+    }
+    return {};
+}
+
+QPageLayout pageLayoutOf(const ReportDocument& doc) {
+    const QSizeF s = doc.pageSizePoints();
+    const bool landscape = s.width() > s.height();
+    const QSizeF portrait = landscape ? QSizeF(s.height(), s.width()) : s;
+    return QPageLayout(QPageSize(portrait, QPageSize::Point), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+bool anyPageLeft(const ReportDocument& doc, const std::function<bool(int)>& skip) {
+    for (int pg = 1; pg <= doc.pageCount(); ++pg)
+        if (!(skip && skip(pg))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
+    if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
+    const QString tmp = QString::fromStdString(path);
+    QPdfWriter w(tmp);
+    if (!w.setPageLayout(pageLayoutOf(doc))) return "cannot set up the page of " + path;
+    w.setResolution(600);
+    w.setCreator("TAVO reports module");
+    QPainter p;
+    if (!p.begin(&w)) return "cannot write " + path;
+    bool any = false;
+    const std::string err = paintAll(doc, w, p, skip, any);
+    if (!p.end() && err.empty()) return "cannot write " + path;
+    return err;
+}
+
+std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {
+    if (!anyPageLeft(doc, skip)) return {};
+    printer.setPageLayout(pageLayoutOf(doc));
+    printer.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&printer)) return "the printer cannot be opened";
+    bool any = false;
+    const std::string err = paintAll(doc, printer, p, skip, any);
+    p.end();
+    return err;
+}
+
+}  // namespace tavo::ui

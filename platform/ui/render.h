@@ -1,0 +1,87 @@
+#pragma once
+// Pages of a report: the layout of a data store laid out on paper, painted onto any QPainter (the
+// preview widget, a PDF writer, a printer).
+//
+//   ReportDocument doc(store, {zoom, preview});  // measures and page-breaks the store's rows now
+//   doc.pageCount(); doc.pageSizePoints();       // A4 unless the layout says letter/legal/A3;
+//                                                // landscape when the layout says so
+//   doc.paintPage(painter, 3, targetRect);       // page 3 scaled into targetRect
+//   doc.rowAt(3, pointInPagePoints);             // the data row under a point, 0 for none
+//   writePdf(doc, "out.pdf", skip);              // "" on success, else the error text
+//   printDocument(doc, printer, skip);           // the same through a QPrinter
+//
+// The document is a snapshot: it keeps the texts it measured, so build a new one after the rows,
+// the sort, a text object or the zoom changed. Zoom scales the contents on a page of fixed size,
+// so a larger zoom gives more pages (and cuts off at the right margin what no longer fits).
+//
+// How the styles are laid out (positions are the renderer's; a layout gives bands and lines):
+//   tabular, grid  the page header on every page, then groups, detail rows, summary; the footer at
+//                  the bottom of every page. The columns of the table come from the detail band:
+//                  figures (right-aligned objects and number columns) stand at the right, the
+//                  leading texts at the left; header lines with spanned headings, and the lines
+//                  after them, are the column headings and stand over their figures. Other lines
+//                  are free lines: objects one after the other, a centred object centred on the
+//                  page, a right-aligned one at the right margin. Grid layouts draw cell borders.
+//   freeform       one card per row; consecutive lines with the same number of cells form a
+//                  table, other lines are free lines; a card is kept on one page when it fits.
+//   graph          the header, a chart of the rows (bar, column or pie) filling the page, the
+//                  footer.
+//   composite      the nested reports of its bands one after the other, each with its own pages.
+// Texts: Arial (mapped to a metric-compatible font when Arial is not installed) 8 points, header
+// texts bold; `font` of an object or of the layout changes it ("Arial 10 bold italic").
+// Long texts wrap in their cell; CR/LF in a text are line breaks; letter-spaced titles are drawn as
+// written. Page() and PageCount() in expressions give the page being painted and the page count.
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/layout/store.h"
+
+class QPainter;
+class QPrinter;
+
+namespace tavo::ui {
+
+struct RenderOptions {
+    int zoom = 100;       // percent, 1 and above
+    bool preview = true;  // for the screen (true) or for paper; the pages are the same
+};
+
+class ReportDocument {
+public:
+    explicit ReportDocument(const layout::DataStore& store, RenderOptions options = {});
+    ~ReportDocument();
+    ReportDocument(const ReportDocument&) = delete;
+    ReportDocument& operator=(const ReportDocument&) = delete;
+
+    int pageCount() const;
+    QSizeF pageSizePoints() const;
+    const RenderOptions& options() const;
+    // Paints page (1-based) scaled to fill target (keeping the page's aspect ratio). A page out of
+    // range paints nothing.
+    void paintPage(QPainter& p, int page, const QRectF& target) const;
+    // The 1-based data row drawn under a point of the page (page coordinates in points), 0 for none.
+    long long rowAt(int page, QPointF pointInPage) const;
+    // The first and last data rows on a page (0 when the page shows none).
+    std::pair<long long, long long> pageRows(int page) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// Writes every page (or the pages for which skip(page) is false) to a PDF file. "" on success,
+// else the error text. A document whose pages are all skipped writes no file and says so.
+std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip = {});
+// Prints through a set-up QPrinter the same way (the dialog is the caller's business).
+std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip = {});
+
+// Maps Arial (and the other families layouts name) to the installed metric-compatible fonts.
+// Called by ReportDocument; idempotent.
+void registerFontSubstitutions();
+
+}  // namespace tavo::ui

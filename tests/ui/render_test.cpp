@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/layout/layout.h"
+#include "platform/layout/store.h"
+#include "platform/ui/render.h"
+#include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
+
+using namespace tavo;
+
+namespace {
+
+// Three districts of ten schools, each district on a page of its own.
+const char* kTabular = R"YAML(name: r_enrolment
+orientation: portrait
+arguments:
+  - {name: TYear, type: string}
+columns:
+  - {name: dist, type: string}
+  - {name: school, type: string}
+  - {name: boys, type: number}
+  - {name: girls, type: number}
+computed:
+  - {name: total, expression: "boys + girls"}
+groups:
+  - by: [dist]
+    newpage: yes
+    header:
+      - {text: "District :"}
+      - {column: dist}
+    trailer:
+      - {text: "District Total"}
+      - {expression: "Sum(boys for group 1)", align: right}
+      - {expression: "Sum(girls for group 1)", align: right}
+      - {expression: "Sum(total for group 1)", format: "#,##0", align: right}
+bands:
+  header:
+    - {text: "S c h o o l s   b y   D i s t r i c t\rand by sex", name: title_t, align: center}
+    - {text: "Year  :", row: 1}
+    - {expression: "TYear", row: 1}
+    - {text: "School", row: 2}
+    - {text: "Enrolment", row: 2, span: 3}
+    - {text: "", row: 3}
+    - {text: "Boys", row: 3}
+    - {text: "Girls", row: 3}
+    - {text: "Total", row: 3}
+  detail:
+    - {column: school}
+    - {column: boys, align: right}
+    - {column: girls, align: right}
+    - {expression: "total", format: "#,##0", align: right}
+  summary:
+    - {text: "All Districts"}
+    - {expression: "Sum(boys)", align: right}
+    - {expression: "Sum(girls)", align: right}
+    - {expression: "Sum(total)", format: "#,##0", align: right}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", name: page_t, align: right}
+)YAML";
+
+// 123456 -> "123,456"
+std::string thousands(long long v) {
+    std::string s = std::to_string(v);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    return s;
+}
+
+long long boysOf(int i) { return 7LL * i * i; }  // 7 .. 6300: figures of different widths
+
+void loadTabular(layout::DataStore& s) {
+    std::vector<db::Values> rows;
+    for (int i = 1; i <= 30; ++i)
+        rows.push_back({db::Value("D" + std::to_string((i - 1) / 10 + 1)), db::Value("School-" + std::to_string(i)),
+                        db::Value(boysOf(i)), db::Value(10000LL + i)});
+    s.loadSaved(layout::parseLayout(kTabular, "r_enrolment.yaml"), {layout::ArgValue("2012-13")}, rows);
+}
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    ::pclose(f);
+    return out;
+}
+
+std::string pageText(const std::string& pdf, int page) {
+    return run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+}
+
+int pdfPages(const std::string& pdf) {
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    std::smatch m;
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+struct Word {
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+std::vector<Word> pageWords(const std::string& pdf, int page) {
+    const std::string html = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                 pdf + "' -");
+    std::vector<Word> out;
+    const std::regex re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), (*it)[5]});
+    return out;
+}
+
+class Render : public test::UiTest {
+protected:
+    test::TempDir dir;
+    layout::DataStore store;
+    std::string pdf = dir.file("report.pdf");
+};
+
+TEST_F(Render, TabularPagesCarryHeadingsFiguresAndPageNumbers) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_NEAR(doc.pageSizePoints().width(), 595.3, 0.1);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(pdfPages(pdf), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const std::string t = pageText(pdf, p);
+        SCOPED_TRACE("page " + std::to_string(p));
+        // The page header and the column headings stand on every page.
+        // Letter-spaced as written (the raw text shows each blank run as one blank).
+        EXPECT_NE(run("pdftotext -raw -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + pdf + "' -")
+                      .find("S c h o o l s b y D i s t r i c t"),
+                  std::string::npos);
+        EXPECT_NE(t.find("and by sex"), std::string::npos);
+        EXPECT_NE(t.find("Enrolment"), std::string::npos);
+        EXPECT_NE(t.find("2012-13"), std::string::npos);
+        EXPECT_NE(t.find("Page " + std::to_string(p) + " of 3"), std::string::npos);
+        EXPECT_NE(t.find("District :"), std::string::npos);
+        EXPECT_NE(t.find("D" + std::to_string(p)), std::string::npos);
+    }
+    // Group totals per page, the summary on the last page only.
+    for (int p = 1; p <= 3; ++p) {
+        long long boys = 0, girls = 0;
+        for (int i = (p - 1) * 10 + 1; i <= p * 10; ++i) boys += boysOf(i), girls += 10000 + i;
+        const std::string t = pageText(pdf, p);
+        const std::string total = thousands(boys + girls);
+        EXPECT_TRUE(std::regex_search(t, std::regex("District Total\\s+" + std::to_string(boys) + "\\s+" +
+                                                    std::to_string(girls) + "\\s+" + total)))
+            << "page " << p << ":\n" << t;
+        EXPECT_EQ(t.find("All Districts") != std::string::npos, p == 3);
+    }
+    long long all = 0;
+    for (int i = 1; i <= 30; ++i) all += boysOf(i);
+    EXPECT_TRUE(std::regex_search(pageText(pdf, 3), std::regex("All Districts\\s+" + std::to_string(all) + "\\s+300465")));
+}
+
+TEST_F(Render, FiguresAreRightAlignedUnderTheirHeadings) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const auto words = pageWords(pdf, 1);
+    std::vector<Word> boys;
+    const Word* heading = nullptr;
+    for (const auto& w : words) {
+        for (int i = 1; i <= 10; ++i)
+            if (w.text == std::to_string(boysOf(i))) boys.push_back(w);
+        if (w.text == "Boys") heading = &w;
+    }
+    ASSERT_EQ(boys.size(), 10u);
+    ASSERT_NE(heading, nullptr);
+    double minX = boys[0].xMin, maxX = boys[0].xMin;
+    for (const auto& w : boys) {
+        EXPECT_NEAR(w.xMax, boys[0].xMax, 0.6) << w.text;  // one right edge
+        minX = std::min(minX, w.xMin);
+        maxX = std::max(maxX, w.xMin);
+    }
+    EXPECT_GT(maxX - minX, 5);  // widths differ, so the common edge is the alignment's doing
+    // The heading stands over its own column: it overlaps the widest figure, not a neighbour.
+    EXPECT_LT(heading->xMin, boys[0].xMax);
+    EXPECT_GT(heading->xMax, minX);
+    EXPECT_LT(heading->yMax, boys[0].yMin);
+}
+
+TEST_F(Render, RowAtFindsTheRowUnderAPoint) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    // Where pdftotext finds a school's name, the document finds its row; on the group's
+    // header or trailer, none.
+    int found = 0;
+    for (const auto& w : pageWords(pdf, 2)) {
+        const QPointF centre((w.xMin + w.xMax) / 2, (w.yMin + w.yMax) / 2);
+        if (w.text.rfind("School-", 0) == 0) {
+            EXPECT_EQ(doc.rowAt(2, centre), std::stoll(w.text.substr(7))) << w.text;
+            ++found;
+        }
+        if (w.text == "District" || w.text == "Total") {
+            EXPECT_EQ(doc.rowAt(2, centre), 0);
+        }
+    }
+    EXPECT_EQ(found, 10);
+    EXPECT_EQ(doc.rowAt(2, QPointF(300, 5)), 0);  // in the margin
+    EXPECT_EQ(doc.rowAt(9, QPointF(300, 300)), 0);
+    EXPECT_EQ(doc.pageRows(2), std::make_pair(11LL, 20LL));
+}
+
+TEST_F(Render, SkippedPagesAreLeftOut) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf, [](int p) { return p != 2; }), "");
+    ASSERT_EQ(pdfPages(pdf), 1);
+    EXPECT_NE(pageText(pdf, 1).find("Page 2 of 3"), std::string::npos);
+    const std::string none = dir.file("none.pdf");
+    EXPECT_NE(ui::writePdf(doc, none, [](int) { return true; }), "");
+    EXPECT_FALSE(std::ifstream(none).good());
+    EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")), "");
+}
+
+TEST_F(Render, ZoomScalesTheContentsOntoMorePages) {
+    layout::Layout l = layout::parseLayout(kTabular, "r.yaml");
+    l.groups.front().newPage = false;
+    std::vector<db::Values> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back({db::Value("D1"), db::Value("S" + std::to_string(i)), db::Value(1LL), db::Value(2LL)});
+    store.loadSaved(l, {}, rows);
+    const ui::ReportDocument normal(store, {100, true}), large(store, {200, true}), small(store, {50, true});
+    EXPECT_EQ(normal.pageCount(), 2);
+    EXPECT_GE(large.pageCount(), 2 * normal.pageCount() - 1);
+    EXPECT_EQ(small.pageCount(), 1);
+}
+
+TEST_F(Render, ReportWithoutRowsHasOnePage) {
+    store.loadSaved(layout::parseLayout(kTabular, "r.yaml"), {}, {});
+    const ui::ReportDocument doc(store);
+    EXPECT_EQ(doc.pageCount(), 1);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const std::string t = pageText(pdf, 1);
+    EXPECT_NE(t.find("Page 1 of 1"), std::string::npos);
+    EXPECT_NE(t.find("All Districts"), std::string::npos);
+}
+
+TEST_F(Render, PaintsAPageIntoAnImage) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    QImage img(420, 595, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    QPainter p(&img);
+    doc.paintPage(p, 1, QRectF(0, 0, img.width(), img.height()));
+    p.end();
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));  // the page is painted over the target
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 200);  // and has text on it
+    img.save(QString::fromStdString(std::string(TAVO_SOURCE_DIR) + "/build/render-tabular-page1.png"));
+}
+
+}  // namespace
