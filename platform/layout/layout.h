@@ -70,8 +70,9 @@ struct Object {
 };
 
 // A free-form card is drawn as a column of sections, each a small table with an optional title:
-// its lines are the objects' `row` numbers, its cells the objects of a line from left to right,
-// each `span` cells wide. A left and a right section stand side by side, the left one first.
+// its lines are the distinct `row` numbers of its objects in increasing order (numbers may run
+// on through the whole card; a gap makes no blank line), its cells the objects of a line from
+// left to right, each `span` cells wide. A left and a right section stand side by side.
 struct Section {
     std::string name;            // lower case
     std::string title;           // heading over the section ("" = none)
