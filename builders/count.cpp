@@ -19,19 +19,23 @@ std::string seqExpr(const CountBuilder& b) {
     return b.classExpr.empty() ? std::to_string(b.seqIds.front()) : b.classExpr;
 }
 
-// The grouped count of one block: MgtId, RurUrb, SeqId, then one value per count column.
-std::string countingSql(const CountBuilder& b) {
-    std::string s = "SELECT COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, " + seqExpr(b) +
-                    " AS SeqId";
+// The grouped count of one block (or, byBlock, of a whole district, one group set per block):
+// [Blk,] MgtId, RurUrb, SeqId, then one value per count column. A null management or area counts
+// as 9, in the same group as a recorded 9.
+std::string countingSql(const CountBuilder& b, bool byBlock = false) {
+    std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(k.SchCd, 1, 6) AS Blk, " : "") +
+                    "COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, " + seqExpr(b) + " AS SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
         s += ", SUM(CASE WHEN k.SchCat " + b.columns[i].categoryTest + " THEN " + what + " ELSE 0 END) AS c" +
              std::to_string(i);
     }
-    s += " FROM " + b.from +
-         " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt";
+    s += " FROM " + b.from;
+    s += byBlock ? " WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND k.SchCd >= :dist AND k.SchCd < :dnxt"
+                 : " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt";
     if (!b.condition.empty()) s += " AND (" + b.condition + ")";
-    s += " GROUP BY k.SchMgt, k.RurUrb";
+    s += byBlock ? " GROUP BY SUBSTR(k.SchCd, 1, 6), " : " GROUP BY ";
+    s += "COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
     if (!b.classExpr.empty()) s += ", " + b.classExpr;
     return s;
 }
@@ -42,18 +46,44 @@ std::string columnList(const CountBuilder& b) {
     return s;
 }
 
+std::string managementsSql(const CountBuilder& b) {
+    return b.managements.empty() ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
+                                 : unionOf(b.managements, "MgtId");
+}
+
+// The zero-row grid (management x area x class) left-joined to the counts c, as the values of a
+// report row; `blocks` is the FROM item that gives the block code bl.Blk.
+std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
+                          const std::string& blockMatch) {
+    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
+                    ") SELECT bl.Blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
+    for (size_t i = 0; i < b.columns.size(); ++i) s += ", COALESCE(c.c" + std::to_string(i) + ", 0)";
+    s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(kAreas, "RurUrb") +
+         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + counts + ") c ON " + blockMatch +
+         "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId";
+    return s;
+}
+
 // The block's zero rows and counts in one statement.
 std::string blockInsertSql(const CountBuilder& b) {
-    const std::string mgts = b.managements.empty()
-                                 ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
-                                 : unionOf(b.managements, "MgtId");
-    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
-                    ") SELECT :blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
-    for (size_t i = 0; i < b.columns.size(); ++i) s += ", COALESCE(c.c" + std::to_string(i) + ", 0)";
-    s += " FROM " + mgts + " m CROSS JOIN " + unionOf(kAreas, "RurUrb") + " r CROSS JOIN " +
-         unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + countingSql(b) +
-         ") c ON c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId";
-    return s;
+    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b), "");
+}
+
+// The blocks the run visits: the district's codes of KARVO_KeyVar (any year) that KARVO_Block
+// names, the codes found first so that each block is looked up once.
+const char* kDistrictBlocks =
+    "SELECT DISTINCT k.Blk, bl.BlkName FROM (SELECT DISTINCT SUBSTR(SchCd, 1, 6) AS Blk FROM KARVO_KeyVar WHERE "
+    "SUBSTR(DistCd, 1, 4) = :dist AND DistCd >= :dist AND DistCd < :dnxt) k JOIN KARVO_Block bl ON bl.BlkCd = k.Blk "
+    "ORDER BY 1, 2";
+
+// The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
+// district: the same rows as the block statements one after the other. Binds: the year, the
+// block codes, the district and the code after it.
+std::string districtInsertSql(const CountBuilder& b, size_t blocks) {
+    std::string list = "(";
+    for (size_t i = 0; i < blocks; ++i)
+        list += (i ? " UNION ALL SELECT :b" : "SELECT :b") + std::to_string(i) + (i ? "" : " AS Blk");
+    return gridInsertSql(b, list + ")", countingSql(b, true), "c.Blk = bl.Blk AND ");
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
@@ -103,16 +133,22 @@ public:
         if (!r.check("Error in Declaring District Cursor")) return 0;
 
         std::vector<Block> blocks;
-        if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
-                          "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? AND k.DistCd >= ? AND "
-                          "k.DistCd < ? ORDER BY 1, 2",
-                          {r.district, r.district, next}, blocks))
-            return 0;
+        if (!r.openBlocks(kDistrictBlocks, {r.district, next}, blocks)) return 0;
+        // The whole district in one statement, then the blocks' progress as each block would show
+        // it; when the statement fails, block by block.
+        bool district = false;
+        if (mode == Mode::District && !blocks.empty() && distinctCodes(blocks)) {
+            db::Values binds{r.year};
+            for (const auto& blk : blocks) binds.emplace_back(blk.code);
+            binds.emplace_back(r.district);
+            binds.emplace_back(next);
+            district = setBased(districtInsertSql(b, blocks.size()), binds);
+        }
         const std::string insert = blockInsertSql(b);
         for (const auto& blk : blocks) {
             r.enterBlock(blk);
             r.status("Preparing database");
-            if (mode == Mode::SetBased && setBased(insert, blk.code)) {
+            if (district || (mode != Mode::Statements && setBased(insert, {r.year, blk.code, nextCode(blk.code)}))) {
                 r.status(b.processingText);
             } else if (!blockByStatements(blk.code)) {
                 return 0;
@@ -128,12 +164,19 @@ private:
     const CountBuilder& b;
     const Mode mode;
 
-    // The block in one statement, under a group: on failure back to the block's start.
-    bool setBased(const std::string& insert, const std::string& blk) {
+    // One set-based statement under a group: on failure back to where it began.
+    bool setBased(const std::string& insert, const db::Values& binds) {
         db::StatementGroup group(r.tr);
-        if (r.tr.execute(insert, {blk, r.year, nextCode(blk)}) == 0) return true;
+        if (r.tr.execute(insert, binds) == 0) return true;
         group.undo();
         return false;
+    }
+
+    // Whether no block code comes twice (a code that KARVO_Block names twice is visited twice).
+    static bool distinctCodes(const std::vector<Block>& blocks) {
+        for (size_t i = 1; i < blocks.size(); ++i)
+            if (blocks[i].code == blocks[i - 1].code) return false;
+        return true;
     }
 
     // The block statement by statement: zero rows one by one, then the grouped count fetched and

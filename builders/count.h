@@ -5,10 +5,12 @@
 // district a grid of zero rows (management x area x class) and the counts of one grouped query
 // over the census added into it; one commit at the end. Progress goes to w_process_ar.
 //
-// Per block the engine writes the zero rows and the counts with one INSERT ... SELECT (the grid
-// left-joined to the grouped counts): the same rows as inserting the zero rows one by one and
-// adding each fetched group. When that statement fails, the block is done again statement by
-// statement, so that each failing row or update shows its own box as the member's texts say.
+// The engine writes the zero rows and the counts of all the district's blocks with one INSERT ...
+// SELECT (the grid of every block left-joined to one grouped count of the district), and then
+// shows each block's progress as the block loop does: the same rows as inserting the zero rows
+// one by one and adding each fetched group. When that statement fails, each block is written by
+// a statement of its own, and when that fails too, statement by statement, so that each failing
+// row or update shows its own box as the member's texts say.
 #include <string>
 #include <vector>
 
@@ -69,12 +71,13 @@ struct CountBuilder {
     bool returnsResult = false;
 };
 
-// How a block is written: one INSERT ... SELECT (falling back to statements when it fails), or
-// statement by statement throughout (the reference the set-based form is measured against).
-enum class Mode { SetBased, Statements };
+// How the rows are written: one INSERT ... SELECT for the whole district (falling back to one a
+// block when it fails), one a block (falling back to statements), or statement by statement
+// throughout (the reference the set-based forms are measured against).
+enum class Mode { District, Block, Statements };
 
 // Runs one member for the year; returns 1 after the normal end, 0 after a stop.
-int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode = Mode::SetBased);
+int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode = Mode::District);
 
 // Registers the member by its name in the library; the function takes the year.
 void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library);

@@ -75,6 +75,8 @@ std::string baseInsert2012(bool teachers) {
            "COALESCE(m.SchStatus, 1) = 0";
 }
 
+// A null category, management or area reads as 9 (not recorded), as in the 2012 format: the
+// columns are mandatory, and one school's missing code must not cost its block every row.
 std::string baseInsert2k6(bool teachers) {
     std::string b912, g912;
     for (int c = 9; c <= 12; ++c)
@@ -85,7 +87,8 @@ std::string baseInsert2k6(bool teachers) {
         }
     return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, ENR_B, ENR_G, ENR9_B, "
            "ENR9_G, TCH_M, TCH_F, TCH_NR, CluCd, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G) "
-           "SELECT k.SchCd, k.Ac_Year, k.SchCat, k.SchMgt, k.RurUrb, COALESCE(b.ClRooms, 0), " +
+           "SELECT k.SchCd, k.Ac_Year, COALESCE(k.SchCat, 9), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), "
+           "COALESCE(b.ClRooms, 0), " +
            sumOf(1, 8, "_TOTB", "t.") + ", " + sumOf(1, 8, "_TOTG", "t.") + ", " + b912 + ", " + g912 +
            ", " + teacherValues(teachers) + ", k.CluCd, " + sumOf(1, 5, "_TOTB", "t.") + ", " + sumOf(1, 5, "_TOTG", "t.") + ", " +
            sumOf(6, 8, "_TOTB", "t.") + ", " + sumOf(6, 8, "_TOTG", "t.") +

@@ -43,7 +43,8 @@ std::string classCols(const char* fmt, int from, int to, std::initializer_list<c
     return s;
 }
 
-// The indicator values of the district's open schools, one row each.
+// The indicator values of the district's open schools, one row each. A null category,
+// management or area reads as 9 (not recorded): the grading columns are mandatory.
 std::string indicatorSql() {
     const std::string yearDistrict =
         " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt GROUP BY SchCd";
@@ -71,7 +72,7 @@ std::string indicatorSql() {
                            ones("FurnStu") + " AS furnstu, " + ones("FurnTch") +
                            " AS furntch, SUM(CASE WHEN Water IN (5, 9) THEN 1 ELSE 0 END) AS water FROM KARVO_BldEqp" +
                            yearDistrict;
-    return "SELECT k.SchCd, k.SchCat, k.SchMgt, k.RurUrb, k.CluCd, q1.enr, COALESCE(q2.tch, 0), q2.trn, q2.att, "
+    return "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), k.CluCd, q1.enr, COALESCE(q2.tch, 0), q2.trn, q2.att, "
            "q3.n, q3.adm, q4.n, q4.rep, q5.n, q5.pass, q5.appear, q6.n, q6.visits, q6.fr, q6.fe, q6.wd, "
            "q7.cls, q7.major, q7.toilet, q7.pground, q7.bbank, q7.medchk, q7.furnstu, q7.furntch, q7.water "
            "FROM KARVO_KeyVar k LEFT JOIN (" + q1 + ") q1 ON q1.SchCd = k.SchCd LEFT JOIN (" + q2 +

@@ -16,8 +16,6 @@ std::vector<std::vector<std::string>> compiled(test::Backend backend) {
     dbx.connect(tran);
     host::loadLibraries(registry, host::defaultLayoutRoot());
     test::fillCensus(tran);
-    tran.execute("UPDATE KARVO_KeyVar SET SchMgt = 9 WHERE SchMgt IS NULL");
-    tran.commit();
     g.isstatcd = "0901";
     std::vector<std::string> names = {"f_sch_anarepbymcr_2012", "f_sch_schgrade_2k6", "f_sch_bytchrar_2k6"};
     for (const auto& n : registry.functionNames())

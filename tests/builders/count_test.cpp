@@ -96,12 +96,31 @@ TEST_P(CountBuilders, StatementByStatementGivesTheSameRows) {
     for (const auto& b : school::facilityBuilders()) members.push_back(&b);
     members.push_back(&school_year::schoolsByTeachers());
     call("f_sch_anarepbymcr_2012");
+    // A recorded management 9 beside a null one (09010100203): both count in the same row.
+    exec("UPDATE KARVO_KeyVar SET SchCat = 9, SchMgt = 9, RurUrb = 9 WHERE SchCd = '09010100202'");
+    ASSERT_EQ(tran.commit(), 0);
     g.isstatcd = "0901";
-    for (auto* b : members) builders::runCount(ctx, *b, test::kYear, builders::Mode::SetBased);
-    const auto setBased = rows();
-    for (auto* b : members) builders::runCount(ctx, *b, test::kYear, builders::Mode::Statements);
-    EXPECT_EQ(rows(), setBased);
-    EXPECT_GT(setBased.size(), 17u * 42u);
+    // What the progress window shows at each change, run by run.
+    std::vector<std::string> shown;
+    progress().changed = [&](const rt::ProgressAr& p) {
+        shown.push_back(p.st_status + "|" + p.st_district + "|" + p.st_funprogress + "|" + std::to_string(p.r_bar));
+    };
+    auto runAll = [&](builders::Mode mode) {
+        progress().st_district = progress().st_funprogress = "";
+        shown.clear();
+        for (auto* b : members) builders::runCount(ctx, *b, test::kYear, mode);
+    };
+    runAll(builders::Mode::District);
+    const auto district = rows();
+    const auto districtShown = shown;
+    runAll(builders::Mode::Block);
+    EXPECT_EQ(rows(), district);
+    EXPECT_EQ(shown, districtShown);
+    runAll(builders::Mode::Statements);
+    EXPECT_EQ(rows(), district);
+    EXPECT_GT(district.size(), 17u * 42u);
+    EXPECT_GT(districtShown.size(), 18u * 10u);
+    EXPECT_EQ(cell("090101", 27, 0, 9, 9, "Cat9"), 2);
     EXPECT_TRUE(ui.boxes.empty());
 }
 

@@ -67,11 +67,10 @@ TEST_P(YearBuilders, BaseTable2012GoesOnWithoutTeachers) {
     EXPECT_EQ(progress().st_status, "Closing Function");
 }
 
-TEST_P(YearBuilders, BaseTable2k6StopsOnNullCodesAndRollsBack) {
+TEST_P(YearBuilders, BaseTable2k6) {
     exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TOTB, C6_TOTG) VALUES ('09010100301', ?, 4, 6)",
          {test::kYear});
     exec("DELETE FROM KARVO_Enrolment09");
-    exec("UPDATE KARVO_KeyVar SET SchMgt = 9 WHERE SchMgt IS NULL");
     ASSERT_EQ(tran.commit(), 0);
     call("f_sch_anarepbymcr_2k6");
     EXPECT_TRUE(ui.boxes.empty());
@@ -84,21 +83,49 @@ TEST_P(YearBuilders, BaseTable2k6StopsOnNullCodesAndRollsBack) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_TotEnrolment"), 1);
     // Both blocks of KARVO_KeyVar with a name are visited, whatever their year.
     EXPECT_EQ(progress().st_district, " 090102 - South - 2/3");
+}
 
-    // A null management code of an open school makes the block's insert fail.
-    exec("UPDATE KARVO_KeyVar SET SchMgt = NULL WHERE SchCd = '09010100203'");
+TEST_P(YearBuilders, NullCodesReadAsNotRecorded) {
+    // 09010100203 has no management; 09010100202 loses its category and area too.
+    exec("UPDATE KARVO_KeyVar SET SchCat = NULL, RurUrb = NULL WHERE SchCd = '09010100202'");
+    ASSERT_EQ(tran.commit(), 0);
+    const struct {
+        const char* table;
+        const char* school;
+        const char* column;
+        std::int64_t value;
+    } cells[] = {
+        {"KARVO_R_AnaRepByMCR", "09010100203", "SCHMGT", 9}, {"KARVO_R_AnaRepByMCR", "09010100202", "SCHCAT", 9},
+        {"KARVO_R_AnaRepByMCR", "09010100202", "RURURB", 9}, {"KARVO_R_AnaRepByMCR", "09010100203", "TCH_M", 1},
+        {"KARVO_R_SchGrade", "09010100203", "SCHMGT", 9},    {"KARVO_R_SchGrade", "09010100202", "SCHCAT", 9},
+        {"KARVO_R_SchGrade", "09010100202", "RURURB", 9},    {"KARVO_R_SchGrade", "09010100101", "SCHMGT", 1},
+    };
+    call("f_sch_anarepbymcr_2k6");
+    call("f_sch_schgrade_2k6");
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().title << ": " << ui.boxes.front().text;
+    ASSERT_EQ(tran.commit(), 0);
+    for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_R_SchGrade"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + t), 4) << t;
+    for (const auto& c : cells)
+        EXPECT_EQ(value(std::string("SELECT ") + c.column + " FROM " + c.table + " WHERE SchCd = ? AND Ac_Year = ?",
+                        {c.school, test::kYear}),
+                  c.value)
+            << c.table << " " << c.school << " " << c.column;
+}
+
+TEST_P(YearBuilders, BaseTable2k6StopsOnAFailedInsertAndRollsBack) {
+    exec("DROP TABLE KARVO_Enrolment912");
     ASSERT_EQ(tran.commit(), 0);
     ui.expect("Error in Insert");
     ui.expect("Error in Declaring School Cursor");
     call("f_sch_anarepbymcr_2k6");
     EXPECT_TRUE(ui.unexpected.empty());
+    ASSERT_EQ(ui.boxes.size(), 2u);
     ASSERT_EQ(tran.commit(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR"), 0);
 }
 
 TEST_P(YearBuilders, GradingRows) {
-    exec("UPDATE KARVO_KeyVar SET SchMgt = 9 WHERE SchMgt IS NULL");
-    ASSERT_EQ(tran.commit(), 0);
     call("f_sch_schgrade_2k6");
     EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].title + ui.boxes[0].text);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SchGrade"), 4);
