@@ -1,11 +1,13 @@
-// tavo compile --db CONN --year YEAR (--district CODE ... | --all) [--family analytical|edi] [--yes]:
-// the analytical (or development-index) run of the compilation window without a display.
+// tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--recomp] [--truncate]
+// [--yes]: a run of the compilation window's "Proceed" without a display, or (--family recomp) the
+// re-compilation window's marks followed by the compilation of what they marked.
 #include <cctype>
 #include <iostream>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "compile/driver.h"
+#include "compile/recomp.h"
 
 namespace tavo::app {
 
@@ -26,7 +28,19 @@ bool validDistrict(const std::string& d) {
 }
 
 constexpr const char* kUsage =
-    "usage: tavo compile --db CONN --year YEAR (--district CODE ... | --all) [--family analytical|edi] [--yes]\n";
+    "usage: tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--recomp] [--truncate] "
+    "[--yes]\n"
+    "  FAMILY: analytical (default), edi, school (pre-designed reports), village, brc (block report cards),\n"
+    "          drc (district report cards), exam, repeaters, recomp (mark for re-compilation, then compile)\n"
+    "  the analytical, edi and recomp runs need --all or --district\n";
+
+// The families and whether they compile per district.
+bool perDistrict(const std::string& f) { return f == "analytical" || f == "edi" || f == "recomp"; }
+bool knownFamily(const std::string& f) {
+    for (const char* k : {"analytical", "edi", "school", "village", "brc", "drc", "exam", "repeaters", "recomp"})
+        if (f == k) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -38,8 +52,10 @@ int cmdCompile(const ArgList& in) {
     const bool all = takeFlag(args, "--all");
     const std::string family = takeOption(args, "--family", "analytical");
     const bool yes = takeFlag(args, "--yes");
-    if (!args.empty() || year.empty() || (all == !districts.empty()) ||
-        (family != "analytical" && family != "edi")) {
+    const bool recomp = takeFlag(args, "--recomp");
+    const bool truncate = takeFlag(args, "--truncate");
+    if (!args.empty() || year.empty() || !knownFamily(family) || (all && !districts.empty()) ||
+        (perDistrict(family) && all == !districts.empty()) || (districts.size() > 1 && !perDistrict(family))) {
         std::cerr << kUsage;
         return 2;
     }
@@ -63,12 +79,29 @@ int cmdCompile(const ArgList& in) {
     compile::CompileControls& c = drv.c;
     c.lb_year = year;
     c.cbx_anasch = true;
-    if (family == "edi") {
+    c.cbx_recomp = recomp;
+    c.cbx_truncate = truncate;
+    auto reportType = [&](bool compile::CompileControls::*rb) {
         c.rb_anarep = false;
-        c.rb_edi = true;
-    } else {
+        c.*rb = true;
+    };
+    if (family == "edi") {
+        reportType(&compile::CompileControls::rb_edi);
+    } else if (family == "analytical") {
         c.cbx_schgrading = true;
         c.cbx_anaenr = true;
+    } else if (family == "school") {
+        reportType(&compile::CompileControls::rb_traditional);
+    } else if (family == "village") {
+        c.rb_sch = false;
+        c.rb_village = true;
+    } else if (family == "brc" || family == "drc") {
+        // The report cards run with "&School" unticked and no transfer box ticked.
+        c.cbx_anasch = false;
+        reportType(family == "brc" ? &compile::CompileControls::rb_brc : &compile::CompileControls::rb_drc);
+    } else if (family == "exam" || family == "repeaters") {
+        c.cbx_anasch = false;
+        (family == "exam" ? c.cbx_popxam : c.cbx_poprptr) = true;
     }
     auto entry = [&](const std::string& code) {
         std::string name;
@@ -79,9 +112,39 @@ int cmdCompile(const ArgList& in) {
         c.cbx_alldist = true;
     } else if (districts.size() == 1) {
         c.ddlb_stat = entry(districts.front());
-    } else {
+    } else if (!districts.empty()) {
         c.cbx_seldist = true;
         for (const auto& d : districts) c.lb_distsel.push_back(entry(d));
+    } else {
+        // The window's drop-down shows the first district by name: its state is the report
+        // cards' state, its code the district the school run marks compiled.
+        std::string code, name;
+        s.tran.selectInto("SELECT DistCd, DistName FROM KARVO_District ORDER BY DistName, DistCd", {}, {&code, &name});
+        if (!code.empty()) c.ddlb_stat = name + " - " + code;
+    }
+    if (family == "recomp") {
+        // As the re-compilation window: the year's marks for all or the given districts, then the
+        // compilation window's default run (analytical, "&School") over them.
+        if (compile::keyVarRows(s.tran, year) == 0) {
+            s.ctx.ui.messageBox(s.g.modname + " - School reports re-compilation", "No school data for the year - " + year);
+            return 1;
+        }
+        if (s.ctx.ui.messageBox("R e p o r t s - School reports re-compilation",
+                            "Are you sure to update the data to recompile  for year : '" + year + "'  ?",
+                            rt::Icon::Question, rt::Buttons::YesNo, 1) != 1)
+            return 1;
+        std::string error;
+        if (!compile::markForRecompile(s.tran, year, all ? std::vector<std::string>{} : districts, error)) {
+            s.ctx.ui.messageBox(s.g.modname + " - School reports re-compilation",
+                            "The data could not be marked for re-compilation.\r\n" + error, rt::Icon::StopSign);
+            return 1;
+        }
+        s.tran.commit();
+        std::cout << "Marked for re-compilation: " << year << (all ? " (all districts)" : "") << "\n";
+        if (!all && districts.size() == 1) {
+            c.cbx_seldist = true;  // marked districts compile without the one-district question
+            c.lb_distsel = {c.ddlb_stat};
+        }
     }
 
     // One line per builder (the log) and one per block a builder reports.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/db/dialect.h"
+
 namespace tavo::compile {
 
 namespace {
@@ -75,6 +77,17 @@ CompileDriver::CompileDriver(rt::Context& ctx) : ctx_(ctx) {
         sync.cbx_harmonize = c.cbx_harmonize;
         sync.cbx_xcludertetch = c.cbx_xcludertetch;
         return compile::wf_update_keyvar(ctx_, sync, year, district);
+    };
+    wf_recomp = [this] { recompileMarks(); };
+    wf_truncate_anareptables = [this] { truncateTables(); };
+    ue_compile_school = [this] { compileSchoolReports(); };
+    ue_compile_village = [this] { compileVillageData(); };
+    ue_compile_brc = [this] { compileBlockCards(); };
+    ue_compile_drc = [this] { compileDistrictCards(); };
+    processDate = [this] {
+        std::string now;
+        ctx_.tran_orcl.selectInto("SELECT " + ctx_.tran_orcl.dialect().currentTimestamp(), {}, {&now});
+        return now.substr(0, 19);
     };
 }
 
@@ -176,22 +189,31 @@ std::string CompileDriver::districtName(const std::string& code) {
     return name;
 }
 
-bool CompileDriver::runBuilder(const std::string& name, const rt::Args& args) {
+bool CompileDriver::callWatched(const std::string& name, const rt::Args& args) {
     WatchedServices watch(ctx_.ui);
     rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch};
     const rt::Value r = ctx_.registry.call(bctx, name, args);
-    const bool failed = watch.errors > 0 || (r.isInt() && r.toInt() < 0);
-    if (failed) failures_.push_back({ctx_.g.isstatcd.value_or(""), name});
-    return !failed;
+    return watch.errors == 0 && !(r.isInt() && r.toInt() < 0);
+}
+
+bool CompileDriver::runBuilder(const std::string& name, const rt::Args& args) {
+    const bool ok = callWatched(name, args);
+    if (!ok) failures_.push_back({ctx_.g.isstatcd.value_or(""), name});
+    return ok;
+}
+
+void CompileDriver::resetDisplay() {
+    r_1_colour = 0xFFFFFF;
+    r_percent_done = 0;
+    lb_process.clear();
+    i_lcurrent = 0;
+    st_percent = std::to_string(i_lcurrent) + "%";
+    changed();
 }
 
 void CompileDriver::cb_proceed_clicked() {
     i = 1;
-    r_percent_done = 0;
-    lb_process.clear();
-    i_lcurrent = 0;
-    st_percent = "0%";
-    changed();
+    resetDisplay();
     ctx_.ui.setPointer(rt::Pointer::HourGlass);
     auto need = [](const std::function<void()>& f, const char* name) {
         if (!f) throw rt::RuntimeFailure(std::string("Name not found calling function ") + name);
@@ -203,7 +225,6 @@ void CompileDriver::cb_proceed_clicked() {
         if (c.rb_traditional) {
             need(ue_compile_school, "ue_compile_school");
         } else {
-            if (c.cbx_truncate) need(wf_truncate_anareptables, "wf_truncate_anareptables");
             if (c.cbx_anasch) tot_functions += 1;
             if (c.cbx_schgrading) tot_functions += 1;
             if (c.cbx_anaenr) tot_functions += 9;
@@ -213,21 +234,29 @@ void CompileDriver::cb_proceed_clicked() {
                 tot_functions += 4;
             else if (c.rb_edi && c.cbx_anaenr)
                 tot_functions += 4;
+            // The analytical tables are emptied only before the analytical or development-index
+            // run that fills them again, never before a transfer or a report-card run.
+            const bool analytical = (c.cbx_anasch || c.rb_edi) && tot_functions > 0;
+            if (c.cbx_truncate && analytical) need(wf_truncate_anareptables, "wf_truncate_anareptables");
             const std::string tyear = c.lb_year;
             ctx_.g.gyear = tyear;
             const std::string tstatcd;
             if (c.cbx_anasch || c.rb_edi) {
-                if (tot_functions > 0) ue_compile_anarep();
+                if (analytical) ue_compile_anarep();
             } else if (c.cbx_popxam) {
+                beginRun();
                 ctx_.call("f_create_views_examresult");
                 ctx_.call("f_transfer_karvo2karvo", {tyear, tstatcd});
                 ctx_.ui.messageBox("Compile Data", "Examination Data for year " + std::string(kQuote) + trim(tyear) +
                                                        kQuote + " has successfully been compiled.");
+                completed_ = true;
             } else if (c.cbx_poprptr) {
+                beginRun();
                 ctx_.call("f_create_views_repbyreason");
                 ctx_.call("f_transfer_karvo2karvo_rptr", {tyear, tstatcd});
                 ctx_.ui.messageBox("Compile Data", "Repeaters by Reason Data for year " + std::string(kQuote) +
                                                        trim(tyear) + kQuote + " has successfully been compiled.");
+                completed_ = true;
             } else if (c.rb_brc) {
                 need(ue_compile_brc, "ue_compile_brc");
             } else if (c.rb_drc) {

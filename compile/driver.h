@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compile/builder_sets.h"
+#include "compile/runs.h"
 #include "compile/sync.h"
 #include "platform/runtime/context.h"
 
@@ -59,6 +60,10 @@ public:
     std::function<void(const std::string&)> onLog;  // a line was added to lb_process
     std::function<void()> onChanged;                // anything else shown changed
     std::function<void(bool)> onShowWindow;         // the progress window hides / shows w_compile
+    std::function<void(bool)> onProcessPopup;       // the popup w_process opens / closes
+    // "Proceed" and "&Close" while a pre-designed or village run works; r_1's background.
+    bool cb_proceed_enabled = true, cb_close_enabled = true;
+    unsigned r_1_colour = 0xFFFFFF;
 
     // ---- instance variables ----
     std::int32_t i = 0;
@@ -87,6 +92,27 @@ public:
     // ---- runs ----
     // The Proceed handler.
     void cb_proceed_clicked();
+    // The pre-designed school reports run, the village data run and the two report-card runs
+    // (the default ue_compile_school, ue_compile_village, ue_compile_brc, ue_compile_drc).
+    void compileSchoolReports();
+    void compileVillageData();
+    int compileBlockCards();
+    int compileDistrictCards();
+    // The recompile marks of the year (the default wf_recomp); false when they failed.
+    bool recompileMarks();
+    // Empties the analytical result tables of the ticked families after asking (the default
+    // wf_truncate_anareptables); false when the user declined or a table failed.
+    bool truncateTables();
+    // The class-enrolment view of the year's schools still to compile.
+    void w_create_view(const std::string& tac_year);
+    int wf_update_keys(const std::string&) { return 1; }
+    // Records a finished run of process 1 (school reports) or 2 (village data) for the year;
+    // false when the record could not be written (the box has been shown).
+    bool writeProcessRecord(int processId, const std::string& tyear, const std::string& errorTitle,
+                            const std::string& errorPrefix);
+    // The date and time a run is recorded with ("YYYY-MM-DD HH:MM:SS", the database's local time
+    // by default; tests may replace it).
+    std::function<std::string()> processDate;
     // The analytical or development-index run over the chosen districts.
     void ue_compile_anarep();
     // The compilation of the district in isstatcd.
@@ -111,6 +137,16 @@ private:
     void changed();
     // Calls a builder by name; true when it reported no error.
     bool runBuilder(const std::string& name, const rt::Args& args);
+    // Calls a function by name; true when it showed no error box and returned no negative number.
+    bool callWatched(const std::string& name, const rt::Args& args);
+    void beginRun();
+    // The window's own percentage bar, r_1 and the log back to their start.
+    void resetDisplay();
+    // The question of the pre-designed and village runs; true on Yes.
+    bool confirmYear(const std::string& tyear);
+    void runCardSteps(const std::vector<CardStep>& steps, const std::string& tyear, const std::string& tstatcd);
+    // " a, b, c": the builders that failed in this run.
+    std::string failedNames() const;
     std::string districtName(const std::string& code);
     void openProgressHooks();
 

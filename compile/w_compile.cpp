@@ -1,5 +1,7 @@
 #include "compile/w_compile.h"
 
+#include "compile/transfer.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScreen>
@@ -174,6 +176,7 @@ w_compile::w_compile(rt::Context& ctx)
     on(cbx_harmonize, "cbx_harmonize::clicked", &w_compile::cbx_harmonize_clicked);
     on(cbx_updatekeyvar, "cbx_updatekeyvar::clicked", &w_compile::cbx_updatekeyvar_clicked);
     on(cb_proceed, "cb_proceed::clicked", &w_compile::cb_proceed_clicked);
+    on(cb_1, "cb_1::clicked", &w_compile::cb_1_clicked);
     on(cb_3, "cb_3::clicked", &w_compile::cb_3_clicked);
     on(cb_2, "cb_2::clicked", &w_compile::cb_2_clicked);
     connect(cb_close, &QPushButton::clicked, this, &QWidget::close);
@@ -191,12 +194,22 @@ w_compile::w_compile(rt::Context& ctx)
     drv_->onChanged = [this] { showDisplay(); };
     drv_->onShowWindow = [this](bool visible) { setVisible(visible); };
     drv_->sync.onChanged = [this] { showSync(); };
+    drv_->onProcessPopup = [this](bool open) {
+        if (open) {
+            ui::openWindow(ctx_, "w_process", {}, this);
+        } else if (ui::Window* p = ui::findWindow("w_process")) {
+            p->close();
+        }
+    };
     progress_ = new w_process_ar(ctx_);
+    transfer_ = new w_process_transfer(ctx_);
 }
 
 w_compile::~w_compile() {
     delete progress_;
     progress_ = nullptr;
+    delete transfer_;
+    transfer_ = nullptr;
 }
 
 void w_compile::onOpen() {
@@ -273,7 +286,37 @@ void w_compile::ue_postopen() {
     }
     rb_edi->setVisible(true);
     ctx_.ui.setPointer(rt::Pointer::Arrow);
-    if (message().number && *message().number == 1) cb_proceed_clicked();
+    if (message().number && *message().number == 1) {
+        // Opened for re-compilation: the run compiles what was marked.
+        if (message().text)
+            if (auto choice = decodeChoice(*message().text); choice && !applyChoice(*choice)) return;
+        cb_proceed_clicked();
+    }
+}
+
+bool w_compile::applyChoice(const RecompChoice& choice) {
+    const auto found = lb_year->findItems(q(choice.year), Qt::MatchExactly);
+    if (found.isEmpty()) {
+        ctx_.ui.messageBox(ctx_.g.modname + " -  Report compilation",
+                           "Academic year '" + choice.year + "' not available.", rt::Icon::StopSign);
+        return false;
+    }
+    lb_year->setCurrentItem(found.front());
+    if (choice.districts.empty()) {
+        cbx_alldist->setChecked(true);
+        cbx_alldist_clicked();
+        return true;
+    }
+    cbx_seldist->setChecked(true);
+    cbx_seldist_clicked();
+    for (const auto& code : choice.districts) {
+        QString entry = q(code);
+        for (int k = 0; k < ddlb_stat->count(); ++k)
+            if (ddlb_stat->itemText(k).endsWith(q(" - " + code))) entry = ddlb_stat->itemText(k);
+        if (lb_distsel->findItems(entry, Qt::MatchExactly).isEmpty()) lb_distsel->addItem(entry);
+    }
+    countSelected();
+    return true;
 }
 
 void w_compile::rb_sch_clicked() {
@@ -451,6 +494,9 @@ void w_compile::showSync() {
 }
 
 void w_compile::showDisplay() {
+    cb_proceed->setEnabled(drv_->cb_proceed_enabled);
+    cb_close->setEnabled(drv_->cb_close_enabled);
+    r_1->setStyleSheet(QStringLiteral("background-color: #%1;").arg(drv_->r_1_colour, 6, 16, QLatin1Char('0')));
     st_percent->setText(q(drv_->st_percent));
     r_percent_done->resize(unitsX(drv_->r_percent_done), r_percent_done->height());
     r_percent_done->setVisible(drv_->r_percent_done > 0);
@@ -466,6 +512,13 @@ void w_compile::cb_proceed_clicked() {
     r_1->setStyleSheet(QStringLiteral("background-color: rgb(255,255,255);"));
     drv_->lb_distsel_selected = -1;
     drv_->cb_proceed_clicked();
+}
+
+void w_compile::cb_1_clicked() {
+    syncControls();
+    std::vector<db::PipeRowError> errors;
+    transferEnrolmentTotals(ctx_, drv_->c.lb_year, errors);
+    drv_->sync.dw_error = errors;  // the error list stays hidden, as the button is
 }
 
 void w_compile::cb_3_clicked() {

@@ -15,7 +15,9 @@
 #include <memory>
 
 #include "compile/driver.h"
+#include "compile/recomp.h"
 #include "compile/w_process_ar.h"
+#include "compile/w_process_transfer.h"
 #include "platform/ui/window.h"
 
 namespace tavo::compile {
@@ -29,12 +31,18 @@ public:
 
     CompileDriver& driver() { return *drv_; }
     w_process_ar* progressWindow() { return progress_; }
+    w_process_transfer* transferWindow() { return transfer_; }
 
     // The post-open step, and the empty user event.
     Q_INVOKABLE void ue_postopen();
     Q_INVOKABLE void ue_compile() {}
     // The analytical or development-index run (the driver's).
     Q_INVOKABLE void ue_compile_anarep() { drv_->ue_compile_anarep(); }
+    // The other runs (the driver's hooks).
+    Q_INVOKABLE void ue_compile_school() { run(drv_->ue_compile_school, "ue_compile_school"); }
+    Q_INVOKABLE void ue_compile_village() { run(drv_->ue_compile_village, "ue_compile_village"); }
+    Q_INVOKABLE void ue_compile_brc() { run(drv_->ue_compile_brc, "ue_compile_brc"); }
+    Q_INVOKABLE void ue_compile_drc() { run(drv_->ue_compile_drc, "ue_compile_drc"); }
 
     // Handlers (also run by the signals of the controls).
     void rb_sch_clicked();
@@ -52,6 +60,7 @@ public:
     void cbx_harmonize_clicked();
     void cbx_updatekeyvar_clicked();
     void cb_proceed_clicked();
+    void cb_1_clicked();
     void cb_3_clicked();
     void cb_2_clicked() { sb_interrupt = true; }
 
@@ -79,10 +88,19 @@ private:
     void showDisplay();
     void showSync();  // st_1, dw_error and the pipeline counts as the synchronisation left them
     void countSelected();
+    // Opened by the re-compilation window: the marked year and districts become the choice of
+    // the run. False when the marked year is not in the list.
+    bool applyChoice(const RecompChoice& choice);
+    void run(const std::function<void()>& f, const char* name) {
+        syncControls();
+        if (!f) throw rt::RuntimeFailure(std::string("Name not found calling function ") + name);
+        f();
+    }
 
     rt::Context& ctx_;
     std::unique_ptr<CompileDriver> drv_;
     w_process_ar* progress_ = nullptr;
+    w_process_transfer* transfer_ = nullptr;
 };
 
 }  // namespace tavo::compile

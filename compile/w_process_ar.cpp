@@ -9,19 +9,7 @@ namespace {
 
 QLabel* text(QWidget* parent, const char* name, const QString& initial, int x, int y, int w, int h, bool lowered = true,
              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(initial, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(unitsX(x), unitsY(y), unitsX(w), unitsY(h));
-    l->setAlignment(align);
-    if (lowered) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setEnabled(false);
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSize(8);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
-    l->setPalette(p);
-    return l;
+    return progressText(parent, name, initial, x, y, w, h, lowered, align);
 }
 
 QWidget* bar(QWidget* parent, const char* name, const QColor& fill, int x, int y, int h) {
@@ -36,6 +24,32 @@ QWidget* bar(QWidget* parent, const char* name, const QColor& fill, int x, int y
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
+
+void followModel(QWidget* w, bool open) {
+    if (open && !w->isVisible()) {
+        if (QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
+        w->show();
+    } else if (!open && w->isVisible()) {
+        w->hide();
+    }
+}
+
+QLabel* progressText(QWidget* parent, const char* name, const QString& initial, int x, int y, int w, int h,
+                     bool lowered, Qt::Alignment align) {
+    auto* l = new QLabel(initial, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(unitsX(x), unitsY(y), unitsX(w), unitsY(h));
+    l->setAlignment(align);
+    if (lowered) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setEnabled(false);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    return l;
+}
 
 w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
@@ -117,12 +131,7 @@ void w_process_ar::refresh() {
     // The bars are not clamped: a bar longer than the window is cut at its edge.
     r_bar->resize(std::max(0, unitsX(m.r_bar)), r_bar->height());
     r_fbar->resize(std::max(0, unitsX(m.r_fbar)), r_fbar->height());
-    if (m.open && !isVisible()) {
-        if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-        show();
-    } else if (!m.open && isVisible()) {
-        hide();
-    }
+    followModel(this, m.open);
 }
 
 }  // namespace tavo::compile

@@ -27,6 +27,13 @@ private:
     QTimer timer_;
 };
 
+// A static text of the progress windows: Arial 8, display-only, black, lowered when asked.
+QLabel* progressText(QWidget* parent, const char* name, const QString& initial, int x, int y, int w, int h,
+                     bool lowered, Qt::Alignment align);
+
+// A progress window appears (centred) while its model is open and goes when it closes.
+void followModel(QWidget* w, bool open);
+
 // Window units of the layout to pixels.
 inline int unitsX(int u) { return u / 4; }
 inline int unitsY(int u) { return u * 7 / 26; }

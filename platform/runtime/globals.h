@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/progress.h"
+#include "platform/runtime/progress_transfer.h"
 
 namespace tavo::rt {
 
@@ -32,6 +33,12 @@ struct Globals {
     ProgressAr& progressAr() {
         if (!w_process_ar) w_process_ar = std::make_shared<ProgressAr>();
         return *w_process_ar;
+    }
+    // the transfer progress window, open while set and open
+    std::shared_ptr<ProgressTransfer> w_process_transfer;
+    ProgressTransfer& progressTransfer() {
+        if (!w_process_transfer) w_process_transfer = std::make_shared<ProgressTransfer>();
+        return *w_process_transfer;
     }
 
     // ---- report selection ----

@@ -1,0 +1,477 @@
+// The compilation window's other runs without a display: pre-designed school reports, village
+// data, block and district report cards, the recompile marks, the truncation of the analytical
+// tables and the class-enrolment view.
+#include <gtest/gtest.h>
+
+#include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "compile/runs.h"
+#include "platform/db/schema.h"
+#include "tests/compile/fixture.h"
+
+using namespace tavo;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class OtherRuns : public test::CompileFixture {
+protected:
+    void SetUp() override {
+        CompileFixture::SetUp();
+        for (const char* name : {"KARVO_R_Process", "KARVO_R_AnaRepByMCR", "KARVO_R_SRepByMCR", "KARVO_R_ERepByMCR",
+                                 "KARVO_R_EnrByMCR_Scr", "KARVO_R_TRepByMCR", "KARVO_TotEnrolment"}) {
+            db::TableDef def = *catalogue::resultTable(name);
+            def.keyName.clear();
+            ASSERT_EQ(db::createTableIfMissing(tran, def), 0) << name << ": " << tran.SQLErrText;
+        }
+        ASSERT_EQ(tran.commit(), 0);
+        drv->processDate = [] { return std::string("2012-12-14 15:40:07"); };
+        drv->c.lb_year = "2012-13";
+        drv->c.ddlb_stat = "NORTH - 2301";
+    }
+    void standInSteps(const std::vector<compile::PredesignedStep>& steps) {
+        for (const auto& s : steps) standIn(s.builder);
+    }
+    void standInSteps(const std::vector<compile::CardStep>& steps) {
+        for (const auto& s : steps) standIn(s.function);
+    }
+    std::string query1(const std::string& sql) {
+        db::ResultSet rs;
+        EXPECT_EQ(tran.query(sql, {}, rs), 0) << sql << ": " << tran.SQLErrText;
+        std::string out;
+        for (const auto& r : rs.rows) {
+            if (!out.empty()) out += ";";
+            for (size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + r[k].toString();
+        }
+        return out;
+    }
+    std::int64_t count(const std::string& table) {
+        std::int64_t n = -1;
+        EXPECT_EQ(tran.selectInto("SELECT COUNT(*) FROM " + table, {}, {&n}), 0) << tran.SQLErrText;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(PreviousYear, Rule) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"2012-13", "2011-12"}, {"2010-11", "2009-10"}, {"2009-10", "2008-09"}, {"2000-01", "1999-00"},
+        {"2000-00", "1999-99"}, {"", ""},               {"2012/13", ""},        {"201a-13", ""},
+    };
+    for (const auto& [year, prev] : cases) EXPECT_EQ(compile::previousYear(year), prev) << year;
+}
+
+TEST_P(OtherRuns, SchoolReportsRunOrderLogBarMarkAndRecord) {
+    standInSteps(compile::schoolReportSteps());
+    std::vector<std::string> percentAtCall, proceedAtCall;
+    for (const auto& s : compile::schoolReportSteps()) {
+        const std::string name = s.builder;
+        registry.addFunction(name, [&, name](rt::Context&, const rt::Args& a) {
+            calls.push_back({name, a.at(0).toString(), {}, {}, {}, {}});
+            percentAtCall.push_back(drv->st_percent);
+            proceedAtCall.push_back(drv->cb_proceed_enabled ? "on" : "off");
+            return rt::Value();
+        });
+    }
+    drv->c.rb_traditional = true;
+    drv->c.rb_anarep = false;
+    const char* title = "R e p o r t s - School reports compilation";
+    ui.expect(title, 1, "Are you sure to compile the data for year : '2012-13'  ?");
+    ui.expect(title, 1, "Compilation for year '2012-13' over in Total Time Elapsed : 0.1 Secs.");
+    drv->cb_proceed_clicked();
+
+    Names expected;
+    for (const auto& s : compile::schoolReportSteps()) expected.push_back(s.builder);
+    EXPECT_EQ(calledNames(), expected);
+    for (const auto& c : calls) EXPECT_EQ(c.args, "2012-13");
+    EXPECT_EQ(percentAtCall, (Names{"0%", "0%", "6%", "12%", "18%", "24%", "30%", "36%", "42%", "48%", "54%", "78%",
+                                    "90%"}));
+    EXPECT_EQ(proceedAtCall, Names(13, "off"));
+    EXPECT_TRUE(drv->cb_proceed_enabled && drv->cb_close_enabled);
+    EXPECT_EQ(drv->st_percent, "100 %");
+    EXPECT_EQ(drv->r_percent_done, 1454);
+    EXPECT_EQ(drv->lb_process,
+              (Names{"Time Series State level aggregates", "Time Series Basic Educational data",
+                     "Time Series Number of schools by category", "Time Series Number of schools by working days",
+                     "Time Series Number of schools not inspected", "Distribution of Schools by number of teachers",
+                     "Schools by  Type of management", "Schools by  Number of class rooms",
+                     "% distribution of Schools by  number of class rooms", "Time Series Teachers profile by age",
+                     "Time Series Teachers profile by professional qualification", "Selected indicator",
+                     "Time Series Number of schools by enrolment"}));
+    // Only the chosen district is marked compiled; the run is recorded with the hour of the day.
+    EXPECT_EQ(checkbits("2301", "2012-13"), "11");
+    EXPECT_EQ(checkbits("2302", "2012-13"), "0");
+    EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Process_Date, Data_Modified FROM KARVO_R_Process"),
+              "1,2012-13,2012-12-14 15:40:07,0");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+
+    // A second run after the recompile marks updates the one record.
+    drv->c.cbx_recomp = true;
+    drv->processDate = [] { return std::string("2012-12-15 09:05:00"); };
+    calls.clear();
+    ui.expect(title, 1);
+    ui.expect(title, 1);
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(calls.size(), 13u);
+    EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Process_Date, Data_Modified FROM KARVO_R_Process"),
+              "1,2012-13,2012-12-15 09:05:00,0");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, SchoolReportsRunRefusals) {
+    standInSteps(compile::schoolReportSteps());
+    const char* title = "R e p o r t s - School reports compilation";
+    // No: nothing at all.
+    ui.expect(title, 2);
+    drv->compileSchoolReports();
+    // Every school of the year compiled: the already-compiled box, no builder.
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = '2012-13'");
+    ui.expect(title, 1);
+    ui.expect(title, 1, "The data is already compiled for the year : '2012-13'!");
+    drv->compileSchoolReports();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(count("KARVO_R_Process"), 0);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, SchoolReportsFailedBuilderLeavesMarksAndRecord) {
+    standInSteps(compile::schoolReportSteps());
+    registry.addFunction("f_ts_bed", [](rt::Context& c, const rt::Args&) {
+        c.ui.messageBox("Error in Inserting", "ORA-00001: unique constraint violated");
+        return rt::Value();
+    });
+    const char* title = "R e p o r t s - School reports compilation";
+    ui.expect(title, 1);
+    ui.expect("Error in Inserting", 1);
+    ui.expect(title, 1,
+              "Compilation for year '2012-13' has not been completed (Total Time Elapsed : 0.1 Secs).\r\nBuilders that "
+              "failed : f_ts_bed");
+    drv->compileSchoolReports();
+    EXPECT_EQ(calls.size(), 12u);  // the others still ran
+    EXPECT_EQ(checkbits("2301", "2012-13"), "00");
+    EXPECT_EQ(count("KARVO_R_Process"), 0);
+    ASSERT_EQ(drv->failures().size(), 1u);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, VillageRunLogBarRecordAndRecordFailure) {
+    std::vector<std::string> percentAtCall;
+    for (const auto& s : compile::villageSteps()) {
+        const std::string name = s.builder;
+        registry.addFunction(name, [&, name](rt::Context&, const rt::Args& a) {
+            calls.push_back({name, a.at(0).toString(), {}, {}, {}, {}});
+            percentAtCall.push_back(drv->st_percent + " " + std::to_string(drv->lb_process.size()));
+            return rt::Value();
+        });
+    }
+    drv->c.rb_sch = false;
+    drv->c.rb_village = true;
+    ui.expect("R e p o r t s - School reports compilation", 1,
+              "Are you sure to compile the data for year : '2012-13'  ?");
+    ui.expect("R E P O R T S ", 1, "Compilation over in Total Time Elapsed : 0.1 Secs.");
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(calledNames(), (Names{"f_vil_summary", "f_vil_summary1", "f_vil_summary2"}));
+    // The three head lines stand before any builder ran; each builder adds its line and 2 x 18.
+    EXPECT_EQ(percentAtCall, (Names{"0% 3", "36% 4", "72% 5"}));
+    EXPECT_EQ(drv->st_percent, "100 %");
+    EXPECT_EQ(drv->lb_process,
+              (Names{"Report on Non-formal Education (District)", "Report on Non-formal Education (Block)",
+                     "Report on Pre-primary Facilities (Block)", "Report on summary / indicators part I",
+                     "Report on summary / indicators part II", "Report on summary / indicators part III"}));
+    EXPECT_EQ(query1("SELECT Process_Id, Process_Date, Data_Modified FROM KARVO_R_Process"),
+              "2,2012-12-14 15:40:07,0");
+    EXPECT_EQ(checkbits("2301", "2012-13"), "00");  // the village run marks nothing
+    EXPECT_TRUE(drv->failures().empty());
+
+    // The record cannot be written: its box, then the closing box; the run counts as failed.
+    exec("DROP TABLE KARVO_R_Process");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.expect("R e p o r t s - School reports compilation", 1);
+    ui.expect("R E P O R T S ", 1);
+    ui.expect("R E P O R T S ", 1, "Compilation over in Total Time Elapsed : 0.1 Secs.");
+    drv->cb_proceed_clicked();
+    ASSERT_GE(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[ui.boxes.size() - 2].text.rfind("Compilation Process Status Error. ", 0), 0u)
+        << ui.boxes[ui.boxes.size() - 2].text;
+    EXPECT_FALSE(drv->failures().empty());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, BlockCardRunCallsAndLines) {
+    standInSteps(compile::blockCardSteps());
+    drv->c.ddlb_stat = "HILL - 1203";
+    drv->c.cbx_anasch = false;
+    drv->c.rb_anarep = false;
+    drv->c.rb_brc = true;
+    ui.expect("Report Cards", 1, "Compilation of Report Cards 2012-13 is Completed");
+    drv->cb_proceed_clicked();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"f_create_karvo_repcard", ""},
+        {"f_b_insert", "2012-13,12"},
+        {"f_b_sch", "2012-13,12"},
+        {"f_b_enr", "2012-13,12"},
+        {"f_b_tch", "2012-13,12"},
+        {"f_b_performance_indicators", "2012-13,12"},
+        {"f_b_enr_by_cls", "2012-13,12"},
+        {"f_b_enr_by_cls_py", "2012-13,2011-12,1,12"},
+        {"f_b_enr_by_cls_py", "2012-13,2010-11,2,12"},
+        {"f_b_enr_by_cls_py", "2012-13,2009-10,3,12"},
+        {"f_b_enr_by_cls_py", "2012-13,2008-09,4,12"},
+        {"f_b_enr_scstobc", "2012-13,12"},
+        {"f_b_muslim_enr", "2012-13,12"},
+        {"f_b_repeaters", "2012-13,12"},
+        {"f_b_clsroom", "2012-13,12"},
+        {"f_b_building", "2012-13,12"},
+        {"f_b_tch_by_aqual", "2012-13,12"},
+        {"f_b_tch_by_caste", "2012-13,12"},
+        {"f_b_tch_by_gender", "2012-13,12"},
+        {"f_b_tch_inservice", "2012-13,12"},
+        {"f_b_tlm_sdg", "2012-13,12"},
+        {"f_b_incent", "2012-13,12"},
+        {"f_b_disability_enr", "2012-13,12"},
+        {"f_b_enr_med", "2012-13,12"},
+        {"f_b_gross_enr", "2012-13,12"},
+        {"f_b_ger", "2012-13"},
+    };
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(calls[k].name, expected[k].first) << k;
+        EXPECT_EQ(calls[k].args, expected[k].second) << k;
+    }
+    EXPECT_EQ(drv->lb_process,
+              (Names{"f_B_insert", "f_B_sch", "f_B_enr", "f_B_tch", "f_b_performance_indicators", "f_b_enr_by_cls",
+                     "f_b_enr_by_cls_py 2011-12", "f_b_enr_by_cls_py 2010-11", "f_b_enr_by_cls_py 2009-10",
+                     "f_b_enr_by_cls_py 2008-09", "f_b_enr_scstobc", "f_b_muslim_enr", "f_b_repeaters",
+                     "f_b_clsroom", "f_b_building", "f_b_tch_by_aqual", "f_b_tch_by_caste", "f_b_tch_by_gender",
+                     "f_b_tch_inservice", "f_b_tlm_sdg", "f_b_incent", "f_b_disability_enr", "f_b_enr_med",
+                     "f_b_gross_enr", "f_b_ger"}));
+    EXPECT_EQ(g.gyear.value_or(""), "2012-13");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, DistrictCardRunCallsLinesAndFailures) {
+    standInSteps(compile::districtCardSteps());
+    std::string yearAtFirstHostBuilder;
+    registry.addFunction("data_reported_from", [&](rt::Context& c, const rt::Args&) {
+        yearAtFirstHostBuilder = c.g.gyear.value_or("");
+        calls.push_back({"data_reported_from", {}, {}, {}, {}, {}});
+        return rt::Value();
+    });
+    // The table exists after the first run: its creator says so every time; that is no failure.
+    registry.addFunction("f_create_drc_05061", [&](rt::Context& c, const rt::Args&) {
+        calls.push_back({"f_create_drc_05061", {}, {}, {}, {}, {}});
+        c.ui.messageBox("District Report Cards", "Error in Creating Table : DRC_05061.\rname is already used");
+        return rt::Value();
+    });
+    drv->c.lb_year = "2009-10";
+    drv->c.cbx_anasch = false;
+    drv->c.rb_anarep = false;
+    drv->c.rb_drc = true;
+    ui.expect("District Report Cards", 1);
+    ui.expect("District Report Cards", 1, "Compilation of District Report Cards 2009-10 is Completed");
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(yearAtFirstHostBuilder, "2009-10");
+    std::vector<std::string> got;
+    for (const auto& c : calls) got.push_back(c.name + "(" + c.args + ")");
+    EXPECT_EQ(got, (Names{"f_create_drc_05061()", "data_reported_from()", "f_keydata()", "f_p_indicators()",
+                          "f_p_enrolment()", "f_p_enrolment_pyear(2008-09,1)", "f_p_enrolment_pyear(2007-08,2)",
+                          "f_p_enrolment_pyear(2006-07,3)", "f_p_enrolment_pyear(2005-06,4)", "f_p_enr_scst()",
+                          "f_indicators()", "f_p_enr_dis()", "f_classroom()", "f_teacher_qual()",
+                          "f_teacher_caste()", "f_p_examresult()", "f_p_incentives()", "f_p_incentives_up()",
+                          "f_tlm_sdg_grant()", "f_p_enr_med(23)", "f_p_repeaters()", "f_p_grossness()",
+                          "f_rep_card_kitshed_sch_open2003()", "f_p_ger(2009-10)"}));
+    EXPECT_EQ(drv->lb_process,
+              (Names{"data_reported_from", "f_Keydata", "f_p_indicators", "f_p_enrolment", "f_p_enrolment_pyear",
+                     "f_p_enr_scst", "f_indicators", "f_p_enr_dis", "f_classroom", "f_teacher_qual",
+                     "f_teacher_caste", "f_p_examresult", "f_p_incentives", "f_p_incentives_up", "f_tlm_sdg_grant",
+                     "Processing f_p_enr_med...", "f_p_enr_med", "f_P_Repeaters", "f_P_grossness",
+                     "f_rep_card_kitshed_sch_open2003", "f_p_ger"}));
+    EXPECT_TRUE(drv->failures().empty());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+
+    // A builder that reports an error: the run goes on, and does not say it completed.
+    registry.addFunction("f_classroom", [](rt::Context& c, const rt::Args&) {
+        c.ui.messageBox("District Report Cards", "Error in update classroom");
+        return rt::Value();
+    });
+    calls.clear();
+    ui.expect("District Report Cards", 1);
+    ui.expect("District Report Cards", 1);
+    ui.expect("District Report Cards", 1,
+              "Compilation of District Report Cards 2009-10 is not Completed.\r\nFunctions that failed : f_classroom");
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(calls.size(), 23u);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, CardRunStopsAtAnUnresolvedFiller) {
+    standIn("f_create_karvo_repcard");
+    standIn("f_b_insert");
+    drv->c.cbx_anasch = false;
+    drv->c.rb_anarep = false;
+    drv->c.rb_brc = true;
+    EXPECT_THROW(drv->cb_proceed_clicked(), rt::RuntimeFailure);
+    EXPECT_EQ(calledNames(), (Names{"f_create_karvo_repcard", "f_b_insert"}));
+    EXPECT_EQ(drv->lb_process, (Names{"f_B_insert"}));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(OtherRuns, RecompileMarks) {
+    exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (1, '2012-13', 0)");
+    exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (2, '2012-13', 0)");
+    exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (1, '2011-12', 0)");
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 1");
+    ASSERT_EQ(tran.commit(), 0);
+    std::vector<bool> popup;
+    drv->onProcessPopup = [&](bool open) { popup.push_back(open); };
+    struct Case {
+        const char* what;
+        bool all, selected;
+        std::vector<std::string> distsel;
+        const char* marks2301;
+        const char* marks2302;
+    };
+    const std::vector<Case> cases = {
+        {"drop-down district", false, false, {}, "00", "1"},
+        {"all districts", true, false, {}, "00", "0"},
+        {"hand-picked districts", false, true, {"SOUTH - 2302"}, "11", "0"},
+    };
+    for (const Case& k : cases) {
+        exec("UPDATE KARVO_KeyVar SET Checkbit = 1");
+        exec("UPDATE KARVO_R_Process SET Data_Modified = 0");
+        ASSERT_EQ(tran.commit(), 0);
+        popup.clear();
+        drv->c.cbx_alldist = k.all;
+        drv->c.cbx_seldist = k.selected;
+        drv->c.lb_distsel = k.distsel;
+        EXPECT_TRUE(drv->recompileMarks()) << k.what;
+        EXPECT_EQ(checkbits("2301", "2012-13"), k.marks2301) << k.what;
+        EXPECT_EQ(checkbits("2302", "2012-13"), k.marks2302) << k.what;
+        EXPECT_EQ(checkbits("2301", "2011-12"), "11") << k.what;
+        EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Data_Modified FROM KARVO_R_Process ORDER BY Ac_Year, "
+                         "Process_Id"),
+                  "1,2011-12,0;1,2012-13,1;2,2012-13,1")
+            << k.what;
+        EXPECT_EQ(popup, (std::vector<bool>{true, false})) << k.what;
+    }
+    // A year without school data: the box, nothing marked, no popup.
+    popup.clear();
+    drv->c.lb_year = "2013-14";
+    ui.expect("TAVO - School reports re-compilation", 1, "No school data for the year - 2013-14");
+    EXPECT_FALSE(drv->recompileMarks());
+    EXPECT_TRUE(popup.empty());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, TruncationAsksFirstAndEmptiesTheTickedFamilies) {
+    struct Case {
+        bool sch, enr, tch;
+        int answer;
+        std::vector<const char*> emptied;
+    };
+    const std::vector<const char*> all = {"KARVO_R_AnaRepByMCR", "KARVO_R_SRepByMCR", "KARVO_R_ERepByMCR",
+                                          "KARVO_R_EnrByMCR_Scr", "KARVO_R_TRepByMCR"};
+    const std::vector<Case> cases = {
+        {false, false, false, 1, {"KARVO_R_AnaRepByMCR"}},
+        {false, true, false, 1, {"KARVO_R_AnaRepByMCR", "KARVO_R_ERepByMCR", "KARVO_R_EnrByMCR_Scr"}},
+        {true, false, true, 1, {"KARVO_R_AnaRepByMCR", "KARVO_R_SRepByMCR", "KARVO_R_TRepByMCR"}},
+        {true, true, true, 2, {}},
+    };
+    for (const Case& k : cases) {
+        exec("DELETE FROM KARVO_R_AnaRepByMCR");
+        exec("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb) VALUES ('23010100101', "
+             "'2012-13', 1, 1, 1)");
+        for (const char* t : {"KARVO_R_SRepByMCR", "KARVO_R_TRepByMCR"}) {
+            exec(std::string("DELETE FROM ") + t);
+            exec(std::string("INSERT INTO ") + t +
+                 " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId) VALUES ('230101', '2012-13', 1, 1, 1, 1)");
+        }
+        exec("DELETE FROM KARVO_R_ERepByMCR");
+        exec("INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, RurId, CatId, RepId, SeqId) VALUES ('230101', "
+             "'2012-13', 1, 1, 1, 1, 1)");
+        exec("DELETE FROM KARVO_R_EnrByMCR_Scr");
+        exec("INSERT INTO KARVO_R_EnrByMCR_Scr (SchCd, SchCat, SchMgt, RurUrb, Ac_Year) VALUES ('23010100101', 1, 1, 1, '2012-13')");
+        ASSERT_EQ(tran.commit(), 0);
+        drv->c.cbx_anasch = k.sch;
+        drv->c.cbx_anaenr = k.enr;
+        drv->c.cbx_anatch = k.tch;
+        ui.expect("Reports", k.answer);
+        EXPECT_EQ(drv->truncateTables(), k.answer == 1);
+        tran.rollback();  // whatever was not committed would go
+        for (const char* t : all) {
+            bool emptied = false;
+            for (const char* e : k.emptied) emptied = emptied || std::string(e) == t;
+            EXPECT_EQ(count(t), emptied ? 0 : 1) << t << " sch " << k.sch << " enr " << k.enr << " tch " << k.tch;
+        }
+    }
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_EQ(ui.boxes[0].buttons, rt::Buttons::YesNo);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, TruncationFailureReportedOnceAndOthersStillEmptied) {
+    exec("DROP TABLE KARVO_R_SRepByMCR");
+    exec("DROP TABLE KARVO_R_TRepByMCR");
+    exec("INSERT INTO KARVO_R_EnrByMCR_Scr (SchCd, SchCat, SchMgt, RurUrb, Ac_Year) VALUES ('23010100101', 1, 1, 1, '2012-13')");
+    ASSERT_EQ(tran.commit(), 0);
+    drv->c.cbx_anasch = drv->c.cbx_anaenr = drv->c.cbx_anatch = true;
+    ui.expect("Reports", 1);
+    ui.expect("Error in Truncate Table Karvo_R_SRepByMcr", 1);
+    ui.expect("Error in Truncate Table Karvo_R_TRepByMcr", 1);
+    ui.expect("Reports", 1, "Refreshing of Analytical Report Tables Over with errors.");
+    EXPECT_FALSE(drv->truncateTables());
+    EXPECT_EQ(count("KARVO_R_EnrByMCR_Scr"), 0);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, ProceedTruncatesOnlyBeforeTheAnalyticalRun) {
+    standInAll();
+    standInSteps(compile::blockCardSteps());
+    exec("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb) VALUES ('23010100101', '2012-13', "
+         "1, 1, 1)");
+    ASSERT_EQ(tran.commit(), 0);
+    drv->c.cbx_truncate = true;
+    // Block report cards: no question, the base table stays (the cards read it).
+    drv->c.cbx_anasch = false;
+    drv->c.rb_anarep = false;
+    drv->c.rb_brc = true;
+    ui.expect("Report Cards", 1);
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(count("KARVO_R_AnaRepByMCR"), 1);
+    // The analytical run: asked, emptied, then compiled.
+    drv->c.rb_brc = false;
+    drv->c.rb_anarep = true;
+    drv->c.cbx_anasch = true;
+    ui.expect("Reports", 1);
+    ui.expect("Compile Data for One District ", 1);
+    ui.expect("Compile Data", 1);
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(count("KARVO_R_AnaRepByMCR"), 0);
+    EXPECT_EQ(calls.back().name, "f_sch_anarepbymcr_2012");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST_P(OtherRuns, ClassEnrolmentViewOfSchoolsStillToCompile) {
+    exec("UPDATE KARVO_KeyVar SET SchCat = 1, SchMgt = NULL, RurUrb = 2 WHERE SchCd = '23010100101'");
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE SchCd = '23020100101'");
+    for (const char* s : {"23010100101", "23020100101"})
+        exec(std::string("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C1_TotG, C5_TotB, C8_TotG) VALUES "
+                         "('") +
+             s + "', '2012-13', 10, 12, 5, NULL)");
+    exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB) VALUES ('23010100101', '2011-12', 99)");
+    ASSERT_EQ(tran.commit(), 0);
+    drv->w_create_view("2012-13");
+    drv->w_create_view("2012-13");  // replaces the view
+    EXPECT_EQ(query1("SELECT SchCd, Ac_Year, SchCat, SchMgt, RurUrb, c1tot, c5tot, c8tot, c15tot, c68tot, c14tot, "
+                     "c57tot, c18tot, c17tot FROM karv_vclsenrfil"),
+              "23010100101,2012-13,1,9,2,22,5,0,27,0,22,5,27,27");
+    // A year not of the form NNNN-NN is never written into the statement: no view then.
+    drv->w_create_view("2012-13' OR '1'='1");
+    db::ResultSet rs;
+    EXPECT_NE(tran.query("SELECT COUNT(*) FROM karv_vclsenrfil", {}, rs), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OtherRuns, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
