@@ -18,6 +18,7 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 
 #include "platform/layout/format.h"
@@ -166,6 +167,7 @@ struct Cell {
     int col = -1;   // grid column, -1 on free lines
     int span = 1;
     bool figure = false;
+    bool boxed = false;  // drawn in a box (the tables of free-form cards)
     FontSpec font;
 };
 
@@ -175,11 +177,22 @@ struct Line {
     std::vector<Cell> cells;
 };
 
+// A run of grid columns of one section of a free-form card, at its place across the card.
+struct Segment {
+    int firstCol = 0, cols = 0;
+    double x = 0, w = 0;     // as a share of the content width: x and w from 0 to 1
+    std::vector<int> rel;    // relative widths of its columns (empty = measured)
+};
+
 struct BandSpec {
     const layout::Band* band = nullptr;
     BandKind kind = BandKind::Detail;
     int group = 0;
     std::vector<Line> lines;  // by line number; a number without objects is a blank line
+    // Parts of free-form cards carry their own grid.
+    std::vector<Segment> segments;
+    std::vector<double> colX;
+    std::deque<Object> owned;  // section titles
 };
 
 // One band instance: texts measured for its row.
@@ -231,6 +244,7 @@ struct ReportDocument::Impl {
 
     BandSpec header, footer;
     std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
+    std::deque<BandSpec> cardParts;   // free-form: the sections of a card, top to bottom
     std::vector<double> colX, colW;   // the table's grid
     double tableW = 0;
     bool boxed = false;               // grid style: cell borders
@@ -296,7 +310,10 @@ struct ReportDocument::Impl {
     void measureColumns();
     SliceData measure(const BandSpec& b, long long row, int level) const;
     double lineHeight(const Cell& c, const QString& text, double width) const;
-    double cellWidth(const Line& line, const Cell& c) const;
+    double cellWidth(const BandSpec& b, const Cell& c) const;
+    const std::vector<double>& gridOf(const BandSpec& b) const { return b.segments.empty() ? colX : b.colX; }
+    void buildCardParts();
+    void measureCardParts();
     std::vector<Placed> placeFree(const Line& line, const std::vector<QString>& texts) const;
     void paintSlice(QPainter& p, const SliceData& s, double y, long long page) const;
     void paintGraph(QPainter& p, const QRectF& body, long long page) const;
@@ -391,26 +408,7 @@ void ReportDocument::Impl::buildStructure() {
     for (auto& b : bodyBands) fonts(b);
 
     if (lay.style == layout::Style::Freeform) {
-        // Tables inside a card: consecutive lines with the same number of cells (two or more).
-        BandSpec& d = bodyBands[0];
-        size_t i = 0;
-        while (i < d.lines.size()) {
-            auto spanOf = [&](const Line& l) {
-                int n = 0;
-                for (const auto& c : l.cells) n += c.span;
-                return n;
-            };
-            const int n = spanOf(d.lines[i]);
-            size_t j = i + 1;
-            while (n >= 2 && j < d.lines.size() && spanOf(d.lines[j]) == n) ++j;
-            if (j - i >= 2)
-                for (size_t k = i; k < j; ++k) {
-                    d.lines[k].grid = true;
-                    int col = 0;
-                    for (auto& c : d.lines[k].cells) c.col = col, col += c.span;
-                }
-            i = j;
-        }
+        buildCardParts();
         return;
     }
 
@@ -575,11 +573,12 @@ void ReportDocument::Impl::measureColumns() {
     tableW = colX[n];
 }
 
-double ReportDocument::Impl::cellWidth(const Line& line, const Cell& c) const {
-    (void)line;
-    if (c.col < 0 || colX.empty()) return contentW;
-    const size_t a = static_cast<size_t>(c.col), b = std::min(colX.size() - 1, a + static_cast<size_t>(c.span));
-    return colX[b] - colX[std::min(a, b)];
+double ReportDocument::Impl::cellWidth(const BandSpec& band, const Cell& c) const {
+    const auto& x = gridOf(band);
+    if (c.col < 0 || x.empty()) return contentW;
+    const size_t a = std::min(static_cast<size_t>(c.col), x.size() - 1);
+    const size_t b = std::min(x.size() - 1, a + static_cast<size_t>(c.span));
+    return x[b] - x[a];
 }
 
 SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int level) const {
@@ -597,7 +596,7 @@ SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int le
             const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
             const QString t = perPage ? QString("Page 999 of 999") : objectText(*c.obj, row, level, 1);
             s.texts[li].push_back(perPage ? QString() : t);
-            h = std::max(h, lineHeight(c, t, l.grid && !colX.empty() ? cellWidth(l, c) : contentW));
+            h = std::max(h, lineHeight(c, t, l.grid && !gridOf(b).empty() ? cellWidth(b, c) : contentW));
         }
         s.lineHeights[li] = h;
         s.height += h;
@@ -612,6 +611,7 @@ void ReportDocument::Impl::build() {
     baseFont.font.setStyleStrategy(QFont::PreferOutline);
     baseFont.points = 8;
     baseFont = parseFont(lay.font, baseFont);
+    boxed = lay.style == layout::Style::Grid;
 
     QSizeF a4(595.276, 841.890);
     if (lay.paper == "a3") a4 = QSizeF(841.890, 1190.551);
@@ -668,7 +668,17 @@ void ReportDocument::Impl::build() {
                 sl.newPage = true;
                 order.pop_back();
             }
-            order.push_back({&detail, r, 0, sl});
+            if (lay.style == layout::Style::Freeform) {
+                // A card: its parts hold on to each other, so it stays on one page when it fits.
+                for (size_t k = 0; k < cardParts.size(); ++k) {
+                    layout::Slice part = sl;
+                    part.newPage = sl.newPage && k == 0;
+                    part.keepWithNext = k + 1 < cardParts.size();
+                    order.push_back({&cardParts[k], r, 0, part});
+                }
+            } else {
+                order.push_back({&detail, r, 0, sl});
+            }
             for (int g = levels; g >= 1; --g) {
                 const auto* grp = groupOf(g, r);
                 if (!grp || grp->second != r) continue;
@@ -694,6 +704,7 @@ void ReportDocument::Impl::build() {
     const double fit = tableW > printableW ? printableW / tableW : 1.0;
     scale = fit * zoom;
     contentW = printableW / scale;
+    measureCardParts();
     if (tableW > 0 && tableW < contentW && lay.style != layout::Style::Freeform) {
         // Spread the spare room (at most doubling the table) over the text columns, so the table
         // reads as one and the figures stay close under their headings.
@@ -711,6 +722,10 @@ void ReportDocument::Impl::build() {
         tableW = colX.back();
     }
     for (size_t i = 0; i < slices.size(); ++i) slices[i] = measure(*order[i].band, order[i].row, order[i].level);
+    // Room between two free-form cards.
+    if (!cardParts.empty())
+        for (auto& sl : slices)
+            if (sl.band == &cardParts.back()) sl.height += 10;
     headerSlice = measure(header, rows > 0 ? 1 : 0, 0);
     footerSlice = measure(footer, rows > 0 ? 1 : 0, 0);
 
@@ -719,16 +734,144 @@ void ReportDocument::Impl::build() {
         sl.height = slices[i].height;
         plan.push_back(sl);
     }
-    if (lay.style == layout::Style::Freeform) {
-        // A card stays together when it fits on a page: its sections hold on to each other.
-        for (size_t i = 0; i + 1 < plan.size(); ++i)
-            if (plan[i].kind == layout::SliceKind::Section && plan[i + 1].row == plan[i].row &&
-                plan[i + 1].kind == layout::SliceKind::Section)
-                plan[i].keepWithNext = true;
-    }
     const double pageH = (pageSize.height() - 2 * kMargin) / scale;
     layout::Paginator pg(pageH, headerSlice.height, footerSlice.height);
     pages = pg.paginate(plan);
+}
+
+// The parts of a free-form card: the objects without a section first (as one full-width table),
+// then the sections in the layout's order, a left section and the right one after it side by
+// side. Each part is one slice of the card.
+void ReportDocument::Impl::buildCardParts() {
+    cardParts.clear();
+    const layout::Band* det = lay.band(BandKind::Detail);
+    if (!det) return;
+    struct Side {
+        std::string title;
+        std::vector<const Object*> objects;
+        std::vector<int> rel;
+    };
+    auto sideOf = [&](const std::string& section) {
+        Side s;
+        for (const auto& o : det->objects)
+            if (o.section == section) s.objects.push_back(&o);
+        if (const layout::Section* sec = section.empty() ? nullptr : lay.findSection(section)) {
+            s.title = sec->title;
+            s.rel = sec->widths;
+        }
+        return s;
+    };
+    // A part of one or two sides: x and w of each side as shares of the width.
+    auto addPart = [&](std::vector<std::pair<Side, std::pair<double, double>>> sides) {
+        BandSpec b;
+        b.band = det;
+        b.kind = BandKind::Detail;
+        const bool titled = std::any_of(sides.begin(), sides.end(), [](const auto& s) { return !s.first.title.empty(); });
+        int col = 0;
+        for (size_t si = 0; si < sides.size(); ++si) {
+            const Side& side = sides[si].first;
+            int lines = 0, cols = static_cast<int>(side.rel.size());
+            std::vector<int> used;
+            for (const Object* o : side.objects) lines = std::max(lines, o->line + 1);
+            used.assign(static_cast<size_t>(lines), 0);
+            for (const Object* o : side.objects) used[static_cast<size_t>(o->line)] += o->span;
+            for (int u : used) cols = std::max(cols, u);
+            cols = std::max(cols, 1);
+            const size_t first = titled ? 1 : 0;
+            if (b.lines.size() < first + static_cast<size_t>(lines)) b.lines.resize(first + static_cast<size_t>(lines));
+            if (!side.title.empty()) {
+                Object t;
+                t.kind = ObjectKind::Text;
+                t.text = side.title;
+                b.owned.push_back(t);
+                Cell c;
+                c.obj = &b.owned.back();
+                c.col = col;
+                c.span = cols;
+                c.font = baseFont;
+                c.font.font.setBold(true);
+                b.lines[0].cells.push_back(c);
+            }
+            std::vector<int> next(static_cast<size_t>(lines), col);
+            for (const Object* o : side.objects) {
+                Cell c;
+                c.obj = o;
+                c.col = next[static_cast<size_t>(o->line)];
+                c.span = o->span;
+                c.figure = isFigure(*o);
+                c.boxed = cols >= 2;
+                c.font = fontFor(*o, BandKind::Detail, false);
+                next[static_cast<size_t>(o->line)] += o->span;
+                b.lines[first + static_cast<size_t>(o->line)].cells.push_back(c);
+            }
+            Segment seg;
+            seg.firstCol = col;
+            seg.cols = cols;
+            seg.x = sides[si].second.first;
+            seg.w = sides[si].second.second;
+            seg.rel = side.rel;
+            b.segments.push_back(seg);
+            col += cols + 1;  // a gap column between two sides
+        }
+        for (auto& l : b.lines) l.grid = true;
+        cardParts.push_back(std::move(b));
+    };
+    constexpr double half = 0.49, rightX = 0.51;
+    if (std::any_of(det->objects.begin(), det->objects.end(), [](const Object& o) { return o.section.empty(); }))
+        addPart({{sideOf(""), {0.0, 1.0}}});
+    const auto& secs = lay.sections;
+    for (size_t i = 0; i < secs.size(); ++i) {
+        const auto& s = secs[i];
+        if (s.side == "left" && i + 1 < secs.size() && secs[i + 1].side == "right") {
+            addPart({{sideOf(s.name), {0.0, half}}, {sideOf(secs[i + 1].name), {rightX, half}}});
+            ++i;
+        } else if (s.side == "left") {
+            addPart({{sideOf(s.name), {0.0, half}}});
+        } else if (s.side == "right") {
+            addPart({{sideOf(s.name), {rightX, half}}});
+        } else {
+            addPart({{sideOf(s.name), {0.0, 1.0}}});
+        }
+    }
+}
+
+// Column widths of the card parts: the relative widths a section names, else the widest text of
+// any card in each column, stretched or shrunk to the section's width.
+void ReportDocument::Impl::measureCardParts() {
+    for (auto& part : cardParts) {
+        int cols = 0;
+        for (const auto& seg : part.segments) cols = std::max(cols, seg.firstCol + seg.cols + 1);
+        std::vector<double> natural(static_cast<size_t>(cols), 0.0);
+        for (const auto& s : slices) {
+            if (s.band != &part) continue;
+            for (size_t li = 0; li < part.lines.size(); ++li)
+                for (size_t ci = 0; ci < part.lines[li].cells.size(); ++ci) {
+                    const Cell& c = part.lines[li].cells[ci];
+                    if (c.span != 1 || c.col < 0 || c.col >= cols) continue;
+                    const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+                    natural[static_cast<size_t>(c.col)] = std::max(natural[static_cast<size_t>(c.col)],
+                                                                   std::min(textWidth(s.texts[li][ci], fm), 2 * kMaxTextColumn) + 2 * kPadX);
+                }
+        }
+        part.colX.assign(static_cast<size_t>(cols) + 1, 0.0);
+        for (const auto& seg : part.segments) {
+            std::vector<double> w(static_cast<size_t>(seg.cols), 1.0);
+            for (int k = 0; k < seg.cols; ++k) {
+                const size_t ks = static_cast<size_t>(k);
+                w[ks] = ks < seg.rel.size() ? seg.rel[ks] : (seg.rel.empty() ? std::max(natural[static_cast<size_t>(seg.firstCol + k)], 10.0) : 1.0);
+            }
+            double sum = 0;
+            for (double v : w) sum += v;
+            double x = seg.x * contentW;
+            for (int k = 0; k < seg.cols; ++k) {
+                part.colX[static_cast<size_t>(seg.firstCol + k)] = x;
+                x += w[static_cast<size_t>(k)] / sum * seg.w * contentW;
+            }
+            part.colX[static_cast<size_t>(seg.firstCol + seg.cols)] = x;
+        }
+        // The gap column of a part without a right side ends at its last column.
+        for (size_t k = 1; k < part.colX.size(); ++k) part.colX[k] = std::max(part.colX[k], part.colX[k - 1]);
+    }
 }
 
 // Free-line cells: one after the other; a centred one centred on the page, a right-aligned one
@@ -770,17 +913,18 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                                  (c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr));
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
         }
+        const auto& grid = gridOf(b);
         std::vector<Placed> free;
-        if (!l.grid || colX.empty()) free = placeFree(l, texts);
+        if (!l.grid || grid.empty()) free = placeFree(l, texts);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const Object& o = *c.obj;
             if (!o.visible.empty() && !layout::truthy(evaluate(o.visible, s.row, s.group, page))) continue;
             QRectF r;
-            if (l.grid && !colX.empty() && c.col >= 0) {
-                const size_t a = std::min(static_cast<size_t>(c.col), colX.size() - 1);
-                const size_t e = std::min(colX.size() - 1, a + static_cast<size_t>(c.span));
-                r = QRectF(colX[a], y, colX[e] - colX[a], h);
+            if (l.grid && !grid.empty() && c.col >= 0) {
+                const size_t a = std::min(static_cast<size_t>(c.col), grid.size() - 1);
+                const size_t e = std::min(grid.size() - 1, a + static_cast<size_t>(c.span));
+                r = QRectF(grid[a], y, grid[e] - grid[a], h);
             } else {
                 r = QRectF(free[ci].x, y, free[ci].w, h);
             }
@@ -793,7 +937,7 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                 const Value col = evaluate(o.color, s.row, s.group, page);
                 if (!col.isNull()) fg = rgbColor(col);
             }
-            if ((boxed && l.grid) || l.heading) {
+            if (c.boxed || (boxed && l.grid) || l.heading) {
                 p.setPen(QPen(QColor(120, 120, 120), 0.4));
                 p.drawRect(r);
             }
@@ -899,6 +1043,7 @@ void ReportDocument::Impl::paintGraph(QPainter& p, const QRectF& body, long long
         valAxis->setTitleFont(f);
         valAxis->setTitleText(QString::fromStdString(g.valueLabel));
         valAxis->setRange(0, maxV > 0 ? maxV * 1.05 : 1);
+        valAxis->applyNiceNumbers();
         valAxis->setLabelFormat("%.0f");
         if (g.type == layout::GraphType::Bar) {
             chart.addAxis(catAxis, Qt::AlignLeft);

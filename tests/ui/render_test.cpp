@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -67,8 +70,12 @@ bands:
 
 // 123456 -> "123,456"
 std::string thousands(long long v) {
-    std::string s = std::to_string(v);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    const std::string digits = std::to_string(v);
+    std::string s;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) s += ',';
+        s += digits[i];
+    }
     return s;
 }
 
@@ -118,8 +125,18 @@ std::vector<Word> pageWords(const std::string& pdf, int page) {
     return out;
 }
 
+// TAVO_RENDER_OUT=DIR keeps each test's PDF as DIR/<test>.pdf, to look at.
 class Render : public test::UiTest {
 protected:
+    void TearDown() override {
+        if (const char* out = std::getenv("TAVO_RENDER_OUT"); out && std::ifstream(pdf).good()) {
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '_');
+            std::ifstream in(pdf, std::ios::binary);
+            std::ofstream(std::string(out) + "/" + name + ".pdf", std::ios::binary) << in.rdbuf();
+        }
+        test::UiTest::TearDown();
+    }
     test::TempDir dir;
     layout::DataStore store;
     std::string pdf = dir.file("report.pdf");
@@ -261,7 +278,145 @@ TEST_F(Render, PaintsAPageIntoAnImage) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200);  // and has text on it
-    img.save(QString::fromStdString(std::string(TAVO_SOURCE_DIR) + "/build/render-tabular-page1.png"));
+    if (const char* out = std::getenv("TAVO_RENDER_OUT")) img.save(QString(out) + "/painted-page1.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Cards of two sections side by side under a full-width one.
+const char* kCards = R"YAML(name: r_cards
+style: freeform
+arguments:
+  - {name: TYear, type: string}
+columns:
+  - {name: blkname, type: string}
+  - {name: schools, type: number}
+  - {name: boys, type: number}
+  - {name: girls, type: number}
+sections:
+  - {name: ident, title: "Identification"}
+  - {name: left, title: "Schools", side: left, widths: [3, 1]}
+  - {name: right, title: "Enrolment", side: right}
+bands:
+  header:
+    - {expression: "'BLOCK REPORT CARD : ' + TYear", align: center}
+  detail:
+    - {text: "Block", section: ident}
+    - {column: blkname, section: ident}
+    - {text: "Number of schools", section: left}
+    - {column: schools, format: "#,##0", section: left}
+    - {text: "Grade", section: right}
+    - {text: "Boys", section: right, align: center}
+    - {text: "Girls", section: right, align: center}
+    - {text: "I", section: right, row: 1}
+    - {column: boys, section: right, row: 1}
+    - {column: girls, section: right, row: 1}
+    - {text: "End of card", row: 0}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
+)YAML";
+
+TEST_F(Render, FreeformCardsKeepTogetherWithSectionsSideBySide) {
+    std::vector<db::Values> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back({db::Value("Block-" + std::to_string(i)), db::Value(1000LL + i), db::Value(20LL * i), db::Value(30LL * i)});
+    store.loadSaved(layout::parseLayout(kCards, "r_cards.yaml"), {layout::ArgValue("2010-11")}, rows);
+    const ui::ReportDocument doc(store);
+    ASSERT_GE(doc.pageCount(), 2);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    std::map<std::string, int> pageOf;  // first page each text is seen on
+    std::map<std::string, Word> first;
+    for (int p = 1; p <= doc.pageCount(); ++p)
+        for (const auto& w : pageWords(pdf, p)) {
+            pageOf.emplace(w.text, p);
+            first.emplace(w.text + "@" + std::to_string(p), w);
+        }
+    for (int i = 1; i <= 40; ++i) {
+        // A card is never split: its block name and its enrolment stand on one page.
+        ASSERT_TRUE(pageOf.count("Block-" + std::to_string(i))) << i;
+        EXPECT_EQ(pageOf["Block-" + std::to_string(i)], pageOf[std::to_string(30 * i)]) << "card " << i;
+        EXPECT_TRUE(pageOf.count(thousands(1000 + i)));
+    }
+    const Word& left = first.at("Schools@1");
+    const Word& right = first.at("Enrolment@1");
+    EXPECT_NEAR(left.yMin, right.yMin, 0.5);  // side by side
+    EXPECT_LT(left.xMax, doc.pageSizePoints().width() / 2);
+    EXPECT_GT(right.xMin, doc.pageSizePoints().width() / 2);
+    EXPECT_LT(first.at("Identification@1").yMax, left.yMin);
+    EXPECT_NE(pageText(pdf, 1).find("BLOCK REPORT CARD : 2010-11"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+struct GraphCase {
+    const char* type;
+    const char* series;  // "" = one series
+    std::vector<std::string> texts;  // on the page
+};
+
+class RenderGraph : public Render, public ::testing::WithParamInterface<GraphCase> {};
+
+TEST_P(RenderGraph, ChartShowsTitleCategoriesAndLabels) {
+    const GraphCase& c = GetParam();
+    std::string yaml = std::string(R"YAML(name: r_graph
+style: graph
+orientation: landscape
+columns:
+  - {name: dist, type: string}
+  - {name: sex, type: string}
+  - {name: pupils, type: number}
+graph:
+  type: )YAML") + c.type + R"YAML(
+  title: "Enrolment by District"
+  category: "dist"
+  value: "pupils"
+  categoryaxis: "District"
+  valueaxis: "Pupils"
+)YAML" + (std::string(c.series).empty() ? "" : std::string("  series: \"") + c.series + "\"\n") + R"YAML(bands:
+  header:
+    - {text: "G r a p h   o f   E n r o l m e n t", align: center}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
+)YAML";
+    std::vector<db::Values> rows;
+    const char* dists[] = {"Chanira", "Halkotudi", "Purtalsar"};
+    for (int i = 0; i < 3; ++i)
+        for (const char* sex : {"Boys", "Girls"})
+            rows.push_back({db::Value(dists[i]), db::Value(sex), db::Value(100LL * (i + 1) + (sex[0] == 'G' ? 50 : 0))});
+    store.loadSaved(layout::parseLayout(yaml, "r_graph.yaml"), {}, rows);
+    const ui::ReportDocument doc(store);
+    EXPECT_EQ(doc.pageCount(), 1);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const std::string t = pageText(pdf, 1);
+    for (const auto& want : c.texts) EXPECT_NE(t.find(want), std::string::npos) << want << " in\n" << t;
+    EXPECT_NE(t.find("Page 1 of 1"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, RenderGraph,
+    ::testing::Values(
+        GraphCase{"column", "", {"Enrolment by District", "Chanira", "Halkotudi", "Purtalsar", "District", "Pupils"}},
+        GraphCase{"bar", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "Boys", "Girls", "Pupils"}},
+        // One series: each slice shows its share of the whole (250 + 450 + 650 = 1350).
+        GraphCase{"pie", "", {"Enrolment by District", "Chanira 18.52%", "Halkotudi 33.33%", "Purtalsar 48.15%"}}),
+    [](const auto& info) { return std::string(info.param.type); });
+
+TEST(RenderLoad, GraphSettingsAreCheckedWhenTheLayoutLoads) {
+    const std::string base = "name: g\nstyle: graph\ncolumns: [a, b]\n";
+    EXPECT_THROW(layout::parseLayout(base, "g.yaml"), layout::LayoutError);  // a graph layout needs its graph
+    EXPECT_THROW(layout::parseLayout(base + "graph: {type: donut, category: a, value: b}\n", "g.yaml"), layout::LayoutError);
+    EXPECT_THROW(layout::parseLayout(base + "graph: {category: a, value: nosuch}\n", "g.yaml"), layout::LayoutError);
+    EXPECT_THROW(layout::parseLayout(base + "graph: {category: a}\n", "g.yaml"), layout::LayoutError);
+    EXPECT_THROW(layout::parseLayout("name: p\npaper: b5\n", "p.yaml"), layout::LayoutError);
+    EXPECT_THROW(layout::parseLayout("name: p\norientation: sideways\n", "p.yaml"), layout::LayoutError);
+    const layout::Layout l = layout::parseLayout(base + "paper: letter\ngraph: {type: pie, category: a, value: b}\n", "g.yaml");
+    ASSERT_TRUE(l.graph.has_value());
+    EXPECT_EQ(l.graph->type, layout::GraphType::Pie);
+    EXPECT_EQ(l.paper, "letter");
 }
 
 }  // namespace
