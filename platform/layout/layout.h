@@ -72,7 +72,9 @@ struct Object {
 // A free-form card is drawn as a column of sections, each a small table with an optional title:
 // its lines are the distinct `row` numbers of its objects in increasing order (numbers may run
 // on through the whole card; a gap makes no blank line), its cells the objects of a line from
-// left to right, each `span` cells wide. A left and a right section stand side by side.
+// left to right, each `span` cells wide. A run of left and right sections between full-width
+// ones makes two columns: the left sections one under the other, the right ones beside them.
+// Titles are texts like any other ("&&" prints as "&", "\r" breaks the line).
 struct Section {
     std::string name;            // lower case
     std::string title;           // heading over the section ("" = none)
