@@ -18,7 +18,7 @@ db::PipeDefinition enrolmentTotalsPipe() {
     d.sourceSql = "SELECT SchCd, Ac_Year" + sums +
                   " FROM KARVO_Enrolment09 WHERE Ac_Year = COALESCE(CAST(:TYear AS VARCHAR(7)), '%') "
                   "AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) "
-                  "AND SchCd LIKE COALESCE(CAST(:TDistCd AS VARCHAR(11)), '') || '%' GROUP BY SchCd, Ac_Year";
+                  "AND SchCd LIKE COALESCE(CAST(:TDistCd AS VARCHAR(11)), '') || '%' GROUP BY SchCd, Ac_Year ORDER BY SchCd, Ac_Year";
     d.arguments = {"TYear", "TDistCd"};
     d.destinationTable = "karvo_totenrolment";
     d.destinationColumns.insert(d.destinationColumns.begin(), {"schcd", "ac_year"});
