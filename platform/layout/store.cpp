@@ -161,6 +161,8 @@ long long DataStore::retrieve(const ArgValues& args) {
             return -1;
         }
     }
+    // A composite without a selection of its own keeps its arguments for its nested reports.
+    if (l.style == Style::Composite && l.sql.empty()) return 0;
     // Each :Name becomes a bound parameter; a list argument one parameter per element.
     const db::ParsedSql parsed =
         db::rewritePlaceholders(l.sql, [](int n) { return "\x01" + std::to_string(n) + "\x01"; });

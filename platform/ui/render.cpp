@@ -257,6 +257,10 @@ struct ReportDocument::Impl {
     std::vector<std::unique_ptr<layout::DataStore>> childStores;
     std::vector<std::unique_ptr<ReportDocument>> children;
     std::vector<std::pair<size_t, int>> childPages;  // composite page -> (child, child page)
+    // A nested report of a composite counts its pages among the composite's.
+    const Impl* owner = nullptr;
+    long long pageBase = 0;
+    long long pagesShown() const { return owner ? owner->pageCountAll() : static_cast<long long>(pageCountAll()); }
 
     Impl(const layout::DataStore& s, RenderOptions o) : store(s), lay(*s.layout()), opt(o) {}
 
@@ -268,14 +272,14 @@ struct ReportDocument::Impl {
                 if (row < 1 || row > store.rowCount()) return {};
                 return QString::fromStdString(store.objectText(o, row, level));
             case ObjectKind::Compute: {
-                PageScope sc(*this, row, level, page, static_cast<long long>(pageCountAll()));
+                PageScope sc(*this, row, level, pageBase + page, pagesShown());
                 return QString::fromStdString(layout::formatValue(o.expr.evaluate(sc), o.format));
             }
             default: return {};
         }
     }
     Value evaluate(const layout::Expression& e, long long row, int level, long long page) const {
-        PageScope sc(*this, row, level, page, static_cast<long long>(pageCountAll()));
+        PageScope sc(*this, row, level, pageBase + page, pagesShown());
         return e.evaluate(sc);
     }
     size_t pageCountAll() const { return children.empty() && childPages.empty() ? pages.size() : childPages.size(); }
@@ -1079,8 +1083,11 @@ void ReportDocument::Impl::buildComposite() {
             childStores.push_back(std::move(child));
             children.push_back(std::make_unique<ReportDocument>(*childStores.back(), opt));
         }
-    for (size_t i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i) {
+        children[i]->d_->owner = this;
+        children[i]->d_->pageBase = static_cast<long long>(childPages.size());
         for (int pg = 1; pg <= children[i]->pageCount(); ++pg) childPages.emplace_back(i, pg);
+    }
     if (childPages.empty()) pages.resize(1);
 }
 

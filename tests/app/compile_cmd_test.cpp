@@ -3,44 +3,19 @@
 // yet available stops with the runtime failure.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "census/tables.h"
 #include "platform/db/schema.h"
+#include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
 
 namespace {
 
-std::string tavoPath() { return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string(); }
-
-struct Result {
-    int code;
-    std::string output;
-};
-
-// Runs tavo with the arguments (each single-quoted), output and errors together.
-Result runTavo(const std::vector<std::string>& args) {
-    std::string cmd = "'" + tavoPath() + "'";
-    for (const auto& a : args) {
-        std::string quoted;
-        for (char ch : a) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-        cmd += " '" + quoted + "'";
-    }
-    cmd += " 2>&1";
-    Result r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, {}};
-    std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    const int st = pclose(p);
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using test::runTavo;
 
 class CompileCommand : public ::testing::TestWithParam<test::Backend> {};
 
@@ -81,7 +56,7 @@ TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
         {{"compile", "--db", db, "--year", "2012-13", "--all"}, 1, "Data is available for 1 districts."},
     };
     for (const auto& c : cases) {
-        const Result r = runTavo(c.args);
+        const test::TavoResult r = runTavo(c.args);
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("District : "), std::string::npos) << r.output;

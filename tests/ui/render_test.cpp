@@ -420,3 +420,69 @@ TEST(RenderLoad, GraphSettingsAreCheckedWhenTheLayoutLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+class RenderComposite : public Render, public ::testing::WithParamInterface<test::Backend> {};
+
+TEST_P(RenderComposite, NestedReportsFollowEachOtherWithTheirOwnPages) {
+    test::TestDb db(GetParam());
+    db::Transaction tran;
+    db.connect(tran);
+    ASSERT_EQ(tran.executeImmediate("CREATE TABLE r_pupils (dist VARCHAR(10), school VARCHAR(20), n INTEGER)"), 0);
+    for (int i = 1; i <= 6; ++i)
+        ASSERT_EQ(tran.execute("INSERT INTO r_pupils VALUES (?, ?, ?)",
+                               {db::Value(i <= 4 ? "D1" : "D2"), db::Value("Sch-" + std::to_string(i)), db::Value(100LL + i)}),
+                  0);
+    const std::string child = dir.file("r_child.yaml"), parent = dir.file("r_both.yaml");
+    std::ofstream(child) << R"YAML(name: r_child
+arguments:
+  - {name: TDist, type: string}
+sql: "SELECT school, n FROM r_pupils WHERE dist = :TDist ORDER BY school"
+columns: [{name: school, type: string}, n]
+bands:
+  header:
+    - {expression: "'Schools of ' + TDist", align: center}
+    - {text: "School", row: 1}
+    - {text: "Pupils", row: 1}
+  detail:
+    - {column: school}
+    - {column: n}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
+)YAML";
+    std::ofstream(parent) << R"YAML(name: r_both
+style: composite
+arguments:
+  - {name: TFirst, type: string}
+bands:
+  detail:
+    - {report: r_child, arguments: ["TFirst"]}
+    - {report: r_child, arguments: ["'D2'"]}
+    - {report: r_nosuch}
+)YAML";
+    rt::Registry registry;
+    registry.addLayout("r_child", child);
+    registry.addLayout("r_both", parent);
+    layout::DataStore both(&registry);
+    ASSERT_TRUE(both.setDataObject("r_both"));
+    both.setTransObject(&tran);
+    ASSERT_EQ(both.retrieve({layout::ArgValue("D1")}), 0) << both.lastError();
+    const ui::ReportDocument doc(both);
+    ASSERT_EQ(doc.pageCount(), 2);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const std::string first = pageText(pdf, 1), second = pageText(pdf, 2);
+    EXPECT_NE(first.find("Schools of D1"), std::string::npos) << first;
+    EXPECT_TRUE(std::regex_search(first, std::regex("Sch-4\\s+104"))) << first;
+    EXPECT_EQ(first.find("Sch-5"), std::string::npos);
+    EXPECT_NE(second.find("Schools of D2"), std::string::npos) << second;
+    EXPECT_TRUE(std::regex_search(second, std::regex("Sch-6\\s+106"))) << second;
+    // The nested reports' pages are numbered as pages of the whole.
+    EXPECT_NE(first.find("Page 1 of 2"), std::string::npos);
+    EXPECT_NE(second.find("Page 2 of 2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderComposite, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

@@ -1,0 +1,89 @@
+// tavo report from the command line: a layout rendered to PDF (its pages checked with pdftotext),
+// other extensions saved as before, and the options checked, on every backend.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "census/tables.h"
+#include "platform/db/schema.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+std::string pdfText(const std::string& pdf, const char* mode) {
+    std::string out;
+    FILE* f = popen(("pdftotext " + std::string(mode) + " '" + pdf + "' -").c_str(), "r");
+    if (!f) return out;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+    return out;
+}
+
+class ReportCommand : public ::testing::TestWithParam<test::Backend> {};
+
+TEST_P(ReportCommand, RendersALayoutToPdf) {
+    test::TestDb dbx(GetParam());
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        for (const char* name : {"KARVO_District", "KARVO_SchCat", "KARVO_SchMgt", "KARVO_KeyVar", "KARVO_Enrolment",
+                                 "KARVO_Enrolment912"}) {
+            db::TableDef def = *census::table(name);
+            def.keyName.clear();
+            ASSERT_EQ(db::createTableIfMissing(t, def), 0) << name << ": " << t.SQLErrText;
+        }
+        for (const char* sql : {
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (0, 'All Categories')",
+                 "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements')",
+             })
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    test::TempDir dir;
+    const std::string pdf = dir.file("caste.pdf"), csv = dir.file("caste.csv");
+    const std::vector<std::string> report = {"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
+                                             "2012-13", "--arg", "null", "--arg", "null", "--arg", "null"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = report;
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    };
+    const test::TavoResult r = test::runTavo(with({"--save", pdf}));
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("2 row(s) of dw_rep_enrbycaste_dst rendered to " + pdf + " (1 page(s))"), std::string::npos)
+        << r.output;
+    const std::string raw = pdfText(pdf, "-raw"), text = pdfText(pdf, "-layout");
+    EXPECT_NE(raw.find("E n r o l m e n t b y C a s t e"), std::string::npos) << raw;
+    for (const char* want : {"Lakeland", "NORTH", "SOUTH", "State Total", "All Managements", "Page 1 of 1", "2012-13"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+
+    const test::TavoResult saved = test::runTavo(with({"--save", csv}));
+    ASSERT_EQ(saved.code, 0) << saved.output;
+    EXPECT_NE(saved.output.find("saved to " + csv), std::string::npos);
+    EXPECT_TRUE(std::ifstream(csv).good());
+
+    for (const char* zoom : {"0", "abc", "5000"}) {
+        const test::TavoResult bad = test::runTavo(with({"--save", pdf, "--zoom", zoom}));
+        EXPECT_EQ(bad.code, 2) << zoom;
+        EXPECT_NE(bad.output.find("--zoom takes a percentage"), std::string::npos) << bad.output;
+    }
+    // Zoomed in, the same rows take more pages.
+    const test::TavoResult large = test::runTavo(with({"--save", pdf, "--zoom", "1000"}));
+    ASSERT_EQ(large.code, 0) << large.output;
+    EXPECT_NE(large.output.find("rendered to"), std::string::npos) << large.output;
+    EXPECT_EQ(large.output.find("(1 page(s))"), std::string::npos) << large.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReportCommand, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// Runs the tavo program built beside the test programs, for tests of the command line.
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace tavo::test {
+
+inline std::string tavoPath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string();
+}
+
+struct TavoResult {
+    int code;
+    std::string output;
+};
+
+// Runs tavo with the arguments (each single-quoted), output and errors together.
+inline TavoResult runTavo(const std::vector<std::string>& args) {
+    std::string cmd = "'" + tavoPath() + "'";
+    for (const auto& a : args) {
+        std::string quoted;
+        for (char ch : a) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+        cmd += " '" + quoted + "'";
+    }
+    cmd += " 2>&1";
+    TavoResult r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, {}};
+    std::array<char, 512> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    const int st = pclose(p);
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+}  // namespace tavo::test
