@@ -4,10 +4,9 @@
 
 #include <set>
 
-#include "census/tables.h"
-#include "platform/db/schema.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
+#include "tests/support/proof_fixtures.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
@@ -17,85 +16,12 @@ namespace {
 
 const long long kRed = 255, kWhite = 16777215, kBlack = 0;
 
-// Two districts of state 29. Alpha: block North (clusters One and Two) and block South (cluster
-// Three); Beta: block East (cluster Four). A school per cluster is open; Elm is closed, Fir has no
-// status and Amber has a row of another year, none of which may count. Cedar has repeaters by
-// caste but none by reason.
-struct School {
-    const char* code;
-    const char* name;
-    const char* cluster;
-    int cat, mgt, rur;
-    std::optional<int> status;
-    const char* year;
-};
-const School kSchools[] = {
-    {"29010100101", "Amber", "2901010001", 1, 1, 1, 0, "2012-13"},
-    {"29010100201", "Birch", "2901010002", 1, 2, 2, 0, "2012-13"},
-    {"29010200101", "Cedar", "2901020001", 2, 1, 1, 0, "2012-13"},
-    {"29020100101", "Delta", "2902010001", 1, 1, 1, 0, "2012-13"},
-    {"29010100102", "Elm", "2901010001", 1, 1, 1, 1, "2012-13"},
-    {"29010100103", "Fir", "2901010001", 1, 1, 1, std::nullopt, "2012-13"},
-    {"29010100101", "Amber", "2901010001", 1, 1, 1, 0, "2011-12"},
-};
-struct Rep {
-    const char* school;
-    const char* year;
-    int group, item;
-    std::vector<std::pair<std::string, int>> counts;
-};
-const Rep kReps[] = {
-    {"29010100101", "2012-13", 1, 1, {{"C1_B", 3}, {"C1_G", 2}, {"C12_G", 1}}},
-    {"29010100101", "2012-13", 1, 2, {{"C1_B", 1}}},
-    {"29010100101", "2012-13", 3, 1, {{"C1_B", 4}, {"C1_G", 2}, {"C12_G", 1}}},
-    {"29010100201", "2012-13", 1, 1, {{"C2_B", 5}}},
-    {"29010100201", "2012-13", 2, 1, {{"C2_B", 100}}},  // item group 2 is neither caste nor reason
-    {"29010100201", "2012-13", 3, 2, {{"C2_B", 3}}},
-    {"29010100201", "2012-13", 3, 4, {{"C2_B", 1}}},
-    {"29010200101", "2012-13", 1, 1, {{"C6_G", 7}}},
-    {"29020100101", "2012-13", 1, 3, {{"C5_B", 2}}},
-    {"29020100101", "2012-13", 3, 3, {{"C5_B", 2}}},
-    {"29010100102", "2012-13", 1, 1, {{"C1_B", 50}}},
-    {"29010100103", "2012-13", 1, 1, {{"C1_B", 60}}},
-    {"29010100101", "2011-12", 1, 1, {{"C1_B", 70}}},
-};
-
 class RepeaterLayouts : public ::testing::TestWithParam<test::Backend> {
 protected:
     void SetUp() override {
         db_ = std::make_unique<test::TestDb>(GetParam());
         db_->connect(tr_);
-        for (const char* t : {"KARVO_District", "KARVO_Block", "KARVO_Cluster", "KARVO_KeyVar", "KARVO_SchMgt",
-                              "KARVO_SchCat", "KARVO_Repeaters09"})
-            ASSERT_EQ(db::createTableIfMissing(tr_, *census::table(t)), 0) << tr_.SQLErrText;
-        exec("INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements'), (1, 'Department'),"
-             " (2, 'Private Aided')");
-        exec("INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (0, 'All Categories'), (1, 'Primary'),"
-             " (2, 'Primary with Upper Primary')");
-        exec("INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Karnataka'),"
-             " ('2902', 'Beta', 'Karnataka')");
-        exec("INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901'),"
-             " ('290102', 'South', '2901'), ('290201', 'East', '2902')");
-        exec("INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901010001', 'One', '290101', '2901'),"
-             " ('2901010002', 'Two', '290101', '2901'), ('2901020001', 'Three', '290102', '2901'),"
-             " ('2902010001', 'Four', '290201', '2902')");
-        for (const auto& s : kSchools) {
-            const std::string sc = s.code;
-            exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, SchCat, SchMgt, RurUrb, CluCd, BlkCd, DistCd,"
-                 " DistName, SchStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 {sc, s.year, s.name, s.cat, s.mgt, s.rur, s.cluster, sc.substr(0, 6), sc.substr(0, 4),
-                  sc.substr(0, 4) == "2901" ? "Alpha" : "Beta", s.status ? Value(*s.status) : Value()});
-        }
-        for (const auto& r : kReps) {
-            std::string cols = "SchCd, Ac_Year, ItemIdGroup, ItemId", marks = "?, ?, ?, ?";
-            db::Values binds = {r.school, r.year, r.group, r.item};
-            for (const auto& [c, v] : r.counts) {
-                cols += ", " + c;
-                marks += ", ?";
-                binds.emplace_back(v);
-            }
-            exec("INSERT INTO KARVO_Repeaters09 (" + cols + ") VALUES (" + marks + ")", binds);
-        }
+        ASSERT_NO_FATAL_FAILURE(test::fillRepeaterCensus(tr_));
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/host", "host");
     }
@@ -347,8 +273,11 @@ TEST_P(RepeaterLayouts, PageHeaderTexts) {
         for (const char* label : {"State :", "Category :", "Management :", "Rural / Urban :", "Year  :"})
             EXPECT_TRUE(has(label)) << label;
         for (const char* cls : {"Class I", "Class IV", "Class VIII", "Class XII"}) EXPECT_TRUE(has(cls)) << cls;
-        for (const auto& o : h->objects)
-            if (o.kind == ObjectKind::Text && o.text.starts_with("Class ")) EXPECT_EQ(o.span, 2) << o.text;
+        for (const auto& o : h->objects) {
+            if (o.kind == ObjectKind::Text && o.text.starts_with("Class ")) {
+                EXPECT_EQ(o.span, 2) << o.text;
+            }
+        }
         EXPECT_EQ(text(*s, "ac_year_t"), "Year  :");
         EXPECT_EQ(text(*s, "year_c"), "2012-13");
         EXPECT_EQ(text(*s, "rururb_c"), c.area);

@@ -4,6 +4,7 @@
 #include "host/libraries.h"
 #include "platform/layout/format.h"
 #include "platform/layout/store.h"
+#include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
 
 using namespace tavo;
@@ -11,79 +12,11 @@ using namespace tavo::layout;
 
 namespace {
 
-// North (Alpha): a full block of cycle 5/8. South (Alpha): nothing but its names. East (Beta):
-// cycle 4/7. A district row of Alpha and North of another year must never come back.
-struct Card {
-    const char* distcd;
-    const char* year;
-    int levels;
-    const char* district;
-    const char* block;
-    std::vector<std::pair<std::string, double>> values;
-};
-
-std::vector<std::pair<std::string, double>> north() {
-    std::vector<std::pair<std::string, double>> v = {
-        {"primarycycle", 5}, {"uprimarycycle", 8}, {"clusters", 12}, {"villages", 140}, {"totschools", 1234},
-        {"totpopulation", 250000}, {"p_06_pop", 40000}, {"p_urb_pop", 12.34}, {"sexratio", 0},
-        {"schgovt1", 40}, {"schpvt1", 10}, {"cls1_school1", 5}, {"cls1_school2", 3}, {"KitShed1", 20},
-        {"sch_r_govt1", 30}, {"enr_govt1", 3000}, {"enr_pvt1", 1000}, {"tch_govt1", 70}, {"tch_pvt1", 10},
-        {"sc_enrp_cy", 2}, {"sc_enrup_cy", 29.62}, {"scg_enrp_cy", 1}, {"muslim_p", 25}, {"muslim_g_p", 10},
-        {"pop_ger_p", 400}, {"nerp_cy", 110},
-        {"rep_c1", 6}, {"rep_c2", 2}, {"rep_c4", 3}, {"rep_c5", 5}, {"rep_c6", 4}, {"rep_c8", 8},
-        {"enr_py4_c6", 70}, {"enr_py4_c8", 70},
-        {"enr_med1", 4}, {"enr_med1_1", 300}, {"enr_med1_2", 20}, {"enr_med2", 19}, {"enr_med2_1", 7},
-        {"enr_med3", -1}, {"enr_med4", 77}, {"enr_med4_1", 5}, {"enr_med5", 99}, {"enr_med5_3", 2},
-        {"grossness_p", 50}, {"pass_b5", 120}, {"pass_60_b5", 0}, {"pass_g5", 88.5}, {"book_p_b", 30},
-        {"tch_m1", 20}, {"tch_f1", 10}, {"tch_m_p1", 5}, {"tch_f_p1", 5}, {"tch_nr_p1", 0}, {"trn_tch_m1", 5},
-        {"tot_cls1", 60}, {"cls_good1", 30}, {"cls_minor1", 20}, {"cls_major1", 10}, {"bld_p1", 33},
-        {"tch_bs_p", 4}, {"tch_grad1", 9}, {"enr_dis_b_c3", 2}, {"sdg_1", 25},
-    };
-    for (int c = 1; c <= 8; ++c) {
-        v.push_back({"enr_cy_c" + std::to_string(c), c <= 5 ? 100 : 80});
-        v.push_back({"enr_py1_c" + std::to_string(c), 96});
-        v.push_back({"enr_g_c" + std::to_string(c), c <= 5 ? 50 : 40});
-        if (c <= 5) v.push_back({"enr_py4_c" + std::to_string(c), 90});
-        if (c != 3) v.push_back({"enr_py2_c" + std::to_string(c), 94});
-    }
-    return v;
-}
-
-std::vector<std::pair<std::string, double>> east() {
-    std::vector<std::pair<std::string, double>> v = {{"primarycycle", 4}, {"uprimarycycle", 7}, {"nerp_cy", 80},
-                                                     {"pop_ger_p", 100}, {"rep_c4", 10}, {"rep_c5", 2}};
-    for (int c = 1; c <= 8; ++c) {
-        v.push_back({"enr_cy_c" + std::to_string(c), 50});
-        v.push_back({"enr_py4_c" + std::to_string(c), 40});
-        v.push_back({"enr_py3_c" + std::to_string(c), 45});
-        v.push_back({"enr_py1_c" + std::to_string(c), 48});
-    }
-    return v;
-}
-
 class CardLayout : public test::SessionTest {
 protected:
     void SetUp() override {
         host::loadLibraries(registry, TAVO_SOURCE_DIR "/layouts");
-        registry.call(ctx, "f_create_karvo_repcard");
-        const Card cards[] = {
-            {"290101", "2012-13", 3, "Alpha", "North", north()},
-            {"290102", "2012-13", 3, "Alpha", "South", {}},
-            {"290201", "2012-13", 3, "Beta", "East", east()},
-            {"2901", "2012-13", 0, "Alpha", "", {{"clusters", 99}}},
-            {"290101", "2011-12", 3, "Alpha", "North", {}},
-        };
-        for (const auto& c : cards) {
-            std::string cols = "statecd, ac_year, statename, distcd, distname, Levels, BlkName";
-            std::string marks = "'29', ?, 'Karnataka', ?, ?, ?, ?";
-            db::Values binds = {c.year, c.distcd, c.district, c.levels, c.block};
-            for (const auto& [name, v] : c.values) {
-                cols += ", " + name;
-                marks += ", ?";
-                binds.emplace_back(v);
-            }
-            exec("INSERT INTO Drc_05061 (" + cols + ") VALUES (" + marks + ")", binds);
-        }
+        ASSERT_NO_FATAL_FAILURE(test::fillReportCards(ctx));
     }
     std::unique_ptr<DataStore> retrieve(const ArgValues& args, long long want) {
         auto s = std::make_unique<DataStore>(&registry);
