@@ -69,21 +69,11 @@ std::string blockInsertSql(const CountBuilder& b) {
     return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b), "");
 }
 
-// The blocks the run visits: the district's codes of KARVO_KeyVar (any year) that KARVO_Block
-// names, the codes found first so that each block is looked up once.
-const char* kDistrictBlocks =
-    "SELECT DISTINCT k.Blk, bl.BlkName FROM (SELECT DISTINCT SUBSTR(SchCd, 1, 6) AS Blk FROM KARVO_KeyVar WHERE "
-    "SUBSTR(DistCd, 1, 4) = :dist AND DistCd >= :dist AND DistCd < :dnxt) k JOIN KARVO_Block bl ON bl.BlkCd = k.Blk "
-    "ORDER BY 1, 2";
-
 // The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
 // district: the same rows as the block statements one after the other. Binds: the year, the
 // block codes, the district and the code after it.
 std::string districtInsertSql(const CountBuilder& b, size_t blocks) {
-    std::string list = "(";
-    for (size_t i = 0; i < blocks; ++i)
-        list += (i ? " UNION ALL SELECT :b" : "SELECT :b") + std::to_string(i) + (i ? "" : " AS Blk");
-    return gridInsertSql(b, list + ")", countingSql(b, true), "c.Blk = bl.Blk AND ");
+    return gridInsertSql(b, blockList(blocks), countingSql(b, true), "c.Blk = bl.Blk AND ");
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
@@ -133,11 +123,11 @@ public:
         if (!r.check("Error in Declaring District Cursor")) return 0;
 
         std::vector<Block> blocks;
-        if (!r.openBlocks(kDistrictBlocks, {r.district, next}, blocks)) return 0;
+        if (!r.openBlocks(districtBlocksSql("KARVO_KeyVar", false), {r.district, next}, blocks)) return 0;
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block.
         bool district = false;
-        if (mode == Mode::District && !blocks.empty() && distinctCodes(blocks)) {
+        if (mode == Mode::District && districtWide(blocks, r.district)) {
             db::Values binds{r.year};
             for (const auto& blk : blocks) binds.emplace_back(blk.code);
             binds.emplace_back(r.district);
@@ -170,13 +160,6 @@ private:
         if (r.tr.execute(insert, binds) == 0) return true;
         group.undo();
         return false;
-    }
-
-    // Whether no block code comes twice (a code that KARVO_Block names twice is visited twice).
-    static bool distinctCodes(const std::vector<Block>& blocks) {
-        for (size_t i = 1; i < blocks.size(); ++i)
-            if (blocks[i].code == blocks[i - 1].code) return false;
-        return true;
     }
 
     // The block statement by statement: zero rows one by one, then the grouped count fetched and

@@ -33,6 +33,27 @@ std::string nextCode(const std::string& prefix) {
     return prefix + "\x7f";  // all nines: past every code with the prefix
 }
 
+std::string districtBlocksSql(const std::string& table, bool ofYear) {
+    return "SELECT DISTINCT k.Blk, bl.BlkName FROM (SELECT DISTINCT SUBSTR(SchCd, 1, 6) AS Blk FROM " + table +
+           " WHERE SUBSTR(DistCd, 1, 4) = :dist AND DistCd >= :dist AND DistCd < :dnxt" +
+           (ofYear ? " AND Ac_Year = :yr" : "") + ") k JOIN KARVO_Block bl ON bl.BlkCd = k.Blk ORDER BY 1, 2";
+}
+
+bool districtWide(const std::vector<Block>& blocks, const std::string& district) {
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].code.rfind(district, 0) != 0) return false;
+        if (i && blocks[i].code == blocks[i - 1].code) return false;
+    }
+    return !blocks.empty() && !district.empty();
+}
+
+std::string blockList(size_t blocks) {
+    std::string s = "(";
+    for (size_t i = 0; i < blocks; ++i)
+        s += (i ? " UNION ALL SELECT :b" : "SELECT :b") + std::to_string(i) + (i ? "" : " AS Blk");
+    return s + ")";
+}
+
 rt::ProgressAr& openProgress(rt::Context& ctx) {
     auto& p = ctx.g.progressAr();
     p.ensureOpen();

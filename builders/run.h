@@ -39,6 +39,21 @@ struct Block {
     std::string name;
 };
 
+// The block cursor of a district: distinct pairs of the six-character school-code prefix of the
+// table's rows whose district code begins with :dist (bound with :dnxt, the code after it, and
+// with ofYear :yr, in that order) and the block's name in KARVO_Block, in code order. The codes
+// are found first, so that each block is looked up once.
+std::string districtBlocksSql(const std::string& table, bool ofYear);
+
+// Whether one statement over the district's school-code range covers the given blocks as their
+// own statements do: every code begins with the district code (a school's district code can name
+// another district than its school code) and none comes twice (a code that KARVO_Block names
+// twice is visited twice).
+bool districtWide(const std::vector<Block>& blocks, const std::string& district);
+
+// A select of the block codes as the derived table's column Blk, bound :b0, :b1, ...
+std::string blockList(size_t blocks);
+
 class Run {
 public:
     Run(rt::Context& ctx, std::string year);

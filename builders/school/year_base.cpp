@@ -3,6 +3,7 @@
 #include "builders/school/year_base.h"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/db/schema.h"
 
@@ -36,31 +37,55 @@ void addColumns(db::Transaction& tr, bool format2012) {
     }
 }
 
+// What one statement covers: one block (bound :blk and :nxt, the code after it) or, with
+// `blocks` set, the district's school codes (:dist, :dnxt) in the listed blocks (:b0, :b1, ...).
+// Every statement binds the year :yr first, then these codes.
+struct Scope {
+    size_t blocks = 0;
+
+    // The condition on a school-code column; `listed` adds the test of the listed blocks (one
+    // block is listed already).
+    std::string codes(const std::string& col, bool listed = true) const {
+        if (blocks == 0) return "SUBSTR(" + col + ", 1, 6) = :blk AND " + col + " >= :blk AND " + col + " < :nxt";
+        std::string s = "SUBSTR(" + col + ", 1, 4) = :dist AND " + col + " >= :dist AND " + col + " < :dnxt";
+        if (!listed) return s;
+        s += " AND SUBSTR(" + col + ", 1, 6) IN (";
+        for (size_t i = 0; i < blocks; ++i) s += (i ? ", :b" : ":b") + std::to_string(i);
+        return s + ")";
+    }
+};
+
+db::Values blockBinds(const std::string& year, const std::string& blk) { return {year, blk, builders::nextCode(blk)}; }
+
+db::Values districtBinds(const std::string& year, const std::string& district, const std::vector<Block>& blocks) {
+    db::Values v{year, district, builders::nextCode(district)};
+    for (const auto& b : blocks) v.emplace_back(b.code);
+    return v;
+}
+
 // The block's teacher counts by sex, joined to the base rows as they are inserted (or 0, to be
 // added school by school).
 std::string teacherValues(bool teachers) {
     return teachers ? "COALESCE(tc.m, 0), COALESCE(tc.f, 0), COALESCE(tc.nr, 0)" : "0, 0, 0";
 }
-std::string teacherJoin(bool teachers, const char* alias) {
+std::string teacherJoin(bool teachers, const char* alias, const Scope& sc) {
     if (!teachers) return "";
-    return std::string("LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS m, "
-                       "SUM(CASE WHEN Sex = 2 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS f, "
-                       "SUM(CASE WHEN COALESCE(Sex, 9) = 9 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS nr "
-                       "FROM KARVO_Teacher WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND SchCd >= :blk AND "
-                       "SchCd < :nxt GROUP BY SchCd) tc ON tc.SchCd = ") +
-           alias + ".SchCd ";
+    return "LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS m, "
+           "SUM(CASE WHEN Sex = 2 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS f, "
+           "SUM(CASE WHEN COALESCE(Sex, 9) = 9 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS nr "
+           "FROM KARVO_Teacher WHERE Ac_Year = :yr AND " +
+           sc.codes("SchCd", false) + " GROUP BY SchCd) tc ON tc.SchCd = " + alias + ".SchCd ";
 }
 
-std::string baseInsert2012(bool teachers) {
+std::string baseInsert2012(bool teachers, const Scope& sc) {
     std::string enr = "SELECT SchCd";
     const std::pair<const char*, std::string> sums[] = {
         {"b18", sumOf(1, 8, "_B")}, {"g18", sumOf(1, 8, "_G")},  {"b912", sumOf(9, 12, "_B")},
         {"g912", sumOf(9, 12, "_G")}, {"b15", sumOf(1, 5, "_B")}, {"g15", sumOf(1, 5, "_G")},
         {"b68", sumOf(6, 8, "_B")},  {"g68", sumOf(6, 8, "_G")}};
     for (const auto& [alias, expr] : sums) enr += ", SUM(" + expr + ") AS " + alias;
-    enr += " FROM KARVO_Enrolment09 WHERE SUBSTR(SchCd, 1, 6) = :blk AND Ac_Year = :yr AND SchCd >= :blk AND "
-           "SchCd < :nxt AND ItemIdGroup = 1 "
-           "AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
+    enr += " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " + sc.codes("SchCd", false) +
+           " AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
     return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, CluCd, TCH_M, TCH_F, "
            "TCH_NR, ENR_B, ENR_G, ENR9_B, ENR9_G, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G, CLS9, CLS10, CLS11, CLS12, "
            "CLS1to8, SchMgtS, SchMgtHs) "
@@ -70,14 +95,13 @@ std::string baseInsert2012(bool teachers) {
            "COALESCE(b.TotCls9, 0), COALESCE(b.TotCls10, 0), COALESCE(b.TotCls11, 0), COALESCE(b.TotCls12, 0), "
            "COALESCE(b.ClRooms, 0), m.SchMgtS, m.SchMgtHs "
            "FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
-           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd " + teacherJoin(teachers, "m") +
-           "WHERE SUBSTR(m.SchCd, 1, 6) = :blk AND m.Ac_Year = :yr AND m.SchCd >= :blk AND m.SchCd < :nxt AND "
-           "COALESCE(m.SchStatus, 1) = 0";
+           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd " + teacherJoin(teachers, "m", sc) +
+           "WHERE m.Ac_Year = :yr AND " + sc.codes("m.SchCd") + " AND COALESCE(m.SchStatus, 1) = 0";
 }
 
 // A null category, management or area reads as 9 (not recorded), as in the 2012 format: the
 // columns are mandatory, and one school's missing code must not cost its block every row.
-std::string baseInsert2k6(bool teachers) {
+std::string baseInsert2k6(bool teachers, const Scope& sc) {
     std::string b912, g912;
     for (int c = 9; c <= 12; ++c)
         for (const char* grp : {"G", "C", "T", "O"}) {
@@ -95,8 +119,8 @@ std::string baseInsert2k6(bool teachers) {
            " FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year " +
-           teacherJoin(teachers, "k") + "WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt AND "
-           "COALESCE(k.SchStatus, 1) = 0";
+           teacherJoin(teachers, "k", sc) + "WHERE k.Ac_Year = :yr AND " + sc.codes("k.SchCd") +
+           " AND COALESCE(k.SchStatus, 1) = 0";
 }
 
 const char* kTeacherUpdate =
@@ -109,7 +133,7 @@ const char* kTeacherUpdate =
     "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND COALESCE(t.Sex, 9) = 9) "
     "WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND SchCd >= ? AND SchCd < ?";
 
-std::string totalsInsert() {
+std::string totalsInsert(const Scope& sc) {
     std::string cols, sums;
     for (int c = 1; c <= 12; ++c)
         for (const char* s : {"B", "G"}) {
@@ -118,8 +142,18 @@ std::string totalsInsert() {
             sums += ", SUM(COALESCE(C" + n + "_" + s + ", 0))";
         }
     return "INSERT INTO KARVO_TotEnrolment (SCHCD, AC_YEAR" + cols + ") SELECT SchCd, Ac_Year" + sums +
-           " FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND "
-           "SUBSTR(SchCd, 1, 6) = ? AND SchCd >= ? AND SchCd < ? GROUP BY SchCd, Ac_Year";
+           " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND " +
+           sc.codes("SchCd") + " GROUP BY SchCd, Ac_Year";
+}
+
+// The totals of the year that the rebuild replaces. In the older format only those of blocks
+// with enrolment items of the year: they are this format's only enrolment source.
+std::string totalsDelete(const Scope& sc, bool f2012) {
+    std::string s = "DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = :yr AND " + sc.codes("SchCd");
+    if (!f2012)
+        s += " AND SUBSTR(SchCd, 1, 6) IN (SELECT SUBSTR(SchCd, 1, 6) FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " +
+             sc.codes("SchCd", false) + ")";
+    return s;
 }
 
 class BaseRun {
@@ -149,24 +183,32 @@ public:
         r.status("Initializing Districts");
         if (!r.check("Error in Declaring District Cursor")) return;
         std::vector<Block> blocks;
-        const bool ok =
-            f2012 ? r.openBlocks("SELECT DISTINCT SUBSTR(m.SchCd, 1, 6), bl.BlkName FROM KARVO_Master m JOIN "
-                                 "KARVO_Block bl ON bl.BlkCd = SUBSTR(m.SchCd, 1, 6) WHERE SUBSTR(m.DistCd, 1, 4) = ? "
-                                 "AND m.Ac_Year = ? AND m.DistCd >= ? AND m.DistCd < ? ORDER BY 1, 2",
-                                 {r.district, r.year, r.district, next}, blocks)
-                  : r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN "
-                                 "KARVO_Block bl ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? "
-                                 "AND k.DistCd >= ? AND k.DistCd < ? ORDER BY 1, 2",
-                                 {r.district, r.district, next}, blocks);
-        if (!ok) return;
+        db::Values blockCursorBinds{r.district, next};
+        if (f2012) blockCursorBinds.push_back(r.year);
+        if (!r.openBlocks(builders::districtBlocksSql(src, f2012), blockCursorBinds, blocks)) return;
+        // The whole district's statements in one group, then each block's progress as the block
+        // loop shows it; when the group fails, block by block.
+        if (builders::districtWide(blocks, r.district) && districtGrouped(blocks)) {
+            for (const auto& b : blocks) {
+                r.enterBlock(b, true);
+                r.status("Preparing database");
+                if (auto it = lastOfBlock.find(b.code); it != lastOfBlock.end()) {
+                    lastSchool = it->second;
+                    r.status("Data Processing for " + lastSchool + " is in Progress...");
+                }
+                r.leaveBlock();
+            }
+            blocks.clear();
+        }
         // The base rows with their teacher counts in one statement; when that fails, the rows alone
         // and the teacher counts added after them.
-        const std::string counted = f2012 ? baseInsert2012(true) : baseInsert2k6(true);
-        const std::string insert = f2012 ? baseInsert2012(false) : baseInsert2k6(false);
+        const Scope block;
+        const std::string counted = insertSql(true, block);
+        const std::string insert = insertSql(false, block);
         for (const auto& b : blocks) {
             r.enterBlock(b, true);
             r.status("Preparing database");
-            const db::Values binds{b.code, r.year, builders::nextCode(b.code)};
+            const db::Values binds = blockBinds(r.year, b.code);
             const Grouped grouped = blockGrouped(b.code, binds, counted);
             if (grouped == Grouped::Done) {
                 r.leaveBlock();
@@ -195,6 +237,36 @@ private:
     Run r;
     const bool f2012;
     std::string lastSchool;
+    std::map<std::string, std::string> lastOfBlock;  // the last school code of each block's rows
+
+    std::string insertSql(bool teachers, const Scope& sc) const {
+        return f2012 ? baseInsert2012(teachers, sc) : baseInsert2k6(teachers, sc);
+    }
+
+    // The listed blocks' base rows with their teacher counts and their totals, under one group:
+    // false, and back where it began, when a statement fails.
+    bool districtGrouped(const std::vector<Block>& blocks) {
+        const Scope sc{blocks.size()};
+        const db::Values binds = districtBinds(r.year, r.district, blocks);
+        db::StatementGroup group(r.tr);
+        db::ResultSet schools;
+        const bool ok =
+            r.tr.execute(insertSql(true, sc), binds) == 0 &&
+            r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = :yr AND " + sc.codes("SchCd") +
+                           " ORDER BY SchCd",
+                       binds, schools) == 0 &&
+            r.tr.execute(totalsDelete(sc, f2012), binds) == 0 && r.tr.execute(totalsInsert(sc), binds) == 0;
+        if (!ok) {
+            group.undo();
+            return false;
+        }
+        lastOfBlock.clear();
+        for (const auto& row : schools.rows) {
+            const std::string sch = row[0].toString();
+            lastOfBlock[sch.substr(0, 6)] = sch;
+        }
+        return true;
+    }
 
     enum class Grouped { Done, InsertFailed, LaterFailed };
     // The block's statements under one group when all of them succeed; otherwise the block is
@@ -259,22 +331,10 @@ private:
     // without such rows keeps the totals it has: they are this format's only enrolment source.
     // Quiet: any failure answers false and shows nothing.
     bool totals(const std::string& blk, bool quiet = false) {
-        const db::Values binds{r.year, blk, blk, builders::nextCode(blk)};
-        if (!f2012) {
-            std::optional<std::int64_t> n;
-            if (r.tr.selectInto("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? "
-                                "AND SchCd >= ? AND SchCd < ?",
-                                binds, {&n}) != 0 &&
-                quiet)
-                return false;
-            if (n.value_or(0) == 0) return true;
-        }
-        if (r.tr.execute("DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 6) = ? AND "
-                         "SchCd >= ? AND SchCd < ?",
-                         binds) != 0 &&
-            quiet)
-            return false;
-        if (r.tr.execute(totalsInsert(), binds) != 0) {
+        const Scope block;
+        const db::Values binds = blockBinds(r.year, blk);
+        if (r.tr.execute(totalsDelete(block, f2012), binds) != 0 && quiet) return false;
+        if (r.tr.execute(totalsInsert(block), binds) != 0) {
             if (quiet) return false;
             r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);
         }

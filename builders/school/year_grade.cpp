@@ -1,12 +1,13 @@
 // f_sch_schgrade_2k6: marks on twenty indicators, their total and a grade letter for every open
 // school of a district and year, into KARVO_R_SchGrade.
 //
-// The indicator values of all the district's open schools are read with one grouped query (one
-// scan of each census table for the district); the marks are worked out here and each block's
-// rows are written by multi-row inserts: the same rows as inserting zero rows and updating each
-// school after seven single-row queries.
+// The indicator values of all the district's open schools are read with one grouped query per
+// census table (one scan of each table for the district); the marks are worked out here and each
+// block's rows are written by multi-row inserts: the same rows as inserting zero rows and
+// updating each school after seven single-row queries.
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 #include "builders/school/year_base.h"
 #include "builders/school/year_grade.h"
@@ -43,44 +44,82 @@ std::string classCols(const char* fmt, int from, int to, std::initializer_list<c
     return s;
 }
 
-// The indicator values of the district's open schools, one row each. A null category,
+// The district's open schools: code, category, management, area, cluster. A null category,
 // management or area reads as 9 (not recorded): the grading columns are mandatory.
-std::string indicatorSql() {
+const char* kSchoolSql =
+    "SELECT SchCd, COALESCE(SchCat, 9), COALESCE(SchMgt, 9), COALESCE(RurUrb, 9), CluCd FROM KARVO_KeyVar WHERE "
+    "Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt AND "
+    "COALESCE(SchStatus, 1) = 0 ORDER BY SchCd";
+
+// One census table's values per school of the district, placed into the indicator row from
+// column `at` on. Each is a grouped range scan of one table: the server plans it well with any
+// bound district, where one statement joining the seven grouped tables could be planned badly.
+struct IndicatorPart {
+    std::string sql;
+    size_t at;
+};
+
+std::vector<IndicatorPart> indicatorParts() {
     const std::string yearDistrict =
         " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt GROUP BY SchCd";
-    const std::string q1 = "SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) +
-                           " AS enr FROM KARVO_TotEnrolment" + yearDistrict;
-    const std::string q2 = "SELECT SchCd, COUNT(SlNo) AS tch, SUM(" +
-                           nvlAdded({"Trn_Crc", "Trn_Brc", "Trn_Diet", "Trn_Other"}) +
-                           ") AS trn, SUM(COALESCE(SupVar1, 0)) AS att FROM KARVO_Teacher" + yearDistrict;
-    const std::string q3 = "SELECT SchCd, COUNT(*) AS n, SUM(" + classCols("C%d_CURNEW%s", 1, 8, {"B", "G"}) +
-                           ") AS adm FROM KARVO_NewAdd" + yearDistrict;
-    const std::string q4 = "SELECT SchCd, COUNT(*) AS n, SUM(" + classCols("C%d_Fail%s", 1, 8, {"B", "G"}) +
-                           ") AS rep FROM KARVO_Repeaters" + yearDistrict;
-    const std::string q5 = "SELECT SchCd, COUNT(*) AS n, SUM(" +
-                           nvlAdded({"C5_PASSB", "C5_PASSG", "C7_PASSB", "C7_PASSG"}) + ") AS pass, SUM(" +
-                           nvlAdded({"C5_AppearB", "C5_AppearG", "C7_AppearB", "C7_AppearG"}) +
-                           ") AS appear FROM KARVO_ExamResult" + yearDistrict;
-    const std::string q6 = "SELECT SchCd, COUNT(*) AS n, SUM(" + nvlAdded({"VisitsCRC", "VisitsBRC"}) +
-                           ") AS visits, SUM(" + nvlAdded({"TLE_R", "TLM_R", "SchMntcGrant_R"}) + ") AS fr, SUM(" +
-                           nvlAdded({"TLE_E", "TLM_E", "SchMntcGrant_E"}) +
-                           ") AS fe, SUM(COALESCE(WorkDays, 0)) AS wd FROM KARVO_Master" + yearDistrict;
     auto ones = [](const char* c) { return std::string("SUM(CASE WHEN ") + c + " = 1 THEN 1 ELSE 0 END)"; };
-    const std::string q7 = "SELECT SchCd, SUM(COALESCE(ClRooms, 0)) AS cls, SUM(COALESCE(ClMajor, 0)) AS major, " +
-                           ones("Toilet_C") + " AS toilet, " + ones("PGround_YN") + " AS pground, " +
-                           ones("BookBank_YN") + " AS bbank, " + ones("MedChk_YN") + " AS medchk, " +
-                           ones("FurnStu") + " AS furnstu, " + ones("FurnTch") +
-                           " AS furntch, SUM(CASE WHEN Water IN (5, 9) THEN 1 ELSE 0 END) AS water FROM KARVO_BldEqp" +
-                           yearDistrict;
-    return "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), k.CluCd, q1.enr, COALESCE(q2.tch, 0), q2.trn, q2.att, "
-           "q3.n, q3.adm, q4.n, q4.rep, q5.n, q5.pass, q5.appear, q6.n, q6.visits, q6.fr, q6.fe, q6.wd, "
-           "q7.cls, q7.major, q7.toilet, q7.pground, q7.bbank, q7.medchk, q7.furnstu, q7.furntch, q7.water "
-           "FROM KARVO_KeyVar k LEFT JOIN (" + q1 + ") q1 ON q1.SchCd = k.SchCd LEFT JOIN (" + q2 +
-           ") q2 ON q2.SchCd = k.SchCd LEFT JOIN (" + q3 + ") q3 ON q3.SchCd = k.SchCd LEFT JOIN (" + q4 +
-           ") q4 ON q4.SchCd = k.SchCd LEFT JOIN (" + q5 + ") q5 ON q5.SchCd = k.SchCd LEFT JOIN (" + q6 +
-           ") q6 ON q6.SchCd = k.SchCd LEFT JOIN (" + q7 + ") q7 ON q7.SchCd = k.SchCd "
-           "WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND k.SchCd >= :dist AND k.SchCd < :nxt AND "
-           "COALESCE(k.SchStatus, 1) = 0 ORDER BY k.SchCd";
+    return {
+        {"SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) + " FROM KARVO_TotEnrolment" + yearDistrict, 5},
+        {"SELECT SchCd, COUNT(SlNo), SUM(" + nvlAdded({"Trn_Crc", "Trn_Brc", "Trn_Diet", "Trn_Other"}) +
+             "), SUM(COALESCE(SupVar1, 0)) FROM KARVO_Teacher" + yearDistrict,
+         6},
+        {"SELECT SchCd, COUNT(*), SUM(" + classCols("C%d_CURNEW%s", 1, 8, {"B", "G"}) + ") FROM KARVO_NewAdd" +
+             yearDistrict,
+         9},
+        {"SELECT SchCd, COUNT(*), SUM(" + classCols("C%d_Fail%s", 1, 8, {"B", "G"}) + ") FROM KARVO_Repeaters" +
+             yearDistrict,
+         11},
+        {"SELECT SchCd, COUNT(*), SUM(" + nvlAdded({"C5_PASSB", "C5_PASSG", "C7_PASSB", "C7_PASSG"}) + "), SUM(" +
+             nvlAdded({"C5_AppearB", "C5_AppearG", "C7_AppearB", "C7_AppearG"}) + ") FROM KARVO_ExamResult" +
+             yearDistrict,
+         13},
+        {"SELECT SchCd, COUNT(*), SUM(" + nvlAdded({"VisitsCRC", "VisitsBRC"}) + "), SUM(" +
+             nvlAdded({"TLE_R", "TLM_R", "SchMntcGrant_R"}) + "), SUM(" +
+             nvlAdded({"TLE_E", "TLM_E", "SchMntcGrant_E"}) + "), SUM(COALESCE(WorkDays, 0)) FROM KARVO_Master" +
+             yearDistrict,
+         16},
+        {"SELECT SchCd, SUM(COALESCE(ClRooms, 0)), SUM(COALESCE(ClMajor, 0)), " + ones("Toilet_C") + ", " +
+             ones("PGround_YN") + ", " + ones("BookBank_YN") + ", " + ones("MedChk_YN") + ", " + ones("FurnStu") +
+             ", " + ones("FurnTch") + ", SUM(CASE WHEN Water IN (5, 9) THEN 1 ELSE 0 END) FROM KARVO_BldEqp" +
+             yearDistrict,
+         21},
+    };
+}
+
+constexpr size_t kIndicatorColumns = 30;
+
+// The indicator rows of the district's open schools in code order: the school's codes, then the
+// values of each census table, null where the table has no row of the school (the teacher count
+// 0). False when a query fails.
+bool readIndicators(db::Transaction& tr, const db::Values& binds, std::vector<db::Values>& out) {
+    db::ResultSet schools;
+    if (tr.query(kSchoolSql, binds, schools) != 0) return false;
+    std::unordered_map<std::string, size_t> index;
+    out.clear();
+    out.reserve(schools.rows.size());
+    for (auto& row : schools.rows) {
+        db::Values r(kIndicatorColumns);
+        for (size_t i = 0; i < row.size(); ++i) r[i] = std::move(row[i]);
+        r[6] = db::Value(0);
+        index.emplace(r[0].toString(), out.size());
+        out.push_back(std::move(r));
+    }
+    for (const auto& part : indicatorParts()) {
+        db::ResultSet rs;
+        if (tr.query(part.sql, binds, rs) != 0) return false;
+        for (auto& row : rs.rows) {
+            auto it = index.find(row[0].toString());
+            if (it == index.end()) continue;  // a school that is not open
+            auto& r = out[it->second];
+            for (size_t i = 1; i < row.size(); ++i) r[part.at + i - 1] = std::move(row[i]);
+        }
+    }
+    return true;
 }
 
 using Opt = std::optional<std::int64_t>;
@@ -236,18 +275,15 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     r.status("Initializing Districts");
     if (!r.check("Error in Declaring District Cursor")) return;
     std::vector<Block> blocks;
-    if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
-                      "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? AND k.DistCd >= ? AND "
-                      "k.DistCd < ? ORDER BY 1, 2",
-                      {r.district, r.district, next}, blocks))
+    if (!r.openBlocks(builders::districtBlocksSql("KARVO_KeyVar", false), {r.district, next}, blocks))
         return;
-    db::ResultSet all;
-    if (r.tr.query(indicatorSql(), {r.year, r.district, next}, all) != 0) {
+    std::vector<db::Values> all;
+    if (!readIndicators(r.tr, {r.year, r.district, next}, all)) {
         r.fail("Error in Opening School Cursor");
         return;
     }
     std::map<std::string, std::vector<const db::Values*>> byBlock;
-    for (const auto& row : all.rows) byBlock[row[0].toString().substr(0, 6)].push_back(&row);
+    for (const auto& row : all) byBlock[row[0].toString().substr(0, 6)].push_back(&row);
     for (const auto& b : blocks) {
         r.enterBlock(b, true);
         r.status("Preparing database");

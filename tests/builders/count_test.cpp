@@ -98,6 +98,10 @@ TEST_P(CountBuilders, StatementByStatementGivesTheSameRows) {
     call("f_sch_anarepbymcr_2012");
     // A recorded management 9 beside a null one (09010100203): both count in the same row.
     exec("UPDATE KARVO_KeyVar SET SchCat = 9, SchMgt = 9, RurUrb = 9 WHERE SchCd = '09010100202'");
+    // A school of district 0901 by its district code in a block of 0902: the run visits 090201.
+    exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES "
+         "('09020100102', ?, '0901', 2, 1, 1, 0)",
+         {test::kYear});
     ASSERT_EQ(tran.commit(), 0);
     g.isstatcd = "0901";
     // What the progress window shows at each change, run by run.
@@ -105,7 +109,10 @@ TEST_P(CountBuilders, StatementByStatementGivesTheSameRows) {
     progress().changed = [&](const rt::ProgressAr& p) {
         shown.push_back(p.st_status + "|" + p.st_district + "|" + p.st_funprogress + "|" + std::to_string(p.r_bar));
     };
+    // Each form from an empty table: a run deletes only its district's codes, not 090201.
     auto runAll = [&](builders::Mode mode) {
+        exec("DELETE FROM KARVO_R_SRepByMCR");
+        ASSERT_EQ(tran.commit(), 0);
         progress().st_district = progress().st_funprogress = "";
         shown.clear();
         for (auto* b : members) builders::runCount(ctx, *b, test::kYear, mode);
@@ -121,6 +128,7 @@ TEST_P(CountBuilders, StatementByStatementGivesTheSameRows) {
     EXPECT_GT(district.size(), 17u * 42u);
     EXPECT_GT(districtShown.size(), 18u * 10u);
     EXPECT_EQ(cell("090101", 27, 0, 9, 9, "Cat9"), 2);
+    EXPECT_EQ(cell("090201", 27, 0, 1, 1, "Cat1"), 1);
     EXPECT_TRUE(ui.boxes.empty());
 }
 

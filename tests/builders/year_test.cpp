@@ -113,6 +113,46 @@ TEST_P(YearBuilders, NullCodesReadAsNotRecorded) {
             << c.table << " " << c.school << " " << c.column;
 }
 
+TEST_P(YearBuilders, DistrictAndBlockStatementsGiveTheSameRows) {
+    auto rowsOf0901 = [&] {
+        std::vector<db::Values> out;
+        for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_TotEnrolment"}) {
+            db::ResultSet rs;
+            EXPECT_EQ(tran.query(std::string("SELECT * FROM ") + t + " WHERE SchCd LIKE '0901%' ORDER BY SchCd", {},
+                                 rs),
+                      0);
+            out.insert(out.end(), rs.rows.begin(), rs.rows.end());
+        }
+        return out;
+    };
+    const char* stray = "'09020100102', '2012-13', '0901', 2, 1, 1, 0";
+    for (const char* builder : {"f_sch_anarepbymcr_2012", "f_sch_anarepbymcr_2k6"}) {
+        SCOPED_TRACE(builder);
+        // A school of district 0901 by its district code in a block of 0902: the run visits
+        // 090201 and goes block by block.
+        for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
+            exec(std::string("INSERT INTO ") + t + " (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) " +
+                 "VALUES (" + stray + ")");
+        ASSERT_EQ(tran.commit(), 0);
+        // Twice: the older format reads the totals the first call rebuilt. A run deletes only its
+        // district's codes, so the rows of 090201 go in between.
+        for (int i = 0; i < 2; ++i) {
+            call(builder);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR WHERE SchCd = '09020100102'"), 1);
+            exec("DELETE FROM KARVO_R_AnaRepByMCR WHERE SchCd LIKE '090201%'");
+            ASSERT_EQ(tran.commit(), 0);
+        }
+        const auto byBlocks = rowsOf0901();
+        for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
+            exec(std::string("DELETE FROM ") + t + " WHERE SchCd = '09020100102'");
+        ASSERT_EQ(tran.commit(), 0);
+        call(builder);
+        EXPECT_EQ(rowsOf0901(), byBlocks);
+        EXPECT_GT(byBlocks.size(), 4u);
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().title << ": " << ui.boxes.front().text;
+    }
+}
+
 TEST_P(YearBuilders, BaseTable2k6StopsOnAFailedInsertAndRollsBack) {
     exec("DROP TABLE KARVO_Enrolment912");
     ASSERT_EQ(tran.commit(), 0);
