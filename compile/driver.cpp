@@ -192,8 +192,18 @@ std::string CompileDriver::districtName(const std::string& code) {
 bool CompileDriver::callWatched(const std::string& name, const rt::Args& args) {
     WatchedServices watch(ctx_.ui);
     rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch};
-    const rt::Value r = ctx_.registry.call(bctx, name, args);
-    return watch.errors == 0 && !(r.isInt() && r.toInt() < 0);
+    rt::Value r;
+    try {
+        r = ctx_.registry.call(bctx, name, args);
+    } catch (const rt::RuntimeFailure&) {
+        // What the function left uncommitted goes with it, so no later commit keeps half of it.
+        ctx_.tran_orcl.rollback();
+        throw;
+    }
+    const bool ok = watch.errors == 0 && !(r.isInt() && r.toInt() < 0);
+    // A function that stopped on an error may leave its work pending on the shared transaction.
+    if (!ok) ctx_.tran_orcl.rollback();
+    return ok;
 }
 
 bool CompileDriver::runBuilder(const std::string& name, const rt::Args& args) {

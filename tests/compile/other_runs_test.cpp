@@ -138,7 +138,10 @@ TEST_P(OtherRuns, SchoolReportsRunRefusals) {
 
 TEST_P(OtherRuns, SchoolReportsFailedBuilderLeavesMarksAndRecord) {
     standInSteps(compile::schoolReportSteps());
+    // It stops on its error with a row written and not committed.
     registry.addFunction("f_ts_bed", [](rt::Context& c, const rt::Args&) {
+        c.tran_orcl.execute("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb) VALUES "
+                            "('23010100101', '2012-13', 1, 1, 1)");
         c.ui.messageBox("Error in Inserting", "ORA-00001: unique constraint violated");
         return rt::Value();
     });
@@ -152,6 +155,8 @@ TEST_P(OtherRuns, SchoolReportsFailedBuilderLeavesMarksAndRecord) {
     EXPECT_EQ(calls.size(), 12u);  // the others still ran
     EXPECT_EQ(checkbits("2301", "2012-13"), "00");
     EXPECT_EQ(count("KARVO_R_Process"), 0);
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("KARVO_R_AnaRepByMCR"), 0);  // its half-done work did not survive a later commit
     ASSERT_EQ(drv->failures().size(), 1u);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
@@ -308,7 +313,12 @@ TEST_P(OtherRuns, DistrictCardRunCallsLinesAndFailures) {
 
 TEST_P(OtherRuns, CardRunStopsAtAnUnresolvedFiller) {
     standIn("f_create_karvo_repcard");
-    standIn("f_b_insert");
+    registry.addFunction("f_b_insert", [this](rt::Context& c, const rt::Args&) {
+        calls.push_back({"f_b_insert", {}, {}, {}, {}, {}});
+        c.tran_orcl.execute("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb) VALUES "
+                            "('23010100101', '2012-13', 1, 1, 1)");
+        return rt::Value();
+    });
     drv->c.cbx_anasch = false;
     drv->c.rb_anarep = false;
     drv->c.rb_brc = true;
@@ -316,6 +326,9 @@ TEST_P(OtherRuns, CardRunStopsAtAnUnresolvedFiller) {
     EXPECT_EQ(calledNames(), (Names{"f_create_karvo_repcard", "f_b_insert"}));
     EXPECT_EQ(drv->lb_process, (Names{"f_B_insert"}));
     EXPECT_TRUE(ui.boxes.empty());
+    // The stopped run's uncommitted work is gone.
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("KARVO_R_AnaRepByMCR"), 0);
 }
 
 TEST_P(OtherRuns, RecompileMarks) {
