@@ -1,0 +1,304 @@
+#include "platform/ui/report_dialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cctype>
+
+#include "platform/runtime/registry.h"
+
+namespace tavo::ui {
+
+namespace {
+
+DialogDriver& driver() {
+    static DialogDriver d;
+    return d;
+}
+
+std::string trimmed(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+QDialogButtonBox* okCancel(QDialog* d) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, d);
+    box->setObjectName("buttons");
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+void setReportDialogDriver(DialogDriver d) { driver() = std::move(d); }
+
+int runReportDialog(QDialog& d) {
+    if (!driver()) return d.exec();
+    d.setResult(QDialog::Rejected);
+    d.show();
+    driver()(d);
+    d.hide();
+    return d.result();
+}
+
+// ---- sort ----
+
+std::vector<SortKey> parseSortCriteria(const std::string& criteria) {
+    std::vector<SortKey> keys;
+    size_t start = 0;
+    while (start <= criteria.size()) {
+        size_t comma = criteria.find(',', start);
+        if (comma == std::string::npos) comma = criteria.size();
+        const std::string part = trimmed(criteria.substr(start, comma - start));
+        if (!part.empty()) {
+            const size_t blank = part.find_first_of(" \t");
+            SortKey k{part.substr(0, blank), true};
+            if (blank != std::string::npos) k.ascending = rt::lowerName(trimmed(part.substr(blank))) != "d";
+            keys.push_back(k);
+        }
+        start = comma + 1;
+    }
+    return keys;
+}
+
+std::string sortCriteriaText(const std::vector<SortKey>& keys) {
+    std::string out;
+    for (const auto& k : keys) {
+        if (!out.empty()) out += ", ";
+        out += k.name + (k.ascending ? " A" : " D");
+    }
+    return out;
+}
+
+SortDialog::SortDialog(const std::vector<std::string>& names, const std::string& current, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("w_sort");
+    setWindowTitle("Sort Rows");
+    columns_ = new QListWidget(this);
+    columns_->setObjectName("src_columns");
+    for (const auto& n : names) columns_->addItem(QString::fromStdString(n));
+    keys_ = new QTableWidget(0, 2, this);
+    keys_->setObjectName("tbl_keys");
+    keys_->setHorizontalHeaderLabels({"Sort by", "Ascending"});
+    keys_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    keys_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    keys_->verticalHeader()->hide();
+    keys_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    keys_->setSelectionMode(QAbstractItemView::SingleSelection);
+    keys_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* add = button(this, "cb_add", "Add >");
+    auto* remove = button(this, "cb_remove", "< Remove");
+    auto* up = button(this, "cb_up", "Up");
+    auto* down = button(this, "cb_down", "Down");
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (auto* it = columns_->currentItem()) addKey(it->text().toStdString());
+    });
+    connect(columns_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { addKey(it->text().toStdString()); });
+    connect(remove, &QPushButton::clicked, this, [this] { removeKey(keys_->currentRow()); });
+    connect(up, &QPushButton::clicked, this, [this] { moveKey(keys_->currentRow(), -1); });
+    connect(down, &QPushButton::clicked, this, [this] { moveKey(keys_->currentRow(), 1); });
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    for (auto* b : {add, remove, up, down}) middle->addWidget(b);
+    middle->addStretch();
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("Columns:", this), 0, 0);
+    grid->addWidget(new QLabel("Sort order:", this), 0, 2);
+    grid->addWidget(columns_, 1, 0);
+    grid->addLayout(middle, 1, 1);
+    grid->addWidget(keys_, 1, 2);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addWidget(okCancel(this));
+
+    for (const auto& k : parseSortCriteria(current)) addKey(k.name, k.ascending);
+    resize(520, 320);
+}
+
+bool SortDialog::addKey(const std::string& name, bool ascending) {
+    // The key takes the spelling of the list, so that criteria read the same however they were typed.
+    QString found;
+    for (int i = 0; i < columns_->count(); ++i)
+        if (rt::lowerName(columns_->item(i)->text().toStdString()) == rt::lowerName(name)) found = columns_->item(i)->text();
+    if (found.isEmpty()) return false;
+    const int r = keys_->rowCount();
+    keys_->insertRow(r);
+    keys_->setItem(r, 0, new QTableWidgetItem(found));
+    auto* order = new QTableWidgetItem;
+    order->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    order->setCheckState(ascending ? Qt::Checked : Qt::Unchecked);
+    keys_->setItem(r, 1, order);
+    keys_->setCurrentCell(r, 0);
+    return true;
+}
+
+void SortDialog::removeKey(int index) {
+    if (index >= 0 && index < keys_->rowCount()) keys_->removeRow(index);
+}
+
+void SortDialog::moveKey(int index, int delta) {
+    const int to = index + delta;
+    if (index < 0 || index >= keys_->rowCount() || to < 0 || to >= keys_->rowCount()) return;
+    for (int c = 0; c < 2; ++c) {
+        QTableWidgetItem* a = keys_->takeItem(index, c);
+        QTableWidgetItem* b = keys_->takeItem(to, c);
+        keys_->setItem(index, c, b);
+        keys_->setItem(to, c, a);
+    }
+    keys_->setCurrentCell(to, 0);
+}
+
+std::string SortDialog::criteria() const {
+    std::vector<SortKey> keys;
+    for (int r = 0; r < keys_->rowCount(); ++r)
+        keys.push_back({keys_->item(r, 0)->text().toStdString(), keys_->item(r, 1)->checkState() == Qt::Checked});
+    return sortCriteriaText(keys);
+}
+
+// ---- filter ----
+
+FilterDialog::FilterDialog(const std::vector<std::string>& names, const std::string& current, Validator validate,
+                           QWidget* parent)
+    : QDialog(parent), validate_(std::move(validate)) {
+    setObjectName("w_filter");
+    setWindowTitle("Filter Rows");
+    text_ = new QPlainTextEdit(QString::fromStdString(current), this);
+    text_->setObjectName("mle_filter");
+    auto* list = new QListWidget(this);
+    list->setObjectName("src_columns");
+    for (const auto& n : names) list->addItem(QString::fromStdString(n));
+    // A double-clicked name goes into the expression where the cursor stands.
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { text_->insertPlainText(it->text()); });
+    error_ = new QLabel(this);
+    error_->setObjectName("st_error");
+    error_->setStyleSheet("color: rgb(170, 0, 0)");
+    error_->setWordWrap(true);
+    auto* hint = new QLabel("Rows for which the expression is true are shown, e.g.  mgtid = 1 And rurid <> 2", this);
+    hint->setWordWrap(true);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(text_, 3);
+    row->addWidget(list, 1);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(new QLabel("Filter expression:", this));
+    top->addLayout(row);
+    top->addWidget(hint);
+    top->addWidget(error_);
+    top->addWidget(okCancel(this));
+    resize(520, 260);
+}
+
+std::string FilterDialog::expression() const { return trimmed(text_->toPlainText().toStdString()); }
+void FilterDialog::setExpression(const std::string& text) { text_->setPlainText(QString::fromStdString(text)); }
+std::string FilterDialog::problem() const { return error_->text().toStdString(); }
+
+void FilterDialog::accept() {
+    const std::string p = validate_ ? validate_(expression()) : std::string();
+    error_->setText(QString::fromStdString(p));
+    if (p.empty()) QDialog::accept();
+}
+
+// ---- save as ----
+
+std::string saveAsExtension(layout::SaveAsType t) {
+    using T = layout::SaveAsType;
+    switch (t) {
+        case T::CSV: case T::CSVHeaders: return ".csv";
+        case T::Dbase2: case T::Dbase3: return ".dbf";
+        case T::DIF: return ".dif";
+        case T::Excel: case T::ExcelHeaders: return ".xlsx";
+        case T::HTMLTable: return ".html";
+        case T::Report: return ".psr";
+        case T::SQL: return ".sql";
+        case T::SYLK: case T::SYLKHeaders: return ".slk";
+        case T::Text: case T::TextHeaders: return ".txt";
+        case T::WKS: case T::WKSHeaders: return ".wks";
+        case T::WK1: case T::WK1Headers: return ".wk1";
+        case T::WindowsMetafile: return ".wmf";
+    }
+    return {};
+}
+
+layout::SaveAsType withHeaders(layout::SaveAsType t, bool headers) {
+    using T = layout::SaveAsType;
+    const std::pair<T, T> pairs[] = {{T::CSV, T::CSVHeaders},   {T::Excel, T::ExcelHeaders}, {T::SYLK, T::SYLKHeaders},
+                                     {T::Text, T::TextHeaders}, {T::WKS, T::WKSHeaders},     {T::WK1, T::WK1Headers}};
+    for (const auto& [plain, with] : pairs)
+        if (t == plain || t == with) return headers ? with : plain;
+    return t;
+}
+
+SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDialog(parent) {
+    setObjectName("w_saveas");
+    setWindowTitle("Save As");
+    file_ = new QLineEdit(QString::fromStdString(proposed), this);
+    file_->setObjectName("sle_file");
+    format_ = new QComboBox(this);
+    format_->setObjectName("ddlb_format");
+    for (const auto& n : layout::saveAsNames()) format_->addItem(QString::fromStdString(n));
+    setType(layout::saveAsFromExtension(proposed).value_or(layout::SaveAsType::ExcelHeaders));
+    auto* browse = button(this, "cb_browse", "Browse...");
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getSaveFileName(this, "Save As", file_->text());
+        if (!f.isEmpty()) setPath(f.toStdString());
+    });
+    // A typed extension chooses its format; the format list stays free to choose another.
+    connect(file_, &QLineEdit::editingFinished, this, [this] {
+        if (auto t = layout::saveAsFromExtension(file_->text().toStdString()); t && saveAsExtension(type()) != saveAsExtension(*t))
+            setType(*t);
+    });
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("File name:", this), 0, 0);
+    grid->addWidget(file_, 0, 1);
+    grid->addWidget(browse, 0, 2);
+    grid->addWidget(new QLabel("Save as type:", this), 1, 0);
+    grid->addWidget(format_, 1, 1, 1, 2);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(grid);
+    top->addWidget(okCancel(this));
+    resize(480, 120);
+}
+
+std::string SaveAsDialog::path() const {
+    std::string p = trimmed(file_->text().toStdString());
+    if (!p.empty() && QFileInfo(QString::fromStdString(p)).suffix().isEmpty()) p += saveAsExtension(type());
+    return p;
+}
+
+layout::SaveAsType SaveAsDialog::type() const { return static_cast<layout::SaveAsType>(format_->currentIndex() + 1); }
+void SaveAsDialog::setPath(const std::string& p) { file_->setText(QString::fromStdString(p)); }
+void SaveAsDialog::setType(layout::SaveAsType t) { format_->setCurrentIndex(static_cast<int>(t) - 1); }
+
+void SaveAsDialog::accept() {
+    if (trimmed(file_->text().toStdString()).empty()) {
+        file_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace tavo::ui
