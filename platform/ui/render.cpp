@@ -765,77 +765,83 @@ void ReportDocument::Impl::buildCardParts() {
         }
         return s;
     };
-    // A part of one or two sides: x and w of each side as shares of the width.
-    auto addPart = [&](std::vector<std::pair<Side, std::pair<double, double>>> sides) {
+    // A part: columns side by side (x and w as shares of the width), each a stack of sections.
+    struct Column {
+        std::vector<Side> sides;
+        double x, w;
+    };
+    auto addPart = [&](const std::vector<Column>& columns) {
         BandSpec b;
         b.band = det;
         b.kind = BandKind::Detail;
-        const bool titled = std::any_of(sides.begin(), sides.end(), [](const auto& s) { return !s.first.title.empty(); });
         int col = 0;
-        for (size_t si = 0; si < sides.size(); ++si) {
-            const Side& side = sides[si].first;
-            int lines = 0, cols = static_cast<int>(side.rel.size());
-            std::vector<int> used;
-            for (const Object* o : side.objects) lines = std::max(lines, o->line + 1);
-            used.assign(static_cast<size_t>(lines), 0);
-            for (const Object* o : side.objects) used[static_cast<size_t>(o->line)] += o->span;
-            for (int u : used) cols = std::max(cols, u);
-            cols = std::max(cols, 1);
-            const size_t first = titled ? 1 : 0;
-            if (b.lines.size() < first + static_cast<size_t>(lines)) b.lines.resize(first + static_cast<size_t>(lines));
-            if (!side.title.empty()) {
-                Object t;
-                t.kind = ObjectKind::Text;
-                t.text = side.title;
-                b.owned.push_back(t);
-                Cell c;
-                c.obj = &b.owned.back();
-                c.col = col;
-                c.span = cols;
-                c.font = baseFont;
-                c.font.font.setBold(true);
-                b.lines[0].cells.push_back(c);
+        for (const Column& column : columns) {
+            size_t lineAt = 0;
+            for (const Side& side : column.sides) {
+                if (side.objects.empty() && side.title.empty()) continue;
+                int lines = 0, cols = static_cast<int>(side.rel.size());
+                for (const Object* o : side.objects) lines = std::max(lines, o->line + 1);
+                std::vector<int> used(static_cast<size_t>(lines), 0);
+                for (const Object* o : side.objects) used[static_cast<size_t>(o->line)] += o->span;
+                for (int u : used) cols = std::max(cols, u);
+                cols = std::max(cols, 1);
+                const size_t first = lineAt + (side.title.empty() ? 0 : 1);
+                if (b.lines.size() < first + static_cast<size_t>(lines)) b.lines.resize(first + static_cast<size_t>(lines));
+                if (!side.title.empty()) {
+                    Object t;
+                    t.kind = ObjectKind::Text;
+                    t.text = side.title;
+                    b.owned.push_back(t);
+                    Cell c;
+                    c.obj = &b.owned.back();
+                    c.col = col;
+                    c.span = cols;
+                    c.font = baseFont;
+                    c.font.font.setBold(true);
+                    b.lines[lineAt].cells.push_back(c);
+                }
+                std::vector<int> next(static_cast<size_t>(lines), col);
+                for (const Object* o : side.objects) {
+                    Cell c;
+                    c.obj = o;
+                    c.col = next[static_cast<size_t>(o->line)];
+                    c.span = o->span;
+                    c.figure = isFigure(*o);
+                    c.boxed = cols >= 2;
+                    c.font = fontFor(*o, BandKind::Detail, false);
+                    next[static_cast<size_t>(o->line)] += o->span;
+                    b.lines[first + static_cast<size_t>(o->line)].cells.push_back(c);
+                }
+                Segment seg;
+                seg.firstCol = col;
+                seg.cols = cols;
+                seg.x = column.x;
+                seg.w = column.w;
+                seg.rel = side.rel;
+                b.segments.push_back(seg);
+                col += cols + 1;  // a gap column between two sections
+                lineAt = first + static_cast<size_t>(lines);
             }
-            std::vector<int> next(static_cast<size_t>(lines), col);
-            for (const Object* o : side.objects) {
-                Cell c;
-                c.obj = o;
-                c.col = next[static_cast<size_t>(o->line)];
-                c.span = o->span;
-                c.figure = isFigure(*o);
-                c.boxed = cols >= 2;
-                c.font = fontFor(*o, BandKind::Detail, false);
-                next[static_cast<size_t>(o->line)] += o->span;
-                b.lines[first + static_cast<size_t>(o->line)].cells.push_back(c);
-            }
-            Segment seg;
-            seg.firstCol = col;
-            seg.cols = cols;
-            seg.x = sides[si].second.first;
-            seg.w = sides[si].second.second;
-            seg.rel = side.rel;
-            b.segments.push_back(seg);
-            col += cols + 1;  // a gap column between two sides
         }
+        if (b.segments.empty()) return;
         for (auto& l : b.lines) l.grid = true;
         cardParts.push_back(std::move(b));
     };
     constexpr double half = 0.49, rightX = 0.51;
     if (std::any_of(det->objects.begin(), det->objects.end(), [](const Object& o) { return o.section.empty(); }))
-        addPart({{sideOf(""), {0.0, 1.0}}});
+        addPart({{{sideOf("")}, 0.0, 1.0}});
+    // A run of left and right sections between full-width ones makes two columns.
     const auto& secs = lay.sections;
-    for (size_t i = 0; i < secs.size(); ++i) {
-        const auto& s = secs[i];
-        if (s.side == "left" && i + 1 < secs.size() && secs[i + 1].side == "right") {
-            addPart({{sideOf(s.name), {0.0, half}}, {sideOf(secs[i + 1].name), {rightX, half}}});
+    for (size_t i = 0; i < secs.size();) {
+        if (secs[i].side == "full") {
+            addPart({{{sideOf(secs[i].name)}, 0.0, 1.0}});
             ++i;
-        } else if (s.side == "left") {
-            addPart({{sideOf(s.name), {0.0, half}}});
-        } else if (s.side == "right") {
-            addPart({{sideOf(s.name), {rightX, half}}});
-        } else {
-            addPart({{sideOf(s.name), {0.0, 1.0}}});
+            continue;
         }
+        Column left{{}, 0.0, half}, right{{}, rightX, half};
+        for (; i < secs.size() && secs[i].side != "full"; ++i)
+            (secs[i].side == "left" ? left : right).sides.push_back(sideOf(secs[i].name));
+        addPart({left, right});
     }
 }
 
@@ -873,8 +879,6 @@ void ReportDocument::Impl::measureCardParts() {
             }
             part.colX[static_cast<size_t>(seg.firstCol + seg.cols)] = x;
         }
-        // The gap column of a part without a right side ends at its last column.
-        for (size_t k = 1; k < part.colX.size(); ++k) part.colX[k] = std::max(part.colX[k], part.colX[k - 1]);
     }
 }
 

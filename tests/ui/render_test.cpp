@@ -299,6 +299,7 @@ sections:
   - {name: ident, title: "Identification"}
   - {name: left, title: "Schools", side: left, widths: [3, 1]}
   - {name: right, title: "Enrolment", side: right}
+  - {name: staff, title: "Teachers && staff", side: left}
 bands:
   header:
     - {expression: "'BLOCK REPORT CARD : ' + TYear", align: center}
@@ -313,6 +314,7 @@ bands:
     - {text: "I", section: right, row: 1}
     - {column: boys, section: right, row: 1}
     - {column: girls, section: right, row: 1}
+    - {text: "Female teachers", section: staff}
     - {text: "End of card", row: 0}
   footer:
     - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
@@ -345,6 +347,11 @@ TEST_F(Render, FreeformCardsKeepTogetherWithSectionsSideBySide) {
     EXPECT_LT(left.xMax, doc.pageSizePoints().width() / 2);
     EXPECT_GT(right.xMin, doc.pageSizePoints().width() / 2);
     EXPECT_LT(first.at("Identification@1").yMax, left.yMin);
+    // A second left section stands under the first, beside the right one, its title as a text.
+    const Word& staff = first.at("staff@1");
+    EXPECT_LT(staff.xMax, doc.pageSizePoints().width() / 2);
+    EXPECT_GT(staff.yMin, left.yMax);
+    EXPECT_NE(pageText(pdf, 1).find("Teachers & staff"), std::string::npos);
     EXPECT_NE(pageText(pdf, 1).find("BLOCK REPORT CARD : 2010-11"), std::string::npos);
 }
 

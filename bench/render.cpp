@@ -1,0 +1,150 @@
+// Report rendering figures: a 2,000-row tabular report (two lines of 12 figures per row, groups
+// with trailers, a summary) and 200 free-form report cards (sections side by side, 60 figures a
+// card), each measured and page-broken (ReportDocument), then written to PDF. Layouts and rows
+// are made here; no database.
+//
+//   build/bench/bench_render [rows] [cards]
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/layout/layout.h"
+#include "platform/layout/store.h"
+#include "platform/ui/render.h"
+
+using namespace tavo;
+
+namespace {
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::string tabularLayout() {
+    std::string y = R"(name: b_tabular
+orientation: landscape
+arguments: [{name: TYear, type: string}]
+columns:
+  - {name: dist, type: string}
+  - {name: school, type: string}
+)";
+    for (int c = 1; c <= 24; ++c) y += "  - {name: c" + std::to_string(c) + ", type: number}\n";
+    y += R"(groups:
+  - by: [dist]
+    header: [{text: "District :"}, {column: dist}]
+    trailer:
+      - {text: "District Total"}
+)";
+    for (int c = 1; c <= 12; ++c) y += "      - {expression: \"Sum(c" + std::to_string(c) + " for group 1)\", align: right}\n";
+    y += R"(bands:
+  header:
+    - {text: "E n r o l m e n t   b y   C l a s s", align: center}
+    - {text: "Year  :", row: 1}
+    - {expression: "TYear", row: 1}
+    - {text: "School", row: 2}
+    - {text: "Line", row: 2}
+)";
+    for (int c = 1; c <= 12; ++c) y += "    - {text: \"Class " + std::to_string(c) + "\", row: 2}\n";
+    y += "  detail:\n    - {column: school}\n    - {text: \"Boys\"}\n";
+    for (int c = 1; c <= 12; ++c) y += "    - {column: c" + std::to_string(c) + ", format: \"#,##0\", align: right}\n";
+    y += "    - {text: \"Girls\", row: 1}\n";
+    for (int c = 13; c <= 24; ++c) y += "    - {column: c" + std::to_string(c) + ", format: \"#,##0\", align: right, row: 1}\n";
+    y += "  summary:\n    - {text: \"All Districts\"}\n";
+    for (int c = 1; c <= 12; ++c) y += "    - {expression: \"Sum(c" + std::to_string(c) + ")\", align: right}\n";
+    y += "  footer:\n    - {expression: \"Today()\", format: \"dd, mmmm yyyy hh:mm AM/PM\"}\n"
+         "    - {expression: \"'Page ' + Page() + ' of ' + PageCount()\", align: right}\n";
+    return y;
+}
+
+std::string cardLayout() {
+    std::string y = R"(name: b_cards
+style: freeform
+arguments: [{name: TYear, type: string}]
+columns:
+  - {name: blkname, type: string}
+)";
+    for (int c = 1; c <= 60; ++c) y += "  - {name: v" + std::to_string(c) + ", type: number}\n";
+    y += R"(sections:
+  - {name: ident, title: "Identification"}
+  - {name: left, title: "Indicators", side: left, widths: [4, 1, 1, 1, 1, 1]}
+  - {name: right, title: "Enrolment", side: right}
+  - {name: rooms, title: "Classrooms"}
+bands:
+  header:
+    - {expression: "'BLOCK REPORT CARD : ' + TYear", align: center}
+  detail:
+    - {text: "Block", section: ident}
+    - {column: blkname, section: ident}
+)";
+    int v = 1;
+    for (int r = 0; r < 4; ++r) {
+        y += "    - {text: \"Indicator " + std::to_string(r + 1) + "\", section: left, row: " + std::to_string(r) + "}\n";
+        for (int k = 0; k < 5; ++k, ++v)
+            y += "    - {column: v" + std::to_string(v) + ", format: \"0.0\", section: left, row: " + std::to_string(r) + "}\n";
+    }
+    for (int r = 0; r < 4; ++r) {
+        y += "    - {text: \"Grade " + std::to_string(r + 1) + "\", section: right, row: " + std::to_string(r) + "}\n";
+        for (int k = 0; k < 5; ++k, ++v)
+            y += "    - {column: v" + std::to_string(v) + ", section: right, row: " + std::to_string(r) + "}\n";
+    }
+    for (int r = 0; r < 2; ++r) {
+        y += "    - {text: \"Category " + std::to_string(r + 1) + "\", section: rooms, row: " + std::to_string(r) + "}\n";
+        for (int k = 0; k < 10 && v <= 60; ++k, ++v)
+            y += "    - {column: v" + std::to_string(v) + ", section: rooms, row: " + std::to_string(r) + "}\n";
+    }
+    y += "  footer:\n    - {expression: \"'Page ' + Page() + ' of ' + PageCount()\", align: right}\n";
+    return y;
+}
+
+void run(const char* what, layout::DataStore& store, const std::string& pdf) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const ui::ReportDocument doc(store, {100, false});
+    const double paginate = since(t0);
+    const auto t1 = std::chrono::steady_clock::now();
+    const std::string err = ui::writePdf(doc, pdf);
+    const double write = since(t1);
+    if (!err.empty()) {
+        std::fprintf(stderr, "%s: %s\n", what, err.c_str());
+        std::exit(1);
+    }
+    std::printf("%-28s %6lld rows %5d pages   measure+paginate %6.3f s   PDF %6.3f s   %7.1f kB\n", what,
+                store.rowCount(), doc.pageCount(), paginate, write,
+                static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qargc = 1;
+    char name[] = "bench_render";
+    char* qargv[] = {name, nullptr};
+    QApplication app(qargc, qargv);
+    const long long rows = argc > 1 ? std::atoll(argv[1]) : 2000;
+    const long long cards = argc > 2 ? std::atoll(argv[2]) : 200;
+    const std::string dir = std::filesystem::temp_directory_path().string();
+
+    layout::DataStore tab;
+    std::vector<db::Values> data;
+    for (long long r = 1; r <= rows; ++r) {
+        db::Values v = {db::Value("District " + std::to_string((r - 1) / 100 + 1)), db::Value("School " + std::to_string(r))};
+        for (int c = 1; c <= 24; ++c) v.emplace_back(static_cast<long long>((r * 37 + c * 11) % 5000));
+        data.push_back(std::move(v));
+    }
+    tab.loadSaved(layout::parseLayout(tabularLayout(), "b_tabular.yaml"), {layout::ArgValue("2012-13")}, std::move(data));
+    run("tabular report", tab, dir + "/bench_render_tabular.pdf");
+
+    layout::DataStore card;
+    std::vector<db::Values> cardRows;
+    for (long long r = 1; r <= cards; ++r) {
+        db::Values v = {db::Value("Block " + std::to_string(r))};
+        for (int c = 1; c <= 60; ++c) v.emplace_back(static_cast<double>((r * 13 + c * 7) % 1000) / 10.0);
+        cardRows.push_back(std::move(v));
+    }
+    card.loadSaved(layout::parseLayout(cardLayout(), "b_cards.yaml"), {layout::ArgValue("2010-11")}, std::move(cardRows));
+    run("report cards", card, dir + "/bench_render_cards.pdf");
+    return 0;
+}
