@@ -118,9 +118,10 @@ int cmdCompile(const ArgList& in) {
     } else {
         // The window's drop-down shows the first district by name: its state is the report
         // cards' state, its code the district the school run marks compiled.
+        db::Cursor cur = s.tran.declare("SELECT DistCd, DistName FROM KARVO_District ORDER BY DistName, DistCd");
         std::string code, name;
-        s.tran.selectInto("SELECT DistCd, DistName FROM KARVO_District ORDER BY DistName, DistCd", {}, {&code, &name});
-        if (!code.empty()) c.ddlb_stat = name + " - " + code;
+        if (cur.open() == 0 && cur.fetch({&code, &name}) == 0) c.ddlb_stat = name + " - " + code;
+        cur.close();
     }
     if (family == "recomp") {
         // As the re-compilation window: the year's marks for all or the given districts, then the

@@ -13,7 +13,7 @@ int cmdCompile(const ArgList&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> list = {
-        {"compile", "compile --db CONN --year YEAR (--district CODE ... | --all) [--family analytical|edi] [--yes]   compile analytical tables", cmdCompile},
+        {"compile", "compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--recomp] [--truncate] [--yes]   run what Proceed runs (FAMILY: analytical, edi, school, village, brc, drc, exam, repeaters, recomp)", cmdCompile},
         {"call", "call NAME [ARG]... --db CONN [--district CODE] [--yes]   call a global function by name", cmdCall},
         {"setup", "setup --db CONN   create the result tables and refill the report catalogue", cmdSetup},
         {"report", "report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME]   save a report layout's rows", cmdReport},

@@ -248,6 +248,14 @@ TEST_P(RecompWindow, CompileWindowSchoolRunDisablesItsButtons) {
     EXPECT_EQ(w->st_percent->text().toStdString(), "100 %");
     EXPECT_EQ(checkbits("2303", "2011-12"), "0");  // EAST, the first district by name: another year
     shot(w, "w_compile_school.png");
+    // The runs are the window's events by name too.
+    for (const auto& s : compile::villageSteps()) standIn(s.builder);
+    calls.clear();
+    ui.expect("R e p o r t s - School reports compilation", 1);
+    ui.expect("R E P O R T S ", 1);
+    EXPECT_EQ(w->trigger("Ue_Compile_Village"), 1);
+    EXPECT_EQ(calledNames(), (Names{"f_vil_summary", "f_vil_summary1", "f_vil_summary2"}));
+    EXPECT_EQ(w->lb_process->count(), 6);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 

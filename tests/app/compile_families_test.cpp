@@ -1,0 +1,89 @@
+// tavo compile --family: the pre-designed school reports, village data and re-compilation runs
+// from the command line, with their records and marks, on every backend.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "census/tables.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+using test::runTavo;
+
+class CompileFamilies : public ::testing::TestWithParam<test::Backend> {};
+
+std::string rowsText(db::Transaction& t, const std::string& sql) {
+    db::ResultSet rs;
+    EXPECT_EQ(t.query(sql, {}, rs), 0) << sql << ": " << t.SQLErrText;
+    std::string out;
+    for (const auto& r : rs.rows) {
+        if (!out.empty()) out += ";";
+        for (size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + r[k].toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+        for (const char* sql : {
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23010100101', '2012-13', '2301', 0)",
+                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23020100101', '2012-13', '2302', 0)",
+             })
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    ASSERT_EQ(runTavo({"setup", "--db", db}).code, 0);  // the result tables, KARVO_R_Process among them
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+        const char* records;   // KARVO_R_Process afterwards: process, year, modified
+        const char* checkbit;  // KARVO_KeyVar afterwards, by school
+    };
+    const std::vector<Case> cases = {
+        {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "usage: tavo compile", "", "0;0"},
+        {{"--family", "school"}, 1, "-> No (give --yes to confirm)", "", "0;0"},
+        // The drop-down's district is the first by name: NORTH.
+        {{"--family", "school", "--yes"}, 0, "Compilation for year '2012-13' over in Total Time Elapsed : ", "1,2012-13,0",
+         "1;0"},
+        {{"--family", "village", "--yes"}, 0, "Report on summary / indicators part III", "1,2012-13,0;2,2012-13,0",
+         "1;0"},
+        {{"--family", "school", "--district", "2302", "--yes"}, 0, "over in", "1,2012-13,0;2,2012-13,0", "1;1"},
+        // Every district compiled: refused.
+        {{"--family", "school", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
+         "1,2012-13,0;2,2012-13,0", "1;1"},
+        {{"--family", "recomp", "--yes"}, 2, "usage: tavo compile", "1,2012-13,0;2,2012-13,0", "1;1"},
+        // Marks the year's records and NORTH's schools, then compiles NORTH (the school base table).
+        {{"--family", "recomp", "--district", "2301", "--yes"}, 0, "Marked for re-compilation: 2012-13",
+         "1,2012-13,1;2,2012-13,1", "1;1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"compile", "--db", db, "--year", "2012-13"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::TavoResult r = runTavo(args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        db::Transaction t;
+        dbx.connect(t);
+        EXPECT_EQ(rowsText(t, "SELECT Process_Id, Ac_Year, Data_Modified FROM KARVO_R_Process ORDER BY Process_Id"),
+                  c.records)
+            << r.output;
+        EXPECT_EQ(rowsText(t, "SELECT Checkbit FROM KARVO_KeyVar ORDER BY SchCd"), c.checkbit) << r.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CompileFamilies, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
