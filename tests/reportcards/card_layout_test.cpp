@@ -160,10 +160,8 @@ TEST_P(CardLayout, EverySectionAndItsTexts) {
     std::vector<std::string> sides;
     for (const auto& sec : l.sections) sides.push_back(sec.name + ":" + sec.side);
     EXPECT_EQ(sides, (std::vector<std::string>{"title:full", "ident:full", "reported:full", "basic:full",
-                                               "keydata:full", "perf:left", "groups:left", "indic:left",
-                                               "enrol:right", "rates:right", "ger:right", "flow:right",
-                                               "disab:right", "rooms:full", "qual:full", "gender:full",
-                                               "bottom:full", "foot:full"}));
+                                               "keydata:full", "left:left", "right:right", "rooms:full", "qual:full",
+                                               "gender:full", "bottom:full", "foot:full"}));
 }
 
 TEST_P(CardLayout, MediumNames) {
