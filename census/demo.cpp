@@ -18,6 +18,19 @@ const std::vector<std::string>& demoYears() {
 
 namespace {
 
+// FNV-1a: a hash that is the same on every run and platform, for figures that must not draw on
+// the generator's random stream (drawing would shift every figure written after them).
+uint32_t stableHash(const std::string& key) {
+    uint32_t h = 2166136261u;
+    for (unsigned char ch : key) h = (h ^ ch) * 16777619u;
+    return h;
+}
+
+// n * percent / 100, rounded up or down by a fraction that depends on the key alone.
+int scaled(int n, int percent, const std::string& key) {
+    return static_cast<int>((static_cast<long long>(n) * percent + stableHash(key) % 100) / 100);
+}
+
 // splitmix64: small, fast and the same on every platform and library.
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
@@ -403,6 +416,7 @@ private:
                 for (int g = 0; g < 4; ++g) byGroup[g][c][x] = parts[g];
             }
         auto repeaters = [&](int c, int x) { return enr[c][x] / 30; };
+        std::array<std::array<std::array<int, 2>, 13>, 4> rep09{};
 
         if (!g12) {
             Row e;
@@ -447,8 +461,28 @@ private:
                 Row rp;
                 rp.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 1).add("ItemId", g + 1);
                 for (int c = 1; c <= 12; ++c)
-                    for (int x = 0; x < 2; ++x) rp.add("C" + std::to_string(c) + (x ? "_G" : "_B"), byGroup[g][c][x] / 30);
+                    for (int x = 0; x < 2; ++x) {
+                        rep09[g][c][x] = scaled(byGroup[g][c][x], 6, s.code + year + std::to_string(g * 100 + c * 2 + x));
+                        rp.add("C" + std::to_string(c) + (x ? "_G" : "_B"), rep09[g][c][x]);
+                    }
                 insert("KARVO_Repeaters09", rp);
+            }
+            // The same repeaters by reason (failed, long absence, re-admitted). About one school in
+            // forty reports a reason count that does not add up to its caste count, as real
+            // returns do; the consistency report marks those.
+            const bool mismatch = stableHash(s.code + year + "mismatch") % 40 == 0;
+            for (int reason = 1; reason <= 3; ++reason) {
+                Row rr;
+                rr.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 3).add("ItemId", reason);
+                for (int c = 1; c <= 12; ++c)
+                    for (int x = 0; x < 2; ++x) {
+                        const int all = rep09[0][c][x] + rep09[1][c][x] + rep09[2][c][x] + rep09[3][c][x];
+                        const int failed = all - all / 3, absent = all / 6;
+                        int n = reason == 1 ? failed : reason == 2 ? absent : all - failed - absent;
+                        if (mismatch && reason == 1 && c == 3 && x == 0) ++n;
+                        rr.add("C" + std::to_string(c) + (x ? "_G" : "_B"), n);
+                    }
+                insert("KARVO_Repeaters09", rr);
             }
             Row muslim;  // counted inside the total
             muslim.add("SchCd", s.code).add("Ac_Year", year).add("ItemIdGroup", 2).add("CasteId", 5);
