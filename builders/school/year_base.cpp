@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "builders/school_rows.h"
 #include "platform/db/schema.h"
 
 namespace tavo::school_year {
@@ -63,64 +65,139 @@ db::Values districtBinds(const std::string& year, const std::string& district, c
     return v;
 }
 
-// The block's teacher counts by sex, joined to the base rows as they are inserted (or 0, to be
-// added school by school).
-std::string teacherValues(bool teachers) {
-    return teachers ? "COALESCE(tc.m, 0), COALESCE(tc.f, 0), COALESCE(tc.nr, 0)" : "0, 0, 0";
+// A base-row column and the expression that gives it.
+struct Column {
+    std::string name, expr;
+};
+using Columns = std::vector<Column>;
+
+std::string names(const Columns& cols) {
+    std::string s;
+    for (const auto& c : cols) s += (s.empty() ? "" : ", ") + c.name;
+    return s;
 }
-std::string teacherJoin(bool teachers, const char* alias, const Scope& sc) {
-    if (!teachers) return "";
-    return "LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS m, "
+std::string exprs(const Columns& cols) {
+    std::string s;
+    for (const auto& c : cols) s += (s.empty() ? "" : ", ") + c.expr;
+    return s;
+}
+
+// The teacher counts of each school by sex (as tc).
+std::string teacherCounts(const Scope& sc, bool listed) {
+    return "SELECT SchCd, SUM(CASE WHEN Sex = 1 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS m, "
            "SUM(CASE WHEN Sex = 2 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS f, "
            "SUM(CASE WHEN COALESCE(Sex, 9) = 9 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS nr "
            "FROM KARVO_Teacher WHERE Ac_Year = :yr AND " +
-           sc.codes("SchCd", false) + " GROUP BY SchCd) tc ON tc.SchCd = " + alias + ".SchCd ";
+           sc.codes("SchCd", listed) + " GROUP BY SchCd";
 }
+const Columns kTeacherColumns = {{"TCH_M", "COALESCE(tc.m, 0)"}, {"TCH_F", "COALESCE(tc.f, 0)"},
+                                 {"TCH_NR", "COALESCE(tc.nr, 0)"}};
 
-std::string baseInsert2012(bool teachers, const Scope& sc) {
+// The 2012 format's enrolment sums of each school (as e), without a default.
+std::string enrolmentSums(const Scope& sc, bool listed) {
     std::string enr = "SELECT SchCd";
     const std::pair<const char*, std::string> sums[] = {
-        {"b18", sumOf(1, 8, "_B")}, {"g18", sumOf(1, 8, "_G")},  {"b912", sumOf(9, 12, "_B")},
+        {"b18", sumOf(1, 8, "_B")},   {"g18", sumOf(1, 8, "_G")},  {"b912", sumOf(9, 12, "_B")},
         {"g912", sumOf(9, 12, "_G")}, {"b15", sumOf(1, 5, "_B")}, {"g15", sumOf(1, 5, "_G")},
-        {"b68", sumOf(6, 8, "_B")},  {"g68", sumOf(6, 8, "_G")}};
+        {"b68", sumOf(6, 8, "_B")},   {"g68", sumOf(6, 8, "_G")}};
     for (const auto& [alias, expr] : sums) enr += ", SUM(" + expr + ") AS " + alias;
-    enr += " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " + sc.codes("SchCd", false) +
+    return enr + " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " + sc.codes("SchCd", listed) +
            " AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
-    return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, CluCd, TCH_M, TCH_F, "
-           "TCH_NR, ENR_B, ENR_G, ENR9_B, ENR9_G, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G, CLS9, CLS10, CLS11, CLS12, "
-           "CLS1to8, SchMgtS, SchMgtHs) "
-           "SELECT m.SchCd, m.Ac_Year, COALESCE(m.SchCat, 9), COALESCE(m.SchMgt, 9), COALESCE(m.RurUrb, 9), "
-           "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + COALESCE(b.TotCls11, 0) + "
-           "COALESCE(b.TotCls12, 0), m.CluCd, " + teacherValues(teachers) + ", e.b18, e.g18, e.b912, e.g912, e.b15, e.g15, e.b68, e.g68, "
-           "COALESCE(b.TotCls9, 0), COALESCE(b.TotCls10, 0), COALESCE(b.TotCls11, 0), COALESCE(b.TotCls12, 0), "
-           "COALESCE(b.ClRooms, 0), m.SchMgtS, m.SchMgtHs "
-           "FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
-           "LEFT JOIN (" + enr + ") e ON e.SchCd = m.SchCd " + teacherJoin(teachers, "m", sc) +
-           "WHERE m.Ac_Year = :yr AND " + sc.codes("m.SchCd") + " AND COALESCE(m.SchStatus, 1) = 0";
 }
+const Columns kEnrolmentColumns = {{"ENR_B", "e.b18"},    {"ENR_G", "e.g18"},    {"ENR9_B", "e.b912"},
+                                   {"ENR9_G", "e.g912"},  {"ENRPRI_B", "e.b15"}, {"ENRPRI_G", "e.g15"},
+                                   {"ENRUPR_B", "e.b68"}, {"ENRUPR_G", "e.g68"}};
 
-// A null category, management or area reads as 9 (not recorded), as in the 2012 format: the
-// columns are mandatory, and one school's missing code must not cost its block every row.
-std::string baseInsert2k6(bool teachers, const Scope& sc) {
+// The base row's values from the school's own rows, joined one to one by school and year: its
+// FROM clause with the school row as s, and its columns.
+struct Source {
+    std::string from;
+    Columns columns;
+};
+
+// A null category, management or area reads as 9 (not recorded) in both formats: the columns are
+// mandatory, and one school's missing code must not cost its block every row.
+Source source(bool f2012) {
+    Columns c = {{"SCHCD", "s.SchCd"},
+                 {"AC_YEAR", "s.Ac_Year"},
+                 {"SCHCAT", "COALESCE(s.SchCat, 9)"},
+                 {"SCHMGT", "COALESCE(s.SchMgt, 9)"},
+                 {"RURURB", "COALESCE(s.RurUrb, 9)"},
+                 {"CluCd", "s.CluCd"}};
+    if (f2012) {
+        c.push_back({"TOT_CLS", "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + "
+                                "COALESCE(b.TotCls11, 0) + COALESCE(b.TotCls12, 0)"});
+        for (const char* n : {"9", "10", "11", "12"})
+            c.push_back({std::string("CLS") + n, std::string("COALESCE(b.TotCls") + n + ", 0)"});
+        c.push_back({"CLS1to8", "COALESCE(b.ClRooms, 0)"});
+        c.push_back({"SchMgtS", "s.SchMgtS"});
+        c.push_back({"SchMgtHs", "s.SchMgtHs"});
+        return {"KARVO_Master s LEFT JOIN KARVO_BldEqp b ON b.SchCd = s.SchCd AND b.Ac_Year = s.Ac_Year", c};
+    }
     std::string b912, g912;
-    for (int c = 9; c <= 12; ++c)
+    for (int n = 9; n <= 12; ++n)
         for (const char* grp : {"G", "C", "T", "O"}) {
-            const std::string col = "e.C" + std::to_string(c) + grp;
+            const std::string col = "e.C" + std::to_string(n) + grp;
             b912 += (b912.empty() ? "" : " + ") + ("COALESCE(" + col + "B, 0)");
             g912 += (g912.empty() ? "" : " + ") + ("COALESCE(" + col + "G, 0)");
         }
-    return "INSERT INTO KARVO_R_AnaRepByMCR (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, TOT_CLS, ENR_B, ENR_G, ENR9_B, "
-           "ENR9_G, TCH_M, TCH_F, TCH_NR, CluCd, ENRPRI_B, ENRPRI_G, ENRUPR_B, ENRUPR_G) "
-           "SELECT k.SchCd, k.Ac_Year, COALESCE(k.SchCat, 9), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), "
-           "COALESCE(b.ClRooms, 0), " +
-           sumOf(1, 8, "_TOTB", "t.") + ", " + sumOf(1, 8, "_TOTG", "t.") + ", " + b912 + ", " + g912 +
-           ", " + teacherValues(teachers) + ", k.CluCd, " + sumOf(1, 5, "_TOTB", "t.") + ", " + sumOf(1, 5, "_TOTG", "t.") + ", " +
-           sumOf(6, 8, "_TOTB", "t.") + ", " + sumOf(6, 8, "_TOTG", "t.") +
-           " FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
-           "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
-           "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year " +
-           teacherJoin(teachers, "k", sc) + "WHERE k.Ac_Year = :yr AND " + sc.codes("k.SchCd") +
-           " AND COALESCE(k.SchStatus, 1) = 0";
+    c.push_back({"TOT_CLS", "COALESCE(b.ClRooms, 0)"});
+    c.push_back({"ENR_B", sumOf(1, 8, "_TOTB", "t.")});
+    c.push_back({"ENR_G", sumOf(1, 8, "_TOTG", "t.")});
+    c.push_back({"ENR9_B", b912});
+    c.push_back({"ENR9_G", g912});
+    c.push_back({"ENRPRI_B", sumOf(1, 5, "_TOTB", "t.")});
+    c.push_back({"ENRPRI_G", sumOf(1, 5, "_TOTG", "t.")});
+    c.push_back({"ENRUPR_B", sumOf(6, 8, "_TOTB", "t.")});
+    c.push_back({"ENRUPR_G", sumOf(6, 8, "_TOTG", "t.")});
+    return {"KARVO_KeyVar s LEFT JOIN KARVO_BldEqp b ON b.SchCd = s.SchCd AND b.Ac_Year = s.Ac_Year "
+            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = s.SchCd AND t.Ac_Year = s.Ac_Year "
+            "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = s.SchCd AND e.Ac_Year = s.Ac_Year",
+            c};
+}
+
+std::string openSchools(const Scope& sc) {
+    return " WHERE s.Ac_Year = :yr AND " + sc.codes("s.SchCd") + " AND COALESCE(s.SchStatus, 1) = 0";
+}
+
+// The base rows of the scope in one INSERT ... SELECT, with the teacher counts (or 0, to be added
+// school by school).
+std::string baseInsert(bool f2012, bool teachers, const Scope& sc) {
+    const Source src = source(f2012);
+    Columns cols = src.columns;
+    std::string from = src.from;
+    if (f2012) {
+        cols.insert(cols.end(), kEnrolmentColumns.begin(), kEnrolmentColumns.end());
+        from += " LEFT JOIN (" + enrolmentSums(sc, false) + ") e ON e.SchCd = s.SchCd";
+    }
+    if (teachers) {
+        cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
+        from += " LEFT JOIN (" + teacherCounts(sc, false) + ") tc ON tc.SchCd = s.SchCd";
+    } else {
+        for (const auto& t : kTeacherColumns) cols.push_back({t.name, "0"});
+    }
+    return "INSERT INTO KARVO_R_AnaRepByMCR (" + names(cols) + ") SELECT " + exprs(cols) + " FROM " + from +
+           openSchools(sc);
+}
+
+// The base rows of the scope read school by school in code order, the grouped values of each
+// census table put beside them; the columns they fill.
+bool readBaseRows(db::Transaction& tr, bool f2012, const Scope& sc, const db::Values& binds,
+                  std::vector<db::Values>& rows, std::vector<std::string>& columns) {
+    const Source src = source(f2012);
+    Columns cols = src.columns;
+    std::vector<builders::SchoolPart> parts;
+    parts.push_back({teacherCounts(sc, true), {db::Value(0), db::Value(0), db::Value(0)}});
+    cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
+    if (f2012) {
+        parts.push_back({enrolmentSums(sc, true), db::Values(kEnrolmentColumns.size())});
+        cols.insert(cols.end(), kEnrolmentColumns.begin(), kEnrolmentColumns.end());
+    }
+    columns.clear();
+    for (const auto& c : cols) columns.push_back(c.name);
+    return builders::schoolRows(
+        tr, "SELECT " + exprs(src.columns) + " FROM " + src.from + openSchools(sc) + " ORDER BY s.SchCd", parts,
+        binds, rows);
 }
 
 const char* kTeacherUpdate =
@@ -146,14 +223,8 @@ std::string totalsInsert(const Scope& sc) {
            sc.codes("SchCd") + " GROUP BY SchCd, Ac_Year";
 }
 
-// The totals of the year that the rebuild replaces. In the older format only those of blocks
-// with enrolment items of the year: they are this format's only enrolment source.
-std::string totalsDelete(const Scope& sc, bool f2012) {
-    std::string s = "DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = :yr AND " + sc.codes("SchCd");
-    if (!f2012)
-        s += " AND SUBSTR(SchCd, 1, 6) IN (SELECT SUBSTR(SchCd, 1, 6) FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " +
-             sc.codes("SchCd", false) + ")";
-    return s;
+std::string totalsDelete(const Scope& sc) {
+    return "DELETE FROM KARVO_TotEnrolment WHERE Ac_Year = :yr AND " + sc.codes("SchCd");
 }
 
 class BaseRun {
@@ -239,33 +310,49 @@ private:
     std::string lastSchool;
     std::map<std::string, std::string> lastOfBlock;  // the last school code of each block's rows
 
-    std::string insertSql(bool teachers, const Scope& sc) const {
-        return f2012 ? baseInsert2012(teachers, sc) : baseInsert2k6(teachers, sc);
-    }
+    std::string insertSql(bool teachers, const Scope& sc) const { return baseInsert(f2012, teachers, sc); }
 
-    // The listed blocks' base rows with their teacher counts and their totals, under one group:
-    // false, and back where it began, when a statement fails.
+    // The listed blocks' base rows with their teacher counts, read and written in batches, and
+    // their totals, under one group: false, and back where it began, when a statement fails.
     bool districtGrouped(const std::vector<Block>& blocks) {
         const Scope sc{blocks.size()};
         const db::Values binds = districtBinds(r.year, r.district, blocks);
         db::StatementGroup group(r.tr);
-        db::ResultSet schools;
-        const bool ok =
-            r.tr.execute(insertSql(true, sc), binds) == 0 &&
-            r.tr.query("SELECT SchCd FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = :yr AND " + sc.codes("SchCd") +
-                           " ORDER BY SchCd",
-                       binds, schools) == 0 &&
-            r.tr.execute(totalsDelete(sc, f2012), binds) == 0 && r.tr.execute(totalsInsert(sc), binds) == 0;
+        std::vector<db::Values> rows;
+        std::vector<std::string> columns;
+        const bool ok = readBaseRows(r.tr, f2012, sc, binds, rows, columns) &&
+                        builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows) &&
+                        deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc), binds) == 0;
         if (!ok) {
             group.undo();
             return false;
         }
         lastOfBlock.clear();
-        for (const auto& row : schools.rows) {
+        for (const auto& row : rows) {
             const std::string sch = row[0].toString();
             lastOfBlock[sch.substr(0, 6)] = sch;
         }
         return true;
+    }
+
+    // Deletes the totals of the year that the rebuild replaces: those of every block of the scope
+    // in the 2012 format; in the older one only those of blocks with enrolment items of the year,
+    // as the totals are that format's only enrolment source. False when a statement fails.
+    bool deleteTotals(const std::vector<Block>& blocks, const Scope& sc, const db::Values& binds) {
+        if (f2012) return r.tr.execute(totalsDelete(sc), binds) == 0;
+        db::ResultSet rs;
+        if (r.tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 6) FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " +
+                           sc.codes("SchCd"),
+                       binds, rs) != 0)
+            return false;
+        std::set<std::string> withItems;
+        for (const auto& row : rs.rows) withItems.insert(row[0].toString());
+        std::vector<Block> kept;
+        for (const auto& b : blocks)
+            if (withItems.count(b.code)) kept.push_back(b);
+        if (kept.empty()) return true;
+        if (sc.blocks == 0) return r.tr.execute(totalsDelete(sc), binds) == 0;
+        return r.tr.execute(totalsDelete(Scope{kept.size()}), districtBinds(r.year, r.district, kept)) == 0;
     }
 
     enum class Grouped { Done, InsertFailed, LaterFailed };
@@ -333,7 +420,7 @@ private:
     bool totals(const std::string& blk, bool quiet = false) {
         const Scope block;
         const db::Values binds = blockBinds(r.year, blk);
-        if (r.tr.execute(totalsDelete(block, f2012), binds) != 0 && quiet) return false;
+        if (!deleteTotals({Block{blk, ""}}, block, binds) && quiet) return false;
         if (r.tr.execute(totalsInsert(block), binds) != 0) {
             if (quiet) return false;
             r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);

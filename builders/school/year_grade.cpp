@@ -7,9 +7,9 @@
 // updating each school after seven single-row queries.
 #include <cmath>
 #include <map>
-#include <unordered_map>
 
 #include "builders/school/year_base.h"
+#include "builders/school_rows.h"
 #include "builders/school/year_grade.h"
 
 namespace tavo::school_year {
@@ -51,75 +51,40 @@ const char* kSchoolSql =
     "Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt AND "
     "COALESCE(SchStatus, 1) = 0 ORDER BY SchCd";
 
-// One census table's values per school of the district, placed into the indicator row from
-// column `at` on. Each is a grouped range scan of one table: the server plans it well with any
-// bound district, where one statement joining the seven grouped tables could be planned badly.
-struct IndicatorPart {
-    std::string sql;
-    size_t at;
-};
-
-std::vector<IndicatorPart> indicatorParts() {
+// One census table's values per school of the district, after the school's codes in the
+// indicator row, null where the table has no row of the school (the teacher count 0).
+std::vector<builders::SchoolPart> indicatorParts() {
     const std::string yearDistrict =
         " WHERE Ac_Year = :yr AND SUBSTR(SchCd, 1, 4) = :dist AND SchCd >= :dist AND SchCd < :nxt GROUP BY SchCd";
     auto ones = [](const char* c) { return std::string("SUM(CASE WHEN ") + c + " = 1 THEN 1 ELSE 0 END)"; };
+    auto nulls = [](size_t n) { return db::Values(n); };
     return {
-        {"SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) + " FROM KARVO_TotEnrolment" + yearDistrict, 5},
+        {"SELECT SchCd, " + sumsAdded("C", 1, 8, {"_TotB", "_TotG"}) + " FROM KARVO_TotEnrolment" + yearDistrict,
+         nulls(1)},
         {"SELECT SchCd, COUNT(SlNo), SUM(" + nvlAdded({"Trn_Crc", "Trn_Brc", "Trn_Diet", "Trn_Other"}) +
              "), SUM(COALESCE(SupVar1, 0)) FROM KARVO_Teacher" + yearDistrict,
-         6},
+         {db::Value(0), db::Value(), db::Value()}},
         {"SELECT SchCd, COUNT(*), SUM(" + classCols("C%d_CURNEW%s", 1, 8, {"B", "G"}) + ") FROM KARVO_NewAdd" +
              yearDistrict,
-         9},
+         nulls(2)},
         {"SELECT SchCd, COUNT(*), SUM(" + classCols("C%d_Fail%s", 1, 8, {"B", "G"}) + ") FROM KARVO_Repeaters" +
              yearDistrict,
-         11},
+         nulls(2)},
         {"SELECT SchCd, COUNT(*), SUM(" + nvlAdded({"C5_PASSB", "C5_PASSG", "C7_PASSB", "C7_PASSG"}) + "), SUM(" +
              nvlAdded({"C5_AppearB", "C5_AppearG", "C7_AppearB", "C7_AppearG"}) + ") FROM KARVO_ExamResult" +
              yearDistrict,
-         13},
+         nulls(3)},
         {"SELECT SchCd, COUNT(*), SUM(" + nvlAdded({"VisitsCRC", "VisitsBRC"}) + "), SUM(" +
              nvlAdded({"TLE_R", "TLM_R", "SchMntcGrant_R"}) + "), SUM(" +
              nvlAdded({"TLE_E", "TLM_E", "SchMntcGrant_E"}) + "), SUM(COALESCE(WorkDays, 0)) FROM KARVO_Master" +
              yearDistrict,
-         16},
+         nulls(5)},
         {"SELECT SchCd, SUM(COALESCE(ClRooms, 0)), SUM(COALESCE(ClMajor, 0)), " + ones("Toilet_C") + ", " +
              ones("PGround_YN") + ", " + ones("BookBank_YN") + ", " + ones("MedChk_YN") + ", " + ones("FurnStu") +
              ", " + ones("FurnTch") + ", SUM(CASE WHEN Water IN (5, 9) THEN 1 ELSE 0 END) FROM KARVO_BldEqp" +
              yearDistrict,
-         21},
+         nulls(9)},
     };
-}
-
-constexpr size_t kIndicatorColumns = 30;
-
-// The indicator rows of the district's open schools in code order: the school's codes, then the
-// values of each census table, null where the table has no row of the school (the teacher count
-// 0). False when a query fails.
-bool readIndicators(db::Transaction& tr, const db::Values& binds, std::vector<db::Values>& out) {
-    db::ResultSet schools;
-    if (tr.query(kSchoolSql, binds, schools) != 0) return false;
-    std::unordered_map<std::string, size_t> index;
-    out.clear();
-    out.reserve(schools.rows.size());
-    for (auto& row : schools.rows) {
-        db::Values r(kIndicatorColumns);
-        for (size_t i = 0; i < row.size(); ++i) r[i] = std::move(row[i]);
-        r[6] = db::Value(0);
-        index.emplace(r[0].toString(), out.size());
-        out.push_back(std::move(r));
-    }
-    for (const auto& part : indicatorParts()) {
-        db::ResultSet rs;
-        if (tr.query(part.sql, binds, rs) != 0) return false;
-        for (auto& row : rs.rows) {
-            auto it = index.find(row[0].toString());
-            if (it == index.end()) continue;  // a school that is not open
-            auto& r = out[it->second];
-            for (size_t i = 1; i < row.size(); ++i) r[part.at + i - 1] = std::move(row[i]);
-        }
-    }
-    return true;
 }
 
 using Opt = std::optional<std::int64_t>;
@@ -218,41 +183,35 @@ Marks marksOf(const Indicators& x) {
 
 namespace {
 
-const char* kMarkColumns =
-    "V1_ENROLLMENT, V2_REPEATERS, V3_DROPOUT, V4_TOTPASSED, V5_TCHATTENDANCE, V6_TCHTRAINING, V7_NEWADMISSION, "
-    "V8_NVRENROLLED, V9_NOOFVISITS, V10_CLSMAJOR, V11_MEDCHECKUP, V12_PTR, V13_SCR, V14_TOILETC, V15_WATER, "
-    "V16_PGROUND, V17_BOOKBANK, V18_FURNSTUDENT, V19_FURNTEACHER, V20_GRANTSEXPEND";
-
-// Inserts graded rows, up to a batch per statement; false when a statement fails.
-// The batches run under one group, back at their start after a failure.
-bool insertRows(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
-    constexpr size_t kBatch = 200;
-    db::StatementGroup group(tr);
-    for (size_t at = 0; at < schools.size(); at += kBatch) {
-        const size_t n = std::min(kBatch, schools.size() - at);
-        std::string sql = std::string("INSERT INTO KARVO_R_SchGrade (SCHCD, AC_YEAR, SCHCAT, SCHMGT, RURURB, CLUCD, ") +
-                          kMarkColumns + ", TOTMARKS, GRADE) VALUES ";
-        db::Values binds;
-        for (size_t i = 0; i < n; ++i) {
-            const db::Values& r = *schools[at + i];
-            const Marks m = marksOf(indicatorsOf(r));
-            sql += i ? ", (" : "(";
-            sql += "?, ?, ?, ?, ?, ?";
-            for (int k = 0; k < 22; ++k) sql += ", ?";
-            sql += ")";
-            for (db::Value v : {r[0], db::Value(year), r[1], r[2], r[3], r[4]}) binds.push_back(v);
-            for (int k = 0; k < 20; ++k) binds.emplace_back(m.v[k]);
-            binds.emplace_back(m.total);
-            binds.emplace_back(m.grade);
-        }
-        if (tr.execute(sql, binds) != 0) {
-            const std::string error = tr.SQLErrText;
-            group.undo();
-            tr.SQLErrText = error;
-            return false;
-        }
+// The graded rows of a block's schools under one group, back at their start after a failure;
+// false then, with the error text in SQLErrText.
+bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> c = {"SCHCD", "AC_YEAR", "SCHCAT", "SCHMGT", "RURURB", "CLUCD"};
+        for (const char* m : {"V1_ENROLLMENT", "V2_REPEATERS", "V3_DROPOUT", "V4_TOTPASSED", "V5_TCHATTENDANCE",
+                              "V6_TCHTRAINING", "V7_NEWADMISSION", "V8_NVRENROLLED", "V9_NOOFVISITS", "V10_CLSMAJOR",
+                              "V11_MEDCHECKUP", "V12_PTR", "V13_SCR", "V14_TOILETC", "V15_WATER", "V16_PGROUND",
+                              "V17_BOOKBANK", "V18_FURNSTUDENT", "V19_FURNTEACHER", "V20_GRANTSEXPEND", "TOTMARKS",
+                              "GRADE"})
+            c.push_back(m);
+        return c;
+    }();
+    std::vector<db::Values> rows;
+    rows.reserve(schools.size());
+    for (const db::Values* r : schools) {
+        const Marks m = marksOf(indicatorsOf(*r));
+        db::Values row{(*r)[0], db::Value(year), (*r)[1], (*r)[2], (*r)[3], (*r)[4]};
+        for (int k = 0; k < 20; ++k) row.emplace_back(m.v[k]);
+        row.emplace_back(m.total);
+        row.emplace_back(m.grade);
+        rows.push_back(std::move(row));
     }
-    return true;
+    db::StatementGroup group(tr);
+    if (builders::insertRows(tr, "KARVO_R_SchGrade", columns, rows)) return true;
+    const std::string error = tr.SQLErrText;
+    group.undo();
+    tr.SQLErrText = error;
+    return false;
 }
 
 }  // namespace
@@ -278,7 +237,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     if (!r.openBlocks(builders::districtBlocksSql("KARVO_KeyVar", false), {r.district, next}, blocks))
         return;
     std::vector<db::Values> all;
-    if (!readIndicators(r.tr, {r.year, r.district, next}, all)) {
+    if (!builders::schoolRows(r.tr, kSchoolSql, indicatorParts(), {r.year, r.district, next}, all)) {
         r.fail("Error in Opening School Cursor");
         return;
     }
@@ -289,7 +248,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
         r.status("Preparing database");
         auto it = byBlock.find(b.code);
         if (it != byBlock.end()) {
-            if (!insertRows(r.tr, it->second, r.year)) {
+            if (!insertGraded(r.tr, it->second, r.year)) {
                 r.box("Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
                 return;
