@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/runtime/registry.h"
@@ -294,17 +295,39 @@ QWidget* ReportControl::previewView() const { return pagesView_; }
 
 bool ReportControl::setDataObject(const std::string& name) {
     ShareDataOff();
-    const bool ok = store_.setDataObject(name);
-    if (!ok) {
+    bool ok = true;
+    if (QString::fromStdString(name).endsWith(".psr", Qt::CaseInsensitive)) {
+        error_ = layout::readReportFile(name, store_);
+        ok = error_.empty();
+    } else if (!store_.setDataObject(name)) {
         error_ = store_.lastError();
-        store_.setDataObject("");  // no stale layout stays behind a failed change
+        ok = false;
     }
+    if (!ok) store_.setDataObject("");  // no stale layout stays behind a failed change
     const layout::Layout* l = store_.layout();
     sortText_ = l ? l->sort : std::string();
     filterText_ = l ? l->filter.text() : std::string();
     dataChanged();
     showView();
     return ok;
+}
+
+std::string ReportControl::createGrid(const std::string& sql, const std::string& name) {
+    ShareDataOff();
+    const bool ok = store_.createFromSelect(sql, name);
+    error_ = ok ? std::string() : store_.lastError();
+    if (!ok) store_.setDataObject("");
+    sortText_.clear();
+    filterText_.clear();
+    dataChanged();
+    showView();
+    return error_;
+}
+
+std::string ReportControl::GetSQLSelect() const {
+    std::string sql = store_.getSQLSelect();
+    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.back()))) sql.pop_back();
+    return sql;
 }
 
 int ReportControl::SetTransObject(db::Transaction& t) {
@@ -456,17 +479,19 @@ std::string ReportControl::Modify(const std::string& what) {
     return problem;
 }
 
-void ReportControl::setObjectText(const std::string& object, const std::string& text) {
+void ReportControl::requireObject(const std::string& object) const {
     const layout::Layout* l = store_.layout();
     if (!l || !l->findObject(rt::lowerName(object)))
         throw rt::RuntimeFailure("The report " + dataObject() + " has no object " + object);
+}
+
+void ReportControl::setObjectText(const std::string& object, const std::string& text) {
+    requireObject(object);
     Modify(object + ".Text = " + quoted(text));
 }
 
 void ReportControl::setObjectWidth(const std::string& object, int width) {
-    const layout::Layout* l = store_.layout();
-    if (!l || !l->findObject(rt::lowerName(object)))
-        throw rt::RuntimeFailure("The report " + dataObject() + " has no object " + object);
+    requireObject(object);
     Modify(object + ".Width = " + std::to_string(std::max(width, 0)));
 }
 

@@ -72,15 +72,20 @@ public:
     const layout::DataStore& store() const { return store_; }
 
     // ---- layout and rows ----
-    // The layout by name ("" = none); the rows shown before are discarded.
+    // The layout by name ("" = none); the rows shown before are discarded. A name ending in
+    // ".psr" is a report file: its layout and saved rows are loaded, no database needed.
     bool setDataObject(const std::string& name);
+    // A grid layout generated from a SELECT on the bound transaction, with the statement's rows
+    // (Retrieve() runs it again). "" or the database's problem.
+    std::string createGrid(const std::string& sql, const std::string& name = "grid");
     std::string dataObject() const { return store_.dataObject(); }
     int SetTransObject(db::Transaction& t);
     // Rows retrieved, -1 on failure (the database's text in a "Database Error" box).
     long long Retrieve(const layout::ArgValues& args = {});
     int Reset();
     long long RowCount() const { return store_.rowCount(); }
-    std::string GetSQLSelect() const { return store_.getSQLSelect(); }
+    // The layout's SELECT as written, without the line break a block of the layout file ends in.
+    std::string GetSQLSelect() const;
     // Shares this control's rows with `secondary` (which takes this layout when it has none).
     int ShareData(ReportControl& secondary);
     int ShareDataOff();
@@ -144,7 +149,8 @@ private:
     void dataChanged();     // rows or layout changed: rebuild the model and pages
     void layoutChanged();   // texts, zoom or visibility: rebuild the pages
     void showView();
-    int reordered(int rc);  // after a sort or filter: the rows shown anew, the first current
+    int reordered(int rc);
+    void requireObject(const std::string& object) const;  // throws rt::RuntimeFailure  // after a sort or filter: the rows shown anew, the first current
     void focusRow(long long row, bool notify);
     void rowClicked(long long row, bool twice);
     int printTo(QPrinter& printer, bool cancelBox, int fromPage, int toPage);

@@ -537,6 +537,39 @@ TEST_P(ReportControlTest, SaveAsDialogWritesTheChosenFormat) {
     EXPECT_EQ(dw->SaveAs(out_.file("no/such/dir/x.csv"), layout::SaveAsType::CSV, true), -1);
 }
 
+TEST_P(ReportControlTest, ReportFilesAndGeneratedGridsBecomeTheLayout) {
+    load();
+    dw->setObjectText("t_title", "Table 7");
+    ASSERT_EQ(dw->SaveAs(out_.file("saved.PSR"), layout::SaveAsType::Report, true), 1);
+
+    // A report file needs no database: its layout, texts and rows come back.
+    rt::Context offline{reg, g, tran, svc};
+    ui::ReportControl viewer(offline);
+    ASSERT_TRUE(viewer.setDataObject(out_.file("saved.PSR"))) << viewer.lastError();
+    EXPECT_EQ(viewer.RowCount(), 7);
+    EXPECT_EQ(viewer.store().layout()->findObject("t_title")->text, "Table 7");
+    EXPECT_EQ(viewer.dataView()->model()->index(6, 1).data().toString(), "tag");
+    std::ofstream(out_.file("broken.psr")) << "TAVO@K report\nversion 1\nname: [";
+    EXPECT_FALSE(viewer.setDataObject(out_.file("broken.psr")));
+    EXPECT_NE(viewer.lastError().find("broken.psr"), std::string::npos) << viewer.lastError();
+    EXPECT_EQ(viewer.store().layout(), nullptr);
+    EXPECT_FALSE(viewer.setDataObject(out_.file("missing.psr")));
+
+    // A grid from a SELECT: its columns as the statement names them, its SQL the statement.
+    const std::string sql = "SELECT name AS item, qty FROM items WHERE qty > 300 ORDER BY qty DESC";
+    EXPECT_EQ(dw->createGrid(sql), "");
+    EXPECT_EQ(dw->RowCount(), 4);
+    tran.execute("DELETE FROM items WHERE id = 7");
+    EXPECT_EQ(dw->Retrieve(), 3);
+    EXPECT_EQ(dw->GetSQLSelect(), sql);
+    QAbstractItemModel* m = dw->dataView()->model();
+    ASSERT_EQ(m->columnCount(), 2);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "item");
+    EXPECT_EQ(m->index(0, 0).data().toString(), "box");
+    EXPECT_NE(dw->createGrid("SELECT nothing FROM nowhere"), "");
+    EXPECT_EQ(dw->store().layout(), nullptr);
+}
+
 TEST_P(ReportControlTest, ClicksMakeTheRowCurrentThenReportIt) {
     load();
     dw->show();
