@@ -22,14 +22,32 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/ui/host_services.h"
+#include "platform/ui/render.h"
 #include "platform/ui/report_dialogs.h"
 
 namespace tavo::ui {
 
 namespace {
 
+// The renderer's pages.
+class DocumentPages : public PagedReport {
+public:
+    DocumentPages(const layout::DataStore& s, int zoom) : doc_(s, RenderOptions{zoom, true}) {}
+    int pageCount() const override { return doc_.pageCount(); }
+    QSizeF pageSizePoints() const override { return doc_.pageSizePoints(); }
+    void paintPage(QPainter& p, int page, const QRectF& target) const override { doc_.paintPage(p, page, target); }
+    long long rowAt(int page, QPointF pointInPage) const override { return doc_.rowAt(page, pointInPage); }
+
+private:
+    ReportDocument doc_;
+};
+
+PagerFactory defaultPager() {
+    return [](const layout::DataStore& s, int zoom) { return std::make_unique<DocumentPages>(s, zoom); };
+}
+
 PagerFactory& pagerFactory() {
-    static PagerFactory f;
+    static PagerFactory f = defaultPager();
     return f;
 }
 std::function<void(QPrinter&)>& printerSetup() {
@@ -53,7 +71,7 @@ std::string quoted(const std::string& v) {
 
 }  // namespace
 
-void setPagerFactory(PagerFactory f) { pagerFactory() = std::move(f); }
+void setPagerFactory(PagerFactory f) { pagerFactory() = f ? std::move(f) : defaultPager(); }
 void setPrinterSetup(std::function<void(QPrinter&)> setup) { printerSetup() = std::move(setup); }
 void setPrintDialogDriver(std::function<bool(QPrinter&)> driver) { printDialogDriver() = std::move(driver); }
 
@@ -181,12 +199,15 @@ public:
         return {x, kGap + (page - 1) * (s.height() + kGap), s.width(), s.height()};
     }
 
-    // Sizes the widget for the pages and keeps the current page in range.
-    void refresh(int viewportWidth) {
+    // Sizes the widget for the pages (as wide as the view, less its vertical scroll bar when the
+    // pages are higher than the view) and keeps the current page in range.
+    void refresh(QScrollArea* area) {
         const QSizeF s = pagePixels();
         const int n = count();
-        const int w = std::max(viewportWidth, static_cast<int>(std::ceil(s.width())) + 2 * kGap);
         const int h = n > 0 ? static_cast<int>(std::ceil(kGap + n * (s.height() + kGap))) : 0;
+        const QSize room = area->maximumViewportSize();
+        const int avail = room.width() - (h > room.height() ? area->verticalScrollBar()->sizeHint().width() : 0);
+        const int w = std::max(avail, static_cast<int>(std::ceil(s.width())) + 2 * kGap);
         resize(w, std::max(h, 1));
         current = n == 0 ? 0 : std::clamp(current, 1, n);
         update();
@@ -499,6 +520,7 @@ void ReportControl::setObjectWidth(const std::string& object, int width) {
 
 void ReportControl::dataChanged() {
     model_->reload();
+    table_->resizeColumnsToContents();
     layoutChanged();
     for (const auto& p : partners_)
         if (p) {
@@ -509,7 +531,7 @@ void ReportControl::dataChanged() {
 
 void ReportControl::layoutChanged() {
     pagesDirty_ = true;
-    if (redraw_ && isPreview()) pagesView_->refresh(scroll_->viewport()->width());
+    if (redraw_ && isPreview()) pagesView_->refresh(scroll_);
     else pendingPages_ = true;
 }
 
@@ -518,8 +540,13 @@ void ReportControl::showView() {
     if (stack_->currentWidget() != want) stack_->setCurrentWidget(want);
     if (isPreview() && redraw_ && pendingPages_) {
         pendingPages_ = false;
-        pagesView_->refresh(scroll_->viewport()->width());
+        pagesView_->refresh(scroll_);
     }
+}
+
+void ReportControl::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isPreview() && redraw_) pagesView_->refresh(scroll_);
 }
 
 int ReportControl::PageCount() const {
@@ -536,7 +563,7 @@ int ReportControl::ScrollToPage(int page) {
     const int n = PageCount();
     if (n == 0) return -1;
     page = std::clamp(page, 1, n);
-    if (pendingPages_ || pagesView_->height() <= 1) pagesView_->refresh(scroll_->viewport()->width());
+    if (pendingPages_ || pagesView_->height() <= 1) pagesView_->refresh(scroll_);
     pagesView_->current = page;
     scrolling_ = true;
     scroll_->verticalScrollBar()->setValue(static_cast<int>(pagesView_->pageRect(page).top()) - PreviewPages::kGap);
@@ -555,7 +582,7 @@ int ReportControl::SetRedraw(bool on) {
         showView();
         if (isPreview() && pendingPages_) {
             pendingPages_ = false;
-            pagesView_->refresh(scroll_->viewport()->width());
+            pagesView_->refresh(scroll_);
         }
         stack_->update();
     }

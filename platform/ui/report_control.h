@@ -49,7 +49,7 @@ public:
 };
 // Breaks a store's rows into pages at a zoom (per cent).
 using PagerFactory = std::function<std::unique_ptr<PagedReport>(const layout::DataStore&, int zoom)>;
-// The pager every report control uses (the renderer's by default).
+// The pager every report control uses; an empty one restores the renderer's (ui::ReportDocument).
 void setPagerFactory(PagerFactory f);
 
 // Printing hooks. The current printer: `setup` prepares the QPrinter that Print() without a
@@ -143,6 +143,9 @@ signals:
     void doubleClicked(long long row);
     void retrieveStart();
     void retrieveEnd(long long rows);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend class PreviewPages;

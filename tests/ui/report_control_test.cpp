@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -21,6 +23,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/ui/report_control.h"
 #include "platform/ui/report_dialogs.h"
+#include "platform/ui/screenshot.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
 
@@ -28,15 +31,19 @@ using namespace tavo;
 
 namespace {
 
-const char* kItems = R"YAML(name: d_items
-arguments:
-  - {name: TMin, type: number}
-sql: "SELECT id, name, qty FROM items WHERE (CAST(:TMin AS INTEGER) IS NULL OR qty >= :TMin) ORDER BY id"
+// The columns of both editable layouts over the table.
+const std::string kColumns = R"YAML(
 columns:
   - {name: id, label: Id}
   - {name: name, type: string, label: Item name}
   - {name: qty, format: "#,##0"}
-bands:
+)YAML";
+
+const std::string kItems = R"YAML(name: d_items
+arguments:
+  - {name: TMin, type: number}
+sql: "SELECT id, name, qty FROM items WHERE (CAST(:TMin AS INTEGER) IS NULL OR qty >= :TMin) ORDER BY id")YAML" +
+                           kColumns + R"YAML(bands:
   header:
     - {text: "Items", name: t_title}
   detail:
@@ -48,12 +55,37 @@ update:
   columns: [qty]
 )YAML";
 
-const char* kReadOnly = R"YAML(name: d_items_ro
+const std::string kReadOnly = R"YAML(name: d_items_ro
 sql: "SELECT id, name, qty FROM items ORDER BY id"
 columns: [id, {name: name, type: string}, qty]
 bands:
   detail:
     - {column: name}
+)YAML";
+
+// A report for the renderer: a title, column headings, one line per row, a total, page numbers.
+const std::string kList = R"YAML(name: d_item_list
+sql: "SELECT id, name, qty FROM items ORDER BY id")YAML" + kColumns + R"YAML(bands:
+  header:
+    - {text: "I t e m s   i n   S t o c k", name: t_title, align: center}
+    - {text: "Table 1", name: t_tableno, row: 1}
+    - {text: "Id", row: 2}
+    - {text: "Item name", row: 2}
+    - {text: "Quantity", row: 2}
+  detail:
+    - {column: id, align: right}
+    - {column: name}
+    - {column: qty, align: right}
+  summary:
+    - {text: "Total"}
+    - {text: ""}
+    - {expression: "Sum(qty for all)", format: "#,##0", align: right}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
+update:
+  table: items
+  keys: [id]
+  columns: [qty]
 )YAML";
 
 // Pages of the test: a heading "Page k of n" and one line per row, 300 / zoom rows a page.
@@ -141,7 +173,7 @@ protected:
         for (int i = 0; i < 7; ++i)
             ASSERT_EQ(tran.execute("INSERT INTO items VALUES (?, ?, ?)", {db::Value(i + 1), db::Value(names[i]), db::Value(100 * i + 5)}), 0);
         ASSERT_EQ(tran.commit(), 0);
-        for (auto [name, text] : {std::pair{"d_items", kItems}, std::pair{"d_items_ro", kReadOnly}}) {
+        for (const auto& [name, text] : {std::pair{"d_items", kItems}, std::pair{"d_items_ro", kReadOnly}, std::pair{"d_item_list", kList}}) {
             std::ofstream(lib_.file(std::string(name) + ".yaml")) << text;
         }
         reg.addLayoutFolder(lib_.path(), "test");
@@ -659,6 +691,49 @@ TEST_P(ReportControlTest, NoRepaintWhileRedrawIsOff) {
     EXPECT_GT(pages.paints, 0);
     EXPECT_EQ(dw->PageCount(), 2);  // 6 rows, 3 a page at zoom 90
     EXPECT_EQ(dw->CurrentPage(), 2);
+}
+
+// The renderer's pages: the preview and the PDF show the same report; pictures for the eye.
+TEST_P(ReportControlTest, RendererPagesInThePreviewAndInPrint) {
+    const char* more[] = {"clip", "file", "glue", "hook", "lamp", "mug", "note", "pin", "rope", "seal", "tape", "wire"};
+    for (int i = 0; i < 150; ++i)
+        ASSERT_EQ(tran.execute("INSERT INTO items VALUES (?, ?, ?)",
+                               {db::Value(100 + i), db::Value(std::string(more[i % 12]) + " " + std::to_string(i)), db::Value(37 * i)}),
+                  0);
+    ui::setPagerFactory({});  // the renderer
+    ASSERT_TRUE(dw->setDataObject("d_item_list"));
+    dw->SetTransObject(tran);
+    ASSERT_EQ(dw->Retrieve(), 157);
+    dw->resize(900, 700);
+    dw->show();
+    const QString dir = QDir::currentPath();
+    ASSERT_TRUE(ui::saveScreenshot(dw.get(), dir + "/report_control_data.png"));
+
+    dw->setObjectText("t_tableno", "Table 5 : Items by quantity");
+    EXPECT_EQ(dw->Modify("Layout.Print.Preview = Yes Layout.Print.Preview.Zoom = 95"), "");
+    const int n = dw->PageCount();
+    ASSERT_GE(n, 3);
+    ASSERT_TRUE(ui::saveScreenshot(dw.get(), dir + "/report_control_preview.png"));
+    const QImage shot = dw->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(4, shot.height() / 2), QColor(128, 128, 128));  // the ground beside the page
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, 30), QColor(Qt::white));      // the page's top margin
+
+    dw->ScrollToPage(2);
+    ASSERT_TRUE(ui::saveScreenshot(dw.get(), dir + "/report_control_page2.png"));
+    dw->setPrintPageHandler([](int page, int) { return page == 2 ? 0 : 1; });
+    const std::string pdf = out_.file("list.pdf");
+    ASSERT_EQ(dw->PrintToPdf(pdf), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string want = "Page 2 of " + std::to_string(n);
+    EXPECT_NE(pages[0].find(want), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Table 5 : Items by quantity"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("Page 1 of"), std::string::npos);
+    std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + dir.toStdString() + "/report_control_pdf_page2'").c_str());
+
+    // Zoomed in, a page holds fewer rows.
+    EXPECT_EQ(dw->Modify("Layout.Print.Preview.Zoom = 150"), "");
+    EXPECT_GT(dw->PageCount(), n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportControlTest, ::testing::ValuesIn(test::backends()),
