@@ -193,6 +193,7 @@ struct BandSpec {
     std::vector<Segment> segments;
     std::vector<double> colX;
     std::deque<Object> owned;  // section titles
+    std::vector<BandSpec> subs;  // columns side by side, each with its own lines
 };
 
 // One band instance: texts measured for its row.
@@ -203,6 +204,7 @@ struct SliceData {
     std::vector<double> lineHeights;
     std::vector<std::vector<QString>> texts;  // per line, per cell ("" for objects evaluated per page)
     double height = 0;
+    std::vector<SliceData> subs;  // the columns of a band with columns side by side
 };
 
 // Place of a free-line cell, computed when painted.
@@ -450,6 +452,9 @@ void ReportDocument::Impl::buildStructure() {
                            (spanned || (figures > 0 && n >= figures) || (figures == 0 && n >= 2 && n == detailCells));
         inHeadings = inHeadings || looks;
         l.grid = l.heading = inHeadings && !l.cells.empty();
+        // A centred column heading is no title.
+        if (l.heading)
+            for (auto& c : l.cells) c.font = fontFor(*c.obj, BandKind::Header, false);
     }
     // Leading heading cells may outnumber the leading detail cells.
     auto headingSplit = [&](const Line& l, size_t& k) {
@@ -590,6 +595,10 @@ SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int le
     s.band = &b;
     s.row = row;
     s.group = level;
+    for (const auto& sub : b.subs) {
+        s.subs.push_back(measure(sub, row, level));
+        s.height = std::max(s.height, s.subs.back().height);
+    }
     s.texts.resize(b.lines.size());
     s.lineHeights.resize(b.lines.size());
     const QFontMetricsF base(sized(baseFont, 72), &measureDevice());
@@ -770,19 +779,28 @@ void ReportDocument::Impl::buildCardParts() {
         std::vector<Side> sides;
         double x, w;
     };
+    // Each column of a part is a band of its own lines, so the columns' lines keep their own
+    // heights; a part of two columns paints both at its top.
     auto addPart = [&](const std::vector<Column>& columns) {
-        BandSpec b;
-        b.band = det;
-        b.kind = BandKind::Detail;
-        int col = 0;
+        std::vector<BandSpec> bands;
+        bands.reserve(columns.size());  // cells point at the titles each band owns: no reallocation
         for (const Column& column : columns) {
+            BandSpec b;
+            b.band = det;
+            b.kind = BandKind::Detail;
+            int col = 0;
             size_t lineAt = 0;
             for (const Side& side : column.sides) {
                 if (side.objects.empty() && side.title.empty()) continue;
+                // A section's lines count from its first row, whether the layout numbers the rows
+                // of each section from 0 or through the whole card.
+                int top = side.objects.empty() ? 0 : side.objects.front()->line;
+                for (const Object* o : side.objects) top = std::min(top, o->line);
+                auto lineOf = [&](const Object* o) { return static_cast<size_t>(o->line - top); };
                 int lines = 0, cols = static_cast<int>(side.rel.size());
-                for (const Object* o : side.objects) lines = std::max(lines, o->line + 1);
+                for (const Object* o : side.objects) lines = std::max(lines, o->line - top + 1);
                 std::vector<int> used(static_cast<size_t>(lines), 0);
-                for (const Object* o : side.objects) used[static_cast<size_t>(o->line)] += o->span;
+                for (const Object* o : side.objects) used[lineOf(o)] += o->span;
                 for (int u : used) cols = std::max(cols, u);
                 cols = std::max(cols, 1);
                 const size_t first = lineAt + (side.title.empty() ? 0 : 1);
@@ -804,13 +822,13 @@ void ReportDocument::Impl::buildCardParts() {
                 for (const Object* o : side.objects) {
                     Cell c;
                     c.obj = o;
-                    c.col = next[static_cast<size_t>(o->line)];
+                    c.col = next[lineOf(o)];
                     c.span = o->span;
                     c.figure = isFigure(*o);
                     c.boxed = cols >= 2;
                     c.font = fontFor(*o, BandKind::Detail, false);
-                    next[static_cast<size_t>(o->line)] += o->span;
-                    b.lines[first + static_cast<size_t>(o->line)].cells.push_back(c);
+                    next[lineOf(o)] += o->span;
+                    b.lines[first + lineOf(o)].cells.push_back(c);
                 }
                 Segment seg;
                 seg.firstCol = col;
@@ -822,10 +840,20 @@ void ReportDocument::Impl::buildCardParts() {
                 col += cols + 1;  // a gap column between two sections
                 lineAt = first + static_cast<size_t>(lines);
             }
+            if (b.segments.empty()) continue;
+            for (auto& l : b.lines) l.grid = true;
+            bands.push_back(std::move(b));
         }
-        if (b.segments.empty()) return;
-        for (auto& l : b.lines) l.grid = true;
-        cardParts.push_back(std::move(b));
+        if (bands.empty()) return;
+        if (bands.size() == 1) {
+            cardParts.push_back(std::move(bands.front()));
+            return;
+        }
+        BandSpec part;
+        part.band = det;
+        part.kind = BandKind::Detail;
+        part.subs = std::move(bands);
+        cardParts.push_back(std::move(part));
     };
     constexpr double half = 0.49, rightX = 0.51;
     if (std::any_of(det->objects.begin(), det->objects.end(), [](const Object& o) { return o.section.empty(); }))
@@ -848,11 +876,23 @@ void ReportDocument::Impl::buildCardParts() {
 // Column widths of the card parts: the relative widths a section names, else the widest text of
 // any card in each column, stretched or shrunk to the section's width.
 void ReportDocument::Impl::measureCardParts() {
+    std::vector<BandSpec*> bands;
     for (auto& part : cardParts) {
+        if (part.subs.empty()) bands.push_back(&part);
+        for (auto& sub : part.subs) bands.push_back(&sub);
+    }
+    std::vector<const SliceData*> measured;
+    for (const auto& s : slices) {
+        measured.push_back(&s);
+        for (const auto& sub : s.subs) measured.push_back(&sub);
+    }
+    for (BandSpec* bp : bands) {
+        BandSpec& part = *bp;
         int cols = 0;
         for (const auto& seg : part.segments) cols = std::max(cols, seg.firstCol + seg.cols + 1);
         std::vector<double> natural(static_cast<size_t>(cols), 0.0);
-        for (const auto& s : slices) {
+        for (const SliceData* sp : measured) {
+            const SliceData& s = *sp;
             if (s.band != &part) continue;
             for (size_t li = 0; li < part.lines.size(); ++li)
                 for (size_t ci = 0; ci < part.lines[li].cells.size(); ++ci) {
@@ -910,6 +950,7 @@ std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std:
 
 void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y, long long page) const {
     const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    for (const auto& sub : s.subs) paintSlice(p, sub, y, page);
     const auto& b = *s.band;
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
@@ -927,7 +968,6 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const Object& o = *c.obj;
-            if (!o.visible.empty() && !layout::truthy(evaluate(o.visible, s.row, s.group, page))) continue;
             QRectF r;
             if (l.grid && !grid.empty() && c.col >= 0) {
                 const size_t a = std::min(static_cast<size_t>(c.col), grid.size() - 1);
@@ -935,6 +975,17 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                 r = QRectF(grid[a], y, grid[e] - grid[a], h);
             } else {
                 r = QRectF(free[ci].x, y, free[ci].w, h);
+            }
+            // A hidden object leaves its box, so a table keeps its grid.
+            const bool frame = c.boxed || (boxed && l.grid) || l.heading;
+            auto drawFrame = [&] {
+                if (!frame) return;
+                p.setPen(QPen(QColor(120, 120, 120), 0.4));
+                p.drawRect(r);
+            };
+            if (!o.visible.empty() && !layout::truthy(evaluate(o.visible, s.row, s.group, page))) {
+                drawFrame();
+                continue;
             }
             if (!o.background.empty()) {
                 const Value bg = evaluate(o.background, s.row, s.group, page);
@@ -945,10 +996,7 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                 const Value col = evaluate(o.color, s.row, s.group, page);
                 if (!col.isNull()) fg = rgbColor(col);
             }
-            if (c.boxed || (boxed && l.grid) || l.heading) {
-                p.setPen(QPen(QColor(120, 120, 120), 0.4));
-                p.drawRect(r);
-            }
+            drawFrame();
             if (o.kind == ObjectKind::Line) {
                 p.setPen(QPen(fg, 0.6));
                 p.drawLine(QPointF(0, r.center().y()), QPointF(contentW, r.center().y()));
