@@ -82,7 +82,7 @@ TEST_P(CardLayout, FiguresHidingRulesAndLabels) {
         {N, "sc_p", "0.400"}, {N, "sc_up", "12.3"}, {N, "scg_p", "50.0"}, {N, "scg_up", "0.0"},
         {N, "mus_p", "5.0"}, {N, "musg_p", "40.0"}, {S, "sc_p", ""}, {S, "mus_up", ""}, {S, "scg_p", "0.0"},
         // indicators
-        {N, "in_ptr_1", "50"}, {N, "in_female_1", "37.5"}, {N, "in_scr_1", "67"}, {S, "in_ptr_1", "0"},
+        {N, "in_ptr_1", "50"}, {N, "in_female_1", "37.5"}, {E, "in_female_1", "0.0"}, {E, "g_tot1", "8"}, {N, "in_scr_1", "67"}, {S, "in_ptr_1", "0"},
         // enrolment by year, hidden when 0; stage totals by cycle
         {N, "year_4", "2008-09"}, {N, "year_3", "2009-10"}, {N, "year_2", "2010-11"}, {N, "year_1", "2011-12"},
         {N, "year_0", "2012-13"}, {N, "en_4_c1", "90"}, {N, "en_0_c1", "100"}, {N, "en_2_c3", "(hidden)"},

@@ -137,7 +137,8 @@ inline std::vector<std::pair<std::string, double>> north() {
 
 inline std::vector<std::pair<std::string, double>> east() {
     std::vector<std::pair<std::string, double>> v = {{"primarycycle", 4}, {"uprimarycycle", 7}, {"nerp_cy", 80},
-                                                     {"pop_ger_p", 100}, {"rep_c4", 10}, {"rep_c5", 2}};
+                                                     {"pop_ger_p", 100}, {"rep_c4", 10}, {"rep_c5", 2},
+                                                     {"tch_m1", 5}, {"tch_f_p1", 3}};
     for (int c = 1; c <= 8; ++c) {
         v.push_back({"enr_cy_c" + std::to_string(c), 50});
         v.push_back({"enr_py4_c" + std::to_string(c), 40});
