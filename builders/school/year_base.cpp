@@ -180,24 +180,38 @@ std::string baseInsert(bool f2012, bool teachers, const Scope& sc) {
            openSchools(sc);
 }
 
-// The base rows of the scope read school by school in code order, the grouped values of each
-// census table put beside them; the columns they fill.
+// The 2012 format's enrolment sums from the school's totals row just rebuilt from the same
+// enrolment items: each total is the items' sum, so their sum is the items' sum, and a school
+// without items has no totals row and gets null.
+Columns rebuiltTotalsColumns() {
+    auto plain = [](int from, int to, const char* suffix) {
+        std::string s;
+        for (int c = from; c <= to; ++c) s += (s.empty() ? "t.C" : " + t.C") + std::to_string(c) + suffix;
+        return s;
+    };
+    return {{"ENR_B", plain(1, 8, "_TOTB")},    {"ENR_G", plain(1, 8, "_TOTG")},
+            {"ENR9_B", plain(9, 12, "_TOTB")},  {"ENR9_G", plain(9, 12, "_TOTG")},
+            {"ENRPRI_B", plain(1, 5, "_TOTB")}, {"ENRPRI_G", plain(1, 5, "_TOTG")},
+            {"ENRUPR_B", plain(6, 8, "_TOTB")}, {"ENRUPR_G", plain(6, 8, "_TOTG")}};
+}
+
+// The base rows of the scope read school by school in code order, the teacher counts put beside
+// them; the columns they fill. In the 2012 format the scope's totals must have been rebuilt.
 bool readBaseRows(db::Transaction& tr, bool f2012, const Scope& sc, const db::Values& binds,
                   std::vector<db::Values>& rows, std::vector<std::string>& columns) {
-    const Source src = source(f2012);
-    Columns cols = src.columns;
-    std::vector<builders::SchoolPart> parts;
-    parts.push_back({teacherCounts(sc, true), {db::Value(0), db::Value(0), db::Value(0)}});
-    cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
+    Source src = source(f2012);
     if (f2012) {
-        parts.push_back({enrolmentSums(sc, true), db::Values(kEnrolmentColumns.size())});
-        cols.insert(cols.end(), kEnrolmentColumns.begin(), kEnrolmentColumns.end());
+        const Columns enr = rebuiltTotalsColumns();
+        src.columns.insert(src.columns.end(), enr.begin(), enr.end());
+        src.from += " LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = s.SchCd AND t.Ac_Year = s.Ac_Year";
     }
+    Columns cols = src.columns;
+    cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
     columns.clear();
     for (const auto& c : cols) columns.push_back(c.name);
     return builders::schoolRows(
-        tr, "SELECT " + exprs(src.columns) + " FROM " + src.from + openSchools(sc) + " ORDER BY s.SchCd", parts,
-        binds, rows);
+        tr, "SELECT " + exprs(src.columns) + " FROM " + src.from + openSchools(sc) + " ORDER BY s.SchCd",
+        {{teacherCounts(sc, true), {db::Value(0), db::Value(0), db::Value(0)}}}, binds, rows);
 }
 
 const char* kTeacherUpdate =
@@ -314,15 +328,17 @@ private:
 
     // The listed blocks' base rows with their teacher counts, read and written in batches, and
     // their totals, under one group: false, and back where it began, when a statement fails.
+    // The older format's rows carry the totals as they stood, so it rebuilds them after; the 2012
+    // format's rows carry the sums of the enrolment items, which the rebuilt totals hold.
     bool districtGrouped(const std::vector<Block>& blocks) {
         const Scope sc{blocks.size()};
         const db::Values binds = districtBinds(r.year, r.district, blocks);
         db::StatementGroup group(r.tr);
         std::vector<db::Values> rows;
         std::vector<std::string> columns;
-        const bool ok = readBaseRows(r.tr, f2012, sc, binds, rows, columns) &&
-                        builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows) &&
-                        deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc), binds) == 0;
+        auto rebuild = [&] { return deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc), binds) == 0; };
+        const bool ok = (!f2012 || rebuild()) && readBaseRows(r.tr, f2012, sc, binds, rows, columns) &&
+                        builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows) && (f2012 || rebuild());
         if (!ok) {
             group.undo();
             return false;
