@@ -1,6 +1,7 @@
 #include "platform/ui/report_control.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -531,22 +533,35 @@ void ReportControl::dataChanged() {
 
 void ReportControl::layoutChanged() {
     pagesDirty_ = true;
-    if (redraw_ && isPreview()) pagesView_->refresh(scroll_);
-    else pendingPages_ = true;
+    pendingPages_ = true;
+    queueSettle();
 }
 
 void ReportControl::showView() {
     QWidget* want = isPreview() ? static_cast<QWidget*>(scroll_) : table_;
     if (stack_->currentWidget() != want) stack_->setCurrentWidget(want);
-    if (isPreview() && redraw_ && pendingPages_) {
-        pendingPages_ = false;
-        pagesView_->refresh(scroll_);
-    }
+    queueSettle();
+}
+
+// The preview takes the size of new pages once the running event has ended, so that a run of
+// changes (preview on, then a zoom) breaks the report into pages once.
+void ReportControl::queueSettle() {
+    if (!pendingPages_ || !isPreview() || !redraw_ || settleQueued_) return;
+    settleQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        settleQueued_ = false;
+        if (pendingPages_ && isPreview() && redraw_) settle();
+    });
+}
+
+void ReportControl::settle() {
+    pendingPages_ = false;
+    pagesView_->refresh(scroll_);
 }
 
 void ReportControl::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (isPreview() && redraw_) pagesView_->refresh(scroll_);
+    if (isPreview() && redraw_) settle();
 }
 
 int ReportControl::PageCount() const {
@@ -563,7 +578,7 @@ int ReportControl::ScrollToPage(int page) {
     const int n = PageCount();
     if (n == 0) return -1;
     page = std::clamp(page, 1, n);
-    if (pendingPages_ || pagesView_->height() <= 1) pagesView_->refresh(scroll_);
+    if (pendingPages_ || pagesView_->height() <= 1) settle();
     pagesView_->current = page;
     scrolling_ = true;
     scroll_->verticalScrollBar()->setValue(static_cast<int>(pagesView_->pageRect(page).top()) - PreviewPages::kGap);
@@ -580,10 +595,6 @@ int ReportControl::SetRedraw(bool on) {
     stack_->setUpdatesEnabled(on);
     if (on) {
         showView();
-        if (isPreview() && pendingPages_) {
-            pendingPages_ = false;
-            pagesView_->refresh(scroll_);
-        }
         stack_->update();
     }
     return 1;
@@ -615,8 +626,8 @@ void ReportControl::dbError(const std::string& text) {
 
 int ReportControl::SaveAs() {
     if (!store_.layout()) return -1;
-    const std::string base = safeFileName(dataObject().empty() ? std::string("report") : dataObject());
-    SaveAsDialog d(outputDir() + "/" + base + saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
+    QDir().mkpath(QString::fromStdString(outputDir()));  // where the proposed name lies
+    SaveAsDialog d(outputDir() + "/" + safeFileName(dataObject()) + saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
     if (runReportDialog(d) != QDialog::Accepted) return 0;
     const std::string problem = layout::saveAs(store_, d.path(), d.type());
     if (!problem.empty()) {
@@ -705,8 +716,13 @@ int ReportControl::Print(bool cancelBox, bool printDialog) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QString::fromStdString(dataObject()));
     if (const PagedReport* d = pages()) fitPaper(printer, d->pageSizePoints());
-    if (printerSetup()) printerSetup()(printer);
-    else if (!printDialog && QPrinterInfo::availablePrinters().isEmpty()) printDialog = true;  // only a PDF file is possible
+    if (printerSetup()) {
+        printerSetup()(printer);
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // Without a printer only a PDF file is possible: the dialog asks for it, named after the report.
+        printDialog = true;
+        printer.setOutputFileName(QString::fromStdString(outputDir() + "/" + safeFileName(dataObject()) + ".pdf"));
+    }
 
     int from = 0, to = 0;
     if (printDialog) {

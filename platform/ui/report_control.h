@@ -152,6 +152,8 @@ private:
     void dataChanged();     // rows or layout changed: rebuild the model and pages
     void layoutChanged();   // texts, zoom or visibility: rebuild the pages
     void showView();
+    void queueSettle();
+    void settle();
     int reordered(int rc);
     void requireObject(const std::string& object) const;  // throws rt::RuntimeFailure  // after a sort or filter: the rows shown anew, the first current
     void focusRow(long long row, bool notify);
@@ -171,7 +173,8 @@ private:
     mutable bool pagesDirty_ = true;
     bool redraw_ = true;
     bool pendingPages_ = false;  // the preview's size waits for redraw or preview
-    bool scrolling_ = false;     // a page scroll of our own, not the user's
+    bool scrolling_ = false;
+    bool settleQueued_ = false;     // a page scroll of our own, not the user's
     std::string sortText_, filterText_;  // what the dialogs start from
     std::function<int(int, int)> printPage_;
     std::string error_;

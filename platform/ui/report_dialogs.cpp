@@ -280,7 +280,7 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
     auto* top = new QVBoxLayout(this);
     top->addLayout(grid);
     top->addWidget(okCancel(this));
-    resize(480, 120);
+    resize(600, 120);
 }
 
 std::string SaveAsDialog::path() const {

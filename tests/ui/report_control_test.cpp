@@ -177,7 +177,10 @@ protected:
             std::ofstream(lib_.file(std::string(name) + ".yaml")) << text;
         }
         reg.addLayoutFolder(lib_.path(), "test");
-        ui::setPagerFactory([](const layout::DataStore& s, int zoom) { return std::make_unique<TestPages>(s, zoom); });
+        ui::setPagerFactory([this](const layout::DataStore& s, int zoom) {
+            ++paginations_;
+            return std::make_unique<TestPages>(s, zoom);
+        });
         dw = std::make_unique<ui::ReportControl>(ctx);
         dw->resize(700, 500);
     }
@@ -207,6 +210,7 @@ protected:
     std::unique_ptr<test::TestDb> db_;
     test::TempDir lib_, out_;
     std::unique_ptr<ui::ReportControl> dw;
+    int paginations_ = 0;
 };
 
 TEST_P(ReportControlTest, RetrievesIntoTheDataViewAndReportsFocusAndFailures) {
@@ -313,8 +317,12 @@ TEST_P(ReportControlTest, ModifyFormsSwitchViewsZoomAndTexts) {
 
 TEST_P(ReportControlTest, PreviewPagesFollowZoomAndNavigation) {
     load();
-    EXPECT_EQ(dw->Modify("Layout.Print.Preview = Yes"), "");
     dw->show();
+    paginations_ = 0;
+    EXPECT_EQ(dw->Modify("Layout.Print.Preview = Yes"), "");
+    EXPECT_EQ(dw->Modify("Layout.Print.Preview.Zoom = 95"), "");
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(paginations_, 1);  // preview and zoom of one event: paged once
     ASSERT_EQ(dw->PageCount(), 3);  // 7 rows, 3 a page
     EXPECT_EQ(dw->CurrentPage(), 1);
     struct Step {
