@@ -581,6 +581,8 @@ TEST_P(ReportControlTest, ReportFilesAndGeneratedGridsBecomeTheLayout) {
     load();
     dw->setObjectText("t_title", "Table 7");
     ASSERT_EQ(dw->SaveAs(out_.file("saved.PSR"), layout::SaveAsType::Report, true), 1);
+    ASSERT_EQ(ui::f_saveas(svc, out_.file("host.psr"), *dw, 1), 1);  // the host's save of a control
+    EXPECT_EQ(slurp(out_.file("host.psr")), slurp(out_.file("saved.PSR")));
 
     // A report file needs no database: its layout, texts and rows come back.
     rt::Context offline{reg, g, tran, svc};
