@@ -5,6 +5,7 @@
 
 #include <QProcess>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -29,8 +30,9 @@ std::string output(const QString& program, const QStringList& args) {
     return p.readAllStandardOutput().toStdString();
 }
 
-std::string pageText(const std::string& pdf) {
-    return output("pdftotext", {"-layout", "-f", "1", "-l", "1", QString::fromStdString(pdf), "-"});
+std::string pageText(const std::string& pdf, int page = 1) {
+    const QString n = QString::number(page);
+    return output("pdftotext", {"-layout", "-f", n, "-l", n, QString::fromStdString(pdf), "-"});
 }
 
 // Without any blank: letter-spaced titles and wrapped headings compare as written.
@@ -224,6 +226,42 @@ TEST_P(Golden, BlockReportCard) {
             "P. only 300 7 0 90.0 50.0 0.0 Text books 30 0 0 0",
             "# = not applicable na = not available * Some totals may not match due to no response in classificatory "
             "data items"}});
+}
+
+// Sixty more schools in cluster One: the list runs over several pages, each with the page header
+// and the column headings, the totals on the last page only.
+TEST_P(Golden, ListPagesRepeatTheHeadings) {
+    for (int i = 0; i < 60; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "290101%05d", 70000 + i);
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, SchCat, SchMgt, RurUrb, CluCd, BlkCd, DistCd,"
+             " DistName, SchStatus) VALUES (?, '2012-13', ?, 1, 1, 1, '2901010001', '290101', '2901', 'Alpha', 0)",
+             {std::string(code), "School " + std::to_string(100 + i)});
+        for (int group : {1, 3})
+            exec("INSERT INTO KARVO_Repeaters09 (SchCd, Ac_Year, ItemIdGroup, ItemId, C3_G) VALUES (?, '2012-13', ?, 1, 1)",
+                 {std::string(code), group});
+    }
+    DataStore s(&registry);
+    ASSERT_TRUE(s.setDataObject("dw_rep_rptrbycaste_vs_reason_list"));
+    s.setTransObject(&tran);
+    ASSERT_EQ(s.retrieve(kAll), 64);
+    ui::ReportDocument doc(s);
+    const int pages = doc.pageCount();
+    ASSERT_GE(pages, 3);
+    const std::string pdf = dir_ + "/dw_rep_rptrbycaste_vs_reason_list_pages.pdf";
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const std::string text = pageText(pdf, p), flat = squeezed(text);
+        for (const std::string t : {kCompare, std::string("Class XII"), std::string("Boys Girls Boys Girls"),
+                                    "Page " + std::to_string(p) + " of " + std::to_string(pages)})
+            EXPECT_NE(flat.find(squeezed(t)), std::string::npos) << t;
+        EXPECT_EQ(text.find("All Schools") != std::string::npos, p == pages);
+    }
+    const auto last = lines(pageText(pdf, pages));
+    const std::string total = figures("All Schools", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c3_g", 60}, {"c5_b", 2},
+                                                      {"c6_g", 7}, {"c12_g", 1}});
+    EXPECT_NE(std::find(last.begin(), last.end(), total), last.end()) << total;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Golden, ::testing::ValuesIn(test::backends()),
