@@ -433,24 +433,28 @@ void w_compile::cb_remove_clicked() {
 }
 
 void w_compile::cbx_harmonize_clicked() {
-    if (!cbx_harmonize->isChecked()) return;
-    if (ctx_.ui.messageBox("Reports", "It may take some time to Synchronize the database.\r\tAre you sure to continue?",
-                           rt::Icon::Question, rt::Buttons::YesNo) != 1)
+    if (!cbx_harmonize->isChecked()) {
+        for (QLabel* l : {st_read, st_written, st_error}) l->setText(QStringLiteral("0"));
         return;
+    }
+    if (ctx_.ui.messageBox("Reports", "It may take some time to Synchronize the database.\r\tAre you sure to continue?",
+                           rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
+        return;  // the box stays ticked: the runs' synchronisations then remove orphan rows
     if (!drv_->wf_update_keyvar) throw rt::RuntimeFailure("Error calling window function wf_update_keyvar");
     syncControls();
     // A failed synchronisation has shown its own box; it is not announced as over.
     if (!drv_->wf_update_keyvar(drv_->c.lb_year, "")) return;
     ctx_.ui.messageBox("Reports", "Synchronization of the database is over.");
-    for (QLabel* l : {st_read, st_written, st_error}) l->setText(QStringLiteral("0"));
 }
 
 void w_compile::cbx_updatekeyvar_clicked() {
-    if (!cbx_updatekeyvar->isChecked()) return;
+    if (!cbx_updatekeyvar->isChecked()) {
+        for (QLabel* l : {st_read, st_written, st_error}) l->setText(QStringLiteral("0"));
+        return;
+    }
     if (!drv_->wf_update_keyvar) throw rt::RuntimeFailure("Error calling window function wf_update_keyvar");
     syncControls();
     drv_->wf_update_keyvar(drv_->c.lb_year, "");
-    for (QLabel* l : {st_read, st_written, st_error}) l->setText(QStringLiteral("0"));
 }
 
 void w_compile::syncControls() {

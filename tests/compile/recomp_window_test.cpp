@@ -236,7 +236,13 @@ TEST_P(RecompWindow, CompileWindowSchoolRunDisablesItsButtons) {
             return rt::Value();
         });
     }
-    w->rb_traditional->setChecked(true);
+    // As a user gets there: school data enables the pre-designed reports, which turn the table
+    // options off.
+    EXPECT_FALSE(w->rb_traditional->isEnabled());
+    w->rb_sch->click();
+    w->rb_traditional->click();
+    EXPECT_TRUE(w->rb_traditional->isChecked());
+    EXPECT_FALSE(w->cbx_anasch->isEnabled());
     ui.expect("R e p o r t s - School reports compilation", 1);
     ui.expect("R e p o r t s - School reports compilation", 1);
     w->cb_proceed->click();

@@ -247,15 +247,19 @@ TEST(TransferWindow, OpensByNameAndShowsTheModel) {
     EXPECT_EQ(w->st_2->text().toStdString(), "Total");
     EXPECT_EQ(w->st_5->text().toStdString(), "Error");
     EXPECT_EQ(w->st_starttime->text().toStdString().rfind("Start Time : ", 0), 0u);
-    // A transfer writes its step and counts; the window shows them; its timer moves the document.
+    // A transfer writes its step and counts (here at the end of its first pipeline: 130 rows read,
+    // 125 written, 5 in error); the window shows them; its timer moves the document.
     m.st_mess = "Transferring ExamResult K2K : 1/1";
     m.st_totrows = "130";
-    m.st_read = "0";
+    m.st_read = "130";
     m.st_written = "125";
+    m.st_error = "5";
     m.lb_1.push_back("ExamResult K2K data - 125 / 130 rows");
     m.notify();
     EXPECT_EQ(w->st_mess->text().toStdString(), "Transferring ExamResult K2K : 1/1");
+    EXPECT_EQ(w->st_read->text().toStdString(), "130");
     EXPECT_EQ(w->st_written->text().toStdString(), "125");
+    EXPECT_EQ(w->st_error->text().toStdString(), "5");
     EXPECT_EQ(w->lb_1->count(), 1);
     const int x0 = w->p_doc->x();
     const std::int64_t opened = m.start_time;

@@ -186,5 +186,58 @@ TEST_P(WindowRuns, NoYearLeavesProceedDisabled) {
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
+// Records each box with its default button and answers every question alike.
+class DefaultsRecorded : public rt::UiServices {
+public:
+    int messageBox(const std::string& title, const std::string&, rt::Icon, rt::Buttons, int defaultButton) override {
+        boxes.push_back(title + " " + std::to_string(defaultButton));
+        return answer;
+    }
+    std::vector<std::string> boxes;
+    int answer = 1;
+};
+
+// "Synchronize database" asks first (No the default) and synchronises only on Yes; "Update
+// KeyVar from Master" synchronises at once; unticking either only puts "0" into the three counts.
+TEST_P(WindowRuns, SynchronisationBoxesAskRunAndResetTheCounts) {
+    DefaultsRecorded rec;
+    rt::Context c2{registry, g, tran, rec};
+    std::unique_ptr<compile::w_compile> owner(openCompile(c2));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
+    std::vector<std::string> syncs;
+    w.driver().wf_update_keyvar = [&](const std::string& y, const std::string& d) {
+        syncs.push_back(y + "/" + d);
+        return true;
+    };
+    struct Case {
+        const char* what;
+        QCheckBox* box;
+        int answer;
+        std::vector<std::string> boxes;
+        bool synced, ticked;
+        const char* counts;
+    };
+    const std::vector<Case> cases = {
+        {"synchronize, No", w.cbx_harmonize, 2, {"Reports 2"}, false, true, "7"},
+        {"synchronize unticked", w.cbx_harmonize, 1, {}, false, false, "0"},
+        {"synchronize, Yes", w.cbx_harmonize, 1, {"Reports 2", "Reports 1"}, true, true, "7"},
+        {"keyvar unticked", w.cbx_updatekeyvar, 1, {}, false, false, "0"},
+        {"keyvar ticked", w.cbx_updatekeyvar, 1, {}, true, true, "7"},
+    };
+    for (const Case& k : cases) {
+        for (QLabel* l : {w.st_read, w.st_written, w.st_error}) l->setText(QStringLiteral("7"));
+        rec.boxes.clear();
+        rec.answer = k.answer;
+        syncs.clear();
+        k.box->click();
+        EXPECT_EQ(rec.boxes, k.boxes) << k.what;
+        EXPECT_EQ(syncs, k.synced ? std::vector<std::string>{"2012-13/"} : std::vector<std::string>{}) << k.what;
+        EXPECT_EQ(k.box->isChecked(), k.ticked) << k.what;
+        for (QLabel* l : {w.st_read, w.st_written, w.st_error})
+            EXPECT_EQ(l->text().toStdString(), k.counts) << k.what << " " << l->objectName().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WindowRuns, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
