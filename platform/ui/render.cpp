@@ -719,18 +719,25 @@ void ReportDocument::Impl::build() {
     contentW = printableW / scale;
     measureCardParts();
     if (tableW > 0 && tableW < contentW && lay.style != layout::Style::Freeform) {
-        // Spread the spare room (at most doubling the table) over the text columns, so the table
-        // reads as one and the figures stay close under their headings.
-        const double spare = std::min(contentW - tableW, tableW);
+        // The text columns of names (wider than 40 points; else the widest text column) share up
+        // to as much again of the spare room, in proportion to their widths, so a narrow table
+        // reads wider while serial numbers, codes and figures stay tight.
         std::vector<bool> figure(colW.size(), false);
         for (const auto& l : bodyBands[0].lines)
             for (const auto& c : l.cells)
                 if (c.figure && c.col >= 0 && static_cast<size_t>(c.col) < figure.size()) figure[static_cast<size_t>(c.col)] = true;
-        size_t texts = static_cast<size_t>(std::count(figure.begin(), figure.end(), false));
-        if (texts == 0) figure.assign(colW.size(), false), texts = colW.size();
-        const double add = spare / static_cast<double>(texts);
-        for (size_t k = 0; k < colW.size(); ++k)
-            if (!figure[k]) colW[k] += add;
+        std::vector<size_t> names;
+        size_t widest = colW.size();
+        for (size_t k = 0; k < colW.size(); ++k) {
+            if (figure[k]) continue;
+            if (colW[k] > 40) names.push_back(k);
+            if (widest == colW.size() || colW[k] > colW[widest]) widest = k;
+        }
+        if (names.empty() && widest < colW.size()) names.push_back(widest);
+        double namesW = 0;
+        for (size_t k : names) namesW += colW[k];
+        const double spare = std::min(contentW - tableW, namesW);
+        for (size_t k : names) colW[k] += spare * colW[k] / namesW;
         for (size_t k = 0; k < colW.size(); ++k) colX[k + 1] = colX[k] + colW[k];
         tableW = colX.back();
     }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -242,6 +243,19 @@ TEST_F(Render, SkippedPagesAreLeftOut) {
     EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")), "");
 }
 
+TEST_F(Render, PrintsThroughAPrinterLeavingOutSkippedPages) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_EQ(ui::printDocument(doc, printer, [](int p) { return p == 2; }), "");
+    ASSERT_EQ(pdfPages(pdf), 2);
+    EXPECT_NE(pageText(pdf, 1).find("Page 1 of 3"), std::string::npos);
+    EXPECT_NE(pageText(pdf, 2).find("Page 3 of 3"), std::string::npos);
+    EXPECT_NE(pageText(pdf, 2).find("All Districts"), std::string::npos);
+}
+
 TEST_F(Render, ZoomScalesTheContentsOntoMorePages) {
     layout::Layout l = layout::parseLayout(kTabular, "r.yaml");
     l.groups.front().newPage = false;
@@ -314,7 +328,7 @@ bands:
     - {text: "I", section: right, row: 1}
     - {column: boys, section: right, row: 1}
     - {column: girls, section: right, row: 1}
-    - {text: "Female teachers", section: staff}
+    - {text: "Female teachers", section: staff, row: 3}
     - {text: "End of card", row: 0}
   footer:
     - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
@@ -352,6 +366,8 @@ TEST_F(Render, FreeformCardsKeepTogetherWithSectionsSideBySide) {
     EXPECT_LT(staff.xMax, doc.pageSizePoints().width() / 2);
     EXPECT_GT(staff.yMin, left.yMax);
     EXPECT_NE(pageText(pdf, 1).find("Teachers & staff"), std::string::npos);
+    // Its first row (numbered through the card) is its first line, right under its title.
+    EXPECT_LT(first.at("Female@1").yMin - staff.yMax, 6);
     EXPECT_NE(pageText(pdf, 1).find("BLOCK REPORT CARD : 2010-11"), std::string::npos);
 }
 
