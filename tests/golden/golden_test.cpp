@@ -264,5 +264,28 @@ TEST_P(Golden, ListPagesRepeatTheHeadings) {
     EXPECT_NE(std::find(last.begin(), last.end(), total), last.end()) << total;
 }
 
+// One card a page, in district and block order; the empty card reads "na" and keeps its frame.
+TEST_P(Golden, OneCardAPage) {
+    DataStore s(&registry);
+    ASSERT_TRUE(s.setDataObject("dw_rep_brc_july2011"));
+    s.setTransObject(&tran);
+    ASSERT_EQ(s.retrieve({"2012-13", null}), 3);
+    ui::ReportDocument doc(s);
+    ASSERT_EQ(doc.pageCount(), 3);
+    const std::string pdf = dir_ + "/dw_rep_brc_july2011_all.pdf";
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const char* blocks[] = {"District Alpha Block North", "District Alpha Block South", "District Beta Block East"};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE("page " + std::to_string(p));
+        const std::string flat = squeezed(pageText(pdf, p));
+        EXPECT_NE(flat.find(squeezed(blocks[p - 1])), std::string::npos);
+        EXPECT_NE(flat.find(squeezed("BLOCK ELEMENTARY EDUCATION REPORT CARD : 2012-13")), std::string::npos);
+        EXPECT_NE(flat.find(squeezed("* Some totals may not match")), std::string::npos);
+    }
+    const auto south = lines(pageText(pdf, 2));
+    for (const char* l : {"Primary cycle 1-5 U. primary cycle 5-7", "Total population (in 000's) na % 0 - 6 population na"})
+        EXPECT_NE(std::find(south.begin(), south.end(), l), south.end()) << l;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Golden, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
