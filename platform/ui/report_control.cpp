@@ -665,9 +665,12 @@ int ReportControl::printTo(QPrinter& printer, bool cancelBox, int fromPage, int 
         return -1;
     }
     const int n = d->pageCount();
+    // Copies the printer cannot make itself are printed one after the other.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     std::unique_ptr<QProgressDialog> box;
     if (cancelBox) {
-        box = std::make_unique<QProgressDialog>(QString("Printing %1").arg(QString::fromStdString(dataObject())), "Cancel", 0, n, this);
+        box = std::make_unique<QProgressDialog>(QString("Printing %1").arg(QString::fromStdString(dataObject())), "Cancel", 0,
+                                                n * copies, this);
         box->setObjectName("w_printcancel");
         box->setWindowTitle("Printing");
         box->setMinimumDuration(0);
@@ -676,39 +679,39 @@ int ReportControl::printTo(QPrinter& printer, bool cancelBox, int fromPage, int 
     }
     QPainter painter;
     bool begun = false;
-    for (int page = 1; page <= n; ++page) {
-        if (box) {
-            box->setLabelText(QString("Printing page %1 of %2").arg(page).arg(n));
-            box->setValue(page - 1);
-            QApplication::processEvents();
-        }
-        if (box && box->wasCanceled()) {
-            if (begun) printer.abort();
-            error_ = "printing cancelled";
-            return -1;
-        }
-        if (fromPage > 0 && (page < fromPage || page > toPage)) continue;
-        if (printPage_ && printPage_(page, 1) == 1) continue;
-        if (box && box->wasCanceled()) {
-            if (begun) printer.abort();
-            error_ = "printing cancelled";
-            return -1;
-        }
-        if (!begun) {
-            if (!painter.begin(&printer)) {
-                error_ = "the printer " + printer.printerName().toStdString() + " cannot print";
+    auto cancelled = [&] {
+        if (!box || !box->wasCanceled()) return false;
+        if (begun) printer.abort();
+        error_ = "printing cancelled";
+        return true;
+    };
+    for (int copy = 1; copy <= copies; ++copy) {
+        for (int page = 1; page <= n; ++page) {
+            if (box) {
+                box->setLabelText(QString("Printing page %1 of %2").arg(page).arg(n));
+                box->setValue((copy - 1) * n + page - 1);
+                QApplication::processEvents();
+            }
+            if (cancelled()) return -1;
+            if (fromPage > 0 && (page < fromPage || page > toPage)) continue;
+            if (printPage_ && printPage_(page, copy) == 1) continue;
+            if (cancelled()) return -1;
+            if (!begun) {
+                if (!painter.begin(&printer)) {
+                    error_ = "the printer " + printer.printerName().toStdString() + " cannot print";
+                    return -1;
+                }
+                begun = true;
+            } else if (!printer.newPage()) {
+                error_ = "the printer stopped at page " + std::to_string(page);
                 return -1;
             }
-            begun = true;
-        } else if (!printer.newPage()) {
-            error_ = "the printer stopped at page " + std::to_string(page);
-            return -1;
+            const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+            d->paintPage(painter, page, QRectF(0, 0, paper.width(), paper.height()));
         }
-        const QRectF target = printer.paperRect(QPrinter::DevicePixel);
-        d->paintPage(painter, page, QRectF(0, 0, target.width(), target.height()));
     }
     if (begun) painter.end();
-    if (box) box->setValue(n);
+    if (box) box->setValue(n * copies);
     return 1;
 }
 

@@ -359,7 +359,7 @@ TEST_P(ReportControlTest, PrintsOnlyThePagesThatPassTheRangeAndTheHandler) {
     int first = 2, last = 3;
     dw->setPrintPageHandler([&](int page, int copy) {
         asked.push_back(page);
-        EXPECT_EQ(copy, 1);
+        EXPECT_EQ(copy, 1);  // a PDF printer makes no copies of its own
         return page >= first && page <= last ? 0 : 1;
     });
 
@@ -398,6 +398,26 @@ TEST_P(ReportControlTest, PrintsOnlyThePagesThatPassTheRangeAndTheHandler) {
         ASSERT_EQ(pages.size(), c.pages.size());
         for (size_t i = 0; i < pages.size(); ++i) EXPECT_NE(pages[i].find(c.pages[i]), std::string::npos) << pages[i];
     }
+
+    // Two copies of page 2 on a printer that cannot make copies: the handler sees each copy.
+    std::vector<std::pair<int, int>> copies;
+    dw->setPrintPageHandler([&](int page, int copy) {
+        copies.emplace_back(page, copy);
+        return page == 2 ? 0 : 1;
+    });
+    ui::setPrintDialogDriver([](QPrinter& p) {
+        p.setCopyCount(2);
+        return true;
+    });
+    ASSERT_EQ(dw->Print(false, true), 1);
+    EXPECT_EQ(copies, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}}));
+    pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[1].find("Page 2 of 3"), std::string::npos);
+    dw->setPrintPageHandler([&](int page, int) {
+        asked.push_back(page);
+        return page >= first && page <= last ? 0 : 1;
+    });
 
     // The current page of the preview.
     dw->Modify("Layout.Print.Preview = Yes");
@@ -748,6 +768,24 @@ TEST_P(ReportControlTest, RendererPagesInThePreviewAndInPrint) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportControlTest, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
+
+class ReportControlInWindow : public test::UiTest {};
+
+TEST_F(ReportControlInWindow, IsANamedChildControl) {
+    ui::Window w(ctx, "w_probe");
+    auto* dw_1 = w.make<ui::ReportControl>("dw_1", w.ctx());
+    EXPECT_EQ(w.control<ui::ReportControl>("dw_1"), dw_1);
+    EXPECT_EQ(dw_1->parentWidget(), &w);
+    // Without a layout every command answers -1 and nothing fails.
+    EXPECT_EQ(dw_1->Retrieve(), -1);
+    EXPECT_EQ(dw_1->SetSort(std::nullopt), -1);
+    EXPECT_EQ(dw_1->SaveAs(), -1);
+    EXPECT_EQ(dw_1->PageCount(), 0);
+    EXPECT_EQ(dw_1->PrintToPdf("/nonexistent/x.pdf"), -1);
+    EXPECT_EQ(dw_1->Modify("Layout.Print.Preview = Yes"), "");  // an empty preview
+    EXPECT_EQ(dw_1->ScrollNextPage(), -1);
+    EXPECT_TRUE(svc.boxes.empty());
+}
 
 TEST(ReportDialogs, SortCriteriaAndSaveAsExtensions) {
     struct Case {
