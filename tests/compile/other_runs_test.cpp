@@ -7,6 +7,7 @@
 #include "census/tables.h"
 #include "compile/runs.h"
 #include "platform/db/schema.h"
+#include "platform/layout/store.h"
 #include "tests/compile/fixture.h"
 
 using namespace tavo;
@@ -484,6 +485,34 @@ TEST_P(OtherRuns, ClassEnrolmentViewOfSchoolsStillToCompile) {
     drv->w_create_view("2012-13' OR '1'='1");
     db::ResultSet rs;
     EXPECT_NE(tran.query("SELECT COUNT(*) FROM karv_vclsenrfil", {}, rs), 0);
+}
+
+// The compilation status layout lists each record with its process and its data-changed mark in
+// words, and the date of the run with its hour.
+TEST_P(OtherRuns, CompilationStatusLayoutNamesProcessesAndMarks) {
+    exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES "
+         "(1, '2011-12', '2011-12-02 09:15:00', 1)");
+    ASSERT_EQ(tran.commit(), 0);
+    standInSteps(compile::schoolReportSteps());
+    standInSteps(compile::villageSteps());
+    ui.answerAll(1);
+    drv->compileSchoolReports();
+    drv->compileVillageData();
+    registry.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/collator", "collator");
+    layout::DataStore store(&registry);
+    ASSERT_TRUE(store.setDataObject("dw_main_compilation")) << store.lastError();
+    store.setTransObject(&tran);
+    ASSERT_EQ(store.retrieve({}), 3) << store.lastError();
+    const std::vector<Names> expected = {
+        {"School report compilation", "2012-13", "14-Dec-2012 15:40:07", "No"},
+        {"Village report compilation", "2012-13", "14-Dec-2012 15:40:07", "No"},
+        {"School report compilation", "2011-12", "02-Dec-2011 09:15:00", "Yes"},
+    };
+    for (long long r = 1; r <= 3; ++r) {
+        Names got;
+        for (const layout::Object& o : store.layout()->band(layout::BandKind::Detail)->objects) got.push_back(store.objectText(o, r));
+        EXPECT_EQ(got, expected[static_cast<size_t>(r - 1)]) << r;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OtherRuns, ::testing::ValuesIn(test::backends()),
