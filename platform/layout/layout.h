@@ -70,10 +70,10 @@ struct Object {
 };
 
 // A free-form card is drawn as a column of sections, each a small table with an optional title:
-// its lines are its objects' `row` numbers, from 0, its cells the objects of a line from left to
-// right, each `span` cells wide. A left section followed by a right one stand side by side, each
-// on its half of the card; a left or right section alone takes its half. Titles are texts like
-// any other ("&&" prints as "&", "\r" breaks the line).
+// its lines are its objects' `row` numbers counted from the section's first row, its cells the
+// objects of a line from left to right, each `span` cells wide. A run of left and right sections
+// between full-width ones makes two columns: the left sections one under the other, the right
+// ones beside them. Titles are texts like any other ("&&" prints as "&", "\r" breaks the line).
 struct Section {
     std::string name;            // lower case
     std::string title;           // heading over the section ("" = none)
