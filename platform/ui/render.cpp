@@ -14,6 +14,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -1076,10 +1077,15 @@ void ReportDocument::Impl::paintGraph(QPainter& p, const QRectF& body, long long
             auto* sl = pie->append(c, v);
             sl->setLabelFont(f);
             const QString pct = QString::fromStdString(layout::formatValue(Value(total > 0 ? v / total : 0.0), "0.00%"));
-            sl->setLabel(series.size() > 1 ? c : c + " " + pct);
+            // A slice shows its share of the whole (its series' name when there are several);
+            // the legend names the categories.
+            sl->setLabel(series.size() > 1 ? series.front() : pct);
             sl->setLabelVisible(true);
         }
         chart.addSeries(pie);
+        const auto markers = chart.legend()->markers(pie);
+        for (qsizetype i = 0; i < markers.size() && i < static_cast<qsizetype>(cats.size()); ++i)
+            markers[i]->setLabel(cats[static_cast<size_t>(i)]);
     } else {
         QAbstractBarSeries* bars = g.type == layout::GraphType::Bar ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                                                     : static_cast<QAbstractBarSeries*>(new QBarSeries);

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "platform/layout/layout.h"
@@ -425,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"column", "", {"Enrolment by District", "Chanira", "Halkotudi", "Purtalsar", "District", "Pupils"}},
         GraphCase{"bar", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "Boys", "Girls", "Pupils"}},
         // One series: each slice shows its share of the whole (250 + 450 + 650 = 1350).
-        GraphCase{"pie", "", {"Enrolment by District", "Chanira 18.52%", "Halkotudi 33.33%", "Purtalsar 48.15%"}}),
+        GraphCase{"pie", "", {"Enrolment by District", "18.52%", "33.33%", "48.15%", "Chanira", "Purtalsar"}}),
     [](const auto& info) { return std::string(info.param.type); });
 
 TEST(RenderLoad, GraphSettingsAreCheckedWhenTheLayoutLoads) {
@@ -507,5 +509,62 @@ bands:
 
 INSTANTIATE_TEST_SUITE_P(Backends, RenderComposite, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(Render, GridHeadsEveryColumnAndWrapsLongTexts) {
+    const char* yaml = R"YAML(name: r_grid
+style: grid
+columns:
+  - {name: code, type: string}
+  - {name: remark, type: string}
+  - {name: village, type: string}
+bands:
+  header:
+    - {text: "Code"}
+    - {text: "Remark"}
+    - {text: "Village"}
+  detail:
+    - {column: code}
+    - {column: remark}
+    - {column: village}
+)YAML";
+    const std::string longText =
+        "the school building was reported as partly pucca in the previous year and is now recorded as kuchcha";
+    store.loadSaved(layout::parseLayout(yaml, "r_grid.yaml"), {},
+                    {{db::Value("C-1"), db::Value(longText), db::Value("Amberpur")},
+                     {db::Value("C-2"), db::Value("short"), db::Value("Birchgaon")}});
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const auto words = pageWords(pdf, 1);
+    auto find = [&](const std::string& t) {
+        for (const auto& w : words)
+            if (w.text == t) return w;
+        ADD_FAILURE() << "no word " << t;
+        return Word{};
+    };
+    // Each heading stands over its own column: right of the column before, left of the next.
+    const Word code = find("Code"), remark = find("Remark"), village = find("Village");
+    const Word c1 = find("C-1"), first = find("the"), amber = find("Amberpur");
+    EXPECT_LT(code.xMin, c1.xMax);
+    EXPECT_LT(code.xMax, first.xMin);
+    EXPECT_GT(remark.xMin, c1.xMax);
+    EXPECT_LT(remark.xMax, amber.xMin);
+    EXPECT_LT(village.xMin, amber.xMax);
+    EXPECT_GT(village.xMax, amber.xMin);
+    for (const Word* w : {&code, &remark, &village}) EXPECT_LT(w->yMax, c1.yMin);
+    // The long remark wraps inside its column: several lines, none reaching the village column.
+    std::set<double> lines;
+    for (const auto& w : words)
+        if (longText.find(w.text) != std::string::npos && w.text.size() > 3) {
+            EXPECT_LT(w.xMax, amber.xMin) << w.text;
+            lines.insert(std::round(w.yMin));
+        }
+    EXPECT_GE(lines.size(), 2u);
+    EXPECT_LT(find("C-2").yMin - find("C-1").yMin, 60);  // the next row follows the wrapped one
+    EXPECT_GT(find("C-2").yMin, *lines.rbegin());
+}
 
 }  // namespace
