@@ -87,7 +87,6 @@ public:
         beginResetModel();
         names_.clear();
         labels_.clear();
-        computed_ = 0;
         if (const layout::Layout* l = s_.layout()) {
             for (const auto& c : l->columns) {
                 names_.push_back(c.name);
@@ -96,7 +95,6 @@ public:
             for (const auto& c : l->computed) {
                 names_.push_back(c.name);
                 labels_.push_back(c.name);
-                ++computed_;
             }
         }
         endResetModel();
@@ -172,7 +170,6 @@ private:
 
     layout::DataStore& s_;
     std::vector<std::string> names_, labels_;
-    int computed_ = 0;
 };
 
 // ---- the preview: the pages one under the other on a grey ground ----
