@@ -637,7 +637,8 @@ void ReportDocument::Impl::build() {
 
     if (lay.style == layout::Style::Composite) {
         buildComposite();
-        return;
+        // Without a nested report to show, the composite's own bands make its one page.
+        if (!childPages.empty()) return;
     }
     for (int g = 1; g <= static_cast<int>(lay.groups.size()); ++g) groups.push_back(store.groupRanges(g));
     buildStructure();
@@ -959,6 +960,7 @@ std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std:
 void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y, long long page) const {
     const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
     for (const auto& sub : s.subs) paintSlice(p, sub, y, page);
+    if (!s.band) return;
     const auto& b = *s.band;
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
@@ -1153,7 +1155,6 @@ void ReportDocument::Impl::buildComposite() {
         children[i]->d_->pageBase = static_cast<long long>(childPages.size());
         for (int pg = 1; pg <= children[i]->pageCount(); ++pg) childPages.emplace_back(i, pg);
     }
-    if (childPages.empty()) pages.resize(1);
 }
 
 // ---------------------------------------------------------------------------------------------

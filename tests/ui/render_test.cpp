@@ -568,3 +568,35 @@ bands:
 }
 
 }  // namespace
+
+namespace {
+
+// Layouts with little or nothing in them still give one page, with what they have.
+TEST_F(Render, SparseLayoutsGiveOnePage) {
+    const struct {
+        const char* yaml;
+        const char* shows;  // "" = nothing to look for
+    } cases[] = {
+        {"name: s1\ncolumns: [a]\n", ""},
+        {"name: s2\ncolumns: [a]\nbands:\n  header:\n    - {text: \"Only a title\", align: center}\n", "Only a title"},
+        {"name: s3\nstyle: freeform\ncolumns: [a]\nbands:\n  footer:\n    - {expression: \"'Page ' + Page()\"}\n", "Page 1"},
+        {"name: s4\nstyle: grid\ncolumns: [a, b]\nbands:\n  header:\n    - {text: \"First\"}\n    - {text: \"Second\"}\n", "Second"},
+        {"name: s5\nstyle: graph\ncolumns: [a, b]\ngraph: {title: \"Empty chart\", category: a, value: b}\n", "Empty chart"},
+        {"name: s6\nstyle: composite\nbands:\n  header:\n    - {text: \"Nothing nested\"}\n", "Nothing nested"},
+        {"name: s7\nstyle: freeform\ncolumns: [a]\nsections:\n  - {name: x, title: \"Lonely\", side: right}\nbands:\n  detail:\n    - {column: a, section: x}\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaml);
+        layout::DataStore s;
+        s.loadSaved(layout::parseLayout(c.yaml, "s.yaml"), {}, {});
+        const ui::ReportDocument doc(s);
+        EXPECT_EQ(doc.pageCount(), 1);
+        EXPECT_EQ(doc.rowAt(1, QPointF(100, 100)), 0);
+        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        if (*c.shows) {
+            EXPECT_NE(pageText(pdf, 1).find(c.shows), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
