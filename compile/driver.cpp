@@ -253,19 +253,24 @@ void CompileDriver::cb_proceed_clicked() {
             const std::string tstatcd;
             if (c.cbx_anasch || c.rb_edi) {
                 if (analytical) ue_compile_anarep();
-            } else if (c.cbx_popxam) {
+            } else if (c.cbx_popxam || c.cbx_poprptr) {
+                // The examination data, or else the repeaters by reason, for every district of the
+                // year: the views, then the transfer. A function that reported an error is named
+                // in the closing box instead of the success text.
+                const bool exam = c.cbx_popxam;
+                const std::string views = exam ? "f_create_views_examresult" : "f_create_views_repbyreason";
+                const std::string transfer = exam ? "f_transfer_karvo2karvo" : "f_transfer_karvo2karvo_rptr";
                 beginRun();
-                ctx_.call("f_create_views_examresult");
-                ctx_.call("f_transfer_karvo2karvo", {tyear, tstatcd});
-                ctx_.ui.messageBox("Compile Data", "Examination Data for year " + std::string(kQuote) + trim(tyear) +
-                                                       kQuote + " has successfully been compiled.");
-                completed_ = true;
-            } else if (c.cbx_poprptr) {
-                beginRun();
-                ctx_.call("f_create_views_repbyreason");
-                ctx_.call("f_transfer_karvo2karvo_rptr", {tyear, tstatcd});
-                ctx_.ui.messageBox("Compile Data", "Repeaters by Reason Data for year " + std::string(kQuote) +
-                                                       trim(tyear) + kQuote + " has successfully been compiled.");
+                if (!callWatched(views, {})) failures_.push_back({"", views});
+                if (!callWatched(transfer, {tyear, tstatcd})) failures_.push_back({"", transfer});
+                const std::string what = std::string(exam ? "Examination Data" : "Repeaters by Reason Data") +
+                                         " for year " + kQuote + trim(ctx_.g.gyear.value_or("")) + kQuote;
+                if (failures_.empty())
+                    ctx_.ui.messageBox("Compile Data", what + " has successfully been compiled.");
+                else
+                    ctx_.ui.messageBox("Compile Data",
+                                       what + " has not been compiled.\r\nFunctions that failed :" + failedNames(),
+                                       rt::Icon::StopSign);
                 completed_ = true;
             } else if (c.rb_brc) {
                 need(ue_compile_brc, "ue_compile_brc");

@@ -3,6 +3,7 @@
 // tables and the class-enrolment view.
 #include "compile/runs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -164,8 +165,14 @@ void CompileDriver::beginRun() {
 }
 
 std::string CompileDriver::failedNames() const {
+    // A function called several times (the four earlier years) is named once.
+    std::vector<std::string> named;
     std::string out;
-    for (size_t k = 0; k < failures_.size(); ++k) out += (k == 0 ? " " : ", ") + failures_[k].builder;
+    for (const BuilderFailure& f : failures_) {
+        if (std::find(named.begin(), named.end(), f.builder) != named.end()) continue;
+        out += (named.empty() ? " " : ", ") + f.builder;
+        named.push_back(f.builder);
+    }
     return out;
 }
 

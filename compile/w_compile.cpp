@@ -99,6 +99,11 @@ w_compile::w_compile(rt::Context& ctx)
     st_error = place(new QLabel(this), "st_error", 2012, 1521, 243, 81);
     for (QLabel* l : {st_read, st_written, st_error}) l->setAlignment(Qt::AlignCenter);
     cb_1 = place(new QPushButton(QStringLiteral("none"), this), "cb_1", 2117, 1553, 343, 145, true);
+    {
+        QFont f = cb_1->font();
+        f.setPointSize(10);
+        cb_1->setFont(f);
+    }
     cb_close = place(new QPushButton(QStringLiteral("&Close"), this), "cb_close", 74, 1625, 257, 109);
     r_1 = place(new QLineEdit(this), "r_1", 636, 1645, 1454, 89);
     r_1->setReadOnly(true);

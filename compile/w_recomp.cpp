@@ -91,6 +91,11 @@ w_recomp::w_recomp(rt::Context& ctx) : ui::Window(ctx, "w_recomp", ui::Kind::Res
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // White also while the lists are disabled.
+        QPalette p = l->palette();
+        for (QPalette::ColorGroup grp : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(grp, QPalette::Base, Qt::white);
+        l->setPalette(p);
     }
     auto* group = new QButtonGroup(this);
     group->addButton(rb_all);

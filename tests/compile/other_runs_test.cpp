@@ -297,18 +297,20 @@ TEST_P(OtherRuns, DistrictCardRunCallsLinesAndFailures) {
     EXPECT_TRUE(drv->failures().empty());
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 
-    // A builder that reports an error: the run goes on, and does not say it completed.
-    registry.addFunction("f_classroom", [](rt::Context& c, const rt::Args&) {
-        c.ui.messageBox("District Report Cards", "Error in update classroom");
-        return rt::Value();
-    });
+    // Builders that report an error: the run goes on, and does not say it completed; the one
+    // called for four earlier years is named once.
+    for (const char* name : {"f_classroom", "f_p_enrolment_pyear"})
+        registry.addFunction(name, [](rt::Context& c, const rt::Args&) {
+            c.ui.messageBox("District Report Cards", "Error in update");
+            return rt::Value();
+        });
     calls.clear();
-    ui.expect("District Report Cards", 1);
-    ui.expect("District Report Cards", 1);
+    for (int k = 0; k < 1 + 4 + 1; ++k) ui.expect("District Report Cards", 1);
     ui.expect("District Report Cards", 1,
-              "Compilation of District Report Cards 2009-10 is not Completed.\r\nFunctions that failed : f_classroom");
+              "Compilation of District Report Cards 2009-10 is not Completed.\r\nFunctions that failed : "
+              "f_p_enrolment_pyear, f_classroom");
     drv->cb_proceed_clicked();
-    EXPECT_EQ(calls.size(), 23u);
+    EXPECT_EQ(calls.size(), 24u - 5u);  // every call but the five of the two failing builders
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
@@ -330,6 +332,62 @@ TEST_P(OtherRuns, CardRunStopsAtAnUnresolvedFiller) {
     // The stopped run's uncommitted work is gone.
     ASSERT_EQ(tran.commit(), 0);
     EXPECT_EQ(count("KARVO_R_AnaRepByMCR"), 0);
+}
+
+// Without "&School" the examination data (or else the repeaters by reason) are transferred for
+// every district of the year: the views first, then the transfer with an empty district; both
+// boxes ticked transfer the examination data only. A transfer that reported an error is named,
+// not announced as compiled.
+TEST_P(OtherRuns, ExaminationAndRepeaterTransfers) {
+    for (const char* n : {"f_create_views_examresult", "f_transfer_karvo2karvo", "f_create_views_repbyreason",
+                          "f_transfer_karvo2karvo_rptr"})
+        standIn(n);
+    const Names exam = {"f_create_views_examresult()", "f_transfer_karvo2karvo(2012-13,)"};
+    const Names rptr = {"f_create_views_repbyreason()", "f_transfer_karvo2karvo_rptr(2012-13,)"};
+    struct Case {
+        const char* what;
+        bool xam, rptr;
+        const char* failing;  // a function that shows its error box
+        Names calls;
+        std::string closing;
+    };
+    const std::vector<Case> cases = {
+        {"examination", true, false, nullptr, exam,
+         "Examination Data for year \"2012-13\" has successfully been compiled."},
+        {"both boxes", true, true, nullptr, exam,
+         "Examination Data for year \"2012-13\" has successfully been compiled."},
+        {"repeaters", false, true, nullptr, rptr,
+         "Repeaters by Reason Data for year \"2012-13\" has successfully been compiled."},
+        {"examination transfer fails", true, false, "f_transfer_karvo2karvo", exam,
+         "Examination Data for year \"2012-13\" has not been compiled.\r\nFunctions that failed : "
+         "f_transfer_karvo2karvo"},
+        {"repeater views fail", false, true, "f_create_views_repbyreason", rptr,
+         "Repeaters by Reason Data for year \"2012-13\" has not been compiled.\r\nFunctions that failed : "
+         "f_create_views_repbyreason"},
+    };
+    drv->c.cbx_anasch = false;
+    for (const Case& k : cases) {
+        if (k.failing) {
+            const std::string name = k.failing;
+            registry.addFunction(name, [this, name](rt::Context& c, const rt::Args& a) {
+                calls.push_back({name, a.empty() ? "" : a[0].toString() + "," + a[1].toString(), {}, {}, {}, {}});
+                c.ui.messageBox("Prepare Database", "Error in transferring");
+                return rt::Value();
+            });
+            ui.expect("Prepare Database", 1);
+        }
+        calls.clear();
+        drv->c.cbx_popxam = k.xam;
+        drv->c.cbx_poprptr = k.rptr;
+        ui.expect("Compile Data", 1, k.closing);
+        drv->cb_proceed_clicked();
+        Names got;
+        for (const auto& c : calls) got.push_back(c.name + "(" + c.args + ")");
+        EXPECT_EQ(got, k.calls) << k.what;
+        EXPECT_EQ(drv->failures().empty(), k.failing == nullptr) << k.what;
+        if (k.failing) standIn(k.failing);
+    }
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 TEST_P(OtherRuns, RecompileMarks) {
