@@ -146,14 +146,19 @@ int cmdReport(const ArgList& in) {
         ui::RenderOptions opt;
         opt.zoom = static_cast<int>(zoom);
         opt.preview = false;
-        const ui::ReportDocument doc(store, opt);
-        if (const std::string err = ui::writePdf(doc, file); !err.empty()) {
-            std::cerr << "tavo: " << err << "\n";
+        try {
+            const ui::ReportDocument doc(store, opt);
+            if (const std::string err = ui::writePdf(doc, file); !err.empty()) {
+                std::cerr << "tavo: " << err << "\n";
+                return 1;
+            }
+            std::cout << rows << " row(s) of " << store.layout()->name << " rendered to " << file << " ("
+                      << doc.pageCount() << " page(s))\n";
+            return 0;
+        } catch (const std::exception& e) {  // an expression of the layout that cannot be evaluated
+            std::cerr << "tavo: " << store.layout()->name << " cannot be rendered: " << e.what() << "\n";
             return 1;
         }
-        std::cout << rows << " row(s) of " << store.layout()->name << " rendered to " << file << " ("
-                  << doc.pageCount() << " page(s))\n";
-        return 0;
     }
     if (const std::string err = layout::saveAs(store, file, *type); !err.empty()) {
         std::cerr << "tavo: " << err << "\n";

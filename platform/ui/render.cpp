@@ -1243,7 +1243,11 @@ std::string paintAll(const ReportDocument& doc, QPagedPaintDevice& dev, QPainter
         if (skip && skip(pg)) continue;
         if (any && !dev.newPage()) return "cannot start a new page";
         const QRectF target(0, 0, dev.width(), dev.height());
-        doc.paintPage(p, pg, target);
+        try {
+            doc.paintPage(p, pg, target);
+        } catch (const std::exception& e) {  // an expression that cannot be evaluated
+            return "page " + std::to_string(pg) + ": " + e.what();
+        }
         any = true;
     }
     return {};

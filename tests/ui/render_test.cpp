@@ -600,3 +600,19 @@ TEST_F(Render, SparseLayoutsGiveOnePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Render, ExpressionsThatCannotBeEvaluatedAreReportedNotCrashed) {
+    const std::string base = "name: e\ncolumns: [n]\ncomputed:\n  - {name: loop, expression: \"loop + 1\"}\nbands:\n";
+    layout::DataStore s;
+    s.loadSaved(layout::parseLayout(base + "  detail:\n    - {expression: \"loop\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
+    EXPECT_THROW(ui::ReportDocument{s}, rt::RuntimeFailure);
+    // Evaluated only when its page is painted: the PDF is refused with the reason.
+    s.loadSaved(layout::parseLayout(base + "  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
+    const ui::ReportDocument doc(s);
+    const std::string err = ui::writePdf(doc, pdf);
+    EXPECT_NE(err.find("page 1: computed field loop refers to itself"), std::string::npos) << err;
+}
+
+}  // namespace
