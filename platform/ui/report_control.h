@@ -68,8 +68,10 @@ public:
     explicit ReportControl(rt::Context& ctx, QWidget* parent = nullptr);
     ~ReportControl() override;
 
+    // The rows and layout. Changes made on the store directly show after refresh().
     layout::DataStore& store() { return store_; }
     const layout::DataStore& store() const { return store_; }
+    void refresh() { dataChanged(); }
 
     // ---- layout and rows ----
     // The layout by name ("" = none); the rows shown before are discarded. A name ending in

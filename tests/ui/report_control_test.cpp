@@ -342,6 +342,15 @@ TEST_P(ReportControlTest, PreviewPagesFollowZoomAndNavigation) {
     // The preview widget holds every page, one under the other.
     EXPECT_GT(dw->previewView()->height(), 4 * 595);
 
+    // Rows added on the store itself are paged anew after refresh().
+    const int before = paginations_;
+    for (int i = 0; i < 2; ++i) dw->store().insertRow(0);
+    dw->PageCount();
+    EXPECT_EQ(paginations_, before);
+    dw->refresh();
+    EXPECT_EQ(dw->PageCount(), 5);
+    EXPECT_EQ(paginations_, before + 1);
+
     dw->Reset();
     EXPECT_EQ(dw->PageCount(), 0);
     EXPECT_EQ(dw->ScrollNextPage(), -1);
