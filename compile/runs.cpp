@@ -294,7 +294,7 @@ bool CompileDriver::truncateTables() {
     // Emptying takes every year and district: the user confirms it first.
     if (ctx_.ui.messageBox("Reports",
                            "All the rows of the Analytical Report Tables will be deleted, for every year and "
-                           "district.\r\tAre you sure to continue?",
+                           "district.\r\nAre you sure to continue?",
                            rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return false;
     db::Transaction& tr = ctx_.tran_orcl;
