@@ -249,6 +249,7 @@ struct ReportDocument::Impl {
     std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
     std::deque<BandSpec> cardParts;   // free-form: the sections of a card, top to bottom
     std::vector<double> colX, colW;   // the table's grid
+    std::vector<bool> colFixed;       // columns whose width an object fixes
     double tableW = 0;
     bool boxed = false;               // grid style: cell borders
 
@@ -535,8 +536,13 @@ void ReportDocument::Impl::measureColumns() {
     std::vector<double> want(n, 0.0);
     // Figures and leading texts: the widest value of any row; headings: their longest word at
     // least, the whole text when it is short.
+    std::vector<double> fixed(n, 0.0);  // columns an object gives a width
     auto consider = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
         if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
+        if (c.obj->width > 0) {
+            fixed[static_cast<size_t>(c.col)] = std::max(fixed[static_cast<size_t>(c.col)], static_cast<double>(c.obj->width));
+            return;
+        }
         const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
         double w = textWidth(text, fm);
         if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
@@ -554,7 +560,9 @@ void ReportDocument::Impl::measureColumns() {
             if (!l.grid) continue;
             for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l, l.cells[ci], s.texts[li][ci], false);
         }
-    for (double& w : want) w = std::max(w, 14.0);
+    for (size_t k = 0; k < n; ++k) want[k] = fixed[k] > 0 ? fixed[k] : std::max(want[k], 14.0);
+    colFixed.assign(n, false);
+    for (size_t k = 0; k < n; ++k) colFixed[k] = fixed[k] > 0;
     // Spanned cells widen the columns under them evenly when they need more room.
     auto spanned = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
         if (c.col < 0 || c.span < 2) return;
@@ -731,7 +739,7 @@ void ReportDocument::Impl::build() {
         std::vector<size_t> names;
         size_t widest = colW.size();
         for (size_t k = 0; k < colW.size(); ++k) {
-            if (figure[k]) continue;
+            if (figure[k] || colFixed[k]) continue;
             if (colW[k] > 40) names.push_back(k);
             if (widest == colW.size() || colW[k] > colW[widest]) widest = k;
         }

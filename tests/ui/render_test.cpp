@@ -565,6 +565,17 @@ bands:
     EXPECT_GE(lines.size(), 2u);
     EXPECT_LT(find("C-2").yMin - find("C-1").yMin, 60);  // the next row follows the wrapped one
     EXPECT_GT(find("C-2").yMin, *lines.rbegin());
+    // A width given to the remark fixes its column; the text wraps within it.
+    ASSERT_EQ(store.modify("remark.Width = 120"), "");
+    const ui::ReportDocument narrow(store);
+    ASSERT_EQ(ui::writePdf(narrow, pdf), "");
+    const auto again = pageWords(pdf, 1);
+    double left = 0, right = 0;
+    for (const auto& w : again) {
+        if (w.text == "the" && left == 0) left = w.xMin;
+        if (w.text == "Amberpur") right = w.xMin;
+    }
+    EXPECT_NEAR(right - left, 120, 1);
 }
 
 }  // namespace
