@@ -537,7 +537,7 @@ void ReportDocument::Impl::measureColumns() {
     // Figures and leading texts: the widest value of any row; headings: their longest word at
     // least, the whole text when it is short.
     std::vector<double> fixed(n, 0.0);  // columns an object gives a width
-    auto consider = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
+    auto consider = [&](const Cell& c, const QString& text, bool heading) {
         if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
         if (c.obj->width > 0) {
             fixed[static_cast<size_t>(c.col)] = std::max(fixed[static_cast<size_t>(c.col)], static_cast<double>(c.obj->width));
@@ -548,28 +548,26 @@ void ReportDocument::Impl::measureColumns() {
         if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
         else if (!c.figure) w = std::min(w, kMaxTextColumn);
         else w += 4;  // figures of neighbouring columns must not run together
-        (void)l;
         want[static_cast<size_t>(c.col)] = std::max(want[static_cast<size_t>(c.col)], w + 2 * kPadX);
     };
     for (const auto& l : header.lines)
         if (l.grid)
-            for (const auto& c : l.cells) consider(l, c, objectText(*c.obj, 1, 0, 1), true);
+            for (const auto& c : l.cells) consider(c, objectText(*c.obj, 1, 0, 1), true);
     for (const auto& s : slices)
         for (size_t li = 0; li < s.band->lines.size(); ++li) {
             const Line& l = s.band->lines[li];
             if (!l.grid) continue;
-            for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l, l.cells[ci], s.texts[li][ci], false);
+            for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l.cells[ci], s.texts[li][ci], false);
         }
     for (size_t k = 0; k < n; ++k) want[k] = fixed[k] > 0 ? fixed[k] : std::max(want[k], 14.0);
     colFixed.assign(n, false);
     for (size_t k = 0; k < n; ++k) colFixed[k] = fixed[k] > 0;
     // Spanned cells widen the columns under them evenly when they need more room.
-    auto spanned = [&](const Line& l, const Cell& c, const QString& text, bool heading) {
+    auto spanned = [&](const Cell& c, const QString& text, bool heading) {
         if (c.col < 0 || c.span < 2) return;
         const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
         double need = textWidth(text, fm) + 2 * kPadX;
         if (heading) need = std::min(need, std::max(longestWord(text, fm) + 2 * kPadX, 60.0));
-        (void)l;
         double have = 0;
         const size_t last = std::min(n, static_cast<size_t>(c.col + c.span));
         for (size_t k = static_cast<size_t>(c.col); k < last; ++k) have += want[k];
@@ -580,11 +578,11 @@ void ReportDocument::Impl::measureColumns() {
     };
     for (const auto& l : header.lines)
         if (l.grid)
-            for (const auto& c : l.cells) spanned(l, c, objectText(*c.obj, 1, 0, 1), true);
+            for (const auto& c : l.cells) spanned(c, objectText(*c.obj, 1, 0, 1), true);
     for (const auto& b : bodyBands)
         for (const auto& l : b.lines)
             for (const auto& c : l.cells)
-                if (c.span > 1 && c.obj->kind == ObjectKind::Text) spanned(l, c, objectText(*c.obj, 0, 0, 1), false);
+                if (c.span > 1 && c.obj->kind == ObjectKind::Text) spanned(c, objectText(*c.obj, 0, 0, 1), false);
     colW = want;
     colX.assign(n + 1, 0.0);
     for (size_t k = 0; k < n; ++k) colX[k + 1] = colX[k] + colW[k];

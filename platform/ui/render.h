@@ -22,8 +22,10 @@
 //                  after them, are the column headings and stand over their figures. Other lines
 //                  are free lines: objects one after the other, a centred object centred on the
 //                  page, a right-aligned one at the right margin. Grid layouts draw cell borders.
-//   freeform       one card per row; consecutive lines with the same number of cells form a
-//                  table, other lines are free lines; a card is kept on one page when it fits.
+//   freeform       one card per row: the objects without a section as one table, then the
+//                  layout's sections, each a titled table (a run of left and right sections in
+//                  two columns); a card is kept on one page when it fits, else breaks between
+//                  its sections.
 //   graph          the header, a chart of the rows (bar, column or pie) filling the page, the
 //                  footer.
 //   composite      the nested reports of its bands one after the other, each with its own pages.
