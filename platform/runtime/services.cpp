@@ -24,11 +24,23 @@ int ScriptedServices::messageBox(const std::string& title, const std::string& te
     return answer;
 }
 
+// Message texts break lines with a carriage return (alone or before a line feed), as the
+// message boxes expect; a terminal would draw a lone one over its own line.
+std::string consoleText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+    }
+    return out;
+}
+
 int ConsoleServices::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                                 int) {
     const bool question = buttons != Buttons::OK;
     if (icon == Icon::StopSign || icon == Icon::Exclamation) ++errors_;
-    std::cerr << "[" << title << "] " << text << "\n";
+    std::cerr << "[" << title << "] " << consoleText(text) << "\n";
     if (!question) return 1;
     if (assumeYes_) {
         std::cerr << "  -> Yes (--yes)\n";

@@ -69,6 +69,9 @@ private:
 
 // The command line: boxes go to standard error; questions are answered Yes only when the user
 // said so (--yes), otherwise No or Cancel.
+// A message text as the console shows it: every line break a line feed.
+std::string consoleText(const std::string& text);
+
 class ConsoleServices : public UiServices {
 public:
     explicit ConsoleServices(bool assumeYes) : assumeYes_(assumeYes) {}

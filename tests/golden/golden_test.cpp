@@ -253,7 +253,7 @@ TEST_P(Golden, ListPagesRepeatTheHeadings) {
     for (int p = 1; p <= pages; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));
         const std::string text = pageText(pdf, p), flat = squeezed(text);
-        for (const std::string t : {kCompare, std::string("Class XII"), std::string("Boys Girls Boys Girls"),
+        for (const std::string& t : {kCompare, std::string("Class XII"), std::string("Boys Girls Boys Girls"),
                                     "Page " + std::to_string(p) + " of " + std::to_string(pages)})
             EXPECT_NE(flat.find(squeezed(t)), std::string::npos) << t;
         EXPECT_EQ(text.find("All Schools") != std::string::npos, p == pages);
