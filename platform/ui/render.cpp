@@ -124,7 +124,23 @@ QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
         }
     }
     out << cur;
-    return out;
+    // A word wider than the cell breaks between its letters (a number stays whole).
+    QStringList broken;
+    for (const QString& l : out) {
+        bool isNumber = false;
+        QString(l).remove(',').toDouble(&isNumber);
+        if (isNumber || l.contains(sep) || fm.horizontalAdvance(l) <= width) {
+            broken << l;
+            continue;
+        }
+        QString part;
+        for (const QChar ch : l) {
+            if (!part.isEmpty() && fm.horizontalAdvance(part + ch) > width) broken << part, part.clear();
+            part += ch;
+        }
+        broken << part;
+    }
+    return broken;
 }
 
 QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width) {

@@ -627,3 +627,34 @@ TEST_F(Render, ExpressionsThatCannotBeEvaluatedAreReportedNotCrashed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Render, AWordWiderThanItsCellBreaksBetweenLetters) {
+    store.loadSaved(layout::parseLayout(R"YAML(name: w
+style: grid
+columns: [{name: name, type: string}, n]
+bands:
+  detail:
+    - {column: name, width: 40}
+    - {column: n, width: 40}
+)YAML", "w.yaml"),
+                    {}, {{db::Value("Kanchipuramvillagepanchayat"), db::Value(1234567LL)}});
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const auto words = pageWords(pdf, 1);
+    double figureLeft = 0;
+    std::string joined;
+    for (const auto& w : words)
+        if (w.text == "1234567") figureLeft = w.xMin;
+        else joined += w.text;
+    ASSERT_GT(figureLeft, 0);  // the number stays whole
+    EXPECT_EQ(joined, "Kanchipuramvillagepanchayat");
+    for (const auto& w : words)
+        if (w.text != "1234567") {
+            EXPECT_LT(w.xMax, figureLeft) << w.text;
+        }
+    EXPECT_GE(words.size(), 3u);  // the name took two lines at least
+}
+
+}  // namespace
