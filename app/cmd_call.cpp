@@ -1,5 +1,6 @@
 // tavo call NAME [ARG]... --db CONN [--district CODE]: calls one registered global function the
-// way the compilation driver does, with isstatcd set to the district.
+// way the compilation driver does, with isstatcd set to the district, then commits what it left
+// pending, or rolls it back when it failed.
 #include <iostream>
 
 #include "app/cli_session.h"
@@ -42,9 +43,18 @@ int cmdCall(const ArgList& in) {
     rt::Value result;
     const bool ok = rt::runEvent(s.ctx, name, [&] { result = s.ctx.call(name, fargs); });
     if (s.g.w_process_ar && s.g.w_process_ar->open) std::cout << s.g.w_process_ar->st_status << "\n";
+    // The session ends here: what a function that went to its end left pending (a table it
+    // created, rows after its last commit) is kept; a function that failed leaves nothing behind.
+    const bool failed = !ok || s.ui.errors() > 0;
+    if (failed) {
+        s.tran.rollback();
+    } else if (s.tran.commit(); s.tran.SQLCode != 0) {
+        std::cerr << "tavo: the work of " << name << " could not be committed: " << s.tran.SQLErrText << "\n";
+        return 1;
+    }
     if (!ok) return 1;
     if (!result.isNull()) std::cout << result.toString() << "\n";
-    return s.ui.errors() > 0 ? 1 : 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace tavo::app

@@ -1,0 +1,34 @@
+// tavo call: one global function called by name; what it leaves pending is committed when it
+// went to its end, on every backend.
+#include <gtest/gtest.h>
+
+#include "platform/db/schema.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+class CallCommand : public ::testing::TestWithParam<test::Backend> {};
+
+TEST_P(CallCommand, KeepsTheTablesACreatorLeftPending) {
+    test::TestDb dbx(GetParam());
+    const test::TavoResult r = test::runTavo({"call", "f_create_karvo_repcard", "--db", dbx.connectString()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    db::Transaction t;
+    dbx.connect(t);
+    EXPECT_TRUE(db::tableExists(t, "DRC_05061"));
+}
+
+TEST_P(CallCommand, UnknownFunctionExitsWithOne) {
+    test::TestDb dbx(GetParam());
+    const test::TavoResult r = test::runTavo({"call", "f_no_such_builder", "--db", dbx.connectString()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("no global function named f_no_such_builder"), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CallCommand, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
