@@ -75,14 +75,18 @@ void schools(std::vector<db::TableDef>& out) {
                         num("RurUrb", 1), num("SchCat", 2), num("SchType", 1), num("SchMgt", 2),
                         num("SchStatus", 1), num("SchTypeS", 1), num("SchTypeHS", 1), num("SchMgtS", 2),
                         num("SchMgtHS", 2)};
-    out.push_back(schoolTable(
+    // The district's schools by DistCd, the codes in the index itself: the builders' block lists
+    // read only the index.
+    db::TableDef master = schoolTable(
         "KARVO_Master",
         concat({codes,
                 {num("EstdYear", 4), num("PPSec_YN", 1), num("Shift_YN", 1), num("Resi_YN", 1), num("WorkDays", 3),
                  num("DistHQ", 3), num("DistCRC", 3), num("VisitsBRC", 3), num("VisitsCRC", 3),
                  num("Inspected_YN", 1), num("Conti_R", 9), num("Conti_E", 9), num("Tlm_R", 9), num("Tlm_E", 9),
                  num("Medinstr1", 3), num("Medinstr2", 3), num("Tle_R", 9), num("Tle_E", 9), num("SchMntcGrant_R", 9),
-                 num("SchMntcGrant_E", 9)}})));
+                 num("SchMntcGrant_E", 9)}}));
+    master.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
+    out.push_back(std::move(master));
     out.push_back(schoolTable("KARVO_Master09", {num("SchCat", 2), num("SchMgt", 2), num("Approach_YN", 1),
                                                  num("Smc_YN", 1), num("Cce_YN", 1), num("Mdm_Status", 1)}));
     db::TableDef keyvar = schoolTable(
@@ -92,7 +96,7 @@ void schools(std::vector<db::TableDef>& out) {
          num("Checkbit", 1), num("Phase", 1), zero(num("SchStatus", 1)), zero(num("SchTypeS", 1)),
          zero(num("SchTypeHS", 1)), zero(num("SchMgtS", 2)), zero(num("SchMgtHS", 2))});
     keyvar.keyName = "PK_KARVO_KEYVAR";
-    keyvar.indexes.push_back({"DistCd", "Ac_Year"});
+    keyvar.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
     out.push_back(std::move(keyvar));
     out.push_back(schoolTable(
         "KARVO_BldEqp",
