@@ -100,14 +100,8 @@ public:
         : r(ctx, year), b(b), mode(mode) {}
 
     int run() {
-        const std::string countSql =
-            std::string("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ? "
-                        "AND SchCd >= ? AND SchCd < ?") +
-            (b.countAllYears ? "" : " AND Ac_Year = ?");
         const std::string next = nextCode(r.district);
-        db::Values countBinds{r.district, r.district, next};
-        if (!b.countAllYears) countBinds.push_back(r.year);
-        if (!r.start(countSql, countBinds)) return 1;
+        if (!r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year))) return 1;
         r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 

@@ -1,5 +1,7 @@
 #include "builders/run.h"
 
+#include <algorithm>
+
 namespace tavo::builders {
 
 int barIncrement(int totdist) { return totdist < 1 ? 0 : rt::ProgressAr::kBarWidth / totdist; }
@@ -83,10 +85,62 @@ void Run::set(std::string rt::ProgressAr::*field, const std::string& text) {
 
 void Run::status(const std::string& text) { set(&rt::ProgressAr::st_status, text); }
 
+std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
+                                        const std::string& year) {
+    const std::string ofYear = year.empty() ? "" : " AND Ac_Year = ?";
+    auto ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c > 0 && c < '\x7f'; });
+    };
+    if (district.size() != 4 || !ascii(district)) {
+        std::optional<std::int64_t> n;
+        db::Values binds{district, district, nextCode(district)};
+        if (!year.empty()) binds.emplace_back(year);
+        if (tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + table +
+                              " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?" + ofYear,
+                          binds, {&n}) != 0)
+            return std::nullopt;
+        return n.value_or(0);
+    }
+    // The first code at or after `from` (after it, strict) among those that begin with the
+    // district code: below the district code with its last character counted up by one.
+    std::string end = district;
+    ++end.back();
+    const std::string first = "SELECT MIN(SchCd), SUBSTR(MIN(SchCd), 1, 6) FROM " + table + " WHERE SchCd ";
+    const std::string range = " ? AND SchCd < ?" + ofYear;
+    const std::string probe = first + ">=" + range, probeAfter = first + ">" + range;
+    std::int64_t n = 0;
+    std::string from = district, last;
+    bool strict = false;
+    for (;;) {
+        std::optional<std::string> code, blk;
+        db::Values binds{from, end};
+        if (!year.empty()) binds.emplace_back(year);
+        if (tr.selectInto(strict ? probeAfter : probe, binds, {&code, &blk}) != 0) return std::nullopt;
+        if (!code || !blk) return n;
+        // The codes of a block follow one another.
+        if (*blk != last) ++n;
+        last = *blk;
+        if (blk->size() == 6 && ascii(*blk)) {
+            // The smallest code above every code that begins with the block: the block with its
+            // last character counted up by one.
+            from = *blk;
+            ++from.back();
+            strict = false;
+        } else {
+            from = *code;  // a short code: the codes that extend it are other blocks
+            strict = true;
+        }
+    }
+}
+
 bool Run::start(const std::string& countSql, const db::Values& binds) {
-    ctx.ui.setPointer(rt::Pointer::HourGlass);
     std::optional<std::int64_t> n;
     tr.selectInto(countSql, binds, {&n});
+    return start(n);
+}
+
+bool Run::start(std::optional<std::int64_t> n) {
+    ctx.ui.setPointer(rt::Pointer::HourGlass);
     totdist = static_cast<int>(n.value_or(0));
     const bool wasOpen = ctx.g.w_process_ar && ctx.g.w_process_ar->open;
     w();

@@ -34,6 +34,14 @@ std::string yearArgument(const rt::Args& args);
 // the prefix test so the index on the school code finds a block's rows.
 std::string nextCode(const std::string& prefix);
 
+// The number of blocks (six-character school-code prefixes) among the school codes of `table`
+// that begin with the district code, of `year` or, when it is empty, of every year: the value of
+// COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) over those rows, found by stepping along the index on the
+// school code from one block's first code to the next block's instead of reading every row.
+// Null when a statement fails.
+std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
+                                        const std::string& year);
+
 struct Block {
     std::string code;  // six characters
     std::string name;
@@ -74,6 +82,8 @@ public:
     // Counts the district's blocks with a one-value query (result not tested), opens the window,
     // and when there is no block writes "Closing Function" and returns false.
     bool start(const std::string& countSql, const db::Values& binds);
+    // The same with the block count already read (null: none).
+    bool start(std::optional<std::int64_t> blocks);
     // Resets the bar, computes its step and writes the three labels.
     void labels(const std::string& funname, const std::string& fundescr, const std::string& repid);
 

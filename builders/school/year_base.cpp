@@ -250,10 +250,7 @@ public:
         addColumns(r.tr, f2012);
         const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
         const std::string next = builders::nextCode(r.district);
-        if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + src +
-                         " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?",
-                     {r.district, r.district, next}))
-            return;
+        if (!r.start(builders::countBlocks(r.tr, src, r.district, ""))) return;
         r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
         r.tstatename = builders::readStateName(r.tr, r.district, r.year);
         r.status("Deleting");

@@ -219,10 +219,7 @@ bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& sch
 void schoolGrades(rt::Context& ctx, const std::string& year) {
     Run r(ctx, year);
     const std::string next = builders::nextCode(r.district);
-    if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ? AND "
-                 "SchCd >= ? AND SchCd < ?",
-                 {r.district, r.district, next}))
-        return;
+    if (!r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""))) return;
     r.labels(" F_Sch_SchGrade", " School Grading", " S-99");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
     r.status("Deleting");

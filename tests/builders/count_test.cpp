@@ -2,6 +2,7 @@
 // number of teachers, and the progress protocol.
 #include <map>
 
+#include "builders/run.h"
 #include "builders/school/facilities.h"
 #include "builders/school/year_base.h"
 #include "tests/builders/fixture.h"
@@ -9,6 +10,8 @@
 using namespace tavo;
 
 namespace {
+
+const char* const kYearText = "2012-13";
 
 struct Cell {
     int mgt, rur;
@@ -199,6 +202,42 @@ TEST_P(CountBuilders, SchoolsByNumberOfTeachers) {
     // Blocks of every year count: 090101, 090102, 090103; two are visited.
     EXPECT_EQ(progress().st_district, " 090102 - South - 2/3");
     EXPECT_EQ(progress().st_funprogress, "Function : 67%");
+}
+
+// The block count that steps along the school-code index counts what a grouped count of the
+// district's codes counts: codes shorter than a block, a block whose next code after counting its
+// last digit up would skip the block that follows it ("09059:" after "090599"), the last ASCII
+// character, a letter beyond ASCII, a space, codes of another year and of other districts ("090:1"
+// lies between "0909" and the code after it, "0910").
+TEST_P(CountBuilders, BlockCountAsTheGroupedCount) {
+    const std::vector<std::pair<const char*, const char*>> codes = {
+        {"0905", kYearText},        {"09050", kYearText},       {"09050100001", kYearText},
+        {"09050100002", kYearText}, {"09059900001", kYearText}, {"09059:1", kYearText},
+        {"0905~~1", kYearText},     {"0905\xc3\xa9" "12", kYearText}, {"0905\xc3\xa9" "13", kYearText},
+        {"0905 1x", kYearText},     {"09050300001", "2011-12"},  {"09061", kYearText},
+        {"0904999", kYearText},     {"090:1", kYearText}};
+    for (const auto& [code, year] : codes) exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year) VALUES (?, ?)", {code, year});
+    struct Case {
+        const char* district;
+        std::string year;
+        std::int64_t blocks;
+    };
+    for (const Case& c : std::vector<Case>{{"0905", test::kYear, 8}, {"0905", "", 9}, {"0906", test::kYear, 1},
+                                           {"0907", "", 0}, {"090", "", 0}, {"0909", "", 0},
+                                           {"0901", "", 3}}) {
+        const auto n = builders::countBlocks(tran, "KARVO_KeyVar", c.district, c.year);
+        ASSERT_TRUE(n) << tran.SQLErrText;
+        EXPECT_EQ(*n, c.blocks) << c.district << " " << c.year;
+        std::string sql = "SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?";
+        db::Values binds{c.district};
+        if (!c.year.empty()) {
+            sql += " AND Ac_Year = ?";
+            binds.emplace_back(c.year);
+        }
+        EXPECT_EQ(*n, count(sql, binds)) << c.district << " " << c.year;
+    }
+    exec("DROP TABLE KARVO_KeyVar");
+    EXPECT_FALSE(builders::countBlocks(tran, "KARVO_KeyVar", "0905", ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CountBuilders, ::testing::ValuesIn(test::backends()),
