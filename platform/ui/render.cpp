@@ -786,6 +786,27 @@ void ReportDocument::Impl::build() {
 // The parts of a free-form card: the objects without a section first (as one full-width table),
 // then the sections in the layout's order, a left section and the right one after it side by
 // side. Each part is one slice of the card.
+// A column of a card's table that holds only empty texts separates two tables standing side by
+// side in one section: it is left blank, without boxes.
+static void unboxGapColumns(BandSpec& b) {
+    std::map<int, bool> blank;  // column -> only empty texts so far
+    auto isEmptyText = [](const Cell& c) {
+        return c.obj->kind == ObjectKind::Text && c.obj->text.empty() && c.obj->background.empty() && c.obj->visible.empty();
+    };
+    for (const auto& l : b.lines)
+        for (const auto& c : l.cells) {
+            const bool title = std::any_of(b.owned.begin(), b.owned.end(), [&](const Object& t) { return &t == c.obj; });
+            if (title) continue;
+            for (int k = c.col; k < c.col + c.span; ++k) {
+                auto [it, added] = blank.emplace(k, true);
+                it->second = it->second && c.span == 1 && isEmptyText(c);
+            }
+        }
+    for (auto& l : b.lines)
+        for (auto& c : l.cells)
+            if (c.span == 1 && blank.count(c.col) && blank[c.col]) c.boxed = false;
+}
+
 void ReportDocument::Impl::buildCardParts() {
     cardParts.clear();
     const layout::Band* det = lay.band(BandKind::Detail);
@@ -873,6 +894,7 @@ void ReportDocument::Impl::buildCardParts() {
             }
             if (b.segments.empty()) continue;
             for (auto& l : b.lines) l.grid = true;
+            unboxGapColumns(b);
             bands.push_back(std::move(b));
         }
         if (bands.empty()) return;

@@ -658,3 +658,54 @@ bands:
 }
 
 }  // namespace
+
+namespace {
+
+// Two small tables side by side in one full-width section, a column of empty texts between them.
+const char* kGapCard = R"YAML(name: r_gap
+style: freeform
+columns:
+  - {name: a, type: number}
+  - {name: b, type: number}
+sections:
+  - {name: s, title: "Two tables", widths: [2, 1, 2]}
+bands:
+  detail:
+    - {text: "Left", section: s, row: 0}
+    - {text: "", section: s, row: 0}
+    - {text: "Right", section: s, row: 0}
+    - {column: a, section: s, row: 1}
+    - {text: "", section: s, row: 1}
+    - {column: b, section: s, row: 1}
+    - {text: "", section: s, row: 2}
+    - {text: "", section: s, row: 2}
+    - {column: b, section: s, row: 2}
+)YAML";
+
+TEST_F(Render, EmptyColumnBetweenTwoTablesOfACardIsLeftBlank) {
+    store.loadSaved(layout::parseLayout(kGapCard, "r_gap.yaml"), {}, {{db::Value(11LL), db::Value(22LL)}});
+    const ui::ReportDocument doc(store);
+    const QSizeF page = doc.pageSizePoints();
+    QImage img(static_cast<int>(page.width() * 2), static_cast<int>(page.height() * 2), QImage::Format_RGB32);
+    QPainter p(&img);
+    doc.paintPage(p, 1, QRectF(0, 0, img.width(), img.height()));
+    p.end();
+    // Horizontal borders crossed going down the middle of a column (x as a share of the content width).
+    const double margin = 28 * 2, content = img.width() - 2 * margin;
+    auto bordersDown = [&](double share) {
+        const int x = static_cast<int>(margin + share * content);
+        int runs = 0;
+        bool inLine = false;
+        for (int y = 0; y < img.height() / 3; ++y) {
+            const bool dark = qGray(img.pixel(x, y)) < 230;
+            runs += dark && !inLine;
+            inLine = dark;
+        }
+        return runs;
+    };
+    EXPECT_EQ(bordersDown(0.2), 4);  // the left table: three rows boxed (an empty text under a figure too)
+    EXPECT_EQ(bordersDown(0.8), 4);
+    EXPECT_EQ(bordersDown(0.5), 0);  // the gap between them
+}
+
+}  // namespace
