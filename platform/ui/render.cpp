@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -1114,24 +1116,47 @@ void ReportDocument::Impl::paintGraph(QPainter& p, const QRectF& body, long long
     chart.legend()->setFont(f);
     chart.legend()->setVisible(g.type == layout::GraphType::Pie || series.size() > 1);
     chart.legend()->setAlignment(Qt::AlignBottom);
+    // One pie per series, side by side, their slices coloured alike so one legend names the
+    // categories of all of them.
+    std::vector<QPieSeries*> pies;
     if (g.type == layout::GraphType::Pie) {
-        auto* pie = new QPieSeries;
-        double total = 0;
-        for (const auto& c : cats) total += sums[{series.empty() ? QString() : series.front(), c}];
-        for (const auto& c : cats) {
-            const double v = sums[{series.empty() ? QString() : series.front(), c}];
-            auto* sl = pie->append(c, v);
-            sl->setLabelFont(f);
-            const QString pct = QString::fromStdString(layout::formatValue(Value(total > 0 ? v / total : 0.0), "0.00%"));
-            // A slice shows its share of the whole (its series' name when there are several);
-            // the legend names the categories.
-            sl->setLabel(series.size() > 1 ? series.front() : pct);
-            sl->setLabelVisible(true);
+        const size_t n = std::max<size_t>(1, series.size());
+        const double across = body.width() / static_cast<double>(n);
+        const double pieSize = std::clamp(0.55 * across / std::max(1.0, body.height() * 0.7), 0.2, 0.7);
+        for (size_t si = 0; si < n; ++si) {
+            const QString sname = series.empty() ? QString() : series[si];
+            auto* pie = new QPieSeries;
+            pie->setName(sname);
+            pie->setHorizontalPosition((static_cast<double>(si) + 0.5) / static_cast<double>(n));
+            pie->setVerticalPosition(0.55);
+            pie->setPieSize(pieSize);
+            double total = 0;
+            for (const auto& c : cats) total += sums[{sname, c}];
+            for (size_t ci = 0; ci < cats.size(); ++ci) {
+                const double v = sums[{sname, cats[ci]}];
+                auto* sl = pie->append(cats[ci], v);
+                sl->setLabelFont(f);
+                // A slice shows its share of its series' whole, or the series' name when there
+                // are several.
+                const QString pct = QString::fromStdString(layout::formatValue(Value(total > 0 ? v / total : 0.0), "0.00%"));
+                sl->setLabel(series.size() > 1 ? sname : pct);
+                sl->setLabelVisible(true);
+            }
+            chart.addSeries(pie);
+            pies.push_back(pie);
         }
-        chart.addSeries(pie);
-        const auto markers = chart.legend()->markers(pie);
-        for (qsizetype i = 0; i < markers.size() && i < static_cast<qsizetype>(cats.size()); ++i)
-            markers[i]->setLabel(cats[static_cast<size_t>(i)]);
+        for (size_t si = 0; si < pies.size(); ++si) {
+            const auto markers = chart.legend()->markers(pies[si]);
+            for (qsizetype i = 0; i < markers.size() && i < static_cast<qsizetype>(cats.size()); ++i) {
+                markers[i]->setLabel(cats[static_cast<size_t>(i)]);
+                markers[i]->setVisible(si == 0);
+            }
+            if (si > 0)
+                for (qsizetype i = 0; i < pies[si]->count() && i < pies[0]->count(); ++i) {
+                    pies[si]->slices()[i]->setBrush(pies[0]->slices()[i]->brush());
+                    pies[si]->slices()[i]->setPen(pies[0]->slices()[i]->pen());
+                }
+        }
     } else {
         QAbstractBarSeries* bars = g.type == layout::GraphType::Bar ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
                                                                     : static_cast<QAbstractBarSeries*>(new QBarSeries);
@@ -1170,11 +1195,35 @@ void ReportDocument::Impl::paintGraph(QPainter& p, const QRectF& body, long long
         bars->attachAxis(catAxis);
         bars->attachAxis(valAxis);
     }
+    // The legend is headed by the label of what it names, on a line of its own above its entries:
+    // the series of bars, the categories of pie slices.
+    const QString legendTitle =
+        QString::fromStdString(g.type == layout::GraphType::Pie ? g.categoryLabel : g.seriesLabel);
+    const QFontMetricsF lfm(f);
+    if (!legendTitle.isEmpty() && chart.legend()->isVisible()) {
+        qreal l = 0, t = 0, r = 0, b = 0;
+        chart.legend()->getContentsMargins(&l, &t, &r, &b);
+        chart.legend()->setContentsMargins(l, t + lfm.height() + 6, r, b);
+    }
     QGraphicsScene scene;
     scene.addItem(&chart);
     chart.setGeometry(QRectF(QPointF(0, 0), body.size()));
     scene.setSceneRect(QRectF(QPointF(0, 0), body.size()));
+    if (chart.layout()) chart.layout()->activate();
+    std::vector<std::unique_ptr<QGraphicsSimpleTextItem>> texts;
+    auto addText = [&](const QString& t, const QFont& font, QPointF centreTop) {
+        auto item = std::make_unique<QGraphicsSimpleTextItem>(t);
+        item->setFont(font);
+        item->setPos(centreTop.x() - item->boundingRect().width() / 2, centreTop.y());
+        scene.addItem(item.get());
+        texts.push_back(std::move(item));
+    };
+    if (!legendTitle.isEmpty() && chart.legend()->isVisible()) {
+        const QRectF lg = chart.legend()->geometry();
+        addText(legendTitle, f, QPointF(lg.center().x(), lg.top() + 4));
+    }
     scene.render(&p, body, scene.sceneRect());
+    for (auto& t : texts) scene.removeItem(t.get());
     scene.removeItem(&chart);
 }
 

@@ -26,7 +26,7 @@
 //                  layout's sections, each a titled table (a run of left and right sections in
 //                  two columns); a card is kept on one page when it fits, else breaks between
 //                  its sections.
-//   graph          the header, a chart of the rows (bar, column or pie) filling the page, the
+//   graph          the header, a chart of the rows (bar, column or pie; a pie per series) filling the page, the
 //                  footer.
 //   composite      the nested reports of its bands one after the other, each with its own pages.
 // Texts: Arial (mapped to a metric-compatible font when Arial is not installed) 8 points, header

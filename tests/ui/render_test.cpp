@@ -381,6 +381,7 @@ struct GraphCase {
     const char* type;
     const char* series;  // "" = one series
     std::vector<std::string> texts;  // on the page
+    std::pair<std::string, std::string> leftOf = {};  // every first word stands left of every second
 };
 
 class RenderGraph : public Render, public ::testing::WithParamInterface<GraphCase> {};
@@ -401,7 +402,7 @@ graph:
   value: "pupils"
   categoryaxis: "District"
   valueaxis: "Pupils"
-)YAML" + (std::string(c.series).empty() ? "" : std::string("  series: \"") + c.series + "\"\n") + R"YAML(bands:
+)YAML" + (std::string(c.series).empty() ? "" : std::string("  series: \"") + c.series + "\"\n  seriesaxis: \"Sex of pupils\"\n") + R"YAML(bands:
   header:
     - {text: "G r a p h   o f   E n r o l m e n t", align: center}
   footer:
@@ -419,16 +420,30 @@ graph:
     const std::string t = pageText(pdf, 1);
     for (const auto& want : c.texts) EXPECT_NE(t.find(want), std::string::npos) << want << " in\n" << t;
     EXPECT_NE(t.find("Page 1 of 1"), std::string::npos);
+    if (!c.leftOf.first.empty()) {
+        double rightmostFirst = 0, leftmostSecond = 1e9;
+        int firsts = 0, seconds = 0;
+        for (const auto& w : pageWords(pdf, 1)) {
+            if (w.text == c.leftOf.first) rightmostFirst = std::max(rightmostFirst, w.xMax), ++firsts;
+            if (w.text == c.leftOf.second) leftmostSecond = std::min(leftmostSecond, w.xMin), ++seconds;
+        }
+        EXPECT_GT(firsts, 0);
+        EXPECT_GT(seconds, 0);
+        EXPECT_LT(rightmostFirst, leftmostSecond);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Types, RenderGraph,
     ::testing::Values(
         GraphCase{"column", "", {"Enrolment by District", "Chanira", "Halkotudi", "Purtalsar", "District", "Pupils"}},
-        GraphCase{"bar", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "Boys", "Girls", "Pupils"}},
+        GraphCase{"bar", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "Boys", "Girls", "Pupils", "Sex of pupils"}},
         // One series: each slice shows its share of the whole (250 + 450 + 650 = 1350).
-        GraphCase{"pie", "", {"Enrolment by District", "18.52%", "33.33%", "48.15%", "Chanira", "Purtalsar"}}),
-    [](const auto& info) { return std::string(info.param.type); });
+        GraphCase{"pie", "", {"Enrolment by District", "18.52%", "33.33%", "48.15%", "Chanira", "Purtalsar"}},
+        // Several series: a pie each, side by side, its slices labelled with its series; the
+        // legend, headed by the category label, names the categories.
+        GraphCase{"pie", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "District"}, {"Boys", "Girls"}}),
+    [](const auto& info) { return std::string(info.param.type) + (std::string(info.param.series).empty() ? "" : "_by_series"); });
 
 TEST(RenderLoad, GraphSettingsAreCheckedWhenTheLayoutLoads) {
     const std::string base = "name: g\nstyle: graph\ncolumns: [a, b]\n";
