@@ -117,7 +117,7 @@ public:
         if (!r.check("Error in Declaring District Cursor")) return 0;
 
         std::vector<Block> blocks;
-        if (!r.openBlocks(districtBlocksSql("KARVO_KeyVar", false), {r.district, next}, blocks)) return 0;
+        if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return 0;
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block.
         bool district = false;

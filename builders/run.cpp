@@ -1,6 +1,7 @@
 #include "builders/run.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tavo::builders {
 
@@ -85,52 +86,119 @@ void Run::set(std::string rt::ProgressAr::*field, const std::string& text) {
 
 void Run::status(const std::string& text) { set(&rt::ProgressAr::st_status, text); }
 
-std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
-                                        const std::string& year) {
-    const std::string ofYear = year.empty() ? "" : " AND Ac_Year = ?";
-    auto ascii = [](const std::string& s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return c > 0 && c < '\x7f'; });
-    };
-    if (district.size() != 4 || !ascii(district)) {
-        std::optional<std::int64_t> n;
-        db::Values binds{district, district, nextCode(district)};
-        if (!year.empty()) binds.emplace_back(year);
-        if (tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + table +
-                              " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?" + ofYear,
-                          binds, {&n}) != 0)
-            return std::nullopt;
-        return n.value_or(0);
-    }
-    // The first code at or after `from` (after it, strict) among those that begin with the
-    // district code: below the district code with its last character counted up by one.
-    std::string end = district;
-    ++end.back();
-    const std::string first = "SELECT MIN(SchCd), SUBSTR(MIN(SchCd), 1, 6) FROM " + table + " WHERE SchCd ";
-    const std::string range = " ? AND SchCd < ?" + ofYear;
-    const std::string probe = first + ">=" + range, probeAfter = first + ">" + range;
-    std::int64_t n = 0;
-    std::string from = district, last;
+namespace {
+
+// A district code the index can be stepped along: four ASCII characters.
+bool ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c > 0 && c < '\x7f'; });
+}
+bool steppable(const std::string& district) { return district.size() == 4 && ascii(district); }
+
+// The smallest code above every code that begins with an ASCII prefix: the prefix with its last
+// character counted up by one.
+std::string pastPrefix(std::string prefix) {
+    ++prefix.back();
+    return prefix;
+}
+
+// The distinct six-character prefixes (blocks) of the school codes of `table` that meet `where`
+// (with its binds; may be empty), lie at or above `from` and below `below` (unless empty) and,
+// unless `year` is empty, are of the year; appended to `blocks` in code order. Each statement
+// finds the first code of the next block through the index on the code. False when one fails.
+bool blocksAlongIndex(db::Transaction& tr, const std::string& table, const std::string& where,
+                      const db::Values& whereBinds, std::string from, const std::string& below,
+                      const std::string& year, std::vector<std::string>& blocks) {
+    const std::string head = "SELECT MIN(SchCd), SUBSTR(MIN(SchCd), 1, 6) FROM " + table + " WHERE " +
+                             (where.empty() ? "" : where + " AND ") + "SchCd ";
+    const std::string tail = std::string(" ?") + (below.empty() ? "" : " AND SchCd < ?") +
+                             (year.empty() ? "" : " AND Ac_Year = ?");
+    const std::string atOrAbove = head + ">=" + tail, above = head + ">" + tail;
     bool strict = false;
     for (;;) {
-        std::optional<std::string> code, blk;
-        db::Values binds{from, end};
+        db::Values binds = whereBinds;
+        binds.emplace_back(from);
+        if (!below.empty()) binds.emplace_back(below);
         if (!year.empty()) binds.emplace_back(year);
-        if (tr.selectInto(strict ? probeAfter : probe, binds, {&code, &blk}) != 0) return std::nullopt;
-        if (!code || !blk) return n;
+        std::optional<std::string> code, blk;
+        if (tr.selectInto(strict ? above : atOrAbove, binds, {&code, &blk}) != 0) return false;
+        if (!code || !blk) return true;
         // The codes of a block follow one another.
-        if (*blk != last) ++n;
-        last = *blk;
+        if (blocks.empty() || blocks.back() != *blk) blocks.push_back(*blk);
         if (blk->size() == 6 && ascii(*blk)) {
-            // The smallest code above every code that begins with the block: the block with its
-            // last character counted up by one.
-            from = *blk;
-            ++from.back();
+            from = pastPrefix(*blk);
             strict = false;
         } else {
             from = *code;  // a short code: the codes that extend it are other blocks
             strict = true;
         }
     }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
+                                        const std::string& year) {
+    if (!steppable(district)) {
+        std::optional<std::int64_t> n;
+        db::Values binds{district, district, nextCode(district)};
+        if (!year.empty()) binds.emplace_back(year);
+        if (tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM " + table +
+                              " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?" +
+                              (year.empty() ? "" : " AND Ac_Year = ?"),
+                          binds, {&n}) != 0)
+            return std::nullopt;
+        return n.value_or(0);
+    }
+    // The codes from the district code up to the district code counted up by one are those that
+    // begin with it.
+    std::vector<std::string> blocks;
+    if (!blocksAlongIndex(tr, table, "", {}, district, pastPrefix(district), year, blocks)) return std::nullopt;
+    return static_cast<std::int64_t>(blocks.size());
+}
+
+std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,
+                                                 const std::string& district, const std::string& year) {
+    std::vector<Block> out;
+    auto read = [&](const std::string& sql, const db::Values& binds) {
+        db::ResultSet rs;
+        if (tr.query(sql, binds, rs) != 0) return false;
+        for (auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString()});
+        return true;
+    };
+    if (!steppable(district)) {
+        db::Values binds{district, nextCode(district)};
+        if (!year.empty()) binds.emplace_back(year);
+        if (!read(districtBlocksSql(table, !year.empty()), binds)) return std::nullopt;
+        return out;
+    }
+    // The district codes that begin with the district's, each the first above the one before.
+    std::vector<std::string> districts;
+    const std::string end = pastPrefix(district);
+    for (bool first = true;; first = false) {
+        std::optional<std::string> d;
+        if (tr.selectInto(std::string("SELECT MIN(DistCd) FROM ") + table + " WHERE DistCd " + (first ? ">=" : ">") +
+                              " ? AND DistCd < ?",
+                          {first ? district : districts.back(), end}, {&d}) != 0)
+            return std::nullopt;
+        if (!d) break;
+        districts.push_back(*d);
+    }
+    // The blocks of their school codes, then the names of those KARVO_Block knows.
+    std::set<std::string> codes;
+    for (const auto& d : districts) {
+        std::vector<std::string> blocks;
+        if (!blocksAlongIndex(tr, table, "DistCd = ?", {d}, "", "", year, blocks)) return std::nullopt;
+        codes.insert(blocks.begin(), blocks.end());
+    }
+    if (codes.empty()) return out;
+    std::string sql = "SELECT DISTINCT BlkCd, BlkName FROM KARVO_Block WHERE BlkCd IN (";
+    db::Values binds;
+    for (const auto& c : codes) {
+        sql += binds.empty() ? "?" : ", ?";
+        binds.emplace_back(c);
+    }
+    if (!read(sql + ") ORDER BY 1, 2", binds)) return std::nullopt;
+    return out;
 }
 
 bool Run::start(const std::string& countSql, const db::Values& binds) {
@@ -172,6 +240,13 @@ bool Run::fail(const std::string& title, const std::string& text) {
 
 void Run::box(const std::string& title, const std::string& text) {
     ctx.ui.messageBox(title, text, rt::Icon::StopSign);
+}
+
+bool Run::openDistrictBlocks(const std::string& table, bool ofYear, std::vector<Block>& out) {
+    auto blocks = districtBlocks(tr, table, district, ofYear ? year : "");
+    if (!blocks) return fail("Error in Opening District Cursor");
+    out = std::move(*blocks);
+    return true;
 }
 
 bool Run::openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,

@@ -53,6 +53,12 @@ struct Block {
 // are found first, so that each block is looked up once.
 std::string districtBlocksSql(const std::string& table, bool ofYear);
 
+// The rows of that cursor (with a year unless it is empty), found by stepping along the indexes
+// on the district and school codes from one block to the next instead of reading every row of
+// the district. Null when a statement fails.
+std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,
+                                                 const std::string& district, const std::string& year);
+
 // Whether one statement over the district's school-code range covers the given blocks as their
 // own statements do: every code begins with the district code (a school's district code can name
 // another district than its school code) and none comes twice (a code that KARVO_Block names
@@ -96,6 +102,8 @@ public:
     void box(const std::string& title, const std::string& text);
 
     // The block cursor: false (after its box) when it cannot be opened.
+    // The district's block cursor over `table` (of the run's year when ofYear) the same way.
+    bool openDistrictBlocks(const std::string& table, bool ofYear, std::vector<Block>& out);
     bool openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,
                     const std::string& failTitle = "Error in Opening District Cursor");
 

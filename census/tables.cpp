@@ -97,6 +97,7 @@ void schools(std::vector<db::TableDef>& out) {
          zero(num("SchTypeHS", 1)), zero(num("SchMgtS", 2)), zero(num("SchMgtHS", 2))});
     keyvar.keyName = "PK_KARVO_KEYVAR";
     keyvar.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
+    keyvar.indexes.push_back({"DistCd", "SchCd"});  // the district's codes of every year in code order
     out.push_back(std::move(keyvar));
     out.push_back(schoolTable(
         "KARVO_BldEqp",

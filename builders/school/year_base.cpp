@@ -265,9 +265,7 @@ public:
         r.status("Initializing Districts");
         if (!r.check("Error in Declaring District Cursor")) return;
         std::vector<Block> blocks;
-        db::Values blockCursorBinds{r.district, next};
-        if (f2012) blockCursorBinds.push_back(r.year);
-        if (!r.openBlocks(builders::districtBlocksSql(src, f2012), blockCursorBinds, blocks)) return;
+        if (!r.openDistrictBlocks(src, f2012, blocks)) return;
         // The whole district's statements in one group, then each block's progress as the block
         // loop shows it; when the group fails, block by block.
         if (builders::districtWide(blocks, r.district) && districtGrouped(blocks)) {

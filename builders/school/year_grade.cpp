@@ -231,8 +231,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     r.status("Initializing Districts");
     if (!r.check("Error in Declaring District Cursor")) return;
     std::vector<Block> blocks;
-    if (!r.openBlocks(builders::districtBlocksSql("KARVO_KeyVar", false), {r.district, next}, blocks))
-        return;
+    if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return;
     std::vector<db::Values> all;
     if (!builders::schoolRows(r.tr, kSchoolSql, indicatorParts(), {r.year, r.district, next}, all)) {
         r.fail("Error in Opening School Cursor");

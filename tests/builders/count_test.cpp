@@ -1,5 +1,6 @@
 // The count engine on its member tables: facility and classroom-condition counts, schools by
 // number of teachers, and the progress protocol.
+#include <array>
 #include <map>
 
 #include "builders/run.h"
@@ -238,6 +239,46 @@ TEST_P(CountBuilders, BlockCountAsTheGroupedCount) {
     }
     exec("DROP TABLE KARVO_KeyVar");
     EXPECT_FALSE(builders::countBlocks(tran, "KARVO_KeyVar", "0905", ""));
+}
+
+// The block cursor stepped along the indexes gives the rows of the grouped cursor: blocks of the
+// schools whose district code is the district's, whatever their school code says, of the year or
+// of every year, with their names, without the codes KARVO_Block does not know.
+TEST_P(CountBuilders, BlockCursorAsTheGroupedCursor) {
+    const std::vector<std::array<const char*, 3>> schools = {
+        {"09050100001", kYearText, "0905"}, {"09050100002", "2011-12", "0905"}, {"09050200001", "2011-12", "0905"},
+        {"09060100001", kYearText, "0905"}, {"09050300001", kYearText, "0906"}, {"09050500001", kYearText, nullptr},
+        {"0905", kYearText, "0905"},        {"09059:1", kYearText, "0905"}};
+    for (const auto& [code, year, dist] : schools)
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd) VALUES (?, ?, ?)",
+             {code, year, dist ? db::Value(dist) : db::Value()});
+    exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090501', 'A'), ('090502', 'B'), ('090601', 'C'), "
+         "('090503', 'D'), ('090505', 'F'), ('09059:', 'G')");
+    ASSERT_EQ(tran.commit(), 0);
+    struct Case {
+        const char* district;
+        std::string year;
+        std::vector<std::string> blocks;  // code and name
+    };
+    for (const Case& c : std::vector<Case>{{"0905", test::kYear, {"090501 A", "09059: G", "090601 C"}},
+                                           {"0905", "", {"090501 A", "090502 B", "09059: G", "090601 C"}},
+                                           {"0906", test::kYear, {"090503 D"}},
+                                           {"0907", "", {}},
+                                           {"090", "", {}},
+                                           {"0901", test::kYear, {"090101 North"}}}) {
+        const auto blocks = builders::districtBlocks(tran, "KARVO_KeyVar", c.district, c.year);
+        ASSERT_TRUE(blocks) << tran.SQLErrText;
+        std::vector<std::string> got;
+        for (const auto& b : *blocks) got.push_back(b.code + " " + b.name);
+        EXPECT_EQ(got, c.blocks) << c.district << " " << c.year;
+        db::ResultSet rs;
+        db::Values binds{c.district, builders::nextCode(c.district)};
+        if (!c.year.empty()) binds.emplace_back(c.year);
+        ASSERT_EQ(tran.query(builders::districtBlocksSql("KARVO_KeyVar", !c.year.empty()), binds, rs), 0);
+        std::vector<std::string> cursor;
+        for (const auto& r : rs.rows) cursor.push_back(r[0].toString() + " " + r[1].toString());
+        EXPECT_EQ(got, cursor) << c.district << " " << c.year;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CountBuilders, ::testing::ValuesIn(test::backends()),
