@@ -136,6 +136,27 @@ bool blocksAlongIndex(db::Transaction& tr, const std::string& table, const std::
 
 }  // namespace
 
+std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
+                                                         const std::string& district, const std::string& year) {
+    std::vector<std::string> blocks;
+    if (!steppable(district)) {
+        db::ResultSet rs;
+        db::Values binds{district, district, nextCode(district)};
+        if (!year.empty()) binds.emplace_back(year);
+        if (tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 6) FROM " + table +
+                         " WHERE SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND SchCd < ?" +
+                         (year.empty() ? "" : " AND Ac_Year = ?") + " ORDER BY 1",
+                     binds, rs) != 0)
+            return std::nullopt;
+        for (const auto& r : rs.rows) blocks.push_back(r[0].toString());
+        return blocks;
+    }
+    // The codes from the district code up to the district code counted up by one are those that
+    // begin with it.
+    if (!blocksAlongIndex(tr, table, "", {}, district, pastPrefix(district), year, blocks)) return std::nullopt;
+    return blocks;
+}
+
 std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
                                         const std::string& year) {
     if (!steppable(district)) {
@@ -149,11 +170,9 @@ std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& 
             return std::nullopt;
         return n.value_or(0);
     }
-    // The codes from the district code up to the district code counted up by one are those that
-    // begin with it.
-    std::vector<std::string> blocks;
-    if (!blocksAlongIndex(tr, table, "", {}, district, pastPrefix(district), year, blocks)) return std::nullopt;
-    return static_cast<std::int64_t>(blocks.size());
+    const auto blocks = blocksOfDistrict(tr, table, district, year);
+    if (!blocks) return std::nullopt;
+    return static_cast<std::int64_t>(blocks->size());
 }
 
 std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,

@@ -39,6 +39,9 @@ std::string nextCode(const std::string& prefix);
 // COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) over those rows, found by stepping along the index on the
 // school code from one block's first code to the next block's instead of reading every row.
 // Null when a statement fails.
+// Those blocks themselves, in code order.
+std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
+                                                         const std::string& district, const std::string& year);
 std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
                                         const std::string& year);
 

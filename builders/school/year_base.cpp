@@ -258,8 +258,9 @@ public:
                      "AND SchCd < ?",
                      {r.year, r.district, r.district, next});
         if (f2012)
-            r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ?",
-                         {r.district});
+            r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ? AND "
+                         "CluCd >= ? AND CluCd < ?",
+                         {r.district, r.district, next});
         r.status("Commiting");
         r.tr.commit();
         r.status("Initializing Districts");
@@ -351,13 +352,19 @@ private:
     // as the totals are that format's only enrolment source. False when a statement fails.
     bool deleteTotals(const std::vector<Block>& blocks, const Scope& sc, const db::Values& binds) {
         if (f2012) return r.tr.execute(totalsDelete(sc), binds) == 0;
-        db::ResultSet rs;
-        if (r.tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 6) FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " +
-                           sc.codes("SchCd"),
-                       binds, rs) != 0)
-            return false;
         std::set<std::string> withItems;
-        for (const auto& row : rs.rows) withItems.insert(row[0].toString());
+        if (sc.blocks == 0) {
+            db::ResultSet rs;
+            if (r.tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 6) FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND " +
+                               sc.codes("SchCd"),
+                           binds, rs) != 0)
+                return false;
+            for (const auto& row : rs.rows) withItems.insert(row[0].toString());
+        } else {
+            const auto items = builders::blocksOfDistrict(r.tr, "KARVO_Enrolment09", r.district, r.year);
+            if (!items) return false;
+            withItems.insert(items->begin(), items->end());
+        }
         std::vector<Block> kept;
         for (const auto& b : blocks)
             if (withItems.count(b.code)) kept.push_back(b);
