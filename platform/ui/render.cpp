@@ -797,8 +797,7 @@ static void unboxGapColumns(BandSpec& b) {
     };
     for (const auto& l : b.lines)
         for (const auto& c : l.cells) {
-            const bool title = std::any_of(b.owned.begin(), b.owned.end(), [&](const Object& t) { return &t == c.obj; });
-            if (title) continue;
+            if (!c.boxed) continue;  // titles and headings across the section
             for (int k = c.col; k < c.col + c.span; ++k) {
                 auto [it, added] = blank.emplace(k, true);
                 it->second = it->second && c.span == 1 && isEmptyText(c);
@@ -883,6 +882,14 @@ void ReportDocument::Impl::buildCardParts() {
                     c.font = fontFor(*o, BandKind::Detail, false);
                     next[lineOf(o)] += o->span;
                     b.lines[first + lineOf(o)].cells.push_back(c);
+                }
+                // A bold text alone across the section heads a part of it, like the section's
+                // own title: unboxed, so no frame runs past the narrower table under it.
+                for (size_t li = first; li < first + static_cast<size_t>(lines); ++li) {
+                    auto& cells = b.lines[li].cells;
+                    if (cells.size() == 1 && cells[0].span >= cols && cells[0].obj->kind == ObjectKind::Text &&
+                        cells[0].font.font.bold())
+                        cells[0].boxed = false;
                 }
                 Segment seg;
                 seg.firstCol = col;

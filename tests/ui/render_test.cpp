@@ -676,7 +676,8 @@ bands:
 
 namespace {
 
-// Two small tables side by side in one full-width section, a column of empty texts between them.
+// Two small tables side by side in one full-width section, a column of empty texts between them,
+// and under them a bold text across the section that heads what follows.
 const char* kGapCard = R"YAML(name: r_gap
 style: freeform
 columns:
@@ -695,6 +696,7 @@ bands:
     - {text: "", section: s, row: 2}
     - {text: "", section: s, row: 2}
     - {column: b, section: s, row: 2}
+    - {text: "Part two", font: bold, span: 3, section: s, row: 3}
 )YAML";
 
 TEST_F(Render, EmptyColumnBetweenTwoTablesOfACardIsLeftBlank) {
@@ -720,7 +722,7 @@ TEST_F(Render, EmptyColumnBetweenTwoTablesOfACardIsLeftBlank) {
     };
     EXPECT_EQ(bordersDown(0.2), 4);  // the left table: three rows boxed (an empty text under a figure too)
     EXPECT_EQ(bordersDown(0.8), 4);
-    EXPECT_EQ(bordersDown(0.5), 0);  // the gap between them
+    EXPECT_EQ(bordersDown(0.5), 0);  // the gap between them; the heading under them is not boxed
 }
 
 }  // namespace
