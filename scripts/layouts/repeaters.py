@@ -150,13 +150,10 @@ def cmp_layout(member, g):
     lines += d
     if m["summary"]:
         lines.append("  summary:")
-        # The label on a line of its own, like a group's header, over the two lines of totals
-        # labelled as the detail's lines are.
-        s = [obj(text=m["summary"], font="bold", row=0)]
-        s.append(obj(text="Rptrs by Caste:", row=1))
-        s += [obj(expression=f"sum({f})", name=f"s_{f}", format="#,##0", row=1, align="right") for f in FIG]
-        s.append(obj(text="by Reason :", row=2))
-        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=2, align="right") for f in FIG]
+        s = [obj(text=m["summary"], row=0)]
+        s += [obj(expression=f"sum({f})", name=f"s_{f}", format="#,##0", row=0, align="right") for f in FIG]
+        s.append(obj(text="", row=1))
+        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right") for f in FIG]
         lines += s
     lines += footer()
     sort = {"state": None, "dst": "karvo_keyvar_distname A", "blk": "karvo_block_blkname A",

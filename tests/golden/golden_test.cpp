@@ -144,36 +144,36 @@ TEST_P(Golden, ComparisonOfRepeaters) {
          {"District : 2901 Alpha", "District : 2902 Beta",
           figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c6_g", 7}, {"c12_g", 1}}),
           figures("by Reason :", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 4}, {"c12_g", 1}}),
-          figures("Rptrs by Caste:", {{"c5_b", 2}}), "All Districts", figures("Rptrs by Caste:", kStateCaste),
-          figures("by Reason :", kStateReason)}},
+          figures("Rptrs by Caste:", {{"c5_b", 2}}), figures("All Districts", kStateCaste),
+          figures("", kStateReason).substr(1)}},
         {"dw_rep_rptrbycaste_vs_reason_list", kAll, frame(kCompare, {}),
          {"District : Alpha", "Block : North", "Cluster : One", "School : 29010100101 Amber",
           "School : 29010200101 Cedar", "District : Beta", figures("Rptrs by Caste:", kAmber),
-          figures("Rptrs by Caste:", {{"c6_g", 7}}), "by Reason :", "All Schools", figures("Rptrs by Caste:", kStateCaste)}},
+          figures("Rptrs by Caste:", {{"c6_g", 7}}), "by Reason :", figures("All Schools", kStateCaste)}},
         {"dw_rep_rptrbycaste_vs_reason_blk", {"2901", "2012-13", null, null, null},
          frame(kCompare, {"District : Alpha"}),
          {"Block : North", "Block : South", "by Reason :",
-          "All Blocks", figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c6_g", 7}, {"c12_g", 1}})}},
+          figures("All Blocks", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c6_g", 7}, {"c12_g", 1}})}},
         {"dw_rep_rptrbycaste_vs_reason_cls", {"290101", "2012-13", null, null, null},
          frame(kCompare, {"District : Alpha", "Block : North"}),
          {"Cluster : One", "Cluster : Two", figures("Rptrs by Caste:", {{"c2_b", 5}}),
-          figures("by Reason :", {{"c2_b", 4}}), "All Clusters", figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c12_g", 1}})}},
+          figures("by Reason :", {{"c2_b", 4}}), figures("All Clusters", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c12_g", 1}})}},
         {"dw_rep_rptrbycaste_vs_reason_sch", {"2901010001", "2012-13", null, null, null},
          frame(kCompare, {"District : Alpha", "Block : North", "Cluster : One"}),
          {"Amber 29010100101", figures("Rptrs by Caste:", kAmber), figures("by Reason :", kAmber),
-          "All Schools", figures("Rptrs by Caste:", kAmber)}},
+          figures("All Schools", kAmber)}},
         {"dw_rep_rptrbycaste_vs_reason_state_g", {"2012-13", null, both, null}, frame(kCompare, {"KARVO 2010"}),
          {figures("Rptrs by Caste:", kStateCaste), figures("by Reason :", kStateReason)}},
         {"dw_rep_rptrbycaste_vs_reason_dst_g", {"2012-13", null, mgt1, null}, frame(kCompare, {}),
          {figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c6_g", 7}, {"c12_g", 1}}),
-          figures("by Reason :", kAmber), "All Districts", figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c5_b", 2}, {"c6_g", 7}, {"c12_g", 1}})}},
+          figures("by Reason :", kAmber), figures("All Districts", {{"c1_b", 4}, {"c1_g", 2}, {"c5_b", 2}, {"c6_g", 7}, {"c12_g", 1}})}},
         {"dw_rep_rptrbycaste_vs_reason_list_g", {"2012-13", null, mgt1, null}, frame(kCompare, {}),
          {"School : 29010100101 Amber", "School : 29020100101 Delta", figures("Rptrs by Caste:", {{"c5_b", 2}})}},
         {"dw_rep_rptrbycaste_vs_reason_blk_g", {"2901", "2012-13", null, mgt1, null}, frame(kCompare, {}),
          {"Block : North", figures("Rptrs by Caste:", kAmber),
-          "All Blocks", figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c6_g", 7}, {"c12_g", 1}})}},
+          figures("All Blocks", {{"c1_b", 4}, {"c1_g", 2}, {"c6_g", 7}, {"c12_g", 1}})}},
         {"dw_rep_rptrbycaste_vs_reason_cls_g", {"290101", "2012-13", null, both, null}, frame(kCompare, {}),
-         {"Cluster : Two", "All Clusters", figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c12_g", 1}})}},
+         {"Cluster : Two", figures("All Clusters", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c12_g", 1}})}},
         {"dw_rep_rptrbycaste_vs_reason_sch_g", {"2901010002", "2012-13", null, std::vector<Value>{Value(2)}, null},
          frame(kCompare, {"Cluster : Two"}),
          {"Birch 29010100201", figures("Rptrs by Caste:", {{"c2_b", 5}}), figures("by Reason :", {{"c2_b", 4}})}},
@@ -259,12 +259,9 @@ TEST_P(Golden, ListPagesRepeatTheHeadings) {
         EXPECT_EQ(text.find("All Schools") != std::string::npos, p == pages);
     }
     const auto last = lines(pageText(pdf, pages));
-    // The summary: its label on a line of its own, then the totals under it.
-    const auto label = std::find(last.begin(), last.end(), "All Schools");
-    ASSERT_NE(label, last.end());
-    const std::string total = figures("Rptrs by Caste:", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c3_g", 60}, {"c5_b", 2},
-                                                          {"c6_g", 7}, {"c12_g", 1}});
-    EXPECT_NE(std::find(label, last.end(), total), last.end()) << total;
+    const std::string total = figures("All Schools", {{"c1_b", 4}, {"c1_g", 2}, {"c2_b", 5}, {"c3_g", 60}, {"c5_b", 2},
+                                                      {"c6_g", 7}, {"c12_g", 1}});
+    EXPECT_NE(std::find(last.begin(), last.end(), total), last.end()) << total;
 }
 
 // One card a page, in district and block order; the empty card reads "na" and keeps its frame.
