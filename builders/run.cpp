@@ -88,11 +88,17 @@ void Run::status(const std::string& text) { set(&rt::ProgressAr::st_status, text
 
 namespace {
 
-// A district code the index can be stepped along: four ASCII characters.
 bool ascii(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c > 0 && c < '\x7f'; });
 }
-bool steppable(const std::string& district) { return district.size() == 4 && ascii(district); }
+
+// Whether to step along the index rather than read the district's rows in one grouped statement:
+// for a district code of four ASCII characters, on an in-process database, which answers each of
+// the small statements in microseconds. A database server costs a round trip per statement, more
+// than the grouped statement reading the district's rows.
+bool steppable(const db::Transaction& tr, const std::string& district) {
+    return tr.backend() == db::BackendKind::SQLite && district.size() == 4 && ascii(district);
+}
 
 // The smallest code above every code that begins with an ASCII prefix: the prefix with its last
 // character counted up by one.
@@ -139,7 +145,7 @@ bool blocksAlongIndex(db::Transaction& tr, const std::string& table, const std::
 std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
                                                          const std::string& district, const std::string& year) {
     std::vector<std::string> blocks;
-    if (!steppable(district)) {
+    if (!steppable(tr, district)) {
         db::ResultSet rs;
         db::Values binds{district, district, nextCode(district)};
         if (!year.empty()) binds.emplace_back(year);
@@ -159,7 +165,7 @@ std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, co
 
 std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
                                         const std::string& year) {
-    if (!steppable(district)) {
+    if (!steppable(tr, district)) {
         std::optional<std::int64_t> n;
         db::Values binds{district, district, nextCode(district)};
         if (!year.empty()) binds.emplace_back(year);
@@ -184,7 +190,7 @@ std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std:
         for (auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString()});
         return true;
     };
-    if (!steppable(district)) {
+    if (!steppable(tr, district)) {
         db::Values binds{district, nextCode(district)};
         if (!year.empty()) binds.emplace_back(year);
         if (!read(districtBlocksSql(table, !year.empty()), binds)) return std::nullopt;

@@ -37,8 +37,9 @@ std::string nextCode(const std::string& prefix);
 // The number of blocks (six-character school-code prefixes) among the school codes of `table`
 // that begin with the district code, of `year` or, when it is empty, of every year: the value of
 // COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) over those rows, found by stepping along the index on the
-// school code from one block's first code to the next block's instead of reading every row.
-// Null when a statement fails.
+// school code from one block's first code to the next block's instead of reading every row (on
+// SQLite; on a server, where each statement is a round trip, the grouped statement). Null when a
+// statement fails.
 // Those blocks themselves, in code order.
 std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
                                                          const std::string& district, const std::string& year);
@@ -58,7 +59,7 @@ std::string districtBlocksSql(const std::string& table, bool ofYear);
 
 // The rows of that cursor (with a year unless it is empty), found by stepping along the indexes
 // on the district and school codes from one block to the next instead of reading every row of
-// the district. Null when a statement fails.
+// the district (on SQLite, as above). Null when a statement fails.
 std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,
                                                  const std::string& district, const std::string& year);
 
