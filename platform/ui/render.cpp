@@ -74,10 +74,10 @@ struct FontSpec {
 };
 
 // "Arial 8 bold italic underline", any order after the family; missing parts keep the defaults.
-FontSpec parseFont(const std::string& spec, const FontSpec& base) {
+FontSpec parseFont(const std::string& text, const FontSpec& base) {
     FontSpec f = base;
-    if (spec.empty()) return f;
-    QStringList words = QString::fromStdString(spec).split(' ', Qt::SkipEmptyParts);
+    if (text.empty()) return f;
+    QStringList words = QString::fromStdString(text).split(' ', Qt::SkipEmptyParts);
     QStringList family;
     for (const QString& w : words) {
         bool ok = false;

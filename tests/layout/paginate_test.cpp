@@ -12,9 +12,9 @@ namespace {
 //   d10  a detail row of height 10          h10  a group header (keeps with the next slice)
 //   t10  a group trailer                    s10  the summary
 //   n    the next slice starts a new page   k    the next slice keeps with the one after it
-std::vector<Slice> slices(const std::string& spec) {
+std::vector<Slice> slices(const std::string& text) {
     std::vector<Slice> out;
-    std::istringstream in(spec);
+    std::istringstream in(text);
     std::string w;
     bool newPage = false, keep = false;
     long long row = 0;
@@ -51,7 +51,7 @@ std::string layoutOf(const std::vector<Page>& pages) {
 struct Case {
     const char* name;
     double page, header, footer;
-    const char* spec;
+    const char* bands;
     const char* pages;
 };
 
@@ -78,7 +78,7 @@ class PaginateCases : public ::testing::TestWithParam<Case> {};
 TEST_P(PaginateCases, Pages) {
     const Case& c = GetParam();
     const Paginator p(c.page, c.header, c.footer);
-    const auto in = slices(c.spec);
+    const auto in = slices(c.bands);
     const auto pages = p.paginate(in);
     EXPECT_EQ(layoutOf(pages), c.pages);
     // No page overfills its body unless it holds one slice only.
