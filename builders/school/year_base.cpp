@@ -7,6 +7,7 @@
 #include <set>
 
 #include "builders/school_rows.h"
+#include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 
 namespace tavo::school_year {
@@ -224,17 +225,37 @@ const char* kTeacherUpdate =
     "t.Ac_Year = KARVO_R_AnaRepByMCR.Ac_Year AND COALESCE(t.Sex, 9) = 9) "
     "WHERE SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ? AND SchCd >= ? AND SchCd < ?";
 
-std::string totalsInsert(const Scope& sc) {
+// The totals of the scope's schools from their enrolment items of castes 1 to 4 (one row each,
+// by the key). `joined` reads each school's four rows by the key and adds them instead of the 24
+// grouped sums: the same totals, cheaper on SQLite, where the aggregates cost more than the
+// lookups.
+std::string totalsInsert(const Scope& sc, bool joined) {
+    static const char* const kCaste[] = {"a", "b", "c", "d"};
     std::string cols, sums;
     for (int c = 1; c <= 12; ++c)
         for (const char* s : {"B", "G"}) {
-            const std::string n = std::to_string(c);
-            cols += ", C" + n + "_TOT" + s;
-            sums += ", SUM(COALESCE(C" + n + "_" + s + ", 0))";
+            const std::string n = "C" + std::to_string(c) + "_";
+            cols += ", " + n + "TOT" + s;
+            if (!joined) {
+                sums += ", SUM(COALESCE(" + n + s + ", 0))";
+                continue;
+            }
+            sums += ", ";
+            for (int k = 0; k < 4; ++k)
+                sums += (k ? " + COALESCE(" : "COALESCE(") + std::string(kCaste[k]) + "." + n + s + ", 0)";
         }
-    return "INSERT INTO KARVO_TotEnrolment (SCHCD, AC_YEAR" + cols + ") SELECT SchCd, Ac_Year" + sums +
-           " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND " +
-           sc.codes("SchCd") + " GROUP BY SchCd, Ac_Year";
+    const std::string items =
+        " FROM KARVO_Enrolment09 WHERE Ac_Year = :yr AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) AND " +
+        sc.codes("SchCd");
+    const std::string head = "INSERT INTO KARVO_TotEnrolment (SCHCD, AC_YEAR" + cols + ") SELECT ";
+    if (!joined) return head + "SchCd, Ac_Year" + sums + items + " GROUP BY SchCd, Ac_Year";
+    std::string from = " FROM (SELECT DISTINCT SchCd, Ac_Year" + items + ") k";
+    for (int k = 0; k < 4; ++k) {
+        const std::string a = kCaste[k];
+        from += " LEFT JOIN KARVO_Enrolment09 " + a + " ON " + a + ".SchCd = k.SchCd AND " + a +
+                ".Ac_Year = k.Ac_Year AND " + a + ".ItemIdGroup = 1 AND " + a + ".CasteId = " + std::to_string(k + 1);
+    }
+    return head + "k.SchCd, k.Ac_Year" + sums + from;
 }
 
 std::string totalsDelete(const Scope& sc) {
@@ -321,6 +342,7 @@ private:
     std::map<std::string, std::string> lastOfBlock;  // the last school code of each block's rows
 
     std::string insertSql(bool teachers, const Scope& sc) const { return baseInsert(f2012, teachers, sc); }
+    bool joinedTotals() const { return r.tr.dialect().backend() == db::BackendKind::SQLite; }
 
     // The listed blocks' base rows with their teacher counts, read and written in batches, and
     // their totals, under one group: false, and back where it began, when a statement fails.
@@ -332,7 +354,9 @@ private:
         db::StatementGroup group(r.tr);
         std::vector<db::Values> rows;
         std::vector<std::string> columns;
-        auto rebuild = [&] { return deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc), binds) == 0; };
+        auto rebuild = [&] {
+            return deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc, joinedTotals()), binds) == 0;
+        };
         const bool ok = (!f2012 || rebuild()) && readBaseRows(r.tr, f2012, sc, binds, rows, columns) &&
                         builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows) && (f2012 || rebuild());
         if (!ok) {
@@ -439,7 +463,7 @@ private:
         const Scope block;
         const db::Values binds = blockBinds(r.year, blk);
         if (!deleteTotals({Block{blk, ""}}, block, binds) && quiet) return false;
-        if (r.tr.execute(totalsInsert(block), binds) != 0) {
+        if (r.tr.execute(totalsInsert(block, joinedTotals()), binds) != 0) {
             if (quiet) return false;
             r.box("Error in Inserting into Karvo_TotEnrolment", r.tr.SQLErrText);
         }
