@@ -6,6 +6,9 @@
 // schema is created and dropped).
 //
 //   build/bench/bench_builders_compile [schools on SQLite, 50000] [schools on PostgreSQL, 10000]
+//
+// TAVO_BENCH_SQLITE=FILE keeps the SQLite census in FILE (written when missing, reused when
+// present); TAVO_BENCH_ONLY=TEXT measures only the builders whose name contains TEXT.
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,7 +138,22 @@ struct Line {
     double builder = 0, floor = 0, block = -1, statements = -1;
 };
 
-void bench(const std::string& label, const std::string& conn, int schools, bool statements) {
+// The districts of a census written by an earlier run.
+std::vector<std::string> existingDistricts(db::Transaction& tr) {
+    db::ResultSet rs;
+    tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar ORDER BY 1", {}, rs);
+    std::vector<std::string> out;
+    for (const auto& r : rs.rows) out.push_back(r[0].toString());
+    return out;
+}
+
+// Whether a builder is measured: all, or those whose name contains TAVO_BENCH_ONLY.
+bool chosen(const std::string& name) {
+    const char* only = std::getenv("TAVO_BENCH_ONLY");
+    return !only || !*only || name.find(only) != std::string::npos;
+}
+
+void bench(const std::string& label, const std::string& conn, int schools, bool statements, bool reuse = false) {
     db::Transaction tr;
     if (tr.connect(db::ConnectParams{conn, {}, {}}) != 0) {
         std::fprintf(stderr, "%s: cannot connect: %s\n", label.c_str(), tr.SQLErrText.c_str());
@@ -147,7 +165,7 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     rt::Context ctx{reg, g, tr, ui};
     host::loadLibraries(reg, host::defaultLayoutRoot());
     std::vector<std::string> districts;
-    const double gen = seconds([&] { districts = generate(tr, schools); });
+    const double gen = seconds([&] { districts = reuse ? existingDistricts(tr) : generate(tr, schools); });
     std::optional<std::int64_t> blocks;
     tr.selectInto("SELECT COUNT(*) FROM KARVO_Block", {}, {&blocks});
     std::printf("\n%s: demo census of %d schools, %zu districts, %lld blocks (written in %.1f s)\n", label.c_str(),
@@ -161,16 +179,20 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
         });
     };
     std::vector<Line> lines;
-    lines.push_back({"f_sch_anarepbymcr_2k6 (" + kYear2k6 + ")",
-                     overDistricts([&] { ctx.call("f_sch_anarepbymcr_2k6", {kYear2k6}); }),
-                     floorScan(tr, kBase2k6Floor, 2, kYear2k6)});
-    lines.push_back({"f_sch_anarepbymcr_2012",
-                     overDistricts([&] { ctx.call("f_sch_anarepbymcr_2012", {kYear}); }), floorScan(tr, kBaseFloor, 3)});
-    lines.push_back({"f_sch_schgrade_2k6", overDistricts([&] { ctx.call("f_sch_schgrade_2k6", {kYear}); }),
-                     floorScan(tr, kGradeFloor, 5)});
+    if (chosen("f_sch_anarepbymcr_2k6"))
+        lines.push_back({"f_sch_anarepbymcr_2k6 (" + kYear2k6 + ")",
+                         overDistricts([&] { ctx.call("f_sch_anarepbymcr_2k6", {kYear2k6}); }),
+                         floorScan(tr, kBase2k6Floor, 2, kYear2k6)});
+    if (chosen("f_sch_anarepbymcr_2012"))
+        lines.push_back({"f_sch_anarepbymcr_2012", overDistricts([&] { ctx.call("f_sch_anarepbymcr_2012", {kYear}); }),
+                         floorScan(tr, kBaseFloor, 3)});
+    if (chosen("f_sch_schgrade_2k6"))
+        lines.push_back({"f_sch_schgrade_2k6", overDistricts([&] { ctx.call("f_sch_schgrade_2k6", {kYear}); }),
+                         floorScan(tr, kGradeFloor, 5)});
     std::vector<const builders::CountBuilder*> members = {&school_year::schoolsByTeachers()};
     for (const auto& b : school::facilityBuilders()) members.push_back(&b);
     for (const auto* b : members) {
+        if (!chosen(b->name)) continue;
         Line l{b->name};
         l.builder = overDistricts([&] { builders::runCount(ctx, *b, kYear); });
         l.floor = floorScan(tr, countFloor(*b), 1);
@@ -203,10 +225,16 @@ int main(int argc, char** argv) {
     const int schools = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int pgSchools = argc > 2 ? std::atoi(argv[2]) : 10000;
     const bool statements = std::getenv("TAVO_BENCH_STATEMENTS") != nullptr;
-    const std::string dir = std::filesystem::temp_directory_path() / ("tavo_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    bench("SQLite", "sqlite:" + dir + "/census.db", schools, statements);
-    std::filesystem::remove_all(dir);
+    if (const char* keep = std::getenv("TAVO_BENCH_SQLITE"); keep && *keep) {
+        // A census file kept between runs: written when missing, measured as it is when present.
+        const bool reuse = std::filesystem::exists(keep);
+        bench("SQLite", std::string("sqlite:") + keep, schools, statements, reuse);
+    } else {
+        const std::string dir = std::filesystem::temp_directory_path() / ("tavo_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        bench("SQLite", "sqlite:" + dir + "/census.db", schools, statements);
+        std::filesystem::remove_all(dir);
+    }
     if (const char* pg = std::getenv("TAVO_TEST_PG"); pg && *pg && pgSchools > 0) {
         const std::string schema = "tavo_bench_" + std::to_string(getpid());
         db::Transaction admin;

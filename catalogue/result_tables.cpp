@@ -52,13 +52,18 @@ TableDef anaRepByMcr() {
     return {"KARVO_R_AnaRepByMCR", c, {"SCHCD", "AC_YEAR"}, "PK_KARVO_R_ANAREPBYMCR"};
 }
 
+// A builder deletes and rewrites the rows of its own report for one district and year; the key
+// leads with the district, so without this index that delete reads every report's rows of the
+// district.
+const std::vector<std::string> kReportRows = {"REPID", "AC_YEAR", "DISTCD"};
+
 TableDef sRepByMcr() {
     std::vector<ColumnDef> c = countKey();
     for (const char* n : {"CAT1", "CAT2", "CAT3", "CAT4", "CAT5", "CAT9", "CAT6", "CAT7", "CAT8", "CAT10", "CAT11",
                           "CAT12", "CAT13", "CAT14", "CAT15"})
         c.push_back(num(n, 10));
     return {"KARVO_R_SRepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "RURURB", "REPID", "SEQID"},
-            "PK_KARVO_R_SREPBYMCR"};
+            "PK_KARVO_R_SREPBYMCR", {kReportRows}};
 }
 
 TableDef tRepByMcr() {
@@ -71,7 +76,7 @@ TableDef tRepByMcr() {
     c.push_back(num("SEX9", 10));
     for (int cat : {6, 7, 8, 10, 11, 12, 13, 14, 15}) sexPair(cat);
     return {"KARVO_R_TRepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "RURURB", "REPID", "SEQID"},
-            "PK_KARVO_R_TREPBYMCR"};
+            "PK_KARVO_R_TREPBYMCR", {kReportRows}};
 }
 
 TableDef enrByMcrScr() {
@@ -92,7 +97,7 @@ TableDef eRepByMcr() {
         c.push_back(num("C" + std::to_string(cls) + "_G", 10));
     }
     return {"KARVO_R_ERepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "CATID", "RURID", "REPID", "SEQID"},
-            "PK_KARVO_R_EREPBYMCR"};
+            "PK_KARVO_R_EREPBYMCR", {kReportRows}};
 }
 
 TableDef schGrade() {

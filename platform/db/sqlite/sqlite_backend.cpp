@@ -130,8 +130,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& err
         return nullptr;
     }
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr,
-                 nullptr, nullptr);
+    // WAL with NORMAL synchronisation: a commit appends to the log without waiting for the disk.
+    // The log is copied back (and synced) every 10,000 pages rather than SQLite's 1,000: a
+    // compilation commits a few dozen pages several times per district, and the larger log copies
+    // a page that many commits touched once instead of once per copy.
+    sqlite3_exec(db,
+                 "PRAGMA foreign_keys = OFF; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; "
+                 "PRAGMA wal_autocheckpoint = 10000;",
+                 nullptr, nullptr, nullptr);
     // Oracle compares LIKE case-sensitively, and so do the other backends.
     sqlite3_exec(db, "PRAGMA case_sensitive_like = ON;", nullptr, nullptr, nullptr);
     return std::make_unique<SqliteConnection>(db);
