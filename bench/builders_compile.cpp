@@ -8,7 +8,7 @@
 //   build/bench/bench_builders_compile [schools on SQLite, 50000] [schools on PostgreSQL, 10000]
 //
 // TAVO_BENCH_SQLITE=FILE keeps the SQLite census in FILE (written when missing, reused when
-// present); TAVO_BENCH_ONLY=TEXT measures only the builders whose name contains TEXT.
+// present), TAVO_BENCH_PG_SCHEMA=NAME the PostgreSQL census in that schema; TAVO_BENCH_ONLY=TEXT measures only the builders whose name contains TEXT.
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,11 +84,22 @@ std::string countFloor(const builders::CountBuilder& b) {
     return s;
 }
 
-const char* kBaseFloor =
-    "SELECT m.SchCd, COALESCE(m.SchCat, 9), COALESCE(b.ClRooms, 0), e.n, t.m, t.f FROM KARVO_Master m "
-    "LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year "
-    "LEFT JOIN (SELECT SchCd, SUM(COALESCE(C1_B, 0) + COALESCE(C1_G, 0) + COALESCE(C6_B, 0)) AS n FROM "
-    "KARVO_Enrolment09 WHERE Ac_Year = ? AND ItemIdGroup = 1 GROUP BY SchCd) e ON e.SchCd = m.SchCd "
+// The enrolment items of castes 1 to 4 summed per school, class by class: what both base tables
+// read and add up for the totals they rebuild (:yr bound once).
+std::string itemTotals() {
+    std::string s = "SELECT SchCd";
+    for (int c = 1; c <= 12; ++c)
+        for (const char* sex : {"B", "G"})
+            s += ", SUM(COALESCE(C" + std::to_string(c) + "_" + sex + ", 0)) AS c" + std::to_string(c) + sex;
+    return s +
+           " FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND ItemIdGroup = 1 AND CasteId IN (1, 2, 3, 4) GROUP BY SchCd";
+}
+
+const std::string kBaseFloor =
+    "SELECT m.SchCd, COALESCE(m.SchCat, 9), COALESCE(b.ClRooms, 0), e.*, t.m, t.f FROM KARVO_Master m "
+    "LEFT JOIN KARVO_BldEqp b ON b.SchCd = m.SchCd AND b.Ac_Year = m.Ac_Year LEFT JOIN (" +
+    itemTotals() +
+    ") e ON e.SchCd = m.SchCd "
     "LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 THEN 1 ELSE 0 END) AS m, SUM(CASE WHEN Sex = 2 THEN 1 ELSE 0 END) "
     "AS f FROM KARVO_Teacher WHERE Ac_Year = ? GROUP BY SchCd) t ON t.SchCd = m.SchCd "
     "WHERE m.Ac_Year = ? AND COALESCE(m.SchStatus, 1) = 0";
@@ -101,13 +112,16 @@ const char* kGradeFloor =
     "SchCd) m ON m.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C1_TotB) AS e FROM KARVO_TotEnrolment WHERE Ac_Year = "
     "? GROUP BY SchCd) e ON e.SchCd = k.SchCd WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
 
-const char* kBase2k6Floor =
-    "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(b.ClRooms, 0), t.C1_TOTB, t.C8_TOTG, e.C9GB, e.C12OG, tc.m "
+const std::string kBase2k6Floor =
+    "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(b.ClRooms, 0), t.C1_TOTB, t.C8_TOTG, e.C9GB, e.C12OG, tc.m, i.* "
     "FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
     "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
     "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year "
     "LEFT JOIN (SELECT SchCd, SUM(CASE WHEN Sex = 1 THEN 1 ELSE 0 END) AS m FROM KARVO_Teacher WHERE Ac_Year = ? "
-    "GROUP BY SchCd) tc ON tc.SchCd = k.SchCd WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
+    "GROUP BY SchCd) tc ON tc.SchCd = k.SchCd LEFT JOIN (" +
+    itemTotals() +
+    ") i ON i.SchCd = k.SchCd "
+    "WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
 
 double floorScan(db::Transaction& tr, const std::string& sql, int years, const std::string& year = kYear) {
     db::ResultSet rs;
@@ -182,7 +196,7 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     if (chosen("f_sch_anarepbymcr_2k6"))
         lines.push_back({"f_sch_anarepbymcr_2k6 (" + kYear2k6 + ")",
                          overDistricts([&] { ctx.call("f_sch_anarepbymcr_2k6", {kYear2k6}); }),
-                         floorScan(tr, kBase2k6Floor, 2, kYear2k6)});
+                         floorScan(tr, kBase2k6Floor, 3, kYear2k6)});
     if (chosen("f_sch_anarepbymcr_2012"))
         lines.push_back({"f_sch_anarepbymcr_2012", overDistricts([&] { ctx.call("f_sch_anarepbymcr_2012", {kYear}); }),
                          floorScan(tr, kBaseFloor, 3)});
@@ -236,13 +250,21 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(dir);
     }
     if (const char* pg = std::getenv("TAVO_TEST_PG"); pg && *pg && pgSchools > 0) {
-        const std::string schema = "tavo_bench_" + std::to_string(getpid());
+        const char* kept = std::getenv("TAVO_BENCH_PG_SCHEMA");
+        const bool keep = kept && *kept;
+        const std::string schema = keep ? kept : "tavo_bench_" + std::to_string(getpid());
         db::Transaction admin;
         if (admin.connect(db::ConnectParams{pg, {}, {}}) == 0) {
-            admin.executeImmediate("CREATE SCHEMA " + schema);
+            std::optional<std::int64_t> present;
+            admin.selectInto("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? AND "
+                             "LOWER(table_name) = 'karvo_keyvar'",
+                             {schema}, {&present});
+            const bool reuse = keep && present.value_or(0) > 0;
+            if (!reuse) admin.executeImmediate("CREATE SCHEMA IF NOT EXISTS " + schema);
             admin.commit();
-            bench("PostgreSQL", std::string(pg) + " options='-csearch_path=" + schema + "'", pgSchools, statements);
-            admin.executeImmediate("DROP SCHEMA " + schema + " CASCADE");
+            bench("PostgreSQL", std::string(pg) + " options='-csearch_path=" + schema + "'", pgSchools, statements,
+                  reuse);
+            if (!keep) admin.executeImmediate("DROP SCHEMA " + schema + " CASCADE");
             admin.commit();
         }
     }

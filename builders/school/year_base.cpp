@@ -196,16 +196,33 @@ Columns rebuiltTotalsColumns() {
             {"ENRUPR_B", plain(6, 8, "_TOTB")}, {"ENRUPR_G", plain(6, 8, "_TOTG")}};
 }
 
-// The base rows of the scope read school by school in code order, the teacher counts put beside
-// them; the columns they fill. In the 2012 format the scope's totals must have been rebuilt.
-bool readBaseRows(db::Transaction& tr, bool f2012, const Scope& sc, const db::Values& binds,
-                  std::vector<db::Values>& rows, std::vector<std::string>& columns) {
+// The base rows' own columns and sources once the scope's totals are what the rows read: in the
+// 2012 format the totals just rebuilt from the enrolment items.
+Source totalledSource(bool f2012) {
     Source src = source(f2012);
     if (f2012) {
         const Columns enr = rebuiltTotalsColumns();
         src.columns.insert(src.columns.end(), enr.begin(), enr.end());
         src.from += " LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = s.SchCd AND t.Ac_Year = s.Ac_Year";
     }
+    return src;
+}
+
+// The base rows of the scope with their teacher counts in one INSERT ... SELECT; in the 2012
+// format the scope's totals must have been rebuilt.
+std::string totalledInsert(bool f2012, const Scope& sc) {
+    const Source src = totalledSource(f2012);
+    Columns cols = src.columns;
+    cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
+    return "INSERT INTO KARVO_R_AnaRepByMCR (" + names(cols) + ") SELECT " + exprs(cols) + " FROM " + src.from +
+           " LEFT JOIN (" + teacherCounts(sc, true) + ") tc ON tc.SchCd = s.SchCd" + openSchools(sc);
+}
+
+// The base rows of the scope read school by school in code order, the teacher counts put beside
+// them; the columns they fill. In the 2012 format the scope's totals must have been rebuilt.
+bool readBaseRows(db::Transaction& tr, bool f2012, const Scope& sc, const db::Values& binds,
+                  std::vector<db::Values>& rows, std::vector<std::string>& columns) {
+    const Source src = totalledSource(f2012);
     Columns cols = src.columns;
     cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
     columns.clear();
@@ -357,17 +374,36 @@ private:
         auto rebuild = [&] {
             return deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc, joinedTotals()), binds) == 0;
         };
-        const bool ok = (!f2012 || rebuild()) && readBaseRows(r.tr, f2012, sc, binds, rows, columns) &&
-                        builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows) && (f2012 || rebuild());
-        if (!ok) {
-            group.undo();
+        // SQLite runs the one INSERT ... SELECT fastest; a server plans the grouped teacher counts
+        // joined to the schools worse than it reads them apart, so there the rows come back in
+        // batches.
+        const bool inDatabase = r.tr.backend() == db::BackendKind::SQLite;
+        auto write = [&] {
+            if (inDatabase) return r.tr.execute(totalledInsert(f2012, sc), binds) == 0 && lastSchools(sc, binds);
+            if (!readBaseRows(r.tr, f2012, sc, binds, rows, columns) ||
+                !builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows))
+                return false;
+            lastOfBlock.clear();
+            for (const auto& row : rows) {
+                const std::string sch = row[0].toString();
+                lastOfBlock[sch.substr(0, 6)] = sch;
+            }
+            return true;
+        };
+        if ((!f2012 || rebuild()) && write() && (f2012 || rebuild())) return true;
+        group.undo();
+        return false;
+    }
+
+    // The last school code of each block among the base rows just written.
+    bool lastSchools(const Scope& sc, const db::Values& binds) {
+        db::ResultSet rs;
+        if (r.tr.query("SELECT SUBSTR(SchCd, 1, 6), MAX(SchCd) FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = :yr AND " +
+                           sc.codes("SchCd") + " GROUP BY SUBSTR(SchCd, 1, 6)",
+                       binds, rs) != 0)
             return false;
-        }
         lastOfBlock.clear();
-        for (const auto& row : rows) {
-            const std::string sch = row[0].toString();
-            lastOfBlock[sch.substr(0, 6)] = sch;
-        }
+        for (const auto& row : rs.rows) lastOfBlock[row[0].toString()] = row[1].toString();
         return true;
     }
 

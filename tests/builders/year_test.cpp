@@ -1,5 +1,7 @@
 // The school base table in both formats, the enrolment totals, grading and the closed-school
 // purge on the census fixture.
+#include <algorithm>
+
 #include "builders/school/year_grade.h"
 #include "tests/builders/fixture.h"
 
@@ -15,8 +17,16 @@ protected:
 };
 
 TEST_P(YearBuilders, BaseTable2012) {
+    std::vector<std::string> statuses;
+    g.progressAr().changed = [&](const rt::ProgressAr& p) {
+        if (statuses.empty() || statuses.back() != p.st_status) statuses.push_back(p.st_status);
+    };
     call("f_sch_anarepbymcr_2012");
     EXPECT_TRUE(ui.boxes.empty());
+    // The block's progress names the last school written in it (0901 01 003 01).
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Data Processing for 09010100301 is in Progress..."),
+              statuses.end())
+        << ::testing::PrintToString(statuses);
     // Open schools of the year in listed blocks: 101, 202, 203, 301 (102 closed, 201 unrecorded).
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR"), 4);
     const struct {

@@ -250,6 +250,29 @@ const Case kCases[] = {
          }
          EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (:k, :s, :n)", {500, "y", 1}), 0) << "evicted, prepared anew";
      }},
+    {"NullsDoNotMultiplyServerStatements",
+     [](Env& e) {
+         ASSERT_EQ(e.t.execute("CREATE TABLE U (K INTEGER PRIMARY KEY, A INTEGER, B INTEGER, C INTEGER, D INTEGER, "
+                               "E INTEGER)"),
+                   0);
+         // Thirty-two rows with every pattern of nulls in five number columns: the server keeps
+         // one variant of the insert for each column first given a value (six), not one per
+         // pattern, and every row keeps its own nulls.
+         for (int k = 0; k < 32; ++k) {
+             std::vector<Value> row{k, Value(), Value(), Value(), Value(), Value()};
+             for (int c = 0; c < 5; ++c)
+                 if (k & (1 << c)) row[1 + c] = Value(k);
+             ASSERT_EQ(e.t.execute("INSERT INTO U (K, A, B, C, D, E) VALUES (:k, :a, :b, :c, :d, :e)", row), 0)
+                 << e.t.SQLErrText;
+         }
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM U WHERE A IS NULL"), 16);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM U WHERE E = K"), 16);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM U WHERE K = 31 AND A + B + C + D + E = 155"), 1);
+         if (e.pg()) {
+             EXPECT_LE(e.count(e.t, "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'INSERT INTO U %'"),
+                       6);
+         }
+     }},
     {"IntegerDivisionTruncates",
      [](Env& e) {
          makeT(e);

@@ -137,6 +137,11 @@ private:
     std::string sql_;
     bool reuse_;
     std::map<std::vector<Oid>, std::string> prepared_;  // type signature -> statement name
+    // The server keeps every prepared variant until it is released: a statement keeps a few.
+    static constexpr size_t kMaxVariants = 8;
+    // The type each parameter last had with a value: a null there is sent with it, so rows that
+    // differ only in their nulls share one variant.
+    std::vector<Oid> seenTypes_;
     std::vector<std::string> texts_;
     std::vector<const char*> values_;
     std::vector<Oid> types_;
@@ -277,6 +282,10 @@ bool PgStatement::prepareFor(const std::vector<Oid>& types, std::string& name) {
         name = it->second;
         return true;
     }
+    if (prepared_.size() >= kMaxVariants) {
+        for (const auto& [sig, old] : prepared_) conn_->release(old);
+        prepared_.clear();
+    }
     // First the types of the values. When the server finds no operator or function for a number
     // parameter (a number compared with a text column) or refuses its type for a column, the
     // numbers are sent as unknown, so the server infers them from the statement. When it cannot
@@ -333,9 +342,13 @@ bool PgStatement::bind(const Values& values) {
     texts_.assign(values.size(), std::string());
     values_.assign(values.size(), nullptr);
     types_.assign(values.size(), 0);
+    seenTypes_.resize(values.size(), 0);
     for (size_t i = 0; i < values.size(); ++i) {
         const Value& v = values[i];
-        if (v.isNull()) continue;
+        if (v.isNull()) {
+            types_[i] = seenTypes_[i];
+            continue;
+        }
         if (v.isInt()) {
             const std::int64_t n = v.toInt();
             types_[i] = (n >= INT32_MIN && n <= INT32_MAX) ? kInt4 : kInt8;
@@ -355,6 +368,7 @@ bool PgStatement::bind(const Values& values) {
         } else {
             texts_[i] = v.toString();
         }
+        seenTypes_[i] = types_[i];
     }
     for (size_t i = 0; i < values.size(); ++i)
         if (!values[i].isNull()) values_[i] = texts_[i].c_str();
