@@ -52,18 +52,16 @@ TableDef anaRepByMcr() {
     return {"KARVO_R_AnaRepByMCR", c, {"SCHCD", "AC_YEAR"}, "PK_KARVO_R_ANAREPBYMCR"};
 }
 
-// A builder deletes and rewrites the rows of its own report for one district and year; the key
-// leads with the district, so without this index that delete reads every report's rows of the
-// district.
-const std::vector<std::string> kReportRows = {"REPID", "AC_YEAR", "DISTCD"};
-
+// A builder deletes and rewrites the rows of its own report for one district and year, and a
+// report reads one report's rows: the count tables' keys lead with the report, the year and the
+// block, so those rows lie together in the key's index and a builder's commit writes few pages.
 TableDef sRepByMcr() {
     std::vector<ColumnDef> c = countKey();
     for (const char* n : {"CAT1", "CAT2", "CAT3", "CAT4", "CAT5", "CAT9", "CAT6", "CAT7", "CAT8", "CAT10", "CAT11",
                           "CAT12", "CAT13", "CAT14", "CAT15"})
         c.push_back(num(n, 10));
-    return {"KARVO_R_SRepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "RURURB", "REPID", "SEQID"},
-            "PK_KARVO_R_SREPBYMCR", {kReportRows}};
+    return {"KARVO_R_SRepByMCR", c, {"REPID", "AC_YEAR", "DISTCD", "MGTID", "RURURB", "SEQID"},
+            "PK_KARVO_R_SREPBYMCR"};
 }
 
 TableDef tRepByMcr() {
@@ -75,8 +73,8 @@ TableDef tRepByMcr() {
     for (int cat : {1, 2, 3, 4, 5, 9}) sexPair(cat);
     c.push_back(num("SEX9", 10));
     for (int cat : {6, 7, 8, 10, 11, 12, 13, 14, 15}) sexPair(cat);
-    return {"KARVO_R_TRepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "RURURB", "REPID", "SEQID"},
-            "PK_KARVO_R_TREPBYMCR", {kReportRows}};
+    return {"KARVO_R_TRepByMCR", c, {"REPID", "AC_YEAR", "DISTCD", "MGTID", "RURURB", "SEQID"},
+            "PK_KARVO_R_TREPBYMCR"};
 }
 
 TableDef enrByMcrScr() {
@@ -96,8 +94,8 @@ TableDef eRepByMcr() {
         c.push_back(num("C" + std::to_string(cls) + "_B", 10));
         c.push_back(num("C" + std::to_string(cls) + "_G", 10));
     }
-    return {"KARVO_R_ERepByMCR", c, {"DISTCD", "AC_YEAR", "MGTID", "CATID", "RURID", "REPID", "SEQID"},
-            "PK_KARVO_R_EREPBYMCR", {kReportRows}};
+    return {"KARVO_R_ERepByMCR", c, {"REPID", "AC_YEAR", "DISTCD", "MGTID", "CATID", "RURID", "SEQID"},
+            "PK_KARVO_R_EREPBYMCR"};
 }
 
 TableDef schGrade() {
