@@ -1,8 +1,10 @@
-// tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--recomp] [--truncate]
-// [--yes]: a run of the compilation window's "Proceed" without a display, or (--family recomp) the
+// tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--tick BOXES] [--recomp]
+// [--truncate] [--yes]: a run of the compilation window's "Proceed" without a display, or (--family recomp) the
 // re-compilation window's marks followed by the compilation of what they marked.
 #include <cctype>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
@@ -28,11 +30,37 @@ bool validDistrict(const std::string& d) {
 }
 
 constexpr const char* kUsage =
-    "usage: tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--recomp] [--truncate] "
-    "[--yes]\n"
+    "usage: tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--tick BOXES] "
+    "[--recomp] [--truncate] [--yes]\n"
     "  FAMILY: analytical (default), edi, school (pre-designed reports), village, brc (block report cards),\n"
     "          drc (district report cards), exam, repeaters, recomp (mark for re-compilation, then compile)\n"
+    "  BOXES:  the ticked boxes of an analytical or edi run, from school, grading, enrolment, teacher,\n"
+    "          joined by commas (analytical: school,grading,enrolment; edi: school)\n"
     "  the analytical, edi and recomp runs need --all or --district\n";
+
+// The check boxes --tick names, or nullopt when a name is not one of them.
+std::optional<std::vector<bool compile::CompileControls::*>> tickedBoxes(const std::string& list) {
+    const std::pair<const char*, bool compile::CompileControls::*> known[] = {
+        {"school", &compile::CompileControls::cbx_anasch},
+        {"grading", &compile::CompileControls::cbx_schgrading},
+        {"enrolment", &compile::CompileControls::cbx_anaenr},
+        {"teacher", &compile::CompileControls::cbx_anatch}};
+    std::vector<bool compile::CompileControls::*> out;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = list.find(',', from);
+        const std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        bool found = false;
+        for (const auto& [n, box] : known)
+            if (name == n) {
+                out.push_back(box);
+                found = true;
+            }
+        if (!found) return std::nullopt;
+        if (comma == std::string::npos) return out;
+        from = comma + 1;
+    }
+}
 
 // The families and whether they compile per district.
 bool perDistrict(const std::string& f) { return f == "analytical" || f == "edi" || f == "recomp"; }
@@ -54,6 +82,12 @@ int cmdCompile(const ArgList& in) {
     const bool yes = takeFlag(args, "--yes");
     const bool recomp = takeFlag(args, "--recomp");
     const bool truncate = takeFlag(args, "--truncate");
+    const std::string tick = takeOption(args, "--tick");
+    const auto boxes = tick.empty() ? std::optional<std::vector<bool compile::CompileControls::*>>() : tickedBoxes(tick);
+    if (!tick.empty() && (!boxes || (family != "analytical" && family != "edi"))) {
+        std::cerr << kUsage;
+        return 2;
+    }
     if (!args.empty() || year.empty() || !knownFamily(family) || (all && !districts.empty()) ||
         (perDistrict(family) && all == !districts.empty()) || (districts.size() > 1 && !perDistrict(family))) {
         std::cerr << kUsage;
@@ -102,6 +136,10 @@ int cmdCompile(const ArgList& in) {
     } else if (family == "exam" || family == "repeaters") {
         c.cbx_anasch = false;
         (family == "exam" ? c.cbx_popxam : c.cbx_poprptr) = true;
+    }
+    if (boxes) {
+        c.cbx_anasch = c.cbx_schgrading = c.cbx_anaenr = c.cbx_anatch = false;
+        for (auto box : *boxes) c.*box = true;
     }
     auto entry = [&](const std::string& code) {
         std::string name;

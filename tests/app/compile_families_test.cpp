@@ -85,5 +85,59 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
     }
 }
 
+TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+        for (const char* d : {"2301", "2302"}) {
+            const std::string sch = std::string(d) + "0100101";
+            for (const std::string& sql : {
+                     "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('" +
+                         std::string(d) + "', 'D" + d + "', 'Lakeland', '2000-01', 5, 8)",
+                     "INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('" + std::string(d) + "01', 'B" + d + "')",
+                     "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus, Checkbit) "
+                     "VALUES ('" + sch + "', '2012-13', '" + d + "', 1, 1, 1, 0, 0)",
+                     "INSERT INTO KARVO_Master (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES ('" +
+                         sch + "', '2012-13', '" + d + "', 1, 1, 1, 0)",
+                 })
+                ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        }
+        ASSERT_EQ(t.commit(), 0);
+    }
+    ASSERT_EQ(runTavo({"setup", "--db", db}).code, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+        const char* based;   // the districts of KARVO_R_AnaRepByMCR afterwards
+        const char* graded;  // and of KARVO_R_SchGrade
+    };
+    const std::vector<Case> cases = {
+        {{"--tick", "school,marks"}, 2, "usage: tavo compile", "", ""},
+        {{"--tick", "school", "--family", "village"}, 2, "usage: tavo compile", "", ""},
+        // The default boxes: the first district's school and grading builders, then the first
+        // enrolment builder, which is not part of the program yet, ends the run.
+        {{}, 1, "f_enr_pup", "2301", "2301"},
+        {{"--tick", "school"}, 0, "has successfully been compiled", "2301;2302", "2301"},
+        {{"--tick", "school,grading"}, 0, "has successfully been compiled", "2301;2302", "2301;2302"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"compile", "--db", db, "--year", "2012-13", "--all", "--yes"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::TavoResult r = runTavo(args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        db::Transaction t;
+        dbx.connect(t);
+        EXPECT_EQ(rowsText(t, "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_R_AnaRepByMCR ORDER BY 1"), c.based)
+            << r.output;
+        EXPECT_EQ(rowsText(t, "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_R_SchGrade ORDER BY 1"), c.graded)
+            << r.output;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CompileFamilies, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
