@@ -121,6 +121,7 @@ bool Transaction::ensureTransaction() {
     inTransaction_ = true;
     ++transactionNo_;
     groupDepth_ = 0;  // groups of an ended transaction are over
+    savepointHeld_ = false;
     return true;
 }
 
@@ -189,6 +190,12 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
     return &it->second;
 }
 
+std::string Transaction::releaseHeldSavepoint() {
+    if (!savepointHeld_) return {};
+    savepointHeld_ = false;
+    return std::string("RELEASE SAVEPOINT ") + Connection::kStatementSavepoint + "; ";
+}
+
 int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache) {
     if (!ensureConnected()) return SQLCode;
     if (isTransactionControl(sql)) {
@@ -202,19 +209,18 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     }
     if (!ensureTransaction()) return SQLCode;
 
+    // The statement's savepoint. The one of the statement before is released only now, in the same
+    // round trip: a server answers each command sent on its own.
     std::string sp;
     if (conn_->needsStatementSavepoints() && groupDepth_ == 0) {
         sp = Connection::kStatementSavepoint;
-        if (!conn_->exec("SAVEPOINT " + sp)) {
+        if (!conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + sp)) {
             setBackendError();
             return SQLCode;
         }
     }
     auto fail = [&](const std::string& text, int code, ErrorClass cls) {
-        if (!sp.empty()) {
-            conn_->exec("ROLLBACK TO SAVEPOINT " + sp);
-            conn_->exec("RELEASE SAVEPOINT " + sp);
-        }
+        if (!sp.empty()) conn_->exec("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp);
         setError(text, code, cls);
         // A failure that ended the whole transaction: the next statement opens a new one, and the
         // next COMMIT reports that the earlier work is lost.
@@ -263,10 +269,9 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     }
     const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
     p->stmt->reset();
-    if (!sp.empty() && !conn_->exec("RELEASE SAVEPOINT " + sp)) {
-        setBackendError();
-        return SQLCode;
-    }
+    // The statement has done its work; its savepoint goes with the next command that sets one, or
+    // with the transaction's end.
+    if (!sp.empty()) savepointHeld_ = true;
     setOk(changes);
     (void)rows;
     return 0;
@@ -389,7 +394,7 @@ int Cursor::close() {
 StatementGroup::StatementGroup(Transaction& tr) : tr_(tr) {
     if (!tr_.ensureConnected() || !tr_.ensureTransaction()) return;
     const std::string name = "tavo_group" + std::to_string(tr_.groupDepth_);
-    if (!tr_.conn_->exec("SAVEPOINT " + name)) {
+    if (!tr_.conn_->exec(tr_.releaseHeldSavepoint() + "SAVEPOINT " + name)) {
         tr_.setBackendError();
         return;
     }

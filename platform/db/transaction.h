@@ -129,6 +129,9 @@ private:
     ErrorClass errorClass_ = ErrorClass::None;
     unsigned long long transactionNo_ = 0;  // counts the transactions opened on this connection
     int groupDepth_ = 0;                    // open statement groups
+    // The last statement's savepoint is still set: the next savepoint command releases it first.
+    bool savepointHeld_ = false;
+    std::string releaseHeldSavepoint();
     bool lostWork_ = false;  // the database ended a transaction with uncommitted work  // the last EXECUTE IMMEDIATE statement
     static constexpr size_t kCacheLimit = 256;
 };
