@@ -123,12 +123,19 @@ const std::string kBase2k6Floor =
     ") i ON i.SchCd = k.SchCd "
     "WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
 
+// The floor in one process, as the builders work: PostgreSQL would read the year with parallel
+// workers, which no data-changing statement of a builder can have.
 double floorScan(db::Transaction& tr, const std::string& sql, int years, const std::string& year = kYear) {
     db::ResultSet rs;
     db::Values binds(years, db::Value(year));
-    return best([&] {
+    const bool server = tr.backend() == db::BackendKind::PostgreSQL;
+    if (server) tr.executeImmediate("SET max_parallel_workers_per_gather = 0");
+    const double t = best([&] {
         if (tr.query(sql, binds, rs) != 0) std::fprintf(stderr, "floor: %s\n", tr.SQLErrText.c_str());
     });
+    if (server) tr.executeImmediate("RESET max_parallel_workers_per_gather");
+    tr.commit();
+    return t;
 }
 
 // One row written and committed per district: what the commit after a district's rows costs on

@@ -21,8 +21,8 @@ std::string seqExpr(const CountBuilder& b) {
 
 // The grouped count of one block (or, byBlock, of a whole district, one group set per block):
 // [Blk,] MgtId, RurUrb, SeqId, then one value per count column. A null management or area counts
-// as 9, in the same group as a recorded 9.
-std::string countingSql(const CountBuilder& b, bool byBlock = false) {
+// as 9, in the same group as a recorded 9. `server`: written for PostgreSQL's planner.
+std::string countingSql(const CountBuilder& b, bool server, bool byBlock = false) {
     std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(k.SchCd, 1, 6) AS Blk, " : "") +
                     "COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, " + seqExpr(b) + " AS SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
@@ -31,8 +31,17 @@ std::string countingSql(const CountBuilder& b, bool byBlock = false) {
              std::to_string(i);
     }
     s += " FROM " + b.from;
-    s += byBlock ? " WHERE SUBSTR(k.SchCd, 1, 4) = :dist AND k.Ac_Year = :yr AND k.SchCd >= :dist AND k.SchCd < :dnxt"
-                 : " WHERE SUBSTR(k.SchCd, 1, 6) = :blk AND k.Ac_Year = :yr AND k.SchCd >= :blk AND k.SchCd < :nxt";
+    // The prefix test is the exact one, the range lets the index find the codes. For a server the
+    // test is wrapped so that it does not count it on top of the range it mostly repeats (it would
+    // expect a handful of schools and look each one up in the joined table), and the joined table
+    // gets the range too, so that both are read in code order side by side.
+    const char* lo = byBlock ? ":dist" : ":blk";
+    const char* hi = byBlock ? ":dnxt" : ":nxt";
+    const std::string prefix = std::string("SUBSTR(k.SchCd, 1, ") + (byBlock ? "4" : "6") + ") = " + lo;
+    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = :yr AND k.SchCd >= " +
+         lo + " AND k.SchCd < " + hi;
+    if (server && !b.joinedCode.empty())
+        s += " AND " + b.joinedCode + " >= " + lo + " AND " + b.joinedCode + " < " + hi;
     if (!b.condition.empty()) s += " AND (" + b.condition + ")";
     s += byBlock ? " GROUP BY SUBSTR(k.SchCd, 1, 6), " : " GROUP BY ";
     s += "COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
@@ -65,15 +74,15 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
 }
 
 // The block's zero rows and counts in one statement.
-std::string blockInsertSql(const CountBuilder& b) {
-    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b), "");
+std::string blockInsertSql(const CountBuilder& b, bool server) {
+    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b, server), "");
 }
 
 // The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
 // district: the same rows as the block statements one after the other. Binds: the year, the
 // block codes, the district and the code after it.
-std::string districtInsertSql(const CountBuilder& b, size_t blocks) {
-    return gridInsertSql(b, blockList(blocks), countingSql(b, true), "c.Blk = bl.Blk AND ");
+std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server) {
+    return gridInsertSql(b, blockList(blocks), countingSql(b, server, true), "c.Blk = bl.Blk AND ");
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
@@ -126,9 +135,9 @@ public:
             for (const auto& blk : blocks) binds.emplace_back(blk.code);
             binds.emplace_back(r.district);
             binds.emplace_back(next);
-            district = setBased(districtInsertSql(b, blocks.size()), binds);
+            district = setBased(districtInsertSql(b, blocks.size(), server()), binds);
         }
-        const std::string insert = blockInsertSql(b);
+        const std::string insert = blockInsertSql(b, server());
         for (const auto& blk : blocks) {
             r.enterBlock(blk);
             r.status("Preparing database");
@@ -147,6 +156,8 @@ private:
     Run r;
     const CountBuilder& b;
     const Mode mode;
+
+    bool server() const { return r.tr.backend() == db::BackendKind::PostgreSQL; }
 
     // One set-based statement under a group: on failure back to where it began.
     bool setBased(const std::string& insert, const db::Values& binds) {
@@ -180,7 +191,8 @@ private:
         }
         if (b.checkAfterZeroRows && !r.check(b.declaringTitle)) return false;
         db::ResultSet groups;
-        if (r.tr.query(countingSql(b), {blk, r.year, nextCode(blk)}, groups) != 0) return r.fail(b.openingTitle);
+        if (r.tr.query(countingSql(b, server()), {blk, r.year, nextCode(blk)}, groups) != 0)
+            return r.fail(b.openingTitle);
         r.status(b.processingText);
         for (const auto& g : groups.rows) {
             if (b.updatingText) r.status("Updating table");

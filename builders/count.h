@@ -50,6 +50,8 @@ struct CountBuilder {
     // RurUrb, SchCat), the member's condition (may be empty), the summed column (empty: count
     // schools) and the class expression (empty: the one SeqId).
     std::string from;
+    // The school-code column of a table joined to k by the code (empty: none).
+    std::string joinedCode;
     std::string condition;
     std::string sumColumn;
     std::string classExpr;

@@ -19,6 +19,7 @@ CountBuilder facility(const char* name, int rep, const char* funname, const char
     b.repid = " S-" + std::to_string(rep);
     b.columns = builders::categoryColumns6();
     b.from = kFrom;
+    b.joinedCode = "b.SchCd";
     b.condition = condition;
     b.processingText = "Data processing is in progress";
     b.declaringTitle = "Error in Declaring " + word + " Cursor";
