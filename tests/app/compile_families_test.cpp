@@ -27,25 +27,28 @@ std::string rowsText(db::Transaction& t, const std::string& sql) {
     return out;
 }
 
+// The census tables with the given rows, then the result tables as `tavo setup` makes them.
+void prepareCensus(test::TestDb& dbx, const std::vector<std::string>& rows) {
+    db::Transaction t;
+    dbx.connect(t);
+    ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+    for (const auto& sql : rows) ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+    ASSERT_EQ(t.commit(), 0);
+    ASSERT_EQ(runTavo({"setup", "--db", dbx.connectString()}).code, 0);  // KARVO_R_Process among them
+}
+
 }  // namespace
 
 TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
     test::TestDb dbx(GetParam());
     const std::string db = dbx.connectString();
-    {
-        db::Transaction t;
-        dbx.connect(t);
-        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
-        for (const char* sql : {
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
-                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23010100101', '2012-13', '2301', 0)",
-                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23020100101', '2012-13', '2302', 0)",
-             })
-            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
-        ASSERT_EQ(t.commit(), 0);
-    }
-    ASSERT_EQ(runTavo({"setup", "--db", db}).code, 0);  // the result tables, KARVO_R_Process among them
+    prepareCensus(dbx, {
+        "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+        "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
+        "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23010100101', '2012-13', '2301', 0)",
+        "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23020100101', '2012-13', '2302', 0)",
+    });
+    if (HasFatalFailure()) return;
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -88,26 +91,19 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
 TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
     test::TestDb dbx(GetParam());
     const std::string db = dbx.connectString();
-    {
-        db::Transaction t;
-        dbx.connect(t);
-        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
-        for (const char* d : {"2301", "2302"}) {
-            const std::string sch = std::string(d) + "0100101";
-            for (const std::string& sql : {
-                     "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('" +
-                         std::string(d) + "', 'D" + d + "', 'Lakeland', '2000-01', 5, 8)",
-                     "INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('" + std::string(d) + "01', 'B" + d + "')",
-                     "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus, Checkbit) "
-                     "VALUES ('" + sch + "', '2012-13', '" + d + "', 1, 1, 1, 0, 0)",
-                     "INSERT INTO KARVO_Master (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES ('" +
-                         sch + "', '2012-13', '" + d + "', 1, 1, 1, 0)",
-                 })
-                ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
-        }
-        ASSERT_EQ(t.commit(), 0);
+    std::vector<std::string> rows;
+    for (const std::string d : {"2301", "2302"}) {
+        const std::string sch = d + "0100101";
+        rows.push_back("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('" +
+                       d + "', 'D" + d + "', 'Lakeland', '2000-01', 5, 8)");
+        rows.push_back("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('" + d + "01', 'B" + d + "')");
+        rows.push_back("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus, Checkbit) "
+                       "VALUES ('" + sch + "', '2012-13', '" + d + "', 1, 1, 1, 0, 0)");
+        rows.push_back("INSERT INTO KARVO_Master (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES ('" +
+                       sch + "', '2012-13', '" + d + "', 1, 1, 1, 0)");
     }
-    ASSERT_EQ(runTavo({"setup", "--db", db}).code, 0);
+    prepareCensus(dbx, rows);
+    if (HasFatalFailure()) return;
     struct Case {
         std::vector<std::string> args;
         int code;
