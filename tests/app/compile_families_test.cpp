@@ -37,6 +37,16 @@ void prepareCensus(test::TestDb& dbx, const std::vector<std::string>& rows) {
     ASSERT_EQ(runTavo({"setup", "--db", dbx.connectString()}).code, 0);  // KARVO_R_Process among them
 }
 
+// tavo with the arguments and those of a case; checks its exit code and that it says the text.
+test::TavoResult runCase(std::vector<std::string> args, const std::vector<std::string>& more, int code,
+                         const char* says) {
+    args.insert(args.end(), more.begin(), more.end());
+    test::TavoResult r = runTavo(args);
+    EXPECT_EQ(r.code, code) << r.output;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    return r;
+}
+
 }  // namespace
 
 TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
@@ -74,11 +84,7 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
          "1,2012-13,1;2,2012-13,1", "1;1"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"compile", "--db", db, "--year", "2012-13"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const test::TavoResult r = runTavo(args);
-        EXPECT_EQ(r.code, c.code) << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        const test::TavoResult r = runCase({"compile", "--db", db, "--year", "2012-13"}, c.args, c.code, c.says);
         db::Transaction t;
         dbx.connect(t);
         EXPECT_EQ(rowsText(t, "SELECT Process_Id, Ac_Year, Data_Modified FROM KARVO_R_Process ORDER BY Process_Id"),
@@ -121,11 +127,8 @@ TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
         {{"--tick", "school,grading"}, 0, "has successfully been compiled", "2301;2302", "2301;2302"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"compile", "--db", db, "--year", "2012-13", "--all", "--yes"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const test::TavoResult r = runTavo(args);
-        EXPECT_EQ(r.code, c.code) << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        const test::TavoResult r =
+            runCase({"compile", "--db", db, "--year", "2012-13", "--all", "--yes"}, c.args, c.code, c.says);
         db::Transaction t;
         dbx.connect(t);
         EXPECT_EQ(rowsText(t, "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_R_AnaRepByMCR ORDER BY 1"), c.based)
