@@ -374,9 +374,8 @@ private:
         auto rebuild = [&] {
             return deleteTotals(blocks, sc, binds) && r.tr.execute(totalsInsert(sc, joinedTotals()), binds) == 0;
         };
-        // SQLite runs the one INSERT ... SELECT fastest; a server plans the grouped teacher counts
-        // joined to the schools worse than it reads them apart, so there the rows come back in
-        // batches.
+        // SQLite writes the rows fastest with one INSERT ... SELECT; on PostgreSQL the rows come back
+        // and go out in batches, the form measured fastest there.
         const bool inDatabase = r.tr.backend() == db::BackendKind::SQLite;
         auto write = [&] {
             if (inDatabase) return r.tr.execute(totalledInsert(f2012, sc), binds) == 0 && lastSchools(sc, binds);
