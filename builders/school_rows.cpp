@@ -36,34 +36,7 @@ bool schoolRows(db::Transaction& tr, const std::string& head, const std::vector<
 
 bool insertRows(db::Transaction& tr, const std::string& table, const std::vector<std::string>& columns,
                 const std::vector<db::Values>& rows) {
-    constexpr size_t kBatch = 200;
-    std::string head = "INSERT INTO " + table + " (";
-    std::string tuple = "(";
-    for (size_t c = 0; c < columns.size(); ++c) {
-        head += (c ? ", " : "") + columns[c];
-        tuple += c ? ", ?" : "?";
-    }
-    head += ") VALUES ";
-    tuple += ")";
-    // The server prepares a statement once for each pattern of parameter types, and a null has no
-    // type: typed numbers beside nulls would make almost every batch a statement of its own,
-    // planned again. Numbers sent as untyped text take the column's type, as texts do, so
-    // batches of one size share one statement whatever is null.
-    const bool untyped = tr.dialect().backend() == db::BackendKind::PostgreSQL;
-    for (size_t at = 0; at < rows.size(); at += kBatch) {
-        const size_t n = std::min(kBatch, rows.size() - at);
-        std::string sql = head;
-        db::Values binds;
-        binds.reserve(n * columns.size());
-        for (size_t i = 0; i < n; ++i) {
-            sql += (i ? ", " : "") + tuple;
-            const auto& r = rows[at + i];
-            for (size_t c = 0; c < columns.size(); ++c)
-                binds.push_back(untyped && r[c].isInt() ? db::Value(r[c].toString()) : r[c]);
-        }
-        if (tr.execute(sql, binds) != 0) return false;
-    }
-    return true;
+    return tr.insertRows(table, columns, rows) == 0;
 }
 
 }  // namespace tavo::builders

@@ -21,8 +21,8 @@ struct SchoolPart {
 bool schoolRows(db::Transaction& tr, const std::string& head, const std::vector<SchoolPart>& parts,
                 const db::Values& binds, std::vector<db::Values>& out);
 
-// Inserts the rows into the columns of the table, up to 200 rows a statement. False when a
-// statement fails; its error text is then in SQLErrText.
+// Inserts the rows into the columns of the table, all or none (Transaction::insertRows). False
+// when that fails; its error text is then in SQLErrText.
 bool insertRows(db::Transaction& tr, const std::string& table, const std::vector<std::string>& columns,
                 const std::vector<db::Values>& rows);
 

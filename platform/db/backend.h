@@ -3,6 +3,7 @@
 // outside platform/db uses it directly.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/value.h"
 
@@ -57,6 +58,14 @@ public:
     static constexpr const char* kStatementSavepoint = "tavo_stmt";
     // Placeholder text for the 1-based parameter index n ("?1" for SQLite, "$1" for PostgreSQL).
     virtual std::string placeholder(int n) const = 0;
+    // Sends rows into a table by the server's bulk load (PostgreSQL's COPY), with the effect of
+    // inserting them. False with errorText() set on failure; a backend without one says so with
+    // canCopy() false and is never asked.
+    virtual bool canCopy() const { return false; }
+    virtual bool copyRows(const std::string& /*table*/, const std::vector<std::string>& /*columns*/,
+                          const std::vector<Values>& /*rows*/) {
+        return false;
+    }
 };
 
 // Opens a backend for a connect string. Returns nullptr and sets error when the string names no

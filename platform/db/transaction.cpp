@@ -1,6 +1,7 @@
 #include "platform/db/transaction.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/db/dialect.h"
 #include "platform/db/sqltext.h"
@@ -295,6 +296,81 @@ int Transaction::executeImmediate(std::string_view sql) {
 
 int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out) {
     return run(sql, binds, &out, true);
+}
+
+int Transaction::insertRows(const std::string& table, const std::vector<std::string>& columns,
+                            const std::vector<Values>& rows) {
+    if (!ensureConnected()) return SQLCode;
+    bool plain = Dialect::checkIdentifier(table) && !columns.empty();
+    for (const auto& c : columns) plain = plain && Dialect::checkIdentifier(c);
+    for (const auto& r : rows) plain = plain && r.size() == columns.size();
+    if (!plain) {
+        setError("Rows for " + table + ": the table, its columns or a row's values are not as named", 0);
+        return SQLCode;
+    }
+    if (rows.empty()) {
+        setOk(0);
+        return 0;
+    }
+    if (conn_->canCopy()) {
+        if (!ensureTransaction()) return SQLCode;
+        // The load is one statement: under a savepoint of its own unless a group covers it.
+        const bool guarded = conn_->needsStatementSavepoints() && groupDepth_ == 0;
+        const std::string sp = Connection::kStatementSavepoint;
+        if (guarded && !conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + sp)) {
+            setBackendError();
+            return SQLCode;
+        }
+        if (!conn_->copyRows(table, columns, rows)) {
+            const std::string text = conn_->errorText();
+            const int code = conn_->errorCode();
+            const ErrorClass cls = conn_->errorClass();
+            if (guarded) conn_->exec("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp);
+            setError(text, code, cls);
+            if (inTransaction_ && !conn_->inTransaction()) {
+                inTransaction_ = false;
+                lostWork_ = true;
+            }
+            return SQLCode;
+        }
+        if (guarded) savepointHeld_ = true;
+        setOk(static_cast<long long>(rows.size()));
+        return 0;
+    }
+    // Multi-row INSERTs of a few hundred rows; more than one of them under a group, so that a
+    // failing one takes the others back with it.
+    constexpr size_t kBatch = 200;
+    std::string head = "INSERT INTO " + table + " (", tuple = "(";
+    for (size_t c = 0; c < columns.size(); ++c) {
+        head += (c ? ", " : "") + columns[c];
+        tuple += c ? ", ?" : "?";
+    }
+    head += ") VALUES ";
+    tuple += ")";
+    std::optional<StatementGroup> group;
+    if (rows.size() > kBatch) group.emplace(*this);
+    for (size_t at = 0; at < rows.size(); at += kBatch) {
+        const size_t n = std::min(kBatch, rows.size() - at);
+        std::string sql = head;
+        Values binds;
+        binds.reserve(n * columns.size());
+        for (size_t i = 0; i < n; ++i) {
+            sql += (i ? ", " : "") + tuple;
+            binds.insert(binds.end(), rows[at + i].begin(), rows[at + i].end());
+        }
+        if (execute(sql, binds) != 0) {
+            if (group) {
+                const std::string text = SQLErrText;
+                const int code = SQLDBCode;
+                const ErrorClass cls = errorClass_;
+                group->undo();
+                setError(text, code, cls);
+            }
+            return SQLCode;
+        }
+    }
+    setOk(static_cast<long long>(rows.size()));
+    return 0;
 }
 
 int Transaction::selectInto(std::string_view sql, const Values& binds, const Targets& targets) {

@@ -94,6 +94,10 @@ public:
     int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
     // A whole result into memory (reports, pipelines).
     int query(std::string_view sql, const Values& binds, ResultSet& out);
+    // Inserts the rows (each a value per column) as one statement: all or none. Table and column
+    // names must be plain identifiers. PostgreSQL loads them with COPY, SQLite by multi-row INSERTs.
+    int insertRows(const std::string& table, const std::vector<std::string>& columns,
+                   const std::vector<Values>& rows);
     // DECLARE cursor CURSOR FOR sql.
     Cursor declare(std::string_view sql) { return Cursor(this, std::string(sql)); }
 

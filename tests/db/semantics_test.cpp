@@ -273,6 +273,35 @@ const Case kCases[] = {
                        6);
          }
      }},
+    {"InsertRowsAsOneStatement",
+     [](Env& e) {
+         makeT(e);
+         // Texts that would end a field or a row in a bulk load, nulls, and more rows than one
+         // batch holds.
+         std::vector<std::vector<Value>> rows;
+         const std::string odd = "t\tb\nl\\b\r'q'\\N";  // S holds 20 characters
+         for (int k = 100; k < 550; ++k) rows.push_back({k, k % 7 ? Value("s" + std::to_string(k)) : Value(), -k});
+         rows[3][1] = Value(odd);
+         ASSERT_EQ(e.t.insertRows("T", {"K", "S", "N"}, rows), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLNRows, 450);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE K >= 100 AND S IS NULL"), 64);
+         EXPECT_EQ(e.count(e.t, "SELECT SUM(N) FROM T WHERE K >= 100"), -146025);
+         std::string back;
+         ASSERT_EQ(e.t.selectInto("SELECT S FROM T WHERE K = 103", {}, {&back}), 0);
+         EXPECT_EQ(back, odd);
+         // A duplicate key in the last rows: none of them goes in, and the transaction goes on.
+         std::vector<std::vector<Value>> clash;
+         for (int k = 600; k < 900; ++k) clash.push_back({k, Value("c"), 0});
+         clash.push_back({1, Value("dup"), 0});
+         EXPECT_EQ(e.t.insertRows("T", {"K", "S", "N"}, clash), -1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE K >= 600"), 0);
+         EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (950, 'x', 1)"), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 454);
+         // Names that are not plain identifiers are refused before anything runs.
+         EXPECT_EQ(e.t.insertRows("T; DROP TABLE T", {"K"}, {{1}}), -1);
+         EXPECT_EQ(e.t.insertRows("T", {"K", "S"}, {{1}}), -1);
+     }},
     {"IntegerDivisionTruncates",
      [](Env& e) {
          makeT(e);

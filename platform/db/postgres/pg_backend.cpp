@@ -202,6 +202,9 @@ public:
         return ok;
     }
     bool needsStatementSavepoints() const override { return true; }
+    bool canCopy() const override { return true; }
+    bool copyRows(const std::string& table, const std::vector<std::string>& columns,
+                  const std::vector<Values>& rows) override;
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
 
     PGconn* raw() const { return c_; }
@@ -250,6 +253,86 @@ private:
     bool closing_ = false;
     std::vector<std::string> pending_;
 };
+
+namespace {
+
+// A value in COPY's text format: \N for null, numbers as text, and in texts the backslash and the
+// characters that would end a field or a row escaped.
+void appendCopyValue(std::string& out, const Value& v) {
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    if (v.isInt()) {
+        out += std::to_string(v.toInt());
+        return;
+    }
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isnan(d)) {
+            out += "NaN";
+        } else if (std::isinf(d)) {
+            out += d > 0 ? "Infinity" : "-Infinity";
+        } else {
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%.17g", d);
+            out += buf;
+        }
+        return;
+    }
+    for (char c : v.toString()) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+bool PgConnection::copyRows(const std::string& table, const std::vector<std::string>& columns,
+                            const std::vector<Values>& rows) {
+    std::string sql = "COPY " + table + " (";
+    for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
+    sql += ") FROM STDIN";
+    PGresult* r = PQexec(c_, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COPY_IN) {
+        setError(r);
+        PQclear(r);
+        return false;
+    }
+    PQclear(r);
+    // The rows go in pieces of about 64 kB; the server answers once, at the end.
+    std::string buf;
+    bool sent = true;
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            if (c) buf += '\t';
+            appendCopyValue(buf, row[c]);
+        }
+        buf += '\n';
+        if (buf.size() >= 65536) {
+            sent = PQputCopyData(c_, buf.data(), static_cast<int>(buf.size())) == 1;
+            buf.clear();
+            if (!sent) break;
+        }
+    }
+    if (sent && !buf.empty()) sent = PQputCopyData(c_, buf.data(), static_cast<int>(buf.size())) == 1;
+    const bool ended = PQputCopyEnd(c_, sent ? nullptr : "the rows could not be sent") == 1;
+    bool ok = sent && ended;
+    if (!ended) setError("Error sending rows to " + table + ": " + std::string(PQerrorMessage(c_)), -1);
+    while ((r = PQgetResult(c_)) != nullptr) {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            if (ok || ended) setError(r);
+            ok = false;
+        }
+        PQclear(r);
+    }
+    return ok;
+}
 
 PgStatement::~PgStatement() {
     reset();
