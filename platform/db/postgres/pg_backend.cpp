@@ -256,6 +256,15 @@ private:
 
 namespace {
 
+// A double as the server reads it back exactly.
+std::string doubleText(double d) {
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+}
+
 // A value in COPY's text format: \N for null, numbers as text, and in texts the backslash and the
 // characters that would end a field or a row escaped.
 void appendCopyValue(std::string& out, const Value& v) {
@@ -268,16 +277,7 @@ void appendCopyValue(std::string& out, const Value& v) {
         return;
     }
     if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::isnan(d)) {
-            out += "NaN";
-        } else if (std::isinf(d)) {
-            out += d > 0 ? "Infinity" : "-Infinity";
-        } else {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", d);
-            out += buf;
-        }
+        out += doubleText(v.toDouble());
         return;
     }
     for (char c : v.toString()) {
@@ -437,17 +437,8 @@ bool PgStatement::bind(const Values& values) {
             types_[i] = (n >= INT32_MIN && n <= INT32_MAX) ? kInt4 : kInt8;
             texts_[i] = std::to_string(n);
         } else if (v.isDouble()) {
-            const double d = v.toDouble();
             types_[i] = kFloat8;
-            if (std::isnan(d)) {
-                texts_[i] = "NaN";
-            } else if (std::isinf(d)) {
-                texts_[i] = d > 0 ? "Infinity" : "-Infinity";
-            } else {
-                char buf[40];
-                std::snprintf(buf, sizeof buf, "%.17g", d);
-                texts_[i] = buf;
-            }
+            texts_[i] = doubleText(v.toDouble());
         } else {
             texts_[i] = v.toString();
         }
