@@ -1,9 +1,6 @@
 #include "builders/school_rows.h"
 
-#include <algorithm>
 #include <unordered_map>
-
-#include "platform/db/dialect.h"
 
 namespace tavo::builders {
 
@@ -32,11 +29,6 @@ bool schoolRows(db::Transaction& tr, const std::string& head, const std::vector<
         at += p.defaults.size();
     }
     return true;
-}
-
-bool insertRows(db::Transaction& tr, const std::string& table, const std::vector<std::string>& columns,
-                const std::vector<db::Values>& rows) {
-    return tr.insertRows(table, columns, rows) == 0;
 }
 
 }  // namespace tavo::builders

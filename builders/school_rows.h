@@ -1,6 +1,6 @@
 #pragma once
-// Rows of one school each, read with one grouped query per census table and put together here,
-// and rows written with multi-row inserts. Each query reads one table (or joins rows one to one
+// Rows of one school each, read with one grouped query per census table and put together here
+// (they are written back with Transaction::insertRows). Each query reads one table (or joins rows one to one
 // by key), so no server plans a join of grouped tables badly, whatever the bound codes.
 #include <string>
 #include <vector>
@@ -20,10 +20,5 @@ struct SchoolPart {
 // part in turn. All queries take the same binds. False when a query fails.
 bool schoolRows(db::Transaction& tr, const std::string& head, const std::vector<SchoolPart>& parts,
                 const db::Values& binds, std::vector<db::Values>& out);
-
-// Inserts the rows into the columns of the table, all or none (Transaction::insertRows). False
-// when that fails; its error text is then in SQLErrText.
-bool insertRows(db::Transaction& tr, const std::string& table, const std::vector<std::string>& columns,
-                const std::vector<db::Values>& rows);
 
 }  // namespace tavo::builders

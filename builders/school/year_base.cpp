@@ -380,7 +380,7 @@ private:
         auto write = [&] {
             if (inDatabase) return r.tr.execute(totalledInsert(f2012, sc), binds) == 0 && lastSchools(sc, binds);
             if (!readBaseRows(r.tr, f2012, sc, binds, rows, columns) ||
-                !builders::insertRows(r.tr, "KARVO_R_AnaRepByMCR", columns, rows))
+                r.tr.insertRows("KARVO_R_AnaRepByMCR", columns, rows) != 0)
                 return false;
             lastOfBlock.clear();
             for (const auto& row : rows) {

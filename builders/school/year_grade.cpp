@@ -207,7 +207,7 @@ bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& sch
         rows.push_back(std::move(row));
     }
     db::StatementGroup group(tr);
-    if (builders::insertRows(tr, "KARVO_R_SchGrade", columns, rows)) return true;
+    if (tr.insertRows("KARVO_R_SchGrade", columns, rows) == 0) return true;
     const std::string error = tr.SQLErrText;
     group.undo();
     tr.SQLErrText = error;

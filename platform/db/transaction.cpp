@@ -197,6 +197,36 @@ std::string Transaction::releaseHeldSavepoint() {
     return std::string("RELEASE SAVEPOINT ") + Connection::kStatementSavepoint + "; ";
 }
 
+bool Transaction::openStatement(bool& guarded) {
+    guarded = conn_->needsStatementSavepoints() && groupDepth_ == 0;
+    // The statement's savepoint. The one of the statement before is released only now, in the same
+    // round trip: a server answers each command sent on its own.
+    if (guarded && !conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + Connection::kStatementSavepoint)) {
+        setBackendError();
+        return false;
+    }
+    return true;
+}
+
+int Transaction::failStatement(bool guarded, const std::string& text, int code, ErrorClass cls) {
+    const std::string sp = Connection::kStatementSavepoint;
+    if (guarded) conn_->exec("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp);
+    setError(text, code, cls);
+    // A failure that ended the whole transaction: the next statement opens a new one, and the
+    // next COMMIT reports that the earlier work is lost.
+    if (inTransaction_ && !conn_->inTransaction()) {
+        inTransaction_ = false;
+        lostWork_ = true;
+    }
+    return SQLCode;
+}
+
+// The statement has done its work; its savepoint goes with the next command that sets one, or
+// with the transaction's end.
+void Transaction::closeStatement(bool guarded) {
+    if (guarded) savepointHeld_ = true;
+}
+
 int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache) {
     if (!ensureConnected()) return SQLCode;
     if (isTransactionControl(sql)) {
@@ -210,26 +240,10 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     }
     if (!ensureTransaction()) return SQLCode;
 
-    // The statement's savepoint. The one of the statement before is released only now, in the same
-    // round trip: a server answers each command sent on its own.
-    std::string sp;
-    if (conn_->needsStatementSavepoints() && groupDepth_ == 0) {
-        sp = Connection::kStatementSavepoint;
-        if (!conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + sp)) {
-            setBackendError();
-            return SQLCode;
-        }
-    }
+    bool guarded = false;
+    if (!openStatement(guarded)) return SQLCode;
     auto fail = [&](const std::string& text, int code, ErrorClass cls) {
-        if (!sp.empty()) conn_->exec("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp);
-        setError(text, code, cls);
-        // A failure that ended the whole transaction: the next statement opens a new one, and the
-        // next COMMIT reports that the earlier work is lost.
-        if (inTransaction_ && !conn_->inTransaction()) {
-            inTransaction_ = false;
-            lostWork_ = true;
-        }
-        return SQLCode;
+        return failStatement(guarded, text, code, cls);
     };
 
     Prepared* p = acquire(sql, cache);
@@ -270,9 +284,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     }
     const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
     p->stmt->reset();
-    // The statement has done its work; its savepoint goes with the next command that sets one, or
-    // with the transaction's end.
-    if (!sp.empty()) savepointHeld_ = true;
+    closeStatement(guarded);
     setOk(changes);
     (void)rows;
     return 0;
@@ -313,27 +325,12 @@ int Transaction::insertRows(const std::string& table, const std::vector<std::str
         return 0;
     }
     if (conn_->canCopy()) {
-        if (!ensureTransaction()) return SQLCode;
-        // The load is one statement: under a savepoint of its own unless a group covers it.
-        const bool guarded = conn_->needsStatementSavepoints() && groupDepth_ == 0;
-        const std::string sp = Connection::kStatementSavepoint;
-        if (guarded && !conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + sp)) {
-            setBackendError();
-            return SQLCode;
-        }
-        if (!conn_->copyRows(table, columns, rows)) {
-            const std::string text = conn_->errorText();
-            const int code = conn_->errorCode();
-            const ErrorClass cls = conn_->errorClass();
-            if (guarded) conn_->exec("ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp);
-            setError(text, code, cls);
-            if (inTransaction_ && !conn_->inTransaction()) {
-                inTransaction_ = false;
-                lostWork_ = true;
-            }
-            return SQLCode;
-        }
-        if (guarded) savepointHeld_ = true;
+        // The load is one statement, atomic as any other.
+        bool guarded = false;
+        if (!ensureTransaction() || !openStatement(guarded)) return SQLCode;
+        if (!conn_->copyRows(table, columns, rows))
+            return failStatement(guarded, conn_->errorText(), conn_->errorCode(), conn_->errorClass());
+        closeStatement(guarded);
         setOk(static_cast<long long>(rows.size()));
         return 0;
     }

@@ -123,6 +123,11 @@ private:
     Prepared* acquire(std::string_view sql, bool cache);
     // Runs a statement with statement-level atomicity; fills out when non-null.
     int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache);
+    // A statement's atomicity: its savepoint when it needs one (guarded), the undo of a failure
+    // (which reports the error and returns SQLCode), and the end of a statement that succeeded.
+    bool openStatement(bool& guarded);
+    int failStatement(bool guarded, const std::string& text, int code, ErrorClass cls);
+    void closeStatement(bool guarded);
 
     std::unique_ptr<Connection> conn_;
     BackendKind kind_ = BackendKind::None;
