@@ -140,11 +140,65 @@ bool blocksAlongIndex(db::Transaction& tr, const std::string& table, const std::
     }
 }
 
+// On a server, whether the district's blocks are found by one recursive statement that steps along
+// the index as blocksAlongIndex does, one index probe per block instead of reading every row.
+bool serverSteppable(const db::Transaction& tr, const std::string& district) {
+    return tr.backend() == db::BackendKind::PostgreSQL && district.size() == 4 && ascii(district);
+}
+
+// The smallest value that a code of a block other than the one of code `c` can exceed: past the
+// block's codes that go on with characters up to '~', never below `c` itself, so that each step
+// finds a greater code (a code that goes on beyond '~' is only found again, not missed); a code
+// shorter than a block is followed by the codes that extend it.
+std::string skipBlockSql(const std::string& c) {
+    return "CASE WHEN LENGTH(" + c + ") >= 6 THEN GREATEST(" + c + ", SUBSTR(" + c + ", 1, 6) || '~') ELSE " + c +
+           " END";
+}
+
+// The first code of each block among the school codes of `table` from :dist up to :dnxt (of :yr
+// unless `year` is empty), as the recursive table s(c).
+std::string codeStepsSql(const std::string& table, bool year) {
+    const std::string tail = std::string(" AND SchCd < :dnxt") + (year ? " AND Ac_Year = :yr" : "") +
+                             " ORDER BY SchCd LIMIT 1";
+    return "WITH RECURSIVE s(c) AS ((SELECT SchCd FROM " + table + " WHERE SchCd >= :dist" + tail +
+           ") UNION ALL SELECT n.c FROM s CROSS JOIN LATERAL (SELECT SchCd AS c FROM " + table + " WHERE SchCd > " +
+           skipBlockSql("s.c") + tail + ") n) ";
+}
+
+// The first code of each block among the codes of each district code from :dist up to :dnxt (of
+// :yr unless `year` is empty), as the recursive table s(d, c): within a district code the next
+// block, else the first code of the next district code.
+std::string districtStepsSql(const std::string& table, bool year) {
+    const std::string yr = year ? " AND Ac_Year = :yr" : "";
+    const std::string order = year ? " ORDER BY DistCd, Ac_Year, SchCd LIMIT 1" : " ORDER BY DistCd, SchCd LIMIT 1";
+    return "WITH RECURSIVE s(d, c) AS ((SELECT DistCd, SchCd FROM " + table +
+           " WHERE DistCd >= :dist AND DistCd < :dnxt" + yr + order +
+           ") UNION ALL SELECT n.d, n.c FROM s CROSS JOIN LATERAL ((SELECT DistCd AS d, SchCd AS c FROM " + table +
+           " WHERE DistCd = s.d" + yr + " AND SchCd > " + skipBlockSql("s.c") +
+           " ORDER BY SchCd LIMIT 1) UNION ALL (SELECT DistCd, SchCd FROM " + table +
+           " WHERE DistCd > s.d AND DistCd < :dnxt" + yr + order + ") LIMIT 1) n) ";
+}
+
+db::Values districtBinds(const std::string& district, const std::string& year) {
+    db::Values binds{district, nextCode(district)};
+    if (!year.empty()) binds.emplace_back(year);
+    return binds;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
                                                          const std::string& district, const std::string& year) {
     std::vector<std::string> blocks;
+    if (serverSteppable(tr, district)) {
+        db::ResultSet rs;
+        if (tr.query(codeStepsSql(table, !year.empty()) +
+                         "SELECT DISTINCT SUBSTR(c, 1, 6) FROM s WHERE COALESCE(SUBSTR(c, 1, 4) = :dist, FALSE) ORDER BY 1",
+                     districtBinds(district, year), rs) != 0)
+            return std::nullopt;
+        for (const auto& r : rs.rows) blocks.push_back(r[0].toString());
+        return blocks;
+    }
     if (!steppable(tr, district)) {
         db::ResultSet rs;
         db::Values binds{district, district, nextCode(district)};
@@ -165,6 +219,14 @@ std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, co
 
 std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
                                         const std::string& year) {
+    if (serverSteppable(tr, district)) {
+        std::optional<std::int64_t> n;
+        if (tr.selectInto(codeStepsSql(table, !year.empty()) +
+                              "SELECT COUNT(DISTINCT SUBSTR(c, 1, 6)) FROM s WHERE COALESCE(SUBSTR(c, 1, 4) = :dist, FALSE)",
+                          districtBinds(district, year), {&n}) != 0)
+            return std::nullopt;
+        return n.value_or(0);
+    }
     if (!steppable(tr, district)) {
         std::optional<std::int64_t> n;
         db::Values binds{district, district, nextCode(district)};
@@ -190,10 +252,16 @@ std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std:
         for (auto& r : rs.rows) out.push_back({r[0].toString(), r[1].toString()});
         return true;
     };
+    if (serverSteppable(tr, district)) {
+        if (!read(districtStepsSql(table, !year.empty()) +
+                      "SELECT DISTINCT k.Blk, bl.BlkName FROM (SELECT DISTINCT SUBSTR(c, 1, 6) AS Blk FROM s WHERE "
+                      "COALESCE(SUBSTR(d, 1, 4) = :dist, FALSE)) k JOIN KARVO_Block bl ON bl.BlkCd = k.Blk ORDER BY 1, 2",
+                  districtBinds(district, year)))
+            return std::nullopt;
+        return out;
+    }
     if (!steppable(tr, district)) {
-        db::Values binds{district, nextCode(district)};
-        if (!year.empty()) binds.emplace_back(year);
-        if (!read(districtBlocksSql(table, !year.empty()), binds)) return std::nullopt;
+        if (!read(districtBlocksSql(table, !year.empty()), districtBinds(district, year))) return std::nullopt;
         return out;
     }
     // The district codes that begin with the district's, each the first above the one before.

@@ -38,8 +38,9 @@ std::string nextCode(const std::string& prefix);
 // that begin with the district code, of `year` or, when it is empty, of every year: the value of
 // COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) over those rows, found by stepping along the index on the
 // school code from one block's first code to the next block's instead of reading every row (on
-// SQLite; on a server, where each statement is a round trip, the grouped statement). Null when a
-// statement fails.
+// SQLite statement by statement; on a server, where each statement is a round trip, by one
+// recursive statement; for a district code other than four ASCII characters the grouped
+// statement). Null when a statement fails.
 // Those blocks themselves, in code order.
 std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
                                                          const std::string& district, const std::string& year);

@@ -40,10 +40,15 @@ public:
     virtual std::unique_ptr<Statement> prepare(const std::string& sql, bool reuse) = 0;
     // Runs text without results (transaction control, DDL). False with errorText() on failure.
     virtual bool exec(const std::string& sql) = 0;
+    // Runs one command without results (a savepoint, its release) before the next command the
+    // backend sends, in the same round trip where the backend can: a failure then shows as the
+    // failure of that next command. By default at once.
+    virtual bool execDeferred(const std::string& sql) { return exec(sql); }
     virtual std::string errorText() const = 0;
     virtual int errorCode() const = 0;  // the backend's own code, 0 if none
     virtual ErrorClass errorClass() const = 0;  // of the last error
-    // Transaction control. begin() opens a transaction; savepoints give statement atomicity.
+    // Transaction control. begin() opens a transaction (a backend may send it with the first
+    // command of the transaction); savepoints give statement atomicity.
     virtual bool begin() = 0;
     virtual bool commit() = 0;
     virtual bool rollback() = 0;

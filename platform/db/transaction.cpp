@@ -191,17 +191,20 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
     return &it->second;
 }
 
-std::string Transaction::releaseHeldSavepoint() {
-    if (!savepointHeld_) return {};
-    savepointHeld_ = false;
-    return std::string("RELEASE SAVEPOINT ") + Connection::kStatementSavepoint + "; ";
+bool Transaction::setSavepoint(const std::string& name) {
+    // The savepoint of the statement before is released only now, and both commands go with the
+    // next one the server is sent: a server answers each round trip on its own.
+    bool ok = true;
+    if (savepointHeld_) {
+        savepointHeld_ = false;
+        ok = conn_->execDeferred(std::string("RELEASE SAVEPOINT ") + Connection::kStatementSavepoint);
+    }
+    return ok && conn_->execDeferred("SAVEPOINT " + name);
 }
 
 bool Transaction::openStatement(bool& guarded) {
     guarded = conn_->needsStatementSavepoints() && groupDepth_ == 0;
-    // The statement's savepoint. The one of the statement before is released only now, in the same
-    // round trip: a server answers each command sent on its own.
-    if (guarded && !conn_->exec(releaseHeldSavepoint() + "SAVEPOINT " + Connection::kStatementSavepoint)) {
+    if (guarded && !setSavepoint(Connection::kStatementSavepoint)) {
         setBackendError();
         return false;
     }
@@ -467,7 +470,7 @@ int Cursor::close() {
 StatementGroup::StatementGroup(Transaction& tr) : tr_(tr) {
     if (!tr_.ensureConnected() || !tr_.ensureTransaction()) return;
     const std::string name = "tavo_group" + std::to_string(tr_.groupDepth_);
-    if (!tr_.conn_->exec(tr_.releaseHeldSavepoint() + "SAVEPOINT " + name)) {
+    if (!tr_.setSavepoint(name)) {
         tr_.setBackendError();
         return;
     }
@@ -478,7 +481,7 @@ StatementGroup::StatementGroup(Transaction& tr) : tr_(tr) {
 }
 
 StatementGroup::~StatementGroup() {
-    if (live()) tr_.conn_->exec("RELEASE SAVEPOINT " + savepoint_);
+    if (live()) tr_.conn_->execDeferred("RELEASE SAVEPOINT " + savepoint_);
     close();
 }
 

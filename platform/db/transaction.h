@@ -140,13 +140,14 @@ private:
     int groupDepth_ = 0;                    // open statement groups
     // The last statement's savepoint is still set: the next savepoint command releases it first.
     bool savepointHeld_ = false;
-    std::string releaseHeldSavepoint();
-    bool lostWork_ = false;  // the database ended a transaction with uncommitted work  // the last EXECUTE IMMEDIATE statement
+    // Sets the savepoint `name`, after releasing a held one; false when the database refuses.
+    bool setSavepoint(const std::string& name);
+    bool lostWork_ = false;  // the database ended a transaction with uncommitted work
     static constexpr size_t kCacheLimit = 256;
 };
 
 // A run of statements that need no atomicity of their own: under the group no statement takes its
-// own savepoint (which costs two round trips a statement on PostgreSQL and fills the server's
+// own savepoint (two more commands a statement on PostgreSQL, and each fills the server's
 // subtransaction cache). The group takes one savepoint at its start instead. After a failure
 // inside it the group's work is in doubt (PostgreSQL refuses every further statement), so the
 // caller calls undo(): the database is back where the group began and the transaction goes on,

@@ -164,13 +164,30 @@ public:
         return std::make_unique<PgStatement>(this, sql, reuse);
     }
     bool exec(const std::string& sql) override {
-        PGresult* r = PQexec(c_, sql.c_str());
+        PGresult* r = execText(sql);
         const ExecStatusType st = PQresultStatus(r);
         const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
         if (!ok) setError(r);
         PQclear(r);
         return ok;
     }
+    bool execDeferred(const std::string& sql) override {
+        deferred_.push_back(sql);
+        return true;
+    }
+    // Text of one or more commands by the simple protocol, after the deferred commands in the same
+    // round trip. The result of the last command, or of the first that failed.
+    PGresult* execText(const std::string& sql) {
+        if (deferred_.empty()) return PQexec(c_, sql.c_str());
+        std::string text;
+        for (const auto& d : deferred_) text += d + "; ";
+        text += sql;
+        takeDeferred();
+        return PQexec(c_, text.c_str());
+    }
+    // A statement with parameters: prepared under `name`, or when it is null the text `sql` itself.
+    // Deferred commands go before it in one pipeline: one round trip for all.
+    PGresult* execStatement(const char* name, const std::string& sql, int n, const char* const* values);
     std::string errorText() const override { return error_; }
     int errorCode() const override { return code_; }
     ErrorClass errorClass() const override {
@@ -179,10 +196,21 @@ public:
         if (state_ == "25006") return ErrorClass::ReadOnly;
         return ErrorClass::Statement;
     }
-    bool begin() override { return exec("BEGIN"); }
+    // BEGIN goes with the transaction's first command.
+    bool begin() override {
+        deferred_.push_back("BEGIN");
+        beginPending_ = true;
+        return true;
+    }
     bool commit() override {
+        if (beginPending_) {
+            // Nothing was sent since BEGIN: there is nothing to commit.
+            takeDeferred();
+            flushDeallocations();
+            return true;
+        }
         // COMMIT of a transaction the server has aborted answers ROLLBACK; that is a failure.
-        PGresult* r = PQexec(c_, "COMMIT");
+        PGresult* r = execText("COMMIT");
         bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) {
             setError(r);
@@ -197,7 +225,10 @@ public:
         return ok;
     }
     bool rollback() override {
-        const bool ok = exec("ROLLBACK");
+        // Savepoint commands not yet sent are of no use to a rollback.
+        const bool sent = !beginPending_;
+        takeDeferred();
+        const bool ok = !sent || exec("ROLLBACK");
         flushDeallocations();
         return ok;
     }
@@ -221,6 +252,7 @@ public:
         code_ = code;
     }
     bool inTransaction() const override {
+        if (beginPending_) return true;
         const PGTransactionStatusType st = PQtransactionStatus(c_);
         // A broken connection counts as still in its transaction: the commit that follows must fail.
         return st != PQTRANS_IDLE;
@@ -239,6 +271,10 @@ public:
     }
 
 private:
+    void takeDeferred() {
+        deferred_.clear();
+        beginPending_ = false;
+    }
     void flushDeallocations() {
         std::vector<std::string> names;
         names.swap(pending_);
@@ -252,7 +288,70 @@ private:
     unsigned long seq_ = 0;
     bool closing_ = false;
     std::vector<std::string> pending_;
+    // Commands without results waiting to go with the next command sent.
+    std::vector<std::string> deferred_;
+    bool beginPending_ = false;  // BEGIN is among them: the server has not opened the transaction yet
 };
+
+PGresult* PgConnection::execStatement(const char* name, const std::string& sql, int n, const char* const* values) {
+    auto send = [&] {
+        return name ? PQsendQueryPrepared(c_, name, n, values, nullptr, nullptr, 0)
+                    : PQsendQueryParams(c_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+    if (deferred_.empty() || !PQenterPipelineMode(c_)) {
+        if (!deferred_.empty()) {
+            PGresult* r = execText("SELECT 1");
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) return r;
+            PQclear(r);
+        }
+        return name ? PQexecPrepared(c_, name, n, values, nullptr, nullptr, 0)
+                    : PQexecParams(c_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    bool sent = true;
+    for (const auto& d : deferred_)
+        sent = sent && PQsendQueryParams(c_, d.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    const size_t commands = deferred_.size() + 1;
+    takeDeferred();
+    sent = sent && send() == 1 && PQpipelineSync(c_) == 1;
+    if (!sent) {
+        // Only a broken connection refuses to take a command.
+        PQexitPipelineMode(c_);
+        return PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+    }
+    // Each command's result, a null after it, then the sync. A command after a failed one is not
+    // run (PGRES_PIPELINE_ABORTED): the first failure is the answer.
+    PGresult* failed = nullptr;
+    PGresult* last = nullptr;
+    size_t index = 0;
+    int nulls = 0;
+    for (;;) {
+        PGresult* r = PQgetResult(c_);
+        if (!r) {
+            if (++nulls > 1 || PQstatus(c_) == CONNECTION_BAD) break;
+            ++index;
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        if (st == PGRES_FATAL_ERROR && !failed) {
+            failed = r;
+        } else if (index + 1 == commands && !last && st != PGRES_PIPELINE_ABORTED) {
+            last = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    PQexitPipelineMode(c_);
+    if (failed) {
+        PQclear(last);
+        return failed;
+    }
+    return last ? last : PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+}
 
 namespace {
 
@@ -298,7 +397,7 @@ bool PgConnection::copyRows(const std::string& table, const std::vector<std::str
     std::string sql = "COPY " + table + " (";
     for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
     sql += ") FROM STDIN";
-    PGresult* r = PQexec(c_, sql.c_str());
+    PGresult* r = execText(sql);
     if (PQresultStatus(r) != PGRES_COPY_IN) {
         setError(r);
         PQclear(r);
@@ -344,7 +443,7 @@ bool PgStatement::tryPrepare(const std::string& name, const std::vector<Oid>& ty
     // Inside a transaction a failed prepare would abort it; guard each attempt so a retry with
     // other types can follow and the transaction goes on.
     const bool guard = conn_->inTransaction() && !conn_->aborted();
-    if (guard) PQclear(PQexec(c, "SAVEPOINT tavo_prepare"));
+    if (guard) PQclear(conn_->execText("SAVEPOINT tavo_prepare"));
     PGresult* r = PQprepare(c, name.c_str(), sql_.c_str(), static_cast<int>(types.size()),
                             types.empty() ? nullptr : types.data());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
@@ -355,7 +454,7 @@ bool PgStatement::tryPrepare(const std::string& name, const std::vector<Oid>& ty
     PQclear(r);
     if (guard) {
         if (!ok) PQclear(PQexec(c, "ROLLBACK TO SAVEPOINT tavo_prepare"));
-        PQclear(PQexec(c, "RELEASE SAVEPOINT tavo_prepare"));
+        conn_->execDeferred("RELEASE SAVEPOINT tavo_prepare");
     }
     return ok;
 }
@@ -464,11 +563,11 @@ StepResult PgStatement::step() {
         PGresult* r = nullptr;
         if (!reuse_ && n == 0) {
             // A built statement run once: the unnamed statement, nothing left on the server.
-            r = PQexecParams(c, sql_.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            r = conn_->execStatement(nullptr, sql_, 0, nullptr);
         } else {
             std::string name;
             if (!prepareFor(types_, name)) return StepResult::Error;
-            r = PQexecPrepared(c, name.c_str(), n, values_.data(), nullptr, nullptr, 0);
+            r = conn_->execStatement(name.c_str(), sql_, n, values_.data());
             // A cached plan whose result columns changed (a table was dropped and created again):
             // undo the failure back to the statement's savepoint, prepare once more and run again.
             if (PQresultStatus(r) == PGRES_FATAL_ERROR && sqlState(r) == "0A000") {
