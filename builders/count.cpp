@@ -120,8 +120,7 @@ public:
             "DistCd < ? AND RepId = ?";
         if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
         r.tr.execute(del, {r.year, r.district, r.district, next, b.repId});
-        r.status("Commiting");
-        r.tr.commit();
+        r.commitDeletion();
         r.status("Initializing Districts");
         if (!r.check("Error in Declaring District Cursor")) return 0;
 

@@ -367,6 +367,11 @@ void Run::leaveBlock() {
     ctx.ui.pumpEvents();
 }
 
+void Run::commitDeletion() {
+    status("Commiting");
+    tr.commitUnflushed();
+}
+
 void Run::finish() {
     tr.commit();
     status("Closing Function");

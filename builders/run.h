@@ -118,6 +118,9 @@ public:
     // End of a block: percentage and bar.
     void leaveBlock();
     // Commit (not tested) and "Closing Function".
+    // The commit after the builder has deleted its old rows ("Commiting"). The builder's last
+    // commit makes it durable: the server need not wait for the disk twice a district.
+    void commitDeletion();
     void finish();
 
     // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.

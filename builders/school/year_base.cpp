@@ -299,8 +299,7 @@ public:
             r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ? AND "
                          "CluCd >= ? AND CluCd < ?",
                          {r.district, r.district, next});
-        r.status("Commiting");
-        r.tr.commit();
+        r.commitDeletion();
         r.status("Initializing Districts");
         if (!r.check("Error in Declaring District Cursor")) return;
         std::vector<Block> blocks;

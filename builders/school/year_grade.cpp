@@ -226,8 +226,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     r.tr.execute("DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND "
                  "SchCd < ?",
                  {r.year, r.district, r.district, next});
-    r.status("Commiting");
-    r.tr.commit();
+    r.commitDeletion();
     r.status("Initializing Districts");
     if (!r.check("Error in Declaring District Cursor")) return;
     std::vector<Block> blocks;
@@ -239,12 +238,22 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     }
     std::map<std::string, std::vector<const db::Values*>> byBlock;
     for (const auto& row : all) byBlock[row[0].toString().substr(0, 6)].push_back(&row);
+    // The district's rows in one load, then each block's progress as the block would show it;
+    // when the load fails, block by block, so that the failure shows at its block.
+    bool district = false;
+    if (builders::districtWide(blocks, r.district)) {
+        std::vector<const db::Values*> rows;
+        for (const auto& b : blocks)
+            if (auto it = byBlock.find(b.code); it != byBlock.end())
+                rows.insert(rows.end(), it->second.begin(), it->second.end());
+        district = insertGraded(r.tr, rows, r.year);
+    }
     for (const auto& b : blocks) {
         r.enterBlock(b, true);
         r.status("Preparing database");
         auto it = byBlock.find(b.code);
         if (it != byBlock.end()) {
-            if (!insertGraded(r.tr, it->second, r.year)) {
+            if (!district && !insertGraded(r.tr, it->second, r.year)) {
                 r.box("Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
                 return;

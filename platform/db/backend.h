@@ -51,6 +51,8 @@ public:
     // command of the transaction); savepoints give statement atomicity.
     virtual bool begin() = 0;
     virtual bool commit() = 0;
+    // A commit that need not wait for the disk; the next commit() makes it durable.
+    virtual bool commitUnflushed() { return commit(); }
     virtual bool rollback() = 0;
     // True when a failing statement inside a transaction must be guarded by a savepoint so that
     // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).

@@ -120,9 +120,11 @@ std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) 
     std::vector<std::string> out;
     ResultSet rs;
     if (tr.backend() == BackendKind::PostgreSQL) {
+        // The catalogue itself: information_schema's view of it costs a millisecond a call.
         tr.query(
-            "SELECT column_name FROM information_schema.columns WHERE lower(table_name) = lower(?) "
-            "AND table_schema = ANY(current_schemas(true)) ORDER BY ordinal_position",
+            "SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+            "WHERE lower(c.relname) = lower(?) AND pg_catalog.pg_table_is_visible(c.oid) AND "
+            "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, a.attnum",
             {name}, rs);
         for (auto& r : rs.rows) out.push_back(lower(r[0].toString()));
     } else {

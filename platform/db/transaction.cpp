@@ -126,7 +126,11 @@ bool Transaction::ensureTransaction() {
     return true;
 }
 
-int Transaction::commit() {
+int Transaction::commit() { return commit(true); }
+
+int Transaction::commitUnflushed() { return commit(false); }
+
+int Transaction::commit(bool flushed) {
     if (!ensureConnected()) return SQLCode;
     if (lostWork_) {
         if (inTransaction_) conn_->rollback();
@@ -135,7 +139,7 @@ int Transaction::commit() {
         setError("The database ended the transaction after an earlier error; its work was rolled back", 0);
         return SQLCode;
     }
-    if (inTransaction_ && !conn_->commit()) {
+    if (inTransaction_ && !(flushed ? conn_->commit() : conn_->commitUnflushed())) {
         setBackendError();
         conn_->rollback();
         inTransaction_ = false;

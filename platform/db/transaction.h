@@ -84,6 +84,11 @@ public:
     const Dialect& dialect() const;
 
     int commit();
+    // A commit whose work the next commit makes durable: visible to every session at once, as
+    // any commit, but the server does not wait for it to reach the disk (on PostgreSQL). A crash
+    // before the next commit can lose it, never work committed before it. For the commit in the
+    // middle of a job that ends with its own commit.
+    int commitUnflushed();
     int rollback();
 
     // INSERT, UPDATE, DELETE, DDL with binds. SQLNRows holds the rows touched.
@@ -142,6 +147,7 @@ private:
     bool savepointHeld_ = false;
     // Sets the savepoint `name`, after releasing a held one; false when the database refuses.
     bool setSavepoint(const std::string& name);
+    int commit(bool flushed);
     bool lostWork_ = false;  // the database ended a transaction with uncommitted work
     static constexpr size_t kCacheLimit = 256;
 };

@@ -195,6 +195,24 @@ TEST_P(YearBuilders, GradingRows) {
     EXPECT_EQ(progress().st_funname, " F_Sch_SchGrade");
 }
 
+// The district's load fails, then its block's: the box, the block of the failure in the window and
+// nothing written.
+TEST_P(YearBuilders, GradingStopsOnAFailedInsertAndRollsBack) {
+    exec("DROP TABLE KARVO_R_SchGrade");
+    exec("CREATE TABLE KARVO_R_SchGrade (SCHCD VARCHAR(11), AC_YEAR VARCHAR(7))");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.expect("Error in Insert");
+    ui.expect("Error in Declaring School Cursor");
+    call("f_sch_schgrade_2k6");
+    EXPECT_TRUE(ui.unexpected.empty());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_NE(ui.boxes[0].text.find(GetParam() == test::Backend::PostgreSQL ? "schcat" : "SCHCAT"), std::string::npos)
+        << ui.boxes[0].text;
+    EXPECT_EQ(progress().st_district, " 090101 - North - 1/3");
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SchGrade"), 0);
+}
+
 TEST_P(YearBuilders, PurgeOfClosedSchools) {
     ui.expect("ISSTATCD", 1, "0901");
     ui.expect("TotDist", 1, "3");

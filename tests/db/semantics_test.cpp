@@ -206,6 +206,18 @@ const Case kCases[] = {
          EXPECT_EQ(e.t.rollback(), 0);
          EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 4);
          EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
+         // A commit that does not wait for the disk is a commit all the same, and the next
+         // transaction's commit waits again.
+         EXPECT_EQ(other.commit(), 0);
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 4"), 0);
+         EXPECT_EQ(e.t.commitUnflushed(), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 3);
+         if (e.pg()) {
+             std::string mode;
+             EXPECT_EQ(e.t.selectInto("SELECT current_setting('synchronous_commit')", {}, {&mode}), 0);
+             EXPECT_EQ(mode, "on");
+         }
+         EXPECT_EQ(e.t.commitUnflushed(), 0) << "nothing to commit";
      }},
     {"FailingStatementUndoesOnlyItself",
      [](Env& e) {

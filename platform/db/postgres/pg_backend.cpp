@@ -224,6 +224,11 @@ public:
         flushDeallocations();
         return ok;
     }
+    bool commitUnflushed() override {
+        // For this transaction only; it goes in the same round trip as the COMMIT.
+        if (!beginPending_) deferred_.push_back("SET LOCAL synchronous_commit TO OFF");
+        return commit();
+    }
     bool rollback() override {
         // Savepoint commands not yet sent are of no use to a rollback.
         const bool sent = !beginPending_;
