@@ -210,6 +210,11 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     if (chosen("f_sch_schgrade_2k6"))
         lines.push_back({"f_sch_schgrade_2k6", overDistricts([&] { ctx.call("f_sch_schgrade_2k6", {kYear}); }),
                          floorScan(tr, kGradeFloor, 5)});
+    // The tables just written get their planner statistics, as the server's own maintenance gives
+    // them soon after a table changes: schools by teachers reads the base table.
+    for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_TotEnrolment", "KARVO_R_SchGrade"})
+        tr.executeImmediate(std::string("ANALYZE ") + t);
+    tr.commit();
     std::vector<const builders::CountBuilder*> members = {&school_year::schoolsByTeachers()};
     for (const auto& b : school::facilityBuilders()) members.push_back(&b);
     for (const auto* b : members) {
