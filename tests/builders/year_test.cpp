@@ -163,18 +163,6 @@ TEST_P(YearBuilders, DistrictAndBlockStatementsGiveTheSameRows) {
     }
 }
 
-TEST_P(YearBuilders, BaseTable2k6StopsOnAFailedInsertAndRollsBack) {
-    exec("DROP TABLE KARVO_Enrolment912");
-    ASSERT_EQ(tran.commit(), 0);
-    ui.expect("Error in Insert");
-    ui.expect("Error in Declaring School Cursor");
-    call("f_sch_anarepbymcr_2k6");
-    EXPECT_TRUE(ui.unexpected.empty());
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    ASSERT_EQ(tran.commit(), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR"), 0);
-}
-
 TEST_P(YearBuilders, GradingRows) {
     call("f_sch_schgrade_2k6");
     EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes[0].title + ui.boxes[0].text);
@@ -195,22 +183,41 @@ TEST_P(YearBuilders, GradingRows) {
     EXPECT_EQ(progress().st_funname, " F_Sch_SchGrade");
 }
 
-// The district's load fails, then its block's: the box, the block of the failure in the window and
-// nothing written.
-TEST_P(YearBuilders, GradingStopsOnAFailedInsertAndRollsBack) {
-    exec("DROP TABLE KARVO_R_SchGrade");
-    exec("CREATE TABLE KARVO_R_SchGrade (SCHCD VARCHAR(11), AC_YEAR VARCHAR(7))");
-    ASSERT_EQ(tran.commit(), 0);
-    ui.expect("Error in Insert");
-    ui.expect("Error in Declaring School Cursor");
-    call("f_sch_schgrade_2k6");
-    EXPECT_TRUE(ui.unexpected.empty());
-    ASSERT_EQ(ui.boxes.size(), 2u);
-    EXPECT_NE(ui.boxes[0].text.find(GetParam() == test::Backend::PostgreSQL ? "schcat" : "SCHCAT"), std::string::npos)
-        << ui.boxes[0].text;
-    EXPECT_EQ(progress().st_district, " 090101 - North - 1/3");
-    ASSERT_EQ(tran.commit(), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SchGrade"), 0);
+// A builder that cannot write shows its boxes with the database's own words and its district's
+// rows are rolled back: the base table without KARVO_Enrolment912; grading into a table that lacks
+// its columns, where the district's load fails and then its block's (the window shows the block).
+TEST_P(YearBuilders, BuildersStopOnAFailedInsertAndRollBack) {
+    struct Case {
+        const char* builder;
+        std::vector<std::string> setup;
+        const char* table;
+        const char* error;  // in the first box, in lower case
+        const char* block;  // the window's block line at the stop, when checked
+    };
+    const Case cases[] = {
+        {"f_sch_anarepbymcr_2k6", {"DROP TABLE KARVO_Enrolment912"}, "KARVO_R_AnaRepByMCR", "enrolment912", nullptr},
+        {"f_sch_schgrade_2k6",
+         {"DROP TABLE KARVO_R_SchGrade", "CREATE TABLE KARVO_R_SchGrade (SCHCD VARCHAR(11), AC_YEAR VARCHAR(7))"},
+         "KARVO_R_SchGrade", "schcat", " 090101 - North - 1/3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder);
+        for (const auto& sql : c.setup) exec(sql);
+        ASSERT_EQ(tran.commit(), 0);
+        ui.boxes.clear();
+        ui.expect("Error in Insert");
+        ui.expect("Error in Declaring School Cursor");
+        call(c.builder);
+        EXPECT_TRUE(ui.unexpected.empty());
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        std::string text = ui.boxes[0].text;
+        std::transform(text.begin(), text.end(), text.begin(), ::tolower);
+        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+        if (c.block) {
+            EXPECT_EQ(progress().st_district, c.block);
+        }
+        ASSERT_EQ(tran.commit(), 0);
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + c.table), 0);
+    }
 }
 
 TEST_P(YearBuilders, PurgeOfClosedSchools) {
