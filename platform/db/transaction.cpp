@@ -196,8 +196,8 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
 }
 
 bool Transaction::setSavepoint(const std::string& name) {
-    // The savepoint of the statement before is released only now, and both commands go with the
-    // next one the server is sent: a server answers each round trip on its own.
+    // The savepoint of the statement before is released only now. Both commands wait for the next
+    // command sent to the server and go with it, in one round trip.
     bool ok = true;
     if (savepointHeld_) {
         savepointHeld_ = false;
