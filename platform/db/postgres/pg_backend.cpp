@@ -448,7 +448,17 @@ bool PgStatement::tryPrepare(const std::string& name, const std::vector<Oid>& ty
     // Inside a transaction a failed prepare would abort it; guard each attempt so a retry with
     // other types can follow and the transaction goes on.
     const bool guard = conn_->inTransaction() && !conn_->aborted();
-    if (guard) PQclear(conn_->execText("SAVEPOINT tavo_prepare"));
+    if (guard) {
+        // The commands waiting to be sent go with this one; a failure of any is the prepare's.
+        PGresult* sp = conn_->execText("SAVEPOINT tavo_prepare");
+        const bool set = PQresultStatus(sp) == PGRES_COMMAND_OK;
+        if (!set) {
+            state = sqlState(sp);
+            conn_->setError(sp);
+        }
+        PQclear(sp);
+        if (!set) return false;
+    }
     PGresult* r = PQprepare(c, name.c_str(), sql_.c_str(), static_cast<int>(types.size()),
                             types.empty() ? nullptr : types.data());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
