@@ -191,8 +191,11 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     tr.selectInto("SELECT COUNT(*) FROM KARVO_Block", {}, {&blocks});
     std::printf("\n%s: demo census of %d schools, %zu districts, %lld blocks (written in %.1f s)\n", label.c_str(),
                 schools, districts.size(), static_cast<long long>(blocks.value_or(0)), gen);
+    // The districts one after the other with the run's commits durable at its end, as the
+    // compilation driver makes a district's commits durable at the end of its builders.
     auto overDistricts = [&](const std::function<void()>& f) {
         return best([&] {
+            db::DurableAtEnd durable(tr);
             for (const auto& d : districts) {
                 g.isstatcd = d;
                 f();

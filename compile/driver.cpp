@@ -427,6 +427,8 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     const std::int64_t fun_start_time = clock();
     log("District : " + tstatnm + " (" + tstatcd + ")");
 
+    // The district's commits reach the disk together at the end of its run.
+    db::DurableAtEnd durable(ctx_.tran_orcl);
     const size_t failedBefore = failures_.size();
     int running = 0;
     for (const auto& r : rows) {

@@ -51,8 +51,13 @@ public:
     // command of the transaction); savepoints give statement atomicity.
     virtual bool begin() = 0;
     virtual bool commit() = 0;
-    // A commit that need not wait for the disk; the next commit() makes it durable.
+    // A commit that need not wait for the disk.
     virtual bool commitUnflushed() { return commit(); }
+    // A commit that waits for the disk, for this transaction's work and for every commit before
+    // it, whether or not this transaction wrote anything.
+    virtual bool commitDurable() { return commit(); }
+    // Outside a transaction: waits until every commit so far is on the disk.
+    virtual bool flushCommits() { return true; }
     virtual bool rollback() = 0;
     // True when a failing statement inside a transaction must be guarded by a savepoint so that
     // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).

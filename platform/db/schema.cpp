@@ -120,10 +120,12 @@ std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) 
     std::vector<std::string> out;
     ResultSet rs;
     if (tr.backend() == BackendKind::PostgreSQL) {
-        // The catalogue itself: information_schema's view of it costs a millisecond a call.
+        // The catalogue itself: information_schema's view of it costs a millisecond a call. The
+        // names are unquoted identifiers, which the server keeps in lower case: the name's index
+        // finds them (a test of lower(relname) would read every relation of the database).
         tr.query(
             "SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-            "WHERE lower(c.relname) = lower(?) AND pg_catalog.pg_table_is_visible(c.oid) AND "
+            "WHERE c.relname = lower(?) AND pg_catalog.pg_table_is_visible(c.oid) AND "
             "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, a.attnum",
             {name}, rs);
         for (auto& r : rs.rows) out.push_back(lower(r[0].toString()));

@@ -96,6 +96,8 @@ int Transaction::disconnect() {
     }
     // Leaving without COMMIT drops the open work, as a disconnect after an error should.
     if (inTransaction_) conn_->rollback();
+    if (unflushed_) conn_->flushCommits();  // what was committed reaches the disk before we go
+    unflushed_ = false;
     lostWork_ = false;
     cache_.clear();
     lru_.clear();
@@ -139,15 +141,36 @@ int Transaction::commit(bool flushed) {
         setError("The database ended the transaction after an earlier error; its work was rolled back", 0);
         return SQLCode;
     }
-    if (inTransaction_ && !(flushed ? conn_->commit() : conn_->commitUnflushed())) {
-        setBackendError();
-        conn_->rollback();
-        inTransaction_ = false;
-        return SQLCode;
+    if (deferDurability_ > 0) flushed = false;
+    if (inTransaction_) {
+        // A durable commit after unflushed ones makes them durable too, even when it wrote nothing.
+        const bool ok = !flushed ? conn_->commitUnflushed() : unflushed_ ? conn_->commitDurable() : conn_->commit();
+        if (!ok) {
+            setBackendError();
+            conn_->rollback();
+            inTransaction_ = false;
+            return SQLCode;
+        }
+        unflushed_ = !flushed;
+    } else if (flushed && unflushed_) {
+        if (!conn_->flushCommits()) {
+            setBackendError();
+            return SQLCode;
+        }
+        unflushed_ = false;
     }
     inTransaction_ = false;
     setOk();
     return 0;
+}
+
+DurableAtEnd::DurableAtEnd(Transaction& tr) : tr_(tr) { ++tr_.deferDurability_; }
+
+DurableAtEnd::~DurableAtEnd() {
+    if (--tr_.deferDurability_ > 0 || !tr_.unflushed_ || !tr_.conn_ || tr_.inTransaction_) return;
+    // A failure here means the server is gone; it writes what was committed to disk by itself
+    // within a moment in any case.
+    if (tr_.conn_->flushCommits()) tr_.unflushed_ = false;
 }
 
 int Transaction::rollback() {

@@ -87,7 +87,7 @@ public:
     // A commit whose work the next commit makes durable: visible to every session at once, as
     // any commit, but the server does not wait for it to reach the disk (on PostgreSQL). A crash
     // before the next commit can lose it, never work committed before it. For the commit in the
-    // middle of a job that ends with its own commit.
+    // middle of a job that ends with its own commit. Under a DurableAtEnd every commit is one.
     int commitUnflushed();
     int rollback();
 
@@ -148,6 +148,9 @@ private:
     // Sets the savepoint `name`, after releasing a held one; false when the database refuses.
     bool setSavepoint(const std::string& name);
     int commit(bool flushed);
+    friend class DurableAtEnd;
+    int deferDurability_ = 0;  // open DurableAtEnd scopes
+    bool unflushed_ = false;   // a commit since the last durable one did not wait for the disk
     bool lostWork_ = false;  // the database ended a transaction with uncommitted work
     static constexpr size_t kCacheLimit = 256;
 };
@@ -177,6 +180,23 @@ private:
     std::string savepoint_;
     unsigned long long transactionNo_ = 0;
     bool grouping_ = false;  // statements run without their own savepoint
+};
+
+// A run of many commits (a compilation: each builder commits per district) that need reach the
+// disk only when the run ends. Inside the scope every commit is commitUnflushed(): the commit
+// points, what other sessions see and what a rollback goes back to are unchanged; a crash of
+// the server can lose the last commits of the run, never work from before it. At the end of the
+// scope the run's commits are made durable: at once when no transaction is open, else by the
+// commit of the open one (whose work the scope leaves as it is).
+class DurableAtEnd {
+public:
+    explicit DurableAtEnd(Transaction& tr);
+    ~DurableAtEnd();
+    DurableAtEnd(const DurableAtEnd&) = delete;
+    DurableAtEnd& operator=(const DurableAtEnd&) = delete;
+
+private:
+    Transaction& tr_;
 };
 
 // Assigns a fetched value to a target.

@@ -219,6 +219,55 @@ const Case kCases[] = {
          }
          EXPECT_EQ(e.t.commitUnflushed(), 0) << "nothing to commit";
      }},
+    {"DurableAtEndKeepsTheCommitPoints",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         Transaction other;
+         e.second(other);
+         // The server's write position after a commit, and whether the disk has reached it.
+         auto position = [&] {
+             std::string lsn;
+             EXPECT_EQ(other.selectInto("SELECT CAST(pg_current_wal_insert_lsn() AS TEXT)", {}, {&lsn}), 0);
+             EXPECT_EQ(other.commit(), 0);
+             return lsn;
+         };
+         auto onDisk = [&](const std::string& lsn) {
+             return e.count(other, "SELECT COUNT(*) WHERE pg_current_wal_flush_lsn() >= CAST(? AS pg_lsn)", {lsn});
+         };
+         std::string lsn;
+         {
+             db::DurableAtEnd run(e.t);
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, 'a', 40)"), 0);
+             EXPECT_EQ(e.t.commit(), 0);
+             EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 4) << "a commit inside the run is a commit";
+             EXPECT_EQ(other.commit(), 0);
+             if (e.pg()) lsn = position();
+             EXPECT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (5, 'b', 50)"), 0);
+         }
+         // The end of the run leaves the open work open; its commit makes the run durable.
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 4);
+         EXPECT_EQ(other.commit(), 0);
+         EXPECT_EQ(e.t.commit(), 0);
+         if (e.pg()) {
+             EXPECT_EQ(onDisk(lsn), 1);
+         }
+         EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T"), 5);
+         EXPECT_EQ(other.commit(), 0);
+         {
+             db::DurableAtEnd run(e.t);
+             EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 5"), 0);
+             EXPECT_EQ(e.t.commit(), 0);
+             if (e.pg()) lsn = position();
+         }
+         // With nothing open, the end of the run waits for the disk itself.
+         if (e.pg()) {
+             EXPECT_EQ(onDisk(lsn), 1);
+         }
+         EXPECT_EQ(e.t.execute("DELETE FROM T WHERE K = 4"), 0);
+         EXPECT_EQ(e.t.rollback(), 0);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
+     }},
     {"FailingStatementUndoesOnlyItself",
      [](Env& e) {
          makeT(e);

@@ -229,6 +229,17 @@ public:
         if (!beginPending_) deferred_.push_back("SET LOCAL synchronous_commit TO OFF");
         return commit();
     }
+    // The server waits for the disk only at the commit of a transaction that wrote to its log; a
+    // transactional message in the log (which any role may write, and which readers of the log
+    // skip unless they ask for messages) makes every transaction one. The log is written in
+    // order, so waiting for this commit waits for every commit before it.
+    bool commitDurable() override {
+        deferred_.push_back(kLogMark);
+        beginPending_ = false;
+        return commit();
+    }
+    bool flushCommits() override { return exec(std::string("BEGIN; ") + kLogMark + "; COMMIT"); }
+    static constexpr const char* kLogMark = "SELECT pg_catalog.pg_logical_emit_message(true, 'tavo', '')";
     bool rollback() override {
         // Savepoint commands not yet sent are of no use to a rollback.
         const bool sent = !beginPending_;
