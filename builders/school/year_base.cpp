@@ -109,11 +109,33 @@ const Columns kEnrolmentColumns = {{"ENR_B", "e.b18"},    {"ENR_G", "e.g18"},   
                                    {"ENR9_G", "e.g912"},  {"ENRPRI_B", "e.b15"}, {"ENRPRI_G", "e.g15"},
                                    {"ENRUPR_B", "e.b68"}, {"ENRUPR_G", "e.g68"}};
 
-// The base row's values from the school's own rows, joined one to one by school and year: its
-// FROM clause with the school row as s, and its columns.
-struct Source {
-    std::string from;
+// A table joined to the school row one to one by school and year (its key), as `alias`: the
+// base-row columns it gives, and their value when the table has no row of the school.
+struct Joined {
+    std::string table, alias;
     Columns columns;
+    db::Value missing;
+};
+
+// The base row's values from the school's own row (as s) and the rows joined to it.
+struct Source {
+    std::string table;
+    Columns columns;  // of s
+    std::vector<Joined> joined;
+
+    // The FROM clause of them all, and every column.
+    std::string from() const {
+        std::string f = table + " s";
+        for (const auto& j : joined)
+            f += " LEFT JOIN " + j.table + " " + j.alias + " ON " + j.alias + ".SchCd = s.SchCd AND " + j.alias +
+                 ".Ac_Year = s.Ac_Year";
+        return f;
+    }
+    Columns all() const {
+        Columns c = columns;
+        for (const auto& j : joined) c.insert(c.end(), j.columns.begin(), j.columns.end());
+        return c;
+    }
 };
 
 // A null category, management or area reads as 9 (not recorded) in both formats: the columns are
@@ -126,14 +148,14 @@ Source source(bool f2012) {
                  {"RURURB", "COALESCE(s.RurUrb, 9)"},
                  {"CluCd", "s.CluCd"}};
     if (f2012) {
-        c.push_back({"TOT_CLS", "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + "
-                                "COALESCE(b.TotCls11, 0) + COALESCE(b.TotCls12, 0)"});
-        for (const char* n : {"9", "10", "11", "12"})
-            c.push_back({std::string("CLS") + n, std::string("COALESCE(b.TotCls") + n + ", 0)"});
-        c.push_back({"CLS1to8", "COALESCE(b.ClRooms, 0)"});
         c.push_back({"SchMgtS", "s.SchMgtS"});
         c.push_back({"SchMgtHs", "s.SchMgtHs"});
-        return {"KARVO_Master s LEFT JOIN KARVO_BldEqp b ON b.SchCd = s.SchCd AND b.Ac_Year = s.Ac_Year", c};
+        Columns b = {{"TOT_CLS", "COALESCE(b.ClRooms, 0) + COALESCE(b.TotCls9, 0) + COALESCE(b.TotCls10, 0) + "
+                                 "COALESCE(b.TotCls11, 0) + COALESCE(b.TotCls12, 0)"}};
+        for (const char* n : {"9", "10", "11", "12"})
+            b.push_back({std::string("CLS") + n, std::string("COALESCE(b.TotCls") + n + ", 0)"});
+        b.push_back({"CLS1to8", "COALESCE(b.ClRooms, 0)"});
+        return {"KARVO_Master", c, {{"KARVO_BldEqp", "b", b, db::Value(0)}}};
     }
     std::string b912, g912;
     for (int n = 9; n <= 12; ++n)
@@ -142,19 +164,14 @@ Source source(bool f2012) {
             b912 += (b912.empty() ? "" : " + ") + ("COALESCE(" + col + "B, 0)");
             g912 += (g912.empty() ? "" : " + ") + ("COALESCE(" + col + "G, 0)");
         }
-    c.push_back({"TOT_CLS", "COALESCE(b.ClRooms, 0)"});
-    c.push_back({"ENR_B", sumOf(1, 8, "_TOTB", "t.")});
-    c.push_back({"ENR_G", sumOf(1, 8, "_TOTG", "t.")});
-    c.push_back({"ENR9_B", b912});
-    c.push_back({"ENR9_G", g912});
-    c.push_back({"ENRPRI_B", sumOf(1, 5, "_TOTB", "t.")});
-    c.push_back({"ENRPRI_G", sumOf(1, 5, "_TOTG", "t.")});
-    c.push_back({"ENRUPR_B", sumOf(6, 8, "_TOTB", "t.")});
-    c.push_back({"ENRUPR_G", sumOf(6, 8, "_TOTG", "t.")});
-    return {"KARVO_KeyVar s LEFT JOIN KARVO_BldEqp b ON b.SchCd = s.SchCd AND b.Ac_Year = s.Ac_Year "
-            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = s.SchCd AND t.Ac_Year = s.Ac_Year "
-            "LEFT JOIN KARVO_Enrolment912 e ON e.SchCd = s.SchCd AND e.Ac_Year = s.Ac_Year",
-            c};
+    const Columns t = {{"ENR_B", sumOf(1, 8, "_TOTB", "t.")},    {"ENR_G", sumOf(1, 8, "_TOTG", "t.")},
+                       {"ENRPRI_B", sumOf(1, 5, "_TOTB", "t.")}, {"ENRPRI_G", sumOf(1, 5, "_TOTG", "t.")},
+                       {"ENRUPR_B", sumOf(6, 8, "_TOTB", "t.")}, {"ENRUPR_G", sumOf(6, 8, "_TOTG", "t.")}};
+    return {"KARVO_KeyVar",
+            c,
+            {{"KARVO_BldEqp", "b", {{"TOT_CLS", "COALESCE(b.ClRooms, 0)"}}, db::Value(0)},
+             {"KARVO_TotEnrolment", "t", t, db::Value(0)},
+             {"KARVO_Enrolment912", "e", {{"ENR9_B", b912}, {"ENR9_G", g912}}, db::Value(0)}}};
 }
 
 std::string openSchools(const Scope& sc) {
@@ -165,8 +182,8 @@ std::string openSchools(const Scope& sc) {
 // school by school).
 std::string baseInsert(bool f2012, bool teachers, const Scope& sc) {
     const Source src = source(f2012);
-    Columns cols = src.columns;
-    std::string from = src.from;
+    Columns cols = src.all();
+    std::string from = src.from();
     if (f2012) {
         cols.insert(cols.end(), kEnrolmentColumns.begin(), kEnrolmentColumns.end());
         from += " LEFT JOIN (" + enrolmentSums(sc, false) + ") e ON e.SchCd = s.SchCd";
@@ -200,11 +217,7 @@ Columns rebuiltTotalsColumns() {
 // 2012 format the totals just rebuilt from the enrolment items.
 Source totalledSource(bool f2012) {
     Source src = source(f2012);
-    if (f2012) {
-        const Columns enr = rebuiltTotalsColumns();
-        src.columns.insert(src.columns.end(), enr.begin(), enr.end());
-        src.from += " LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = s.SchCd AND t.Ac_Year = s.Ac_Year";
-    }
+    if (f2012) src.joined.push_back({"KARVO_TotEnrolment", "t", rebuiltTotalsColumns(), db::Value()});
     return src;
 }
 
@@ -212,24 +225,33 @@ Source totalledSource(bool f2012) {
 // format the scope's totals must have been rebuilt.
 std::string totalledInsert(bool f2012, const Scope& sc) {
     const Source src = totalledSource(f2012);
-    Columns cols = src.columns;
+    Columns cols = src.all();
     cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
-    return "INSERT INTO KARVO_R_AnaRepByMCR (" + names(cols) + ") SELECT " + exprs(cols) + " FROM " + src.from +
+    return "INSERT INTO KARVO_R_AnaRepByMCR (" + names(cols) + ") SELECT " + exprs(cols) + " FROM " + src.from() +
            " LEFT JOIN (" + teacherCounts(sc, true) + ") tc ON tc.SchCd = s.SchCd" + openSchools(sc);
 }
 
-// The base rows of the scope read school by school in code order, the teacher counts put beside
-// them; the columns they fill. In the 2012 format the scope's totals must have been rebuilt.
+// The base rows of the scope read school by school in code order, the joined tables' values and
+// the teacher counts put beside them; the columns they fill. Each joined table is read on its own
+// over the scope's codes: a server that joined them would look each school up in each table. In
+// the 2012 format the scope's totals must have been rebuilt.
 bool readBaseRows(db::Transaction& tr, bool f2012, const Scope& sc, const db::Values& binds,
                   std::vector<db::Values>& rows, std::vector<std::string>& columns) {
     const Source src = totalledSource(f2012);
-    Columns cols = src.columns;
+    Columns cols = src.all();
     cols.insert(cols.end(), kTeacherColumns.begin(), kTeacherColumns.end());
     columns.clear();
     for (const auto& c : cols) columns.push_back(c.name);
-    return builders::schoolRows(
-        tr, "SELECT " + exprs(src.columns) + " FROM " + src.from + openSchools(sc) + " ORDER BY s.SchCd",
-        {{teacherCounts(sc, true), {db::Value(0), db::Value(0), db::Value(0)}}}, binds, rows);
+    std::vector<builders::SchoolPart> parts;
+    for (const auto& j : src.joined)
+        parts.push_back({"SELECT " + j.alias + ".SchCd, " + exprs(j.columns) + " FROM " + j.table + " " + j.alias +
+                             " WHERE " + j.alias + ".Ac_Year = :yr AND " + sc.codes(j.alias + ".SchCd"),
+                         db::Values(j.columns.size(), j.missing)});
+    parts.push_back({teacherCounts(sc, true), {db::Value(0), db::Value(0), db::Value(0)}});
+    return builders::schoolRows(tr,
+                                "SELECT " + exprs(src.columns) + " FROM " + src.table + " s" + openSchools(sc) +
+                                    " ORDER BY s.SchCd",
+                                parts, binds, rows);
 }
 
 const char* kTeacherUpdate =
