@@ -104,13 +104,18 @@ const std::string kBaseFloor =
     "AS f FROM KARVO_Teacher WHERE Ac_Year = ? GROUP BY SchCd) t ON t.SchCd = m.SchCd "
     "WHERE m.Ac_Year = ? AND COALESCE(m.SchStatus, 1) = 0";
 
+// Grading reads the school's rows of seven census tables.
 const char* kGradeFloor =
-    "SELECT k.SchCd, t.n, b.c, m.v FROM KARVO_KeyVar k "
+    "SELECT k.SchCd, t.n, b.c, m.v, e.e, a.a, r.r, x.x FROM KARVO_KeyVar k "
     "LEFT JOIN (SELECT SchCd, COUNT(SlNo) AS n FROM KARVO_Teacher WHERE Ac_Year = ? GROUP BY SchCd) t ON t.SchCd = "
     "k.SchCd LEFT JOIN (SELECT SchCd, SUM(ClRooms) AS c FROM KARVO_BldEqp WHERE Ac_Year = ? GROUP BY SchCd) b ON "
     "b.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(VisitsCRC) AS v FROM KARVO_Master WHERE Ac_Year = ? GROUP BY "
     "SchCd) m ON m.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C1_TotB) AS e FROM KARVO_TotEnrolment WHERE Ac_Year = "
-    "? GROUP BY SchCd) e ON e.SchCd = k.SchCd WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
+    "? GROUP BY SchCd) e ON e.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C1_CURNEWB) AS a FROM KARVO_NewAdd WHERE "
+    "Ac_Year = ? GROUP BY SchCd) a ON a.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C1_FailB) AS r FROM "
+    "KARVO_Repeaters WHERE Ac_Year = ? GROUP BY SchCd) r ON r.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C5_PASSB) "
+    "AS x FROM KARVO_ExamResult WHERE Ac_Year = ? GROUP BY SchCd) x ON x.SchCd = k.SchCd "
+    "WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
 
 const std::string kBase2k6Floor =
     "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(b.ClRooms, 0), t.C1_TOTB, t.C8_TOTG, e.C9GB, e.C12OG, tc.m, i.* "
@@ -212,7 +217,7 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
                          floorScan(tr, kBaseFloor, 3)});
     if (chosen("f_sch_schgrade_2k6"))
         lines.push_back({"f_sch_schgrade_2k6", overDistricts([&] { ctx.call("f_sch_schgrade_2k6", {kYear}); }),
-                         floorScan(tr, kGradeFloor, 5)});
+                         floorScan(tr, kGradeFloor, 8)});
     // The tables just written get their planner statistics, as the server's own maintenance gives
     // them soon after a table changes: schools by teachers reads the base table.
     for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_TotEnrolment", "KARVO_R_SchGrade"})
