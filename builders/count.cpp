@@ -114,15 +114,11 @@ public:
         r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
-        r.status("Deleting");
         std::string del =
             "DELETE FROM KARVO_R_SRepByMCR WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND "
             "DistCd < ? AND RepId = ?";
         if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
-        r.tr.execute(del, {r.year, r.district, r.district, next, b.repId});
-        r.commitDeletion();
-        r.status("Initializing Districts");
-        if (!r.check("Error in Declaring District Cursor")) return 0;
+        if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}})) return 0;
 
         std::vector<Block> blocks;
         if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return 0;

@@ -372,6 +372,14 @@ void Run::commitDeletion() {
     tr.commitUnflushed();
 }
 
+bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes) {
+    status("Deleting");
+    for (const auto& [sql, binds] : deletes) tr.execute(sql, binds);
+    commitDeletion();
+    status("Initializing Districts");
+    return check("Error in Declaring District Cursor");
+}
+
 void Run::finish() {
     tr.commit();
     status("Closing Function");

@@ -7,6 +7,7 @@
 // A run that stops on an error shows its box and rolls back what it wrote since its last commit,
 // so that no later commit on the shared transaction makes half-written rows permanent.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/transaction.h"
@@ -121,6 +122,10 @@ public:
     // The commit after the builder has deleted its old rows ("Commiting"). The builder's last
     // commit makes it durable: the server need not wait for the disk twice a district.
     void commitDeletion();
+    // "Deleting", the builder's delete statements (sql, binds), the commit after them and
+    // "Initializing Districts"; false, after the box "Error in Declaring District Cursor" and the
+    // rollback, when that commit failed.
+    bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes);
     void finish();
 
     // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.

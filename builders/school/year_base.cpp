@@ -313,17 +313,15 @@ public:
         if (!r.start(builders::countBlocks(r.tr, src, r.district, ""))) return;
         r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
         r.tstatename = builders::readStateName(r.tr, r.district, r.year);
-        r.status("Deleting");
-        r.tr.execute("DELETE FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? "
-                     "AND SchCd < ?",
-                     {r.year, r.district, r.district, next});
+        std::vector<std::pair<std::string, db::Values>> deletes{
+            {"DELETE FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND "
+             "SchCd < ?",
+             {r.year, r.district, r.district, next}}};
         if (f2012)
-            r.tr.execute("DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ? AND "
-                         "CluCd >= ? AND CluCd < ?",
-                         {r.district, r.district, next});
-        r.commitDeletion();
-        r.status("Initializing Districts");
-        if (!r.check("Error in Declaring District Cursor")) return;
+            deletes.push_back({"DELETE FROM KARVO_Cluster WHERE LENGTH(TRIM(CluCd)) = 8 AND SUBSTR(CluCd, 1, 4) = ? "
+                               "AND CluCd >= ? AND CluCd < ?",
+                               {r.district, r.district, next}});
+        if (!r.deleteOldRows(deletes)) return;
         std::vector<Block> blocks;
         if (!r.openDistrictBlocks(src, f2012, blocks)) return;
         // The whole district's statements in one group, then each block's progress as the block

@@ -222,13 +222,10 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     if (!r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""))) return;
     r.labels(" F_Sch_SchGrade", " School Grading", " S-99");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
-    r.status("Deleting");
-    r.tr.execute("DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? AND "
-                 "SchCd < ?",
-                 {r.year, r.district, r.district, next});
-    r.commitDeletion();
-    r.status("Initializing Districts");
-    if (!r.check("Error in Declaring District Cursor")) return;
+    if (!r.deleteOldRows({{"DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? "
+                           "AND SchCd < ?",
+                           {r.year, r.district, r.district, next}}}))
+        return;
     std::vector<Block> blocks;
     if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return;
     std::vector<db::Values> all;

@@ -451,39 +451,35 @@ int Cursor::open(const Values& binds) {
     return 0;
 }
 
-int Cursor::fetch(const Targets& targets) {
-    if (!tran_) return -1;
+const Values* Cursor::step(int& rc) {
+    rc = -1;
+    if (!tran_) return nullptr;
     if (!open_) {
         tran_->setError("Cursor is not open", 0);
-        return -1;
+        return nullptr;
     }
     if (next_ >= rows_.rows.size()) {
-        tran_->SQLCode = 100;
+        tran_->SQLCode = rc = 100;
         tran_->SQLErrText.clear();
         tran_->SQLNRows = 0;
-        return 100;
+        return nullptr;
     }
-    const Values& row = rows_.rows[next_++];
-    for (size_t i = 0; i < targets.size() && i < row.size(); ++i) assignTarget(targets[i], row[i]);
+    rc = 0;
     tran_->setOk(1);
-    return 0;
+    return &rows_.rows[next_++];
+}
+
+int Cursor::fetch(const Targets& targets) {
+    int rc = 0;
+    if (const Values* row = step(rc))
+        for (size_t i = 0; i < targets.size() && i < row->size(); ++i) assignTarget(targets[i], (*row)[i]);
+    return rc;
 }
 
 int Cursor::fetch(Values& row) {
-    if (!tran_) return -1;
-    if (!open_) {
-        tran_->setError("Cursor is not open", 0);
-        return -1;
-    }
-    if (next_ >= rows_.rows.size()) {
-        tran_->SQLCode = 100;
-        tran_->SQLErrText.clear();
-        tran_->SQLNRows = 0;
-        return 100;
-    }
-    row = rows_.rows[next_++];
-    tran_->setOk(1);
-    return 0;
+    int rc = 0;
+    if (const Values* r = step(rc)) row = *r;
+    return rc;
 }
 
 int Cursor::close() {

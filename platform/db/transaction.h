@@ -55,6 +55,9 @@ public:
 private:
     friend class Transaction;
     Cursor(Transaction* t, std::string sql) : tran_(t), sql_(std::move(sql)) {}
+    // The next row (the codes set as for a row delivered), or null with rc -1 (not open) or 100
+    // (past the end).
+    const Values* step(int& rc);
     Transaction* tran_ = nullptr;
     std::string sql_;
     bool open_ = false;
