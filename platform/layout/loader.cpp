@@ -78,7 +78,9 @@ public:
             if (!ok) fail(kv.first, std::string("unknown key '") + k + "' in " + what);
         }
     }
-    const YAML::Node& seq(const YAML::Node& n, const char* what) const {
+    // Returns the node by value: callers pass temporaries (map["key"]) and iterate over the result, so
+    // a reference would outlive its argument.
+    YAML::Node seq(const YAML::Node& n, const char* what) const {
         if (!n.IsSequence()) fail(n, std::string(what) + ": a list is expected");
         return n;
     }
