@@ -582,10 +582,10 @@ private:
             .add("SchMgtS", g12 && secondary ? db::Value(mgt) : db::Value())
             .add("SchMgtHS", g12 && cat == 3 ? db::Value(mgt) : db::Value())
             .add("EstdYear", s.estd).add("PPSec_YN", r.pick({{1, 15}, {2, 83}, {9, 2}}))
-            .add("Shift_YN", r.pick({{1, 5}, {2, 95}})).add("Resi_YN", r.pick({{1, 3}, {2, 97}}))
+            .add("SchShi_Yn", r.pick({{1, 5}, {2, 95}})).add("SchRes_Yn", r.pick({{1, 3}, {2, 97}}))
             .add("WorkDays", r.chance(0.03) ? db::Value() : db::Value(r.range(180, 240)))
             .add("DistHQ", r.range(0, 60)).add("DistCRC", r.range(0, 15))
-            .add("VisitsBRC", r.range(0, 6)).add("VisitsCRC", r.range(0, 12)).add("Inspected_YN", r.pick({{1, 60}, {2, 40}}))
+            .add("VisitsBRC", r.range(0, 6)).add("VisitsCRC", r.range(0, 12)).add("NoInspect", r.pick({{0, 40}, {1, 35}, {2, 15}, {3, 10}}))
             .add("Conti_R", s.mgt <= 3 ? r.pick({{5000, 80}, {0, 20}}) : 0).add("Conti_E", 0)
             .add("Tlm_R", s.mgt <= 3 ? r.pick({{500, 70}, {0, 30}}) : 0).add("Tlm_E", 0)
             .add("Medinstr1", s.medium).add("Medinstr2", db::Value());
@@ -626,6 +626,14 @@ private:
             .add("KitShed", yn(50)).add("HMRoom_YN", yn(30))
             // boys' toilets as many as girls'; a school without a usable building has one room going up
             .add("ToiletB", tg).add("ClsUnderConst", status == 5 ? 1 : 0);
+        // Whether ramps are needed follows from the ramps there are (no draw of its own, so the later
+        // columns keep their values): with ramps none are needed, without them they are unless the
+        // school's code ends in 0.
+        const db::Value ramps = b.values[std::find(b.names.begin(), b.names.end(), "Ramps_YN") - b.names.begin()];
+        b.add("RampsNeeded_Yn", ramps.isNull()        ? db::Value()
+                                : ramps.toInt() == 1 ? db::Value(2)
+                                : ramps.toInt() == 9 ? db::Value(9)
+                                                     : db::Value(s.code.back() == '0' ? 2 : 1));
         insert("KARVO_BldEqp", b);
         if (g09) {
             const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});

@@ -80,9 +80,9 @@ void schools(std::vector<db::TableDef>& out) {
     db::TableDef master = schoolTable(
         "KARVO_Master",
         concat({codes,
-                {num("EstdYear", 4), num("PPSec_YN", 1), num("Shift_YN", 1), num("Resi_YN", 1), num("WorkDays", 3),
+                {num("EstdYear", 4), num("PPSec_YN", 1), num("SchShi_Yn", 1), num("SchRes_Yn", 1), num("WorkDays", 3),
                  num("DistHQ", 3), num("DistCRC", 3), num("VisitsBRC", 3), num("VisitsCRC", 3),
-                 num("Inspected_YN", 1), num("Conti_R", 9), num("Conti_E", 9), num("Tlm_R", 9), num("Tlm_E", 9),
+                 num("NoInspect", 3), num("Conti_R", 9), num("Conti_E", 9), num("Tlm_R", 9), num("Tlm_E", 9),
                  num("Medinstr1", 3), num("Medinstr2", 3), num("Tle_R", 9), num("Tle_E", 9), num("SchMntcGrant_R", 9),
                  num("SchMntcGrant_E", 9)}}));
     master.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
@@ -104,7 +104,7 @@ void schools(std::vector<db::TableDef>& out) {
         {num("BldStatus", 1), num("ClRooms", 3), num("ClGood", 3), num("ClMinor", 3), num("ClMajor", 3),
          num("TotCls9", 3), num("TotCls10", 3), num("TotCls11", 3), num("TotCls12", 3), num("OthRooms", 3),
          num("Water", 1), num("Electric_YN", 1), num("BookBank_YN", 1), num("PGround_YN", 1), num("MedChk_YN", 1),
-         num("Ramps_YN", 1), num("Toilet_C", 3), num("Toilet_G", 3), num("BndryWall", 1), num("Blackboard", 3),
+         num("Ramps_YN", 1), num("RampsNeeded_Yn", 1), num("Toilet_C", 3), num("Toilet_G", 3), num("BndryWall", 1), num("Blackboard", 3),
          num("Computer", 3), num("AnandClass", 3), num("FurnStu", 1), num("FurnTch", 1), num("KitShed", 1),
          num("HMRoom_YN", 1), num("ToiletB", 3), num("ClsUnderConst", 3)}));
     out.push_back(schoolTable("KARVO_BldEqp09",

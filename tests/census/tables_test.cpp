@@ -80,6 +80,75 @@ TEST(CensusTableDecl, ColumnFamiliesAreComplete) {
     EXPECT_EQ(census::table("KARVO_Population_All")->columns.size(), 3u + 24u);
 }
 
+// The census columns the builders read, under the names stored databases give them. Each family of
+// builders adds the columns it reads; a column renamed or left out of the declarations fails here
+// before any builder runs into it.
+struct ReadColumns {
+    const char* table;
+    std::vector<const char*> columns;
+};
+const std::vector<ReadColumns>& columnsTheBuildersRead() {
+    static const std::vector<ReadColumns> read = {
+        // school base tables, grading and teacher classes
+        {"KARVO_Master", {"SchCd", "Ac_Year", "DistCd", "BlkCd", "VilCd", "CluCd", "SchCat", "SchMgt", "RurUrb",
+                          "SchStatus", "SchMgtS", "SchMgtHS", "VisitsCRC", "VisitsBRC", "Tle_R", "Tle_E", "Tlm_R",
+                          "Tlm_E", "SchMntcGrant_R", "SchMntcGrant_E", "WorkDays"}},
+        {"KARVO_KeyVar", {"SchCd", "Ac_Year", "DistCd", "SchCat", "SchMgt", "RurUrb", "CluCd", "SchStatus",
+                          "SchType", "Checkbit"}},
+        {"KARVO_BldEqp", {"ClRooms", "TotCls9", "TotCls10", "TotCls11", "TotCls12", "ClMajor", "Toilet_C",
+                          "PGround_YN", "BookBank_YN", "MedChk_YN", "FurnStu", "FurnTch", "Water"}},
+        {"KARVO_Teacher", {"SlNo", "Sex", "Category", "Trn_CRC", "Trn_BRC", "Trn_DIET", "Trn_Other", "SupVar1"}},
+        {"KARVO_Enrolment09", {"ItemIdGroup", "CasteId", "C1_B", "C12_G"}},
+        {"KARVO_Enrolment912", {"C9GB", "C12OG"}},
+        {"KARVO_District", {"DistCd", "DistName", "StatName", "InitYear"}},
+        {"KARVO_Block", {"BlkCd", "BlkName"}},
+        {"KARVO_Cycle", {"StatName"}},
+        {"KARVO_SchMgt", {"SchMgt_Id"}},
+        // school attribute counts and the older base table
+        {"KARVO_Master", {"EstdYear", "SchShi_Yn", "SchRes_Yn", "NoInspect", "VisitsCRC", "Conti_R", "Tlm_R",
+                          "PPSec_YN"}},
+        {"KARVO_BldEqp", {"BldStatus", "ClRooms"}},
+        {"KARVO_TotEnrolment", {"C1_TotB", "C1_TotG", "C5_TotB", "C8_TotB", "C8_TotG"}},
+        // school lists by facility
+        {"KARVO_BldEqp", {"Ramps_YN", "RampsNeeded_Yn"}},
+    };
+    return read;
+}
+
+TEST(CensusTableDecl, DeclaresEveryColumnTheBuildersRead) {
+    for (const auto& r : columnsTheBuildersRead()) {
+        const db::TableDef* t = census::table(r.table);
+        ASSERT_NE(t, nullptr) << r.table;
+        for (const char* c : r.columns) EXPECT_NE(t->column(c), nullptr) << r.table << "." << c;
+    }
+    // The census purges delete by school and year from each of these tables.
+    for (const char* name : {"KARVO_KeyVar", "KARVO_BldEqp", "KARVO_Disability", "KARVO_EnrMedInstr",
+                             "KARVO_EnrolAge", "KARVO_Enrolment", "KARVO_ExamResult", "KARVO_Master", "KARVO_NewAdd",
+                             "KARVO_PIncentives", "KARVO_Repeaters", "KARVO_Teacher", "KARVO_TotDisability",
+                             "KARVO_TotEnrolment", "KARVO_TotPIncentives", "KARVO_TotUIncentives",
+                             "KARVO_UIncentives"}) {
+        const db::TableDef* t = census::table(name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_NE(t->column("SchCd"), nullptr) << name;
+        EXPECT_NE(t->column("Ac_Year"), nullptr) << name;
+    }
+}
+
+// The created tables answer a query naming those columns on every backend.
+TEST_P(CensusTables, CreatedTablesHaveEveryColumnTheBuildersRead) {
+    test::TestDb dbx(GetParam());
+    db::Transaction t;
+    dbx.connect(t);
+    ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+    for (const auto& r : columnsTheBuildersRead()) {
+        std::string any;
+        for (const char* c : r.columns) any += std::string(any.empty() ? "" : " OR ") + c + " IS NOT NULL";
+        std::int64_t n = -1;
+        EXPECT_EQ(t.selectInto("SELECT COUNT(*) FROM " + std::string(r.table) + " WHERE " + any, {}, {&n}), 0)
+            << r.table << ": " << t.SQLErrText;
+    }
+}
+
 TEST_P(CensusTables, CreatesEveryTableWithItsColumnsAndTheCodeRows) {
     test::TestDb dbx(GetParam());
     db::Transaction t;
