@@ -2,8 +2,10 @@
 // The report layout model: what a layout file says, as values a renderer walks. A layout has
 // typed retrieval arguments, the selection SQL, result columns, computed fields, bands of
 // objects (texts, columns, computed fields, pictures, nested reports), groups, code tables,
-// sort/filter rules and an optional update table. Positions are the renderer's business: an
-// object says only in which band, on which line and in which order it stands.
+// sort/filter rules and an optional update table. Tabular and grid layouts stand on a column
+// grid: the layout names its columns once (detail cells, by name) and every cell of a line in the
+// table says which column(s) it stands in; the loader resolves and checks those places
+// (platform/layout/grid.h). Other positions are the renderer's business.
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,7 +66,10 @@ struct Object {
     std::string font;
     std::string align;       // left, center, right
     int line = 0;            // line within the band
-    int span = 1;            // columns spanned (headings over several figures)
+    int span = 1;            // free-form cards: cells of its section's line it spans
+    std::vector<std::string> over;  // as written: a column (name or 1-based number), or first and last
+    int gridFirst = -1;      // the grid columns it stands in (0-based, inclusive); -1 on a free line
+    int gridLast = -1;
     int width = 0;           // 0 = the renderer's choice
     std::string section;     // free-form layouts: the section of the card it stands in
 };
@@ -123,6 +128,10 @@ struct Layout {
     std::vector<Band> bands;
     std::vector<Group> groups;
     std::vector<Section> sections;  // free-form cards, top to bottom
+    // Tabular and grid layouts: the columns of the table, left to right, each named after the
+    // detail cell that defines it ("" for a column the loader made up for a layout without one).
+    std::vector<std::string> grid;
+    bool gridDeclared = false;      // the file says `grid:` (else the loader inferred the places)
     std::map<std::string, CodeTable> codeTables;  // by column name
     std::string sort;     // "col A, col2 D"
     Expression filter;
@@ -139,6 +148,7 @@ struct Layout {
     const Object* findObject(const std::string& name) const;
     const Band* band(BandKind kind, int group = 0) const;
     const Section* findSection(const std::string& name) const;  // case-insensitive
+    bool tabular() const { return style == Style::Tabular || style == Style::Grid; }
 };
 
 using LayoutPtr = std::shared_ptr<const Layout>;

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
 
@@ -89,7 +90,7 @@ public:
         if (!n.IsMap()) fail(n, "band object: a map is expected");
         checkKeys(n, {"text", "column", "expression", "picture", "report", "line", "arguments", "name",
                       "format", "visible", "color", "background", "font", "align", "row", "span", "width",
-                      "section"},
+                      "section", "over"},
                   "a band object");
         Object o;
         int kinds = 0;
@@ -119,6 +120,11 @@ public:
         o.width = optInt(n, "width", 0);
         if (o.line < 0 || o.span < 1 || o.width < 0) fail(n, "row, span and width must not be negative");
         o.section = rt::lowerName(optStr(n, "section"));
+        if (const YAML::Node over = n["over"]) {
+            if (over.IsScalar()) o.over.push_back(over.Scalar());
+            else if (over.IsSequence() && over.size() == 2) for (const auto& r : over) o.over.push_back(str(r, "over"));
+            else fail(over, "over: a column (a name or a number), or [first, last], is expected");
+        }
         return o;
     }
 
@@ -156,13 +162,34 @@ public:
         return b;
     }
 
-    Layout layout(const YAML::Node& root) const {
+    // The layout, key by key, then the checks that need the whole of it.
+    Layout layout(const YAML::Node& root) {
         if (!root.IsMap()) fail(root, "a layout file holds a map (name, style, arguments, sql, ...)");
         checkKeys(root, {"name", "style", "arguments", "sql", "columns", "computed", "bands", "groups",
                          "codetables", "sort", "filter", "update", "orientation", "description", "sections",
-                         "paper", "font", "graph"},
+                         "paper", "font", "graph", "grid"},
                   "the layout");
+        root_ = root;
         Layout l;
+        readHead(root, l);
+        if (root["arguments"]) readArguments(root["arguments"], l);
+        if (root["sql"]) l.sql = str(root["sql"], "sql");
+        if (root["columns"]) readColumns(root["columns"], l);
+        if (root["computed"]) readComputed(root["computed"], l);
+        if (root["groups"]) readGroups(root["groups"], l);
+        if (root["sections"]) readSections(root["sections"], l);
+        if (root["bands"]) readBands(root["bands"], l);
+        if (root["codetables"]) readCodeTables(root["codetables"], l);
+        l.sort = optStr(root, "sort");
+        l.filter = optExpr(root, "filter");
+        if (root["update"]) readUpdate(root["update"], l);
+        if (root["grid"]) readGrid(root["grid"], l);
+        validate(l);
+        return l;
+    }
+
+private:
+    void readHead(const YAML::Node& root, Layout& l) {
         if (!root["name"]) fail(root, "the layout has no name");
         l.name = str(root["name"], "name");
         const std::string style = rt::lowerName(optStr(root, "style"));
@@ -181,171 +208,185 @@ public:
         l.font = optStr(root, "font");
         if (root["graph"]) l.graph = graph(root["graph"]);
         if (l.style == Style::Graph && !l.graph) fail(root, "a graph layout needs a graph (type, category, value)");
+    }
 
-        std::set<std::string> names;
-        auto unique = [&](const YAML::Node& at, const std::string& name, const char* what) {
-            if (name.empty()) fail(at, std::string(what) + " without a name");
-            if (!names.insert(rt::lowerName(name)).second) fail(at, std::string("duplicate name '") + name + "'");
-        };
-        if (root["arguments"]) {
-            for (const auto& a : seq(root["arguments"], "arguments")) {
-                if (!a.IsMap()) fail(a, "argument: a map with name and type is expected");
-                checkKeys(a, {"name", "type"}, "an argument");
-                Argument arg;
-                arg.name = optStr(a, "name");
-                unique(a, arg.name, "an argument");
-                const std::string t = rt::lowerName(optStr(a, "type"));
-                if (t == "string") arg.type = ArgType::String;
-                else if (t == "number") arg.type = ArgType::Number;
-                else if (t == "numberlist" || t == "number list") arg.type = ArgType::NumberList;
-                else fail(a, "argument type: string, number or number list is expected");
-                l.arguments.push_back(arg);
-            }
+    void unique(const YAML::Node& at, const std::string& name, const char* what) {
+        if (name.empty()) fail(at, std::string(what) + " without a name");
+        if (!names_.insert(rt::lowerName(name)).second) fail(at, std::string("duplicate name '") + name + "'");
+    }
+
+    void readArguments(const YAML::Node& n, Layout& l) {
+        for (const auto& a : seq(n, "arguments")) {
+            if (!a.IsMap()) fail(a, "argument: a map with name and type is expected");
+            checkKeys(a, {"name", "type"}, "an argument");
+            Argument arg;
+            arg.name = optStr(a, "name");
+            unique(a, arg.name, "an argument");
+            const std::string t = rt::lowerName(optStr(a, "type"));
+            if (t == "string") arg.type = ArgType::String;
+            else if (t == "number") arg.type = ArgType::Number;
+            else if (t == "numberlist" || t == "number list") arg.type = ArgType::NumberList;
+            else fail(a, "argument type: string, number or number list is expected");
+            l.arguments.push_back(arg);
         }
-        if (root["sql"]) l.sql = str(root["sql"], "sql");
-        if (root["columns"]) {
-            for (const auto& c : seq(root["columns"], "columns")) {
-                Column col;
-                if (c.IsScalar()) {
-                    col.name = rt::lowerName(c.Scalar());
-                } else if (c.IsMap()) {
-                    checkKeys(c, {"name", "type", "format", "label"}, "a column");
-                    col.name = rt::lowerName(optStr(c, "name"));
-                    if (c["type"]) col.type = rt::lowerName(optStr(c, "type"));
-                    if (col.type != "number" && col.type != "string") fail(c["type"], "column type: number or string is expected");
-                    col.format = optStr(c, "format");
-                    col.label = optStr(c, "label");
-                } else {
-                    fail(c, "column: a name or a map is expected");
+    }
+
+    void readColumns(const YAML::Node& n, Layout& l) {
+        for (const auto& c : seq(n, "columns")) {
+            Column col;
+            if (c.IsScalar()) {
+                col.name = rt::lowerName(c.Scalar());
+            } else if (c.IsMap()) {
+                checkKeys(c, {"name", "type", "format", "label"}, "a column");
+                col.name = rt::lowerName(optStr(c, "name"));
+                if (c["type"]) col.type = rt::lowerName(optStr(c, "type"));
+                if (col.type != "number" && col.type != "string") fail(c["type"], "column type: number or string is expected");
+                col.format = optStr(c, "format");
+                col.label = optStr(c, "label");
+            } else {
+                fail(c, "column: a name or a map is expected");
+            }
+            // A grid generated from a SELECT keeps duplicate column names in place.
+            if (l.style == Style::Grid && l.columnIndex(col.name) >= 0) {
+                if (col.name.empty()) fail(c, "a column without a name");
+            } else {
+                unique(c, col.name, "a column");
+            }
+            l.columns.push_back(col);
+        }
+    }
+
+    void readComputed(const YAML::Node& n, Layout& l) {
+        for (const auto& c : seq(n, "computed")) {
+            if (!c.IsMap()) fail(c, "computed field: a map with name and expression is expected");
+            checkKeys(c, {"name", "expression", "format"}, "a computed field");
+            Computed f;
+            f.name = rt::lowerName(optStr(c, "name"));
+            unique(c, f.name, "a computed field");
+            if (!c["expression"]) fail(c, "computed field without an expression");
+            f.expr = expr(c["expression"], "expression");
+            computedNodes_.push_back(c["expression"]);
+            f.format = optStr(c, "format");
+            l.computed.push_back(std::move(f));
+        }
+    }
+
+    void readGroups(const YAML::Node& n, Layout& l) {
+        int level = 0;
+        for (const auto& g : seq(n, "groups")) {
+            ++level;
+            if (!g.IsMap()) fail(g, "group: a map with by, header and trailer is expected");
+            checkKeys(g, {"by", "header", "trailer", "newpage"}, "a group");
+            Group grp;
+            if (!g["by"]) fail(g, "group without 'by'");
+            const YAML::Node by = g["by"];
+            if (by.IsScalar()) grp.by.push_back(rt::lowerName(by.Scalar()));
+            else for (const auto& b : seq(by, "by")) grp.by.push_back(rt::lowerName(str(b, "by")));
+            grp.newPage = optBool(g, "newpage");
+            l.groups.push_back(grp);
+            if (g["header"]) l.bands.push_back(band(g["header"], BandKind::GroupHeader, level));
+            if (g["trailer"]) l.bands.push_back(band(g["trailer"], BandKind::GroupTrailer, level));
+        }
+    }
+
+    void readSections(const YAML::Node& n, Layout& l) {
+        std::set<std::string> sectionNames;
+        for (const auto& s : seq(n, "sections")) {
+            if (!s.IsMap()) fail(s, "section: a map with name, title, side and widths is expected");
+            checkKeys(s, {"name", "title", "side", "widths"}, "a section");
+            Section sec;
+            sec.name = rt::lowerName(optStr(s, "name"));
+            if (sec.name.empty()) fail(s, "a section without a name");
+            if (!sectionNames.insert(sec.name).second) fail(s, "duplicate section '" + sec.name + "'");
+            sec.title = optStr(s, "title");
+            if (s["side"]) sec.side = rt::lowerName(optStr(s, "side"));
+            if (sec.side != "full" && sec.side != "left" && sec.side != "right")
+                fail(s["side"], "side: full, left or right is expected");
+            if (s["widths"]) {
+                for (const auto& w : seq(s["widths"], "widths")) {
+                    const std::string t = str(w, "width");
+                    char* end = nullptr;
+                    const long v = std::strtol(t.c_str(), &end, 10);
+                    if (t.empty() || *end != '\0' || v < 1) fail(w, "widths: positive whole numbers are expected");
+                    sec.widths.push_back(static_cast<int>(v));
                 }
-                // A grid generated from a SELECT keeps duplicate column names in place.
-                if (l.style == Style::Grid && l.columnIndex(col.name) >= 0) {
-                    if (col.name.empty()) fail(c, "a column without a name");
-                } else {
-                    unique(c, col.name, "a column");
+            }
+            l.sections.push_back(std::move(sec));
+        }
+    }
+
+    void readBands(const YAML::Node& b, Layout& l) {
+        if (!b.IsMap()) fail(b, "bands: a map of header, detail, summary, footer is expected");
+        checkKeys(b, {"header", "detail", "summary", "footer"}, "bands");
+        const std::pair<const char*, BandKind> kinds[] = {{"header", BandKind::Header},
+                                                           {"detail", BandKind::Detail},
+                                                           {"summary", BandKind::Summary},
+                                                           {"footer", BandKind::Footer}};
+        for (const auto& [key, kind] : kinds)
+            if (b[key]) l.bands.push_back(band(b[key], kind, 0));
+    }
+
+    void readCodeTables(const YAML::Node& ct, Layout& l) {
+        if (!ct.IsMap()) fail(ct, "codetables: a map by column is expected");
+        for (const auto& kv : ct) {
+            const std::string col = rt::lowerName(str(kv.first, "code table column"));
+            const YAML::Node& t = kv.second;
+            if (!t.IsMap()) fail(t, "code table: a map with values or layout is expected");
+            checkKeys(t, {"values", "layout", "data", "display"}, "a code table");
+            CodeTable c;
+            if (t["values"]) {
+                for (const auto& v : seq(t["values"], "values")) {
+                    if (!v.IsSequence() || v.size() != 2) fail(v, "code table value: [code, text] is expected");
+                    const std::string code = str(v[0], "code");
+                    Value cv(code);
+                    char* end = nullptr;
+                    const long long num = std::strtoll(code.c_str(), &end, 10);
+                    if (!code.empty() && end && *end == '\0') cv = Value(num);
+                    c.values.emplace_back(cv, str(v[1], "text"));
                 }
-                l.columns.push_back(col);
             }
+            c.layout = optStr(t, "layout");
+            c.dataColumn = rt::lowerName(optStr(t, "data"));
+            c.displayColumn = rt::lowerName(optStr(t, "display"));
+            if (c.values.empty() && c.layout.empty()) fail(t, "code table needs values or a layout");
+            l.codeTables[col] = std::move(c);
         }
-        if (root["computed"]) {
-            for (const auto& c : seq(root["computed"], "computed")) {
-                if (!c.IsMap()) fail(c, "computed field: a map with name and expression is expected");
-                checkKeys(c, {"name", "expression", "format"}, "a computed field");
-                Computed f;
-                f.name = rt::lowerName(optStr(c, "name"));
-                unique(c, f.name, "a computed field");
-                if (!c["expression"]) fail(c, "computed field without an expression");
-                f.expr = expr(c["expression"], "expression");
-                computedNodes_.push_back(c["expression"]);
-                f.format = optStr(c, "format");
-                l.computed.push_back(std::move(f));
-            }
+    }
+
+    void readUpdate(const YAML::Node& u, Layout& l) {
+        if (!u.IsMap()) fail(u, "update: a map with table and keys is expected");
+        checkKeys(u, {"table", "keys", "columns"}, "update");
+        UpdateTable ut;
+        ut.table = optStr(u, "table");
+        if (ut.table.empty()) fail(u, "update without a table");
+        if (!u["keys"]) fail(u, "update without key columns");
+        for (const auto& k : seq(u["keys"], "keys")) ut.keys.push_back(rt::lowerName(str(k, "key")));
+        if (u["columns"])
+            for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(rt::lowerName(str(k, "column")));
+        for (const auto& k : ut.keys)
+            if (l.columnIndex(k) < 0) fail(u["keys"], "key column '" + k + "' is not a column of the layout");
+        l.update = ut;
+    }
+
+    void readGrid(const YAML::Node& n, Layout& l) {
+        for (const auto& c : seq(n, "grid")) {
+            l.grid.push_back(rt::lowerName(str(c, "grid column")));
+            gridNodes_.push_back(c);
         }
-        if (root["groups"]) {
-            int level = 0;
-            for (const auto& g : seq(root["groups"], "groups")) {
-                ++level;
-                if (!g.IsMap()) fail(g, "group: a map with by, header and trailer is expected");
-                checkKeys(g, {"by", "header", "trailer", "newpage"}, "a group");
-                Group grp;
-                if (!g["by"]) fail(g, "group without 'by'");
-                const YAML::Node by = g["by"];
-                if (by.IsScalar()) grp.by.push_back(rt::lowerName(by.Scalar()));
-                else for (const auto& b : seq(by, "by")) grp.by.push_back(rt::lowerName(str(b, "by")));
-                grp.newPage = optBool(g, "newpage");
-                l.groups.push_back(grp);
-                if (g["header"]) l.bands.push_back(band(g["header"], BandKind::GroupHeader, level));
-                if (g["trailer"]) l.bands.push_back(band(g["trailer"], BandKind::GroupTrailer, level));
-            }
-        }
-        if (root["sections"]) {
-            std::set<std::string> sectionNames;
-            for (const auto& s : seq(root["sections"], "sections")) {
-                if (!s.IsMap()) fail(s, "section: a map with name, title, side and widths is expected");
-                checkKeys(s, {"name", "title", "side", "widths"}, "a section");
-                Section sec;
-                sec.name = rt::lowerName(optStr(s, "name"));
-                if (sec.name.empty()) fail(s, "a section without a name");
-                if (!sectionNames.insert(sec.name).second) fail(s, "duplicate section '" + sec.name + "'");
-                sec.title = optStr(s, "title");
-                if (s["side"]) sec.side = rt::lowerName(optStr(s, "side"));
-                if (sec.side != "full" && sec.side != "left" && sec.side != "right")
-                    fail(s["side"], "side: full, left or right is expected");
-                if (s["widths"]) {
-                    for (const auto& w : seq(s["widths"], "widths")) {
-                        const std::string t = str(w, "width");
-                        char* end = nullptr;
-                        const long v = std::strtol(t.c_str(), &end, 10);
-                        if (t.empty() || *end != '\0' || v < 1) fail(w, "widths: positive whole numbers are expected");
-                        sec.widths.push_back(static_cast<int>(v));
-                    }
-                }
-                l.sections.push_back(std::move(sec));
-            }
-        }
-        if (root["bands"]) {
-            const YAML::Node b = root["bands"];
-            if (!b.IsMap()) fail(b, "bands: a map of header, detail, summary, footer is expected");
-            checkKeys(b, {"header", "detail", "summary", "footer"}, "bands");
-            const std::pair<const char*, BandKind> kinds[] = {{"header", BandKind::Header},
-                                                               {"detail", BandKind::Detail},
-                                                               {"summary", BandKind::Summary},
-                                                               {"footer", BandKind::Footer}};
-            for (const auto& [key, kind] : kinds)
-                if (b[key]) l.bands.push_back(band(b[key], kind, 0));
-        }
-        if (root["codetables"]) {
-            const YAML::Node ct = root["codetables"];
-            if (!ct.IsMap()) fail(ct, "codetables: a map by column is expected");
-            for (const auto& kv : ct) {
-                const std::string col = rt::lowerName(str(kv.first, "code table column"));
-                const YAML::Node& t = kv.second;
-                if (!t.IsMap()) fail(t, "code table: a map with values or layout is expected");
-                checkKeys(t, {"values", "layout", "data", "display"}, "a code table");
-                CodeTable c;
-                if (t["values"]) {
-                    for (const auto& v : seq(t["values"], "values")) {
-                        if (!v.IsSequence() || v.size() != 2) fail(v, "code table value: [code, text] is expected");
-                        const std::string code = str(v[0], "code");
-                        Value cv(code);
-                        char* end = nullptr;
-                        const long long n = std::strtoll(code.c_str(), &end, 10);
-                        if (!code.empty() && end && *end == '\0') cv = Value(n);
-                        c.values.emplace_back(cv, str(v[1], "text"));
-                    }
-                }
-                c.layout = optStr(t, "layout");
-                c.dataColumn = rt::lowerName(optStr(t, "data"));
-                c.displayColumn = rt::lowerName(optStr(t, "display"));
-                if (c.values.empty() && c.layout.empty()) fail(t, "code table needs values or a layout");
-                l.codeTables[col] = std::move(c);
-            }
-        }
-        l.sort = optStr(root, "sort");
-        l.filter = optExpr(root, "filter");
-        if (root["update"]) {
-            const YAML::Node u = root["update"];
-            if (!u.IsMap()) fail(u, "update: a map with table and keys is expected");
-            checkKeys(u, {"table", "keys", "columns"}, "update");
-            UpdateTable ut;
-            ut.table = optStr(u, "table");
-            if (ut.table.empty()) fail(u, "update without a table");
-            if (!u["keys"]) fail(u, "update without key columns");
-            for (const auto& k : seq(u["keys"], "keys")) ut.keys.push_back(rt::lowerName(str(k, "key")));
-            if (u["columns"])
-                for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(rt::lowerName(str(k, "column")));
-            for (const auto& k : ut.keys)
-                if (l.columnIndex(k) < 0) fail(u["keys"], "key column '" + k + "' is not a column of the layout");
-            l.update = ut;
-        }
-        // Names the expressions and objects read must exist.
-        auto known = [&](const std::string& n) { return names.count(n) > 0; };
+        if (l.grid.empty()) fail(n, "grid: the table's columns, left to right, are expected");
+        l.gridDeclared = true;
+    }
+
+    // What only the whole layout can tell: the names that expressions, objects and groups read
+    // exist, and every cell of a table fits its column grid.
+    void validate(Layout& l) const {
+        auto known = [&](const std::string& n) { return names_.count(n) > 0; };
         auto checkExpr = [&](const Expression& e, const YAML::Node& at) {
             for (const auto& n : e.names())
                 if (!known(n)) fail(at, "unknown name '" + n + "' in \"" + e.text() + "\"");
         };
         for (size_t i = 0; i < l.computed.size(); ++i) checkExpr(l.computed[i].expr, computedNodes_[i]);
-        checkExpr(l.filter, root["filter"] ? root["filter"] : root);
+        checkExpr(l.filter, root_["filter"] ? root_["filter"] : root_);
         size_t k = 0;
         for (const auto& b : l.bands) {
             for (const auto& o : b.objects) {
@@ -359,13 +400,23 @@ public:
             for (const Expression* e : {&l.graph->category, &l.graph->value, &l.graph->series}) checkExpr(*e, graphNode_);
         for (const auto& g : l.groups)
             for (const auto& b : g.by)
-                if (!known(b)) fail(root["groups"], "unknown column '" + b + "' in a group");
-        return l;
+                if (!known(b)) fail(root_["groups"], "unknown column '" + b + "' in a group");
+        try {
+            if (l.gridDeclared || !l.tabular()) placeCells(l);
+            else inferCells(l);
+        } catch (const GridError& e) {
+            if (e.object >= 0) {
+                const YAML::Node& at = objectNodes_[static_cast<size_t>(e.object)];
+                fail(at["over"] ? at["over"] : at, e.problem);
+            }
+            fail(root_["grid"] ? root_["grid"] : root_, e.problem);
+        }
     }
 
-private:
     std::string file_;
-    mutable std::vector<YAML::Node> objectNodes_, computedNodes_;
+    YAML::Node root_;
+    std::set<std::string> names_;
+    mutable std::vector<YAML::Node> objectNodes_, computedNodes_, gridNodes_;
     mutable YAML::Node graphNode_;
 };
 

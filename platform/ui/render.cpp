@@ -25,6 +25,7 @@
 #include <map>
 
 #include "platform/layout/format.h"
+#include "platform/layout/grid.h"
 #include "platform/layout/paginate.h"
 #include "platform/runtime/registry.h"
 
@@ -321,15 +322,7 @@ struct ReportDocument::Impl {
         return parseFont(o.font, f);
     }
 
-    bool isFigure(const Object& o) const {
-        if (o.align == "right") return true;
-        if (!o.align.empty()) return false;
-        if (o.kind == ObjectKind::Column) {
-            const int ci = lay.columnIndex(o.column);
-            return ci >= 0 && lay.columns[ci].type == "number" && !lay.codeTables.count(o.column);
-        }
-        return false;
-    }
+    bool isFigure(const Object& o) const { return layout::isFigure(lay, o); }
 
     void build();
     void buildStructure();
@@ -438,105 +431,36 @@ void ReportDocument::Impl::buildStructure() {
         return;
     }
 
-    // The table's columns: leading texts, then the figures, from the detail band.
-    BandSpec& detail = bodyBands[0];
-    int figures = 0, leading = 0;
-    auto split = [](const Line& l) {  // leading cells before the first figure
-        size_t k = 0;
-        while (k < l.cells.size() && !l.cells[k].figure) ++k;
-        return k;
-    };
-    for (const auto& l : detail.lines) {
-        const size_t k = split(l);
-        int f = 0;
-        for (size_t i = k; i < l.cells.size(); ++i) f += l.cells[i].span;
-        int lead = 0;
-        for (size_t i = 0; i < k; ++i) lead += l.cells[i].span;
-        figures = std::max(figures, f);
-        leading = std::max(leading, lead);
-    }
-    int detailCells = 0;
-    for (const auto& l : detail.lines) {
-        int n = 0;
-        for (const auto& c : l.cells) n += c.span;
-        detailCells = std::max(detailCells, n);
-    }
-    // Column headings: header lines with a spanned heading, or as many cells as figures (or as
-    // the detail line when there are no figures), and every header line after the first of them.
-    bool inHeadings = false;
-    for (auto& l : header.lines) {
-        int n = 0;
-        bool spanned = false;
-        for (const auto& c : l.cells) n += c.span, spanned = spanned || c.span > 1;
-        const bool looks = !l.cells.empty() &&
-                           (spanned || (figures > 0 && n >= figures) || (figures == 0 && n >= 2 && n == detailCells));
-        inHeadings = inHeadings || looks;
-        l.grid = l.heading = inHeadings && !l.cells.empty();
-        // A centred column heading is no title.
-        if (l.heading)
-            for (auto& c : l.cells) c.font = fontFor(*c.obj, BandKind::Header, false);
-    }
-    // Leading heading cells may outnumber the leading detail cells.
-    auto headingSplit = [&](const Line& l, size_t& k) {
-        int acc = 0;
-        k = l.cells.size();
-        while (k > 0 && acc + l.cells[k - 1].span <= figures) acc += l.cells[--k].span;
-        return acc;
-    };
-    for (const auto& l : header.lines) {
-        if (!l.grid) continue;
-        size_t k;
-        headingSplit(l, k);
-        leading = std::max(leading, static_cast<int>(k));
-    }
-    const int total = leading + figures;
-
-    for (auto& l : header.lines) {
-        if (!l.grid) continue;
-        size_t k;
-        const int tail = headingSplit(l, k);
-        int col = total - tail;
-        for (size_t i = k; i < l.cells.size(); ++i) l.cells[i].col = col, col += l.cells[i].span;
-        // The leading headings share the leading columns; the longest takes the spare ones.
-        const int spare = leading - static_cast<int>(k);
-        size_t widest = 0;
-        for (size_t i = 0; i < k; ++i)
-            if (l.cells[i].obj->text.size() > l.cells[widest].obj->text.size()) widest = i;
-        col = 0;
-        for (size_t i = 0; i < k; ++i) {
-            l.cells[i].span = 1 + (i == widest ? spare : 0);
-            l.cells[i].col = col;
-            col += l.cells[i].span;
-        }
-    }
-    for (auto& b : bodyBands) {
+    // The table's columns and each cell's place in them are the layout's (declared, or fixed by
+    // the loader); a line of a band with a cell in the grid is a table line, a header's table
+    // lines are the column headings.
+    const int total = static_cast<int>(lay.grid.size());
+    std::vector<bool> figureColumn(static_cast<size_t>(total), false);
+    for (const auto& l : bodyBands[0].lines)
+        for (const auto& c : l.cells)
+            if (c.figure && c.obj->gridFirst >= 0 && c.obj->gridFirst == c.obj->gridLast)
+                figureColumn[static_cast<size_t>(c.obj->gridFirst)] = true;
+    auto place = [&](BandSpec& b, bool headings) {
         for (auto& l : b.lines) {
-            const size_t k = split(l);
-            const bool hasFigures = k < l.cells.size();
-            if (b.kind != BandKind::Detail && !hasFigures) continue;  // a free line
-            l.grid = true;
-            int tail = 0;
-            for (size_t i = k; i < l.cells.size(); ++i) tail += l.cells[i].span;
-            int col = total - std::min(tail, figures) - (tail > figures ? tail - figures : 0);
-            col = std::max(0, col);
-            for (size_t i = k; i < l.cells.size(); ++i) l.cells[i].col = col, col += l.cells[i].span;
-            const int start = total - std::min(tail, total);
-            if (b.kind == BandKind::Detail) {
-                // Leading texts of a detail line stand just before its figures.
-                int c = std::max(0, start - static_cast<int>(k));
-                for (size_t i = 0; i < k; ++i) l.cells[i].col = c++;
-            } else {
-                // A total's label takes the leading columns (the first label the spare ones).
-                const int spare = std::max(0, start - static_cast<int>(k));
-                int c = 0;
-                for (size_t i = 0; i < k; ++i) {
-                    l.cells[i].span = 1 + (i == 0 ? spare : 0);
-                    l.cells[i].col = c;
-                    c += l.cells[i].span;
-                }
+            for (auto& c : l.cells) {
+                if (c.obj->gridFirst < 0) continue;
+                c.col = c.obj->gridFirst;
+                c.span = c.obj->gridLast - c.obj->gridFirst + 1;
+                l.grid = true;
+                // A total without an alignment under a column of figures is a figure too.
+                if (!headings && c.obj->align.empty() && c.obj->kind != ObjectKind::Text && c.span == 1 &&
+                    figureColumn[static_cast<size_t>(c.col)])
+                    c.figure = true;
             }
+            l.heading = headings && l.grid;
+            // A centred column heading is no title.
+            if (l.heading)
+                for (auto& c : l.cells) c.font = fontFor(*c.obj, BandKind::Header, false);
         }
-    }
+    };
+    place(header, true);
+    place(footer, false);
+    for (auto& b : bodyBands) place(b, false);
     colW.assign(static_cast<size_t>(std::max(total, 0)), 0.0);
 }
 

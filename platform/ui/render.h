@@ -16,12 +16,11 @@
 //
 // How the styles are laid out (positions are the renderer's; a layout gives bands and lines):
 //   tabular, grid  the page header on every page, then groups, detail rows, summary; the footer at
-//                  the bottom of every page. The columns of the table come from the detail band:
-//                  figures (right-aligned objects and number columns) stand at the right, the
-//                  leading texts at the left; header lines with spanned headings, and the lines
-//                  after them, are the column headings and stand over their figures. Other lines
-//                  are free lines: objects one after the other, a centred object centred on the
-//                  page, a right-aligned one at the right margin. Grid layouts draw cell borders.
+//                  the bottom of every page. The table's columns are the layout's grid (each
+//                  cell stands in the columns the loader resolved, platform/layout/grid.h); the
+//                  header's table lines are the column headings. Other lines are free lines:
+//                  objects one after the other, a centred object centred on the page, a
+//                  right-aligned one at the right margin. Grid layouts draw cell borders.
 //   freeform       one card per row: the objects without a section as one table, then the
 //                  layout's sections, each a titled table (a run of left and right sections in
 //                  two columns); a card is kept on one page when it fits, else breaks between

@@ -14,12 +14,14 @@ def q(s):
     return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 def obj(**kw):
-    order = ["text", "column", "expression", "name", "format", "color", "background", "visible", "font", "align", "row", "span"]
+    order = ["text", "column", "expression", "name", "format", "color", "background", "visible", "font", "align", "row", "over"]
     parts = []
     for k in order:
         if k in kw:
             v = kw[k]
-            parts.append(f"{k}: {v}" if isinstance(v, int) else f"{k}: {q(v)}")
+            if isinstance(v, list): parts.append(f"{k}: [{', '.join(v)}]")
+            elif k == "over" or isinstance(v, int): parts.append(f"{k}: {v}")
+            else: parts.append(f"{k}: {q(v)}")
     return "    - {" + ", ".join(parts) + "}"
 
 def footer():
@@ -28,11 +30,15 @@ def footer():
             obj(text="TAVO reports module", name="ver_t"),
             obj(expression="'Page ' + page() + ' of ' + pageCount()", name="page_t", align="right")]
 
+def grid(first):
+    # the table's columns: the detail's leading cell, then the 24 figures
+    return "grid: [" + ", ".join([first] + FIG) + "]"
+
 def headings(row):
-    out = [obj(text=f"Class {r}", row=row, span=2) for r in ROMAN]
+    out = [obj(text=f"Class {r}", row=row, over=[f"c{n + 1}_b", f"c{n + 1}_g"]) for n, r in enumerate(ROMAN)]
     for n in range(12):
-        out.append(obj(text="Boys", row=row + 1, align="right"))
-        out.append(obj(text="Girls", row=row + 1, align="right"))
+        out.append(obj(text="Boys", row=row + 1, align="right", over=f"c{n + 1}_b"))
+        out.append(obj(text="Girls", row=row + 1, align="right", over=f"c{n + 1}_g"))
     return out
 
 def args_yaml(loc, g):
@@ -124,6 +130,7 @@ def cmp_layout(member, g):
             lines.append(f"  - by: [{by}]")
             lines.append("    header:")
             lines += ["  " + h for h in hdr]
+    lines.append(grid("caste_t"))
     lines.append("bands:")
     lines.append("  header:")
     h = [obj(text="Table No. :", name="t_tableno"), obj(text=CMP_TITLE, name="title_t", align="center")]
@@ -140,20 +147,20 @@ def cmp_layout(member, g):
     h += headings(5 if extra else 4)
     lines += h
     lines.append("  detail:")
-    d = [obj(text="Rptrs by Caste:", row=0)]
+    d = [obj(text="Rptrs by Caste:", name="caste_t", row=0)]
     d += [obj(column=f, row=0, align="right") for f in FIG]
-    d.append(obj(text="by Reason :", row=1))
+    d.append(obj(text="by Reason :", row=1, over="caste_t"))
     for f in FIG:
-        d.append(obj(column=f"{f}_rsn", row=1, align="right",
+        d.append(obj(column=f"{f}_rsn", row=1, align="right", over=f,
                      background=f"If(  {f} <>  {f}_rsn , RGB(255,0,0), RGB( 255,255,255))",
                      color=f"If(  {f} <>  {f}_rsn , RGB(255,255,255), RGB( 0,0,0))"))
     lines += d
     if m["summary"]:
         lines.append("  summary:")
-        s = [obj(text=m["summary"], row=0)]
-        s += [obj(expression=f"sum({f})", name=f"s_{f}", format="#,##0", row=0, align="right") for f in FIG]
-        s.append(obj(text="", row=1))
-        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right") for f in FIG]
+        s = [obj(text=m["summary"], row=0, over="caste_t")]
+        s += [obj(expression=f"sum({f})", name=f"s_{f}", format="#,##0", row=0, align="right", over=f) for f in FIG]
+        s.append(obj(text="", row=1, over="caste_t"))
+        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right", over=f) for f in FIG]
         lines += s
     lines += footer()
     sort = {"state": None, "dst": "karvo_keyvar_distname A", "blk": "karvo_block_blkname A",
@@ -187,9 +194,10 @@ def rsn_layout(member, g):
                   "  " + obj(text="District :"), "  " + obj(column="distcd"), "  " + obj(column="karvo_keyvar_distname")]
     lines += ["  - by: [karvo_repeaters09_itemidgroup]", "    header:",
               "  " + obj(column="karvo_repeaters09_itemidgroup"),
-              "    trailer:", "  " + obj(text="Total", row=0)]
-    lines += ["  " + obj(expression=f"sum({f} for group {lvl})", name=f"t_{f}", format="#,##0", row=0, align="right") for f in FIG]
+              "    trailer:", "  " + obj(text="Total", row=0, over="karvo_repeaters09_itemid")]
+    lines += ["  " + obj(expression=f"sum({f} for group {lvl})", name=f"t_{f}", format="#,##0", row=0, align="right", over=f) for f in FIG]
     # the item group shows its text through a code table; the header field reads the column
+    lines.append(grid("karvo_repeaters09_itemid"))
     lines.append("bands:")
     lines.append("  header:")
     h = [obj(text="Table No. :", name="t_tableno"), obj(text=RSN_TITLE, name="title_t", align="center")]

@@ -545,8 +545,8 @@ TEST_P(OtherRuns, ClassEnrolmentViewOfSchoolsStillToCompile) {
     EXPECT_NE(tran.query("SELECT COUNT(*) FROM karv_vclsenrfil", {}, rs), 0);
 }
 
-// The compilation status layout lists each record with its process and its data-changed mark in
-// words, and the date of the run with its hour.
+// The compilation status layout lists each record by process, then year, with its process and
+// its data-changed mark in words, the date of the run with its hour, and the viewer's `ver_t`.
 TEST_P(OtherRuns, CompilationStatusLayoutNamesProcessesAndMarks) {
     exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES "
          "(1, '2011-12', '2011-12-02 09:15:00', 1)");
@@ -562,10 +562,13 @@ TEST_P(OtherRuns, CompilationStatusLayoutNamesProcessesAndMarks) {
     store.setTransObject(&tran);
     ASSERT_EQ(store.retrieve({}), 3) << store.lastError();
     const std::vector<Names> expected = {
+        {"School report compilation", "2011-12", "02-Dec-2011 09:15:00", "Yes"},
         {"School report compilation", "2012-13", "14-Dec-2012 15:40:07", "No"},
         {"Village report compilation", "2012-13", "14-Dec-2012 15:40:07", "No"},
-        {"School report compilation", "2011-12", "02-Dec-2011 09:15:00", "Yes"},
     };
+    const layout::Object* ver = store.layout()->findObject("ver_t");
+    ASSERT_NE(ver, nullptr);
+    EXPECT_EQ(ver->kind, layout::ObjectKind::Text);
     for (long long r = 1; r <= 3; ++r) {
         Names got;
         for (const layout::Object& o : store.layout()->band(layout::BandKind::Detail)->objects) got.push_back(store.objectText(o, r));

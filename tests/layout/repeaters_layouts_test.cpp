@@ -273,10 +273,15 @@ TEST_P(RepeaterLayouts, PageHeaderTexts) {
         for (const char* label : {"State :", "Category :", "Management :", "Rural / Urban :", "Year  :"})
             EXPECT_TRUE(has(label)) << label;
         for (const char* cls : {"Class I", "Class IV", "Class VIII", "Class XII"}) EXPECT_TRUE(has(cls)) << cls;
+        // Each class heading stands over the boys and girls of its class.
+        const std::vector<std::string> roman = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        const auto& grid = s->layout()->grid;
         for (const auto& o : h->objects) {
-            if (o.kind == ObjectKind::Text && o.text.starts_with("Class ")) {
-                EXPECT_EQ(o.span, 2) << o.text;
-            }
+            if (o.kind != ObjectKind::Text || !o.text.starts_with("Class ")) continue;
+            const auto n = std::to_string(std::find(roman.begin(), roman.end(), o.text.substr(6)) - roman.begin() + 1);
+            ASSERT_GE(o.gridFirst, 0) << o.text;
+            EXPECT_EQ(grid[static_cast<size_t>(o.gridFirst)], "c" + n + "_b") << o.text;
+            EXPECT_EQ(grid[static_cast<size_t>(o.gridLast)], "c" + n + "_g") << o.text;
         }
         EXPECT_EQ(text(*s, "ac_year_t"), "Year  :");
         EXPECT_EQ(text(*s, "year_c"), "2012-13");

@@ -1,0 +1,64 @@
+#pragma once
+// The column grid of a tabular or grid layout (no display code).
+//
+// A layout names its table's columns once, left to right, by the names of the detail cells that
+// define them:
+//     grid: [sl_no, district_code, karvo_district_district_name, cls, gb, gg, ...]
+// Every other cell of a table line says where it stands with `over`: one column, by name or by
+// its 1-based number (`over: gb`, `over: 5`), or the first and last of the columns it spans
+// (`over: [gb, gg]`). A line of the header, a group band, the summary or the footer whose cells
+// carry no `over` is a free line, its cells one after the other.
+//
+//   ColumnGrid g(layout.grid);     g.resolve({"gb", "gg"})  ->  columns 4 to 5
+//   placeCells(layout);   // resolves every `over` into gridFirst/gridLast and checks the places
+//   inferCells(layout);   // a layout without `grid`: the places the counting rules give, fixed
+//                         // into the same fields (right-aligned and number cells are figures,
+//                         // headings counted from the right over the figures)
+//
+// Both throw GridError naming the object (its index among the bands' objects, in the layout's
+// band order) and the problem; the loader turns it into file:line: problem.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/layout/layout.h"
+
+namespace tavo::layout {
+
+struct GridPlace {
+    int first = -1, last = -1;  // 0-based, inclusive; -1 = no column (a free line)
+    bool operator==(const GridPlace&) const = default;
+};
+
+class GridError : public std::runtime_error {
+public:
+    GridError(long object, std::string problem);
+    long object;  // index among the objects of the layout's bands in order; -1 = the grid itself
+    std::string problem;
+};
+
+class ColumnGrid {
+public:
+    explicit ColumnGrid(std::vector<std::string> names);
+    int size() const { return static_cast<int>(names_.size()); }
+    const std::string& name(int k) const { return names_[static_cast<size_t>(k)]; }
+    // One reference: a column's name (any case) or its 1-based number; -1 when it names none.
+    int column(const std::string& ref) const;
+    // `over` as written (one reference, or the first and last) to the columns it covers; throws
+    // std::invalid_argument with the problem when it does not fit the grid.
+    GridPlace resolve(const std::vector<std::string>& over) const;
+
+private:
+    std::vector<std::string> names_;
+};
+
+// A figure: right-aligned, or a number column (without a code table) that says no alignment.
+bool isFigure(const Layout& l, const Object& o);
+
+void placeCells(Layout& l);
+void inferCells(Layout& l);
+
+// The objects of a band line by line (line number -> the band's objects on it, in order).
+std::vector<std::vector<Object*>> bandLines(Band& b);
+
+}  // namespace tavo::layout

@@ -1,0 +1,128 @@
+// The column grid: where each cell of a table stands, and what the loader refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/layout/grid.h"
+#include "platform/layout/layout.h"
+
+using namespace tavo::layout;
+
+namespace {
+
+// A three-column table (a name, two figures) with the given header, summary and grid lines.
+std::string table(const std::string& header, const std::string& summary, const std::string& grid = "grid: [a, b, c]\n",
+                  const std::string& detail = "") {
+    return "name: t\ncolumns:\n  - {name: a, type: string}\n  - b\n  - c\n" + grid +
+           "bands:\n  header:\n    - {text: \"Title\", name: title, align: center}\n" + header +
+           "  detail:\n    - {column: a}\n    - {column: b, align: right}\n    - {column: c, align: right}\n" + detail +
+           "  summary:\n" + summary + "    - {text: \"note\", name: note, row: 5}\n";
+}
+
+// "name:first-last" of every named object, in band order (-1 on free lines).
+std::string places(const Layout& l) {
+    std::string out;
+    for (const auto& b : l.bands)
+        for (const auto& o : b.objects)
+            if (!o.name.empty() && o.kind != ObjectKind::Column)
+                out += o.name + ":" + std::to_string(o.gridFirst) + "-" + std::to_string(o.gridLast) + " ";
+    return out;
+}
+
+struct Case {
+    const char* what;
+    std::string yaml;
+    const char* expect;  // places, or (starting with '!') a part of the error
+    int line = 0;        // the error's line, when it matters
+};
+
+}  // namespace
+
+TEST(ColumnGrid, ResolvesNamesNumbersAndRanges) {
+    const ColumnGrid g({"Name", "b", "c"});
+    EXPECT_EQ(g.resolve({"NAME"}), (GridPlace{0, 0}));
+    EXPECT_EQ(g.resolve({"3"}), (GridPlace{2, 2}));
+    EXPECT_EQ(g.resolve({"b", "c"}), (GridPlace{1, 2}));
+    EXPECT_EQ(g.resolve({"1", "c"}), (GridPlace{0, 2}));
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{{"0"}, {"4"}, {"x"}, {"c", "b"}, {}, {"a", "b", "c"}})
+        EXPECT_THROW(g.resolve(bad), std::invalid_argument) << (bad.empty() ? "" : bad[0]);
+}
+
+TEST(ColumnGrid, PlacesAndRefusesCells) {
+    const std::vector<Case> cases = {
+        {"a heading over two figures, one over the name",
+         table("    - {text: \"Name\", name: h1, row: 1, over: a}\n    - {text: \"Both\", name: h2, row: 1, over: [b, c]}\n",
+               "    - {text: \"All\", name: s1, over: a}\n    - {expression: \"Sum(b)\", name: s2, over: 2}\n"),
+         "title:-1--1 h1:0-0 h2:1-2 s1:0-0 s2:1-1 note:-1--1 "},
+        {"a line without over is free", table("    - {text: \"Loose\", name: h1, row: 1}\n", ""), "title:-1--1 h1:-1--1 note:-1--1 "},
+        {"a second detail line stands in the grid by over",
+         table("", "", "grid: [a, b, c]\n", "    - {text: \"again\", name: d2, row: 1, over: a}\n    - {expression: \"c\", name: d3, row: 1, over: c}\n"),
+         "title:-1--1 d2:0-0 d3:2-2 note:-1--1 "},
+        {"an unknown column", table("    - {text: \"X\", row: 1, over: zz}\n", ""), "!'zz' is not a column of the grid", 10},
+        {"a column number off the grid", table("    - {text: \"X\", row: 1, over: 4}\n", ""), "!'4' is not a column"},
+        {"first after last", table("    - {text: \"X\", row: 1, over: [c, b]}\n", ""), "!stands right of the last"},
+        {"two cells in one column",
+         table("    - {text: \"X\", row: 1, over: [a, b]}\n    - {text: \"Y\", row: 1, over: b}\n", ""),
+         "!both stand in column 'b'", 11},
+        {"a cell of a table line without a column",
+         table("    - {text: \"X\", row: 1, over: a}\n    - {text: \"Y\", row: 1}\n", ""), "!give every cell of a table line its column", 11},
+        {"span in a grid layout", table("    - {text: \"X\", row: 1, span: 2, over: b}\n", ""), "!span: in a table a cell spans columns with over"},
+        {"a detail cell outside the grid", table("", "", "grid: [a, b]\n"), "!in the detail band stands in no column"},
+        {"a grid name that is no detail cell", table("", "", "grid: [a, b, c, d]\n"), "!'d' names no cell of the detail band", 6},
+        {"a grid column named twice", table("", "", "grid: [a, b, b, c]\n"), "!'b' is named twice"},
+        {"a defining cell that also says over", table("", "", "grid: [a, b, c]\n", "    - {column: a, row: 1, over: b}\n"),
+         "!defines column 1 of the grid"},
+        {"a cell after a right-aligned one on a free line",
+         table("    - {text: \"Page\", name: p, row: 1, align: right}\n    - {text: \"lost\", name: q, row: 1}\n", ""),
+         "!'q' follows the right-aligned 'p' on a free line", 11},
+        {"over outside a table",
+         "name: f\nstyle: freeform\ncolumns: [a]\nbands:\n  detail:\n    - {column: a, over: a}\n", "!only the cells of tabular and grid layouts"},
+        {"without grid the counting rules place the cells",
+         table("    - {text: \"Name\", name: h1, row: 1}\n    - {text: \"Both\", name: h2, row: 1, span: 2}\n",
+               "    - {text: \"All\", name: s1}\n    - {expression: \"Sum(b)\", name: s2, align: right}\n"
+               "    - {expression: \"Sum(c)\", name: s3, align: right}\n",
+               ""),
+         "title:-1--1 h1:0-0 h2:1-2 s1:0-0 s2:1-1 s3:2-2 note:-1--1 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.expect[0] != '!') {
+            Layout l;
+            ASSERT_NO_THROW(l = parseLayout(c.yaml, "t.yaml"));
+            EXPECT_EQ(places(l), c.expect);
+            continue;
+        }
+        try {
+            parseLayout(c.yaml, "t.yaml");
+            ADD_FAILURE() << "loaded";
+        } catch (const LayoutError& e) {
+            EXPECT_NE(e.problem.find(c.expect + 1), std::string::npos) << e.what();
+            EXPECT_EQ(e.file, "t.yaml");
+            if (c.line) {
+                EXPECT_EQ(e.line, c.line) << e.what();
+            }
+        }
+    }
+}
+
+TEST(ColumnGrid, DeclaredGridNamesItsColumns) {
+    const Layout l = parseLayout(table("", ""), "t.yaml");
+    EXPECT_TRUE(l.gridDeclared);
+    EXPECT_EQ(l.grid, (std::vector<std::string>{"a", "b", "c"}));
+    const Layout inferred = parseLayout(table("", "", ""), "t.yaml");
+    EXPECT_FALSE(inferred.gridDeclared);
+    EXPECT_EQ(inferred.grid, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// Every table of the shipped layouts declares its grid, so no cell of them is placed by counting.
+TEST(ColumnGrid, EveryShippedTableDeclaresItsGrid) {
+    int tables = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
+        if (e.path().extension() != ".yaml") continue;
+        const Layout l = loadLayoutFile(e.path().string());
+        if (!l.tabular()) continue;
+        ++tables;
+        EXPECT_TRUE(l.gridDeclared) << e.path();
+    }
+    EXPECT_GT(tables, 20);
+}
