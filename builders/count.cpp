@@ -1,5 +1,8 @@
 #include "builders/count.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tavo::builders {
 
 namespace {
@@ -15,20 +18,52 @@ std::string unionOf(const std::vector<int>& values, const char* alias) {
 
 const std::vector<int> kAreas = {1, 2, 9};
 
-std::string seqExpr(const CountBuilder& b) {
-    return b.classExpr.empty() ? std::to_string(b.seqIds.front()) : b.classExpr;
+// What one counting statement counts: its condition (may be empty) and the class expression
+// (empty: the one SeqId `seq`).
+struct Counting {
+    std::string condition;
+    std::string classExpr;
+    int seq = 0;
+};
+
+// The member's counting: its condition and class, or its passes as one statement (each row in the
+// class of the pass whose condition it meets).
+Counting wholeCounting(const CountBuilder& b) {
+    if (b.passes.empty()) return {b.condition, b.classExpr, b.seqIds.front()};
+    std::string anyPass, cls = "CASE";
+    for (const auto& p : b.passes) {
+        anyPass += (anyPass.empty() ? "(" : " OR (") + p.condition + ")";
+        cls += " WHEN " + p.condition + " THEN " + std::to_string(p.seqId);
+    }
+    const std::string cond = b.condition.empty() ? anyPass : "(" + b.condition + ") AND (" + anyPass + ")";
+    return {cond, cls + " END", 0};
+}
+
+// One pass alone.
+Counting passCounting(const CountBuilder& b, const CountPass& p) {
+    return {b.condition.empty() ? p.condition : "(" + b.condition + ") AND (" + p.condition + ")", "", p.seqId};
+}
+
+std::string codeExpr(const CountBuilder& b, const char* column) {
+    const std::string c = std::string("k.") + column;
+    return b.nullCodesAs9 ? "COALESCE(" + c + ", 9)" : c;
 }
 
 // The grouped count of one block (or, byBlock, of a whole district, one group set per block):
 // [Blk,] MgtId, RurUrb, SeqId, then one value per count column. A null management or area counts
-// as 9, in the same group as a recorded 9. `server`: written for PostgreSQL's planner.
-std::string countingSql(const CountBuilder& b, bool server, bool byBlock = false) {
+// as 9, in the same group as a recorded 9 (unless the member keeps them null). `server`: written
+// for PostgreSQL's planner. `codeLength`: the length of the code bound as :blk (a block, or the
+// district of a district pass).
+std::string countingSql(const CountBuilder& b, const Counting& n, bool server, bool byBlock = false,
+                        int codeLength = 6) {
+    const std::string seq = n.classExpr.empty() ? std::to_string(n.seq) : n.classExpr;
     std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(k.SchCd, 1, 6) AS Blk, " : "") +
-                    "COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, " + seqExpr(b) + " AS SeqId";
+                    codeExpr(b, "SchMgt") + " AS MgtId, " + codeExpr(b, "RurUrb") + " AS RurUrb, " + seq + " AS SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
-        s += ", SUM(CASE WHEN k.SchCat " + b.columns[i].categoryTest + " THEN " + what + " ELSE 0 END) AS c" +
-             std::to_string(i);
+        const auto& c = b.columns[i];
+        s += ", SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " + what +
+             " ELSE 0 END) AS c" + std::to_string(i);
     }
     s += " FROM " + b.from;
     // The prefix test is the exact one, the range lets the index find the codes. For a server the
@@ -37,15 +72,16 @@ std::string countingSql(const CountBuilder& b, bool server, bool byBlock = false
     // gets the range too, so that both are read in code order side by side.
     const char* lo = byBlock ? ":dist" : ":blk";
     const char* hi = byBlock ? ":dnxt" : ":nxt";
-    const std::string prefix = std::string("SUBSTR(k.SchCd, 1, ") + (byBlock ? "4" : "6") + ") = " + lo;
+    const std::string prefix =
+        "SUBSTR(k.SchCd, 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
     s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = :yr AND k.SchCd >= " +
          lo + " AND k.SchCd < " + hi;
     if (server && !b.joinedCode.empty())
         s += " AND " + b.joinedCode + " >= " + lo + " AND " + b.joinedCode + " < " + hi;
-    if (!b.condition.empty()) s += " AND (" + b.condition + ")";
+    if (!n.condition.empty()) s += " AND (" + n.condition + ")";
     s += byBlock ? " GROUP BY SUBSTR(k.SchCd, 1, 6), " : " GROUP BY ";
-    s += "COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
-    if (!b.classExpr.empty()) s += ", " + b.classExpr;
+    s += codeExpr(b, "SchMgt") + ", " + codeExpr(b, "RurUrb");
+    if (!n.classExpr.empty()) s += ", " + n.classExpr;
     return s;
 }
 
@@ -64,7 +100,7 @@ std::string managementsSql(const CountBuilder& b) {
 // report row; `blocks` is the FROM item that gives the block code bl.Blk.
 std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
                           const std::string& blockMatch) {
-    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
+    std::string s = "INSERT INTO " + b.table + " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
                     ") SELECT bl.Blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) s += ", COALESCE(c.c" + std::to_string(i) + ", 0)";
     s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(kAreas, "RurUrb") +
@@ -73,20 +109,20 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
     return s;
 }
 
-// The block's zero rows and counts in one statement.
-std::string blockInsertSql(const CountBuilder& b, bool server) {
-    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b, server), "");
+// The block's (or a district pass's) zero rows and counts in one statement.
+std::string blockInsertSql(const CountBuilder& b, bool server, int codeLength = 6) {
+    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b, wholeCounting(b), server, false, codeLength), "");
 }
 
 // The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
 // district: the same rows as the block statements one after the other. Binds: the year, the
 // block codes, the district and the code after it.
 std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server) {
-    return gridInsertSql(b, blockList(blocks), countingSql(b, server, true), "c.Blk = bl.Blk AND ");
+    return gridInsertSql(b, blockList(blocks), countingSql(b, wholeCounting(b), server, true), "c.Blk = bl.Blk AND ");
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
-    std::string s = "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
+    std::string s = "INSERT INTO " + b.table + " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
                     ") VALUES (?, ?, ?, ?, ?, ?";
     for (size_t i = 0; i < b.columns.size(); ++i) s += ", 0";
     return s + ")";
@@ -110,40 +146,60 @@ public:
 
     int run() {
         const std::string next = nextCode(r.district);
-        if (!r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year))) return 1;
+        std::vector<DistrictRow> districts;
+        if (b.districtPasses) {
+            if (!r.start(districtRowsOfYear())) return 1;
+        } else if (!r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year))) {
+            return 1;
+        }
+        const int bar = r.w().r_bar;
         r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
+        if (!b.moveBar) {
+            r.bar_increment = 0;
+            r.w().r_bar = bar;
+        }
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
-        std::string del =
-            "DELETE FROM KARVO_R_SRepByMCR WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND "
-            "DistCd < ? AND RepId = ?";
+        std::string del = "DELETE FROM " + b.table +
+                          " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
         if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
-        if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}})) return 0;
+        if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}}, b.afterDelete)) return 0;
 
         std::vector<Block> blocks;
-        if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return 0;
+        if (b.districtPasses) {
+            if (!openDistricts(districts)) return 0;
+            for (const auto& d : districts) blocks.push_back({d.code, d.name});
+        } else if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) {
+            return 0;
+        }
+        dropRepeatedCodes(blocks);
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block.
         bool district = false;
-        if (mode == Mode::District && districtWide(blocks, r.district)) {
+        if (mode == Mode::District && !b.districtPasses && districtWide(blocks, r.district)) {
             db::Values binds{r.year};
             for (const auto& blk : blocks) binds.emplace_back(blk.code);
             binds.emplace_back(r.district);
             binds.emplace_back(next);
             district = setBased(districtInsertSql(b, blocks.size(), server()), binds);
         }
-        const std::string insert = blockInsertSql(b, server());
-        for (const auto& blk : blocks) {
-            r.enterBlock(blk);
-            r.status("Preparing database");
+        const int codeLength = b.districtPasses ? 4 : 6;
+        const std::string insert = blockInsertSql(b, server(), codeLength);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const auto& blk = blocks[i];
+            if (b.districtPasses) r.tstatename = districts[i].stateName;
+            r.enterBlock(blk, b.stateCodeOnly);
+            if (b.preparingText) r.status("Preparing database");
             if (district || (mode != Mode::Statements && setBased(insert, {r.year, blk.code, nextCode(blk.code)}))) {
-                r.status(b.processingText);
-            } else if (!blockByStatements(blk.code)) {
+                if (b.passes.empty()) r.status(b.processingText);
+                for (const auto& p : b.passes) r.status(p.processingText);
+            } else if (!blockByStatements(blk.code, codeLength)) {
                 return 0;
             }
             r.leaveBlock();
         }
         r.finish();
+        if (b.resetPointer) r.ctx.ui.setPointer(rt::Pointer::Arrow);
         return 1;
     }
 
@@ -152,7 +208,42 @@ private:
     const CountBuilder& b;
     const Mode mode;
 
+    struct DistrictRow {
+        std::string code, name, stateName;
+    };
+
     bool server() const { return r.tr.backend() == db::BackendKind::PostgreSQL; }
+
+    // The total of a run of district passes: the KARVO_District rows of the year whose code begins
+    // with the district's (not tested: null when the count fails).
+    std::optional<std::int64_t> districtRowsOfYear() {
+        std::optional<std::int64_t> n;
+        r.tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ? AND Ac_Year = ?",
+                        {r.district, r.year}, {&n});
+        return n;
+    }
+
+    // The district passes: the distinct codes, names and state names of KARVO_District whose code
+    // begins with the district's, of any year.
+    bool openDistricts(std::vector<DistrictRow>& out) {
+        db::ResultSet rs;
+        if (r.tr.query("SELECT DISTINCT DistCd, DistName, StatName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ? "
+                       "ORDER BY 1, 2, 3",
+                       {r.district}, rs) != 0)
+            return r.fail("Error in Opening District Cursor");
+        for (const auto& row : rs.rows) out.push_back({row[0].toString(), row[1].toString(), row[2].toString()});
+        return true;
+    }
+
+    // A code that the cursor gives twice (two names of one block) is visited once, under its first
+    // name: a second visit would meet its own zero rows and count the block's schools again.
+    static void dropRepeatedCodes(std::vector<Block>& blocks) {
+        std::vector<Block> once;
+        for (auto& blk : blocks)
+            if (std::none_of(once.begin(), once.end(), [&](const Block& o) { return o.code == blk.code; }))
+                once.push_back(std::move(blk));
+        blocks = std::move(once);
+    }
 
     // One set-based statement under a group: on failure back to where it began.
     bool setBased(const std::string& insert, const db::Values& binds) {
@@ -162,9 +253,9 @@ private:
         return false;
     }
 
-    // The block statement by statement: zero rows one by one, then the grouped count fetched and
-    // added into its rows.
-    bool blockByStatements(const std::string& blk) {
+    // The block statement by statement: zero rows one by one, then each counting statement (the
+    // member's one, or its passes in turn) fetched and added into its rows.
+    bool blockByStatements(const std::string& blk, int codeLength) {
         std::vector<long long> mgts(b.managements.begin(), b.managements.end());
         if (b.managements.empty()) {
             db::ResultSet rs;
@@ -175,31 +266,46 @@ private:
         const std::string zero = zeroRowSql(b);
         for (long long mgt : mgts) {
             for (int rur : kAreas) {
-                if (b.preparingPerArea) r.status("Preparing database");
+                if (b.preparingText && b.preparingPerArea) r.status("Preparing database");
                 for (int seq : b.seqIds) {
-                    if (!b.preparingPerArea) r.status("Preparing database");
+                    if (b.preparingText && !b.preparingPerArea) r.status("Preparing database");
                     if (r.tr.execute(zero, {blk, r.year, mgt, rur, b.repId, seq}) != 0)
                         r.box("Error in Insert MgtId, RurUrb, RepId, Seq",
                               Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
                 }
             }
         }
-        if (b.checkAfterZeroRows && !r.check(b.declaringTitle)) return false;
+        if (b.passes.empty())
+            return countPass(blk, codeLength, {b.condition, b.classExpr, b.seqIds.front()}, b.processingText,
+                             b.declaringTitle, b.openingTitle);
+        for (const auto& p : b.passes)
+            if (!countPass(blk, codeLength, passCounting(b, p), p.processingText, p.declaringTitle, p.openingTitle))
+                return false;
+        return true;
+    }
+
+    bool countPass(const std::string& blk, int codeLength, const Counting& n, const std::string& processingText,
+                   const std::string& declaringTitle, const std::string& openingTitle) {
+        if (b.checkAfterZeroRows && !r.check(declaringTitle)) return false;
         db::ResultSet groups;
-        if (r.tr.query(countingSql(b, server()), {blk, r.year, nextCode(blk)}, groups) != 0)
-            return r.fail(b.openingTitle);
-        r.status(b.processingText);
+        if (r.tr.query(countingSql(b, n, server(), false, codeLength), {blk, r.year, nextCode(blk)}, groups) != 0)
+            return r.fail(openingTitle);
+        r.status(processingText);
+        const std::string update = "UPDATE " + b.table + " SET ";
         for (const auto& g : groups.rows) {
             if (b.updatingText) r.status("Updating table");
+            // A value that no class contains is counted nowhere, nor is a code kept null.
+            if (g[0].isNull() || g[1].isNull() || g[2].isNull()) continue;
             const long long mgt = g[0].toInt(), rur = g[1].toInt();
-            if (g[2].isNull()) continue;  // a value that no class contains is counted nowhere
             const long long seq = g[2].toInt();
             if (b.updatePerColumn) {
                 for (size_t i = 0; i < b.columns.size(); ++i) {
-                    const auto& c = b.columns[i].column;
-                    r.tr.execute("UPDATE KARVO_R_SRepByMCR SET " + c + " = " + c + " + :n" + kKeyCondition,
+                    const auto& c = b.columns[i];
+                    r.tr.execute(update + c.column + " = " + c.column + " + :n" + kKeyCondition,
                                  {g[3 + i], blk, r.year, b.repId, mgt, rur, seq});
-                    if (b.updatesTested && !r.check("Error in Update " + categoryOf(c))) return false;
+                    if (b.updatesTested &&
+                        !r.check(c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
+                        return false;
                 }
             } else {
                 std::string set;
@@ -212,7 +318,7 @@ private:
                 for (db::Value v : {db::Value(blk), db::Value(r.year), db::Value(b.repId), db::Value(mgt),
                                     db::Value(rur), db::Value(seq)})
                     binds.push_back(v);
-                r.tr.execute("UPDATE KARVO_R_SRepByMCR SET " + set + kKeyCondition, binds);
+                r.tr.execute(update + set + kKeyCondition, binds);
                 if (b.updatesTested && !r.check("Error in Update 1")) return false;
             }
         }

@@ -18,10 +18,23 @@
 
 namespace tavo::builders {
 
-// A count column and the school categories it counts ("= 1", "> 15").
+// A count column and the school categories it counts ("= 1", "> 15"), or (test not empty) the
+// whole condition on a census row that it counts; the title of the box when its update fails
+// (empty: "Error in Update " and the column's number).
 struct CountColumn {
     std::string column;
     std::string categoryTest;
+    std::string test;
+    std::string updateTitle;
+};
+
+// One of several counting statements a block runs one after the other (the block's schools of one
+// class each): its condition, the SeqId it counts into, its texts.
+struct CountPass {
+    std::string condition;
+    int seqId = 0;
+    std::string processingText;
+    std::string declaringTitle, openingTitle;
 };
 
 struct CountBuilder {
@@ -43,6 +56,8 @@ struct CountBuilder {
     bool deleteOwnSeqIds = false;
     // "Preparing database" before each zero row, or (true) once per management and area.
     bool preparingPerArea = false;
+    // Whether "Preparing database" is shown at all (false: the block's " Processing" stays).
+    bool preparingText = true;
     // The count columns, in the order of the zero-row insert and of the updates.
     std::vector<CountColumn> columns;
 
@@ -71,6 +86,26 @@ struct CountBuilder {
     bool updatesTested = true;
     // Result: 1 / 0 (true) or none.
     bool returnsResult = false;
+
+    // The table written (its key as KARVO_R_SRepByMCR's; the columns are the members').
+    std::string table = "KARVO_R_SRepByMCR";
+    // The texts between the delete and its commit.
+    AfterDelete afterDelete = AfterDelete::Committing;
+    // A null management or area counts as 9 (false: it stays null and reaches no row).
+    bool nullCodesAs9 = true;
+    // The bar is reset and grows per block (false: it keeps the width it had).
+    bool moveBar = true;
+    // The state line shows the state code (two characters) in place of the district code.
+    bool stateCodeOnly = false;
+    // The pointer is set back to the arrow at the normal end.
+    bool resetPointer = false;
+    // Several counting statements per block, in this order (empty: the one of from/condition/
+    // classExpr and the texts above). Each pass counts into its own SeqId.
+    std::vector<CountPass> passes;
+    // One pass per district code of KARVO_District that begins with the district's, its rows keyed
+    // by that code and counting all its schools, in place of one per block: the total is the number
+    // of KARVO_District rows of the year, the state line shows the district row's state name.
+    bool districtPasses = false;
 };
 
 // How the rows are written: one INSERT ... SELECT for the whole district (falling back to one a

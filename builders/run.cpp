@@ -372,11 +372,16 @@ void Run::commitDeletion() {
     tr.commitUnflushed();
 }
 
-bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes) {
+bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes, AfterDelete texts) {
     status("Deleting");
     for (const auto& [sql, binds] : deletes) tr.execute(sql, binds);
-    commitDeletion();
-    status("Initializing Districts");
+    if (texts == AfterDelete::Committing) {
+        commitDeletion();
+        status("Initializing Districts");
+    } else {
+        if (texts == AfterDelete::DeletingAgain) status("Deleting");
+        tr.commitUnflushed();
+    }
     return check("Error in Declaring District Cursor");
 }
 

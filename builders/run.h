@@ -74,6 +74,13 @@ bool districtWide(const std::vector<Block>& blocks, const std::string& district)
 // A select of the block codes as the derived table's column Blk, bound :b0, :b1, ...
 std::string blockList(size_t blocks);
 
+// The status texts between the delete of a builder's old rows and its commit.
+enum class AfterDelete {
+    Committing,     // "Commiting" before the commit, "Initializing Districts" after it
+    DeletingAgain,  // "Deleting" once more before the commit
+    Silent,         // none
+};
+
 class Run {
 public:
     Run(rt::Context& ctx, std::string year);
@@ -125,7 +132,8 @@ public:
     // "Deleting", the builder's delete statements (sql, binds), the commit after them and
     // "Initializing Districts"; false, after the box "Error in Declaring District Cursor" and the
     // rollback, when that commit failed.
-    bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes);
+    bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes,
+                       AfterDelete texts = AfterDelete::Committing);
     void finish();
 
     // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.

@@ -78,6 +78,13 @@ std::string placeName(Rng& r, const char* suffix = "") {
     return s + suffix;
 }
 
+// A fixed number for a code (FNV-1a), to seed the values drawn apart from a school's others.
+std::uint64_t codeHash(const std::string& code) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : code) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
 std::string digits(int v, int width) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%0*d", width, v);
@@ -304,7 +311,8 @@ private:
                                          .add("StatName", o_.stateName)
                                          .add("InitYear", demoYears().front())
                                          .add("PrLimit", 5)
-                                         .add("UprLimit", 8));
+                                         .add("UprLimit", 8)
+                                         .add("Ac_Year", demoYears().back()));
         for (auto& b : blocks_)
             insert("KARVO_Block", Row().add("BlkCd", b.code).add("BlkName", b.name).add("DistCd", districts_[b.district].first));
         for (auto& c : clusterRows_)
@@ -634,6 +642,13 @@ private:
                                 : ramps.toInt() == 1 ? db::Value(2)
                                 : ramps.toInt() == 9 ? db::Value(9)
                                                      : db::Value(s.code.back() == '0' ? 2 : 1));
+        // The kinds of building (drawn apart from the school's other values, which stay as they
+        // were): mostly pucca alone, some mixed, a few kuccha or tent schools.
+        Rng k(0xB1D, codeHash(s.code), codeHash(year));
+        const int kind = status == 5 ? 0 : k.pick({{1, 70}, {2, 10}, {3, 6}, {4, 2}, {5, 10}, {6, 2}});
+        b.add("BldPucca", kind == 1 || kind == 5 || kind == 6 ? k.range(1, 3) : 0)
+            .add("BldPPucca", kind == 2 || kind == 5 ? 1 : 0).add("BldKuccha", kind == 3 ? 1 : 0)
+            .add("BldTent", kind == 4 || kind == 6 ? 1 : 0);
         insert("KARVO_BldEqp", b);
         if (g09) {
             const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});
@@ -644,6 +659,14 @@ private:
                                           .add("ToiletT", tb + tg + tc).add("ToiletT_Func", fb + fg + fc)
                                           .add("HandWash_YN", yn(40)).add("Library_YN", yn(50)));
         }
+    }
+
+    // A teacher's date of birth, the same in every year (drawn apart from the other values); now
+    // and then not recorded.
+    static db::Value birthDate(const std::string& school, int slno) {
+        Rng d(0xD0B, codeHash(school), static_cast<std::uint64_t>(slno));
+        if (d.chance(0.03)) return {};
+        return std::to_string(d.range(1952, 1992)) + "-" + digits(d.range(1, 12), 2) + "-" + digits(d.range(1, 28), 2);
     }
 
     void writeTeachers(const School& s, const std::string& year, int teachers, Rng& r) {
@@ -657,6 +680,7 @@ private:
                                         .add("Sex", r.pick({{1, 55}, {2, 43}, {9, 1}, {-1, 1}}) == -1 ? db::Value() : db::Value(r.pick({{1, 56}, {2, 44}})))
                                         .add("Caste", r.pick({{1, 50}, {2, 18}, {3, 9}, {4, 23}}))
                                         .add("Category", category).add("YOJ", r.range(1980, 2012))
+                                        .add("DOB", birthDate(s.code, t))
                                         .add("Qual_Acad", r.range(1, 7)).add("Qual_Prof", r.pick({{1, 30}, {2, 30}, {3, 15}, {4, 10}, {5, 5}, {6, 8}, {9, 2}}))
                                         .add("Cls_Taught", r.range(1, 3)).add("Main_Taught1", r.range(1, 12))
                                         .add("Math_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)))

@@ -32,7 +32,7 @@ void locations(std::vector<db::TableDef>& out) {
     out.push_back(plain("KARVO_StatList", {notNull(chr("StatCd", 2)), vchr("StatName", 35)}, {"StatCd"}));
     out.push_back(plain("KARVO_District",
                         {notNull(chr("DistCd", 4)), notNull(vchr("DistName", 35)), vchr("StatName", 35),
-                         chr("InitYear", 7), num("PrLimit", 1), num("UprLimit", 1)},
+                         chr("InitYear", 7), num("PrLimit", 1), num("UprLimit", 1), chr("Ac_Year", 7)},
                         {"DistCd"}));
     out.push_back(plain("KARVO_Block", {notNull(chr("BlkCd", 6)), notNull(vchr("BlkName", 35)), chr("DistCd", 4)},
                         {"BlkCd"}));
@@ -106,7 +106,8 @@ void schools(std::vector<db::TableDef>& out) {
          num("Water", 1), num("Electric_YN", 1), num("BookBank_YN", 1), num("PGround_YN", 1), num("MedChk_YN", 1),
          num("Ramps_YN", 1), num("RampsNeeded_Yn", 1), num("Toilet_C", 3), num("Toilet_G", 3), num("BndryWall", 1), num("Blackboard", 3),
          num("Computer", 3), num("AnandClass", 3), num("FurnStu", 1), num("FurnTch", 1), num("KitShed", 1),
-         num("HMRoom_YN", 1), num("ToiletB", 3), num("ClsUnderConst", 3)}));
+         num("HMRoom_YN", 1), num("ToiletB", 3), num("ClsUnderConst", 3), num("BldPucca", 3), num("BldPPucca", 3),
+         num("BldKuccha", 3), num("BldTent", 3)}));
     out.push_back(schoolTable("KARVO_BldEqp09",
                               {num("ToiletB", 3), num("ToiletB_Func", 3), num("ToiletG_Func", 3), num("ToiletC_Func", 3),
                                num("ToiletT", 3), num("ToiletT_Func", 3), num("HandWash_YN", 1), num("Library_YN", 1)}));

@@ -1,8 +1,11 @@
+#include "builders/teacher/frame.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::teacher {
 
-// Registers this folder's global functions by name.
-void registerAll(rt::Registry&) {}
+// Registers the teacher count builders by name; each takes the academic year.
+void registerAll(rt::Registry& reg) {
+    for (const auto& b : profileBuilders()) builders::registerCount(reg, b, "tallysch");
+}
 
 }  // namespace tavo::teacher
