@@ -1,4 +1,6 @@
 // The same census compiled on SQLite and on PostgreSQL gives the same result rows.
+#include "builders/school/distribution.h"
+#include "builders/teacher/frame.h"
 #include "host/libraries.h"
 #include "tests/builders/fixture.h"
 
@@ -16,17 +18,21 @@ std::vector<std::vector<std::string>> compiled(test::Backend backend) {
     dbx.connect(tran);
     host::loadLibraries(registry, host::defaultLayoutRoot());
     test::fillCensus(tran);
+    test::fillDistribution(tran);
     g.isstatcd = "0901";
     std::vector<std::string> names = {"f_sch_anarepbymcr_2012", "f_sch_schgrade_2k6", "f_sch_bytchrar_2k6"};
     for (const auto& n : registry.functionNames())
         if (n.rfind("f_sch_with", 0) == 0 || n.rfind("f_sch_byclscond", 0) == 0) names.push_back(n);
+    for (const auto* members : {&school::distributionBuilders(), &teacher::profileBuilders()})
+        for (const auto& b : *members) names.push_back(b.name);
     for (const auto& n : names) ctx.call(n, {test::kYear});
     EXPECT_TRUE(ui.boxes.empty());
     std::vector<std::vector<std::string>> out;
     for (const char* sql : {"SELECT * FROM KARVO_R_AnaRepByMCR ORDER BY SchCd",
                             "SELECT * FROM KARVO_TotEnrolment ORDER BY SchCd",
                             "SELECT * FROM KARVO_R_SchGrade ORDER BY SchCd",
-                            "SELECT * FROM KARVO_R_SRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb"}) {
+                            "SELECT * FROM KARVO_R_SRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb",
+                            "SELECT * FROM KARVO_R_TRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb"}) {
         db::ResultSet rs;
         EXPECT_EQ(tran.query(sql, {}, rs), 0) << tran.SQLErrText;
         for (const auto& row : rs.rows) {

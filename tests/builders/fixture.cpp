@@ -150,6 +150,56 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(tr.commit(), 0);
 }
 
+void fillDistribution(db::Transaction& tr) {
+    run(tr, "INSERT INTO KARVO_District (DistCd, DistName, StatName, Ac_Year) VALUES ('0901', 'NINE NORTH', "
+            "'STATE NINE', '2012-13'), ('0902', 'NINE SOUTH', 'STATE NINE', '2012-13')");
+    // School, days, headquarters and cluster-centre distances, building kinds (pucca, partly
+    // pucca, kuccha, tent).
+    const struct {
+        const char* code;
+        db::Value days, hq, crc, pucca, ppucca, kuccha, tent;
+    } masters[] = {
+        {"09010100101", 125, 4, 0, 3, 0, 0, 0},                       // pucca only
+        {"09010100102", 126, 5, 1, 3, 0, 1, 2},                       // several kinds, a tent
+        {"09010100201", nullptr, 10, 5, 0, 0, 0, 0},                  // none
+        {"09010100202", 251, 11, 6, 0, 0, 0, 1},                      // tent only, management 7
+        {"09010100203", 250, nullptr, nullptr, 1, 0, 0, 1},           // a tent and one other kind
+        {"09010100301", 365, -1, 20, nullptr, nullptr, nullptr, nullptr},  // no building row
+        {"09010300101", 140, 7, 3, 1, 0, 0, 0},
+        {"09020100101", 140, 7, 3, 1, 0, 0, 0},
+    };
+    for (const auto& m : masters) {
+        run(tr, "UPDATE KARVO_Master SET WorkDays = ?, DistHQ = ?, DistCRC = ? WHERE SchCd = ? AND Ac_Year = '2012-13'",
+            {m.days, m.hq, m.crc, m.code});
+        run(tr, "UPDATE KARVO_BldEqp SET BldPucca = ?, BldPPucca = ?, BldKuccha = ?, BldTent = ? WHERE SchCd = ? AND "
+                "Ac_Year = '2012-13'",
+            {m.pucca, m.ppucca, m.kuccha, m.tent, m.code});
+    }
+    // Teachers: school, serial number, sex, category, professional and academic qualification,
+    // mathematics and English levels, date of birth (reference 1 September 2012).
+    const struct {
+        const char* code;
+        int slno;
+        db::Value sex, category, prof, acad, maths, english, dob;
+    } teachers[] = {
+        {"09010100101", 1, 1, 1, 1, 8, 5, 0, "1995-03-10"},            // 17 years 6 months: 18
+        {"09010100101", 2, 1, 4, 9, nullptr, 9, 9, "1995-04-01"},      // 17 years 5 months: 17
+        {"09010100101", 3, 2, nullptr, nullptr, 3, nullptr, 9, nullptr},  // no date of birth: 0
+        {"09010100101", 4, nullptr, 0, 7, 10, 8, 9, "2012-12-01"},     // 3 months after: 0
+        {"09010100101", 5, 2, 2, 2, 2, 3, 9, "2013-03-01"},            // 6 months after: -1
+        {"09010100201", 1, 2, 6, 5, 1, 1, 9, "1980-09-01"},            // area not recorded
+        {"09010100203", 1, 1, 8, 6, 9, 8, 9, "1956-03-01"},            // 56, management not recorded
+        {"09010300101", 1, 1, 1, 1, 1, 1, 1, "1980-01-01"},
+        {"09020100101", 1, 1, 1, 1, 1, 1, 1, "1980-01-01"},
+    };
+    run(tr, "DELETE FROM KARVO_Teacher WHERE Ac_Year = '2012-13'");
+    for (const auto& t : teachers)
+        run(tr, "INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, Sex, Category, Qual_Prof, Qual_Acad, Math_Upto, "
+                "Eng_Upto, DOB) VALUES (?, '2012-13', ?, ?, ?, ?, ?, ?, ?, ?)",
+            {t.code, t.slno, t.sex, t.category, t.prof, t.acad, t.maths, t.english, t.dob});
+    ASSERT_EQ(tr.commit(), 0);
+}
+
 BuilderDb::BuilderDb() {
     host::loadLibraries(registry, host::defaultLayoutRoot());
     fillCensus(tran);

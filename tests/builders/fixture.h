@@ -27,4 +27,9 @@ protected:
 // Creates the census and result tables and fills the fixture census.
 void fillCensus(db::Transaction& tr);
 
+// Gives the fixture's schools of 2012-13 what the distribution and teacher profile builders read:
+// district rows of the year, instructional days, distances, building kinds, a few more teachers
+// with their sex, category, qualifications, levels and dates of birth.
+void fillDistribution(db::Transaction& tr);
+
 }  // namespace tavo::test
