@@ -111,6 +111,12 @@ const std::vector<ReadColumns>& columnsTheBuildersRead() {
         {"KARVO_TotEnrolment", {"C1_TotB", "C1_TotG", "C5_TotB", "C8_TotB", "C8_TotG"}},
         // school lists by facility
         {"KARVO_BldEqp", {"Ramps_YN", "RampsNeeded_Yn"}},
+        // school distributions and teacher profiles
+        {"KARVO_Master", {"WorkDays", "DistCrc", "DistHQ"}},
+        {"KARVO_BldEqp", {"Water", "BldPucca", "BldPPucca", "BldKuccha", "BldTent", "BldStatus"}},
+        {"KARVO_District", {"DistCd", "DistName", "StatName", "Ac_Year"}},
+        {"KARVO_Teacher", {"SchCd", "Ac_Year", "SlNo", "Sex", "Category", "Qual_Prof", "Qual_Acad", "Math_Upto",
+                           "Eng_Upto", "Dob"}},
     };
     return read;
 }
