@@ -1,4 +1,4 @@
-// Subsystems 4 and 8 on the demo census: each builder's time over all districts beside the
+// The base, grading and count builders on the demo census: each builder's time over all districts beside the
 // floor, one grouped scan of the same census rows for the whole year, and beside one written row
 // and commit per district; for the count builders also the block-by-block form (and with
 // TAVO_BENCH_STATEMENTS set, the statement-by-statement form). Every figure is the best of three
@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "builders/count.h"
+#include "builders/school/distribution.h"
 #include "builders/school/facilities.h"
 #include "builders/school/year_base.h"
+#include "builders/teacher/frame.h"
 #include "catalogue/result_tables.h"
 #include "census/demo.h"
 #include "host/libraries.h"
@@ -70,17 +72,29 @@ std::vector<std::string> generate(db::Transaction& tr, int schools) {
     return out;
 }
 
-// One grouped scan over the year's census rows that a count member reads.
+// One grouped scan over the year's census rows that a count member reads (a member of several
+// passes: its rows of any pass, each in its pass's class).
 std::string countFloor(const builders::CountBuilder& b) {
+    std::string cls = b.classExpr, cond = b.condition;
+    if (!b.passes.empty()) {
+        std::string any;
+        cls = "CASE";
+        for (const auto& p : b.passes) {
+            cls += " WHEN " + p.condition + " THEN " + std::to_string(p.seqId);
+            any += (any.empty() ? "(" : " OR (") + p.condition + ")";
+        }
+        cls += " END";
+        cond = cond.empty() ? any : "(" + cond + ") AND (" + any + ")";
+    }
     std::string s = "SELECT SUBSTR(k.SchCd, 1, 6), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
-    if (!b.classExpr.empty()) s += ", " + b.classExpr;
+    if (!cls.empty()) s += ", " + cls;
     for (const auto& c : b.columns)
-        s += ", SUM(CASE WHEN k.SchCat " + c.categoryTest + " THEN " +
+        s += ", SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " +
              (b.sumColumn.empty() ? std::string("1") : "COALESCE(" + b.sumColumn + ", 0)") + " ELSE 0 END)";
     s += " FROM " + b.from + " WHERE k.Ac_Year = ?";
-    if (!b.condition.empty()) s += " AND (" + b.condition + ")";
+    if (!cond.empty()) s += " AND (" + cond + ")";
     s += " GROUP BY SUBSTR(k.SchCd, 1, 6), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
-    if (!b.classExpr.empty()) s += ", " + b.classExpr;
+    if (!cls.empty()) s += ", " + cls;
     return s;
 }
 
@@ -225,6 +239,8 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     tr.commit();
     std::vector<const builders::CountBuilder*> members = {&school_year::schoolsByTeachers()};
     for (const auto& b : school::facilityBuilders()) members.push_back(&b);
+    for (const auto* family : {&school::distributionBuilders(), &teacher::profileBuilders()})
+        for (const auto& b : *family) members.push_back(&b);
     for (const auto* b : members) {
         if (!chosen(b->name)) continue;
         Line l{b->name};
