@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -337,6 +338,7 @@ struct ReportDocument::Impl {
     void paintSlice(QPainter& p, const SliceData& s, double y, long long page) const;
     void paintGraph(QPainter& p, const QRectF& body, long long page) const;
     void buildComposite();
+    mutable std::vector<PlacedCell>* record_ = nullptr;  // placedCells(): the cells being painted
 };
 
 bool PageScope::lookup(const std::string& n, Value& out) const {
@@ -554,12 +556,17 @@ SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int le
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
         double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
+        std::vector<QString> measured;
+        measured.reserve(l.cells.size());
         for (const auto& c : l.cells) {
             const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
-            const QString t = perPage ? QString("Page 999 of 999") : objectText(*c.obj, row, level, 1);
-            s.texts[li].push_back(perPage ? QString() : t);
-            h = std::max(h, lineHeight(c, t, l.grid && !gridOf(b).empty() ? cellWidth(b, c) : contentW));
+            measured.push_back(perPage ? QString("Page 999 of 999") : objectText(*c.obj, row, level, 1));
+            s.texts[li].push_back(perPage ? QString() : measured.back());
         }
+        const bool inGrid = l.grid && !gridOf(b).empty();
+        const std::vector<Placed> free = inGrid ? std::vector<Placed>() : placeFree(l, measured);
+        for (size_t ci = 0; ci < l.cells.size(); ++ci)
+            h = std::max(h, lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w));
         s.lineHeights[li] = h;
         s.height += h;
     }
@@ -911,14 +918,33 @@ void ReportDocument::Impl::measureCardParts() {
 // Free-line cells: one after the other; a centred one centred on the page, a right-aligned one
 // at the right margin.
 std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std::vector<QString>& texts) const {
-    std::vector<Placed> out(line.cells.size());
-    double x = 0;
-    for (size_t i = 0; i < line.cells.size(); ++i) {
+    const size_t n = line.cells.size();
+    std::vector<Placed> out(n);
+    std::vector<double> ws(n, 0.0);
+    auto centred = [&](const Cell& c) { return c.obj->align == "center" && n <= 2; };
+    auto gapAfter = [&](size_t i) { return texts[i].trimmed().endsWith(':') ? kLabelGap : kFlowGap; };
+    double flow = 0, gaps = 0, right = 0;
+    for (size_t i = 0; i < n; ++i) {
         const Cell& c = line.cells[i];
         const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
-        double w = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
-        if (c.obj->kind == ObjectKind::Line) w = contentW;
-        if (c.obj->align == "center" && line.cells.size() <= 2) {
+        ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
+        if (c.obj->kind == ObjectKind::Line) ws[i] = contentW;
+        else if (c.obj->align == "right") right += ws[i];
+        else if (!centred(c)) flow += ws[i], gaps += i + 1 < n ? gapAfter(i) : 0.0;
+    }
+    // A line wider than the page narrows its cells alike, so each wraps its text in its share.
+    if (flow > 0 && flow + gaps + right > contentW) {
+        const double k = std::max(0.1, (contentW - gaps - right) / flow);
+        for (size_t i = 0; i < n; ++i) {
+            const Cell& c = line.cells[i];
+            if (c.obj->kind != ObjectKind::Line && c.obj->align != "right" && !centred(c)) ws[i] *= k;
+        }
+    }
+    double x = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = line.cells[i];
+        const double w = ws[i];
+        if (centred(c)) {
             out[i] = {std::max(0.0, (contentW - w) / 2), w};
             continue;
         }
@@ -928,8 +954,7 @@ std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std:
             continue;
         }
         out[i] = {x, w};
-        const QString t = texts[i].trimmed();
-        x += w + (t.endsWith(':') ? kLabelGap : kFlowGap);
+        x += w + gapAfter(i);
     }
     return out;
 }
@@ -984,6 +1009,9 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                 if (!col.isNull()) fg = rgbColor(col);
             }
             drawFrame();
+            if (record_ && o.kind != ObjectKind::Line && o.kind != ObjectKind::Picture)
+                record_->push_back({&o, b.kind, l.heading, l.grid ? c.col : -1, l.grid ? c.col + c.span - 1 : -1,
+                                    p.transform().mapRect(r), texts[ci]});
             if (o.kind == ObjectKind::Line) {
                 p.setPen(QPen(fg, 0.6));
                 p.drawLine(QPointF(0, r.center().y()), QPointF(contentW, r.center().y()));
@@ -1256,6 +1284,22 @@ std::pair<long long, long long> ReportDocument::pageRows(int page) const {
     if (page < 1 || page > pageCount() || !d_->childPages.empty() || d_->pages.empty()) return {0, 0};
     const auto& pg = d_->pages[static_cast<size_t>(page - 1)];
     return {pg.firstRow, pg.lastRow};
+}
+
+std::vector<PlacedCell> ReportDocument::placedCells(int page) const {
+    std::vector<PlacedCell> out;
+    if (page < 1 || page > pageCount()) return out;
+    if (!d_->childPages.empty()) {
+        const auto [child, cp] = d_->childPages[static_cast<size_t>(page - 1)];
+        return d_->children[child]->placedCells(cp);
+    }
+    QPicture picture;
+    QPainter p(&picture);
+    d_->record_ = &out;
+    paintPage(p, page, QRectF(QPointF(0, 0), d_->pageSize));
+    d_->record_ = nullptr;
+    p.end();
+    return out;
 }
 
 namespace {

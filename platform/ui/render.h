@@ -34,10 +34,12 @@
 // written. Page() and PageCount() in expressions give the page being painted and the page count.
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QSizeF>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/layout/store.h"
 
@@ -45,6 +47,16 @@ class QPainter;
 class QPrinter;
 
 namespace tavo::ui {
+
+// A cell as a page shows it: where it stands, in page points, and what it says.
+struct PlacedCell {
+    const layout::Object* object = nullptr;
+    layout::BandKind band = layout::BandKind::Detail;
+    bool heading = false;       // a column heading of the page header
+    int first = -1, last = -1;  // the grid columns it stands in; -1 on a free line
+    QRectF box;                 // page points
+    QString text;
+};
 
 struct RenderOptions {
     int zoom = 100;       // percent, 1 and above
@@ -68,6 +80,8 @@ public:
     long long rowAt(int page, QPointF pointInPage) const;
     // The first and last data rows on a page (0 when the page shows none).
     std::pair<long long, long long> pageRows(int page) const;
+    // The text cells of a page (1-based) as they are painted: for checks of the placement.
+    std::vector<PlacedCell> placedCells(int page) const;
 
     struct Impl;
 
