@@ -1,10 +1,13 @@
 #include "platform/layout/expr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <optional>
 
+#include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
@@ -50,7 +53,11 @@ private:
         if (std::isdigit(static_cast<unsigned char>(c)) ||
             (c == '.' && i_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_ + 1])))) {
             size_t j = i_;
-            while (j < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[j])) || s_[j] == '.')) ++j;
+            bool point = false;
+            while (j < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[j])) || (s_[j] == '.' && !point))) {
+                point = point || s_[j] == '.';
+                ++j;
+            }
             if (j < s_.size() && (s_[j] == 'e' || s_[j] == 'E')) {
                 size_t k = j + 1;
                 if (k < s_.size() && (s_[k] == '+' || s_[k] == '-')) ++k;
@@ -58,6 +65,12 @@ private:
                     j = k;
                     while (j < s_.size() && std::isdigit(static_cast<unsigned char>(s_[j]))) ++j;
                 }
+            }
+            // A number runs into no letter, digit or second point: "1.2.3" and "12abc" are errors.
+            if (j < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[j])) || s_[j] == '.' || s_[j] == '_')) {
+                size_t k = j;
+                while (k < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[k])) || s_[k] == '.' || s_[k] == '_')) ++k;
+                throw ExprError("malformed number '" + s_.substr(i_, k - i_) + "'", i_);
             }
             cur_.kind = Tok::Num;
             cur_.text = s_.substr(i_, j - i_);
@@ -141,7 +154,8 @@ const FnSpec kFunctions[] = {
     {"if", 3, 3},       {"isnull", 1, 1},   {"string", 1, 2}, {"today", 0, 0}, {"now", 0, 0},
     {"page", 0, 0},     {"pagecount", 0, 0}, {"rgb", 3, 3},   {"getrow", 0, 0}, {"rowcount", 0, 0},
     {"sum", 1, 1},      {"avg", 1, 1},      {"count", 1, 1},  {"max", 1, 1},   {"min", 1, 1},
-    {"left", 2, 2},     {"right", 2, 2},    {"mid", 2, 3},    {"long", 1, 1},
+    {"left", 2, 2},     {"right", 2, 2},    {"mid", 2, 3},    {"long", 1, 1},  {"len", 1, 1},
+    {"pos", 2, 3},
 };
 
 class Parser {
@@ -352,22 +366,35 @@ private:
     int depth_ = 0;
 };
 
-int compareValues(const Value& a, const Value& b) {
-    if (a.isText() || b.isText()) {
-        if (a.isNumber() || b.isNumber()) {
-            // Text against a number compares as numbers when the text reads as one.
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
+// The number a value holds: a number, or a text that is wholly a number ("12", " 3.5 ").
+std::optional<double> numberOf(const Value& v) {
+    if (v.isNumber()) return v.toDouble();
+    if (v.isText()) return numberIn(v.toString());
+    return std::nullopt;
+}
+
+// How two non-null values compare. Numbers compare as numbers, texts as texts (byte order, which
+// is code point order in UTF-8). A text against a number compares as a number when the text is
+// wholly one; any other text is unordered against a number: unequal, neither less nor greater.
+enum class Order { Less, Equal, Greater, Unordered };
+
+Order order(const Value& a, const Value& b) {
+    auto of = [](auto x, auto y) { return x < y ? Order::Less : x > y ? Order::Greater : Order::Equal; };
+    if (a.isText() && b.isText()) {
         const int c = a.toString().compare(b.toString());
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
+        return of(c, 0);
     }
-    if (a.isInt() && b.isInt()) {
-        const auto x = a.toInt(), y = b.toInt();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    const double x = a.toDouble(), y = b.toDouble();
-    return x < y ? -1 : x > y ? 1 : 0;
+    if (a.isInt() && b.isInt()) return of(a.toInt(), b.toInt());
+    const auto x = numberOf(a), y = numberOf(b);
+    if (!x || !y) return Order::Unordered;
+    return of(*x, *y);
+}
+
+// Max and Min need a total order: numbers (and numeric texts) before other texts.
+bool before(const Value& a, const Value& b) {
+    const Order o = order(a, b);
+    if (o != Order::Unordered) return o == Order::Less;
+    return numberOf(a).has_value();
 }
 
 Value arith(Op op, const Value& a, const Value& b) {
@@ -385,7 +412,10 @@ Value arith(Op op, const Value& a, const Value& b) {
         }
         if (!overflow) return Value(r);
     }
-    const double x = a.toDouble(), y = b.toDouble();
+    // A text that is not wholly a number has no number to compute with.
+    const auto na = numberOf(a), nb = numberOf(b);
+    if (!na || !nb) return {};
+    const double x = *na, y = *nb;
     double r = 0;
     switch (op) {
         case Op::Add: r = x + y; break;
@@ -402,16 +432,37 @@ Value arith(Op op, const Value& a, const Value& b) {
     return Value(r);
 }
 
-}  // namespace
+// Where each character of a UTF-8 text starts, and the text's size last. A byte that cannot
+// continue a character (bad UTF-8) counts as a character of its own.
+std::vector<size_t> charStarts(const std::string& t) {
+    std::vector<size_t> at;
+    at.reserve(t.size() + 1);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const bool continuation = (c & 0xC0) == 0x80;
+        // A continuation byte belongs to the character before it when that one is a lead byte
+        // whose sequence it falls in.
+        bool inside = false;
+        if (continuation && !at.empty()) {
+            const auto lead = static_cast<unsigned char>(t[at.back()]);
+            const size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            inside = i - at.back() < want;
+        }
+        if (!inside) at.push_back(i);
+    }
+    at.push_back(t.size());
+    return at;
+}
 
-std::string formatValue(const Value& v, const std::string& format);  // format.cpp
+}  // namespace
 
 bool truthy(const Value& v) {
     if (v.isNull()) return false;
     if (v.isText()) {
         const std::string s = rt::lowerName(v.toString());
         if (s == "yes" || s == "true") return true;
-        return v.toDouble() != 0;
+        const auto d = numberIn(s);
+        return d && *d != 0;
     }
     return v.toDouble() != 0;
 }
@@ -437,7 +488,8 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
             const Value v = evaluateNode(*n.args[0], s);
             if (v.isNull()) return {};
             if (v.isInt() && v.toInt() != INT64_MIN) return Value(static_cast<long long>(-v.toInt()));
-            return Value(-v.toDouble());
+            const auto d = numberOf(v);
+            return d ? Value(-*d) : Value();
         }
         case Op::Not: return Value(truthy(evaluateNode(*n.args[0], s)) ? 0 : 1);
         case Op::And: return Value(truthy(evaluateNode(*n.args[0], s)) && truthy(evaluateNode(*n.args[1], s)) ? 1 : 0);
@@ -447,15 +499,15 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Gt: case Op::Le: case Op::Ge: {
             const Value a = evaluateNode(*n.args[0], s), b = evaluateNode(*n.args[1], s);
             if (a.isNull() || b.isNull()) return Value(0);
-            const int c = compareValues(a, b);
+            const Order c = order(a, b);
             bool r = false;
             switch (n.op) {
-                case Op::Eq: r = c == 0; break;
-                case Op::Ne: r = c != 0; break;
-                case Op::Lt: r = c < 0; break;
-                case Op::Gt: r = c > 0; break;
-                case Op::Le: r = c <= 0; break;
-                default: r = c >= 0; break;
+                case Op::Eq: r = c == Order::Equal; break;
+                case Op::Ne: r = c != Order::Equal; break;
+                case Op::Lt: r = c == Order::Less; break;
+                case Op::Gt: r = c == Order::Greater; break;
+                case Op::Le: r = c == Order::Less || c == Order::Equal; break;
+                default: r = c == Order::Greater || c == Order::Equal; break;
             }
             return Value(r ? 1 : 0);
         }
@@ -470,14 +522,25 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         if (n.args.size() == 1) return Value(v.toString());
         return Value(formatValue(v, evaluateNode(*n.args[1], s).toString()));
     }
-    if (f == "left" || f == "right" || f == "mid") {
-        // Characters of a text: Left(t, n), Right(t, n), Mid(t, start[, n]) with start from 1.
+    if (f == "left" || f == "right" || f == "mid" || f == "len" || f == "pos") {
+        // Characters of a text, not bytes: Left(t, n), Right(t, n), Mid(t, start[, n]), Len(t) and
+        // Pos(t, part[, start]) (0 when not found), positions from 1.
         std::vector<Value> a;
         for (const auto& arg : n.args) a.push_back(evaluateNode(*arg, s));
         for (const auto& v : a)
             if (v.isNull()) return {};
         const std::string t = a[0].toString();
-        const long long len = static_cast<long long>(t.size());
+        const std::vector<size_t> at = charStarts(t);  // and t.size() last
+        const long long len = static_cast<long long>(at.size()) - 1;
+        if (f == "len") return Value(len);
+        if (f == "pos") {
+            const std::string part = a[1].toString();
+            const long long start = a.size() > 2 ? a[2].toInt() : 1;
+            if (part.empty() || start < 1 || start > len) return Value(0);
+            const size_t hit = t.find(part, at[static_cast<size_t>(start - 1)]);
+            if (hit == std::string::npos) return Value(0);
+            return Value(static_cast<long long>(std::lower_bound(at.begin(), at.end(), hit) - at.begin()) + 1);
+        }
         long long from = 0, count = 0;
         if (f == "left") {
             count = a[1].toInt();
@@ -489,7 +552,9 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
             count = a.size() > 2 ? a[2].toInt() : len;
         }
         if (from < 0 || from >= len || count <= 0) return Value(std::string());
-        return Value(t.substr(static_cast<size_t>(from), static_cast<size_t>(std::min(count, len - from))));
+        const long long to = std::min(len, from + count);
+        const size_t b = at[static_cast<size_t>(from)], e = at[static_cast<size_t>(to)];
+        return Value(t.substr(b, e - b));
     }
     if (f == "long") {
         // A whole number from a number (truncated) or from the digits of a text; null otherwise.
@@ -517,9 +582,10 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         }
         return Value(c[0] + 256 * c[1] + 65536 * c[2]);
     }
-    // Aggregates: nulls are skipped; Count counts the non-null values.
+    // Aggregates: nulls are skipped; Count counts the non-null values; Sum and Avg leave out texts
+    // that are no number.
     double sum = 0;
-    long long count = 0;
+    long long count = 0, numbers = 0;
     bool allInt = true;
     long long isum = 0;
     Value best;
@@ -528,20 +594,26 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         if (v.isNull()) return;
         ++count;
         if (isMax || isMin) {
-            if (best.isNull() || (isMax ? compareValues(v, best) > 0 : compareValues(v, best) < 0)) best = v;
+            if (best.isNull() || (isMax ? before(best, v) : before(v, best))) best = v;
             return;
         }
-        if (v.isInt() && allInt && !__builtin_add_overflow(isum, v.toInt(), &isum)) {
-        } else {
-            allInt = false;
+        if (v.isInt()) {
+            if (allInt && __builtin_add_overflow(isum, v.toInt(), &isum)) allInt = false;
+            sum += static_cast<double>(v.toInt());
+            ++numbers;
+            return;
         }
-        sum += v.toDouble();
+        const auto d = numberOf(v);
+        if (!d) return;
+        allInt = false;
+        sum += *d;
+        ++numbers;
     });
     if (f == "count") return Value(count);
     if (isMax || isMin) return best;
-    if (count == 0) return {};
+    if (numbers == 0) return {};
     if (f == "sum") return allInt ? Value(isum) : Value(sum);
-    return Value(sum / static_cast<double>(count));  // avg
+    return Value(sum / static_cast<double>(numbers));  // avg
 }
 
 Expression Expression::parse(const std::string& text) {
@@ -555,6 +627,25 @@ Expression Expression::parse(const std::string& text) {
 Value Expression::evaluate(const EvalScope& scope) const {
     if (!root_) return {};
     return evaluateNode(*root_, scope);
+}
+
+std::string Expression::problem(size_t groups) const {
+    std::string out;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (!out.empty()) return;
+        if (n.op == Op::Call && n.range == AggRange::Group && static_cast<size_t>(n.group) > groups) {
+            out = n.name + "(... for group " + std::to_string(n.group) + ") names a group the layout does not have (it has " +
+                  std::to_string(groups) + ")";
+            return;
+        }
+        if (n.op == Op::Call && n.name == "string" && n.args.size() == 2 && n.args[1]->op == Op::Lit) {
+            out = formatProblem(n.args[1]->lit.toString());
+            if (!out.empty()) return;
+        }
+        for (const auto& a : n.args) walk(*a);
+    };
+    if (root_) walk(*root_);
+    return out;
 }
 
 std::vector<std::string> Expression::names() const {

@@ -5,11 +5,17 @@
 //   literals      12  3.5  'text'  "text"  true  false
 //   names         columns, computed fields and retrieval arguments, without regard to case
 //   operators     + - * / ^  = <> < > <= >=  And Or Not   (+ joins when either side is text)
-//   functions     If IsNull String Today Now Page PageCount RGB GetRow RowCount Left Right Mid Long
+//   functions     If IsNull String Today Now Page PageCount RGB GetRow RowCount Left Right Mid Len
+//                 Pos Long (texts counted in characters, not bytes)
 //   aggregates    Sum Avg Count Max Min, each with an optional range: (x for all), (x for group N)
 //
 // Null semantics: arithmetic with a null gives null; a comparison with a null is false; a null
 // condition counts as false; division by zero or by null gives null.
+// Mixed kinds: a text that is wholly a number ("12", " 3.5") counts as that number in arithmetic
+// and against a number. Any other text has no number: arithmetic with it gives null, it is never
+// equal to a number ('abc' = 0 is false, 'abc' <> 0 true) and neither less nor greater than one.
+// Two texts compare as texts ('10' < '9').
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -61,6 +67,9 @@ public:
     Value evaluate(const EvalScope& scope) const;
     bool empty() const { return !root_; }
     const std::string& text() const { return text_; }
+    // Why the expression cannot stand in a layout of the given number of groups ("Sum(x for
+    // group 2)" in a layout of one group, String(x, 'a format that is none')), or "".
+    std::string problem(size_t groups) const;
     // The lower-cased names the expression reads (columns, fields, arguments).
     std::vector<std::string> names() const;
     const NodePtr& root() const { return root_; }

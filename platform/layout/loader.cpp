@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
@@ -66,6 +67,11 @@ public:
                         " of \"" + text + "\"");
         }
     }
+    std::string format(const YAML::Node& map) const {
+        const std::string f = optStr(map, "format");
+        if (const std::string p = formatProblem(f); !p.empty()) fail(map["format"], "format: " + p);
+        return f;
+    }
     Expression optExpr(const YAML::Node& map, const char* key) const {
         const YAML::Node n = map[key];
         if (!n) return {};
@@ -107,7 +113,7 @@ public:
         }
         o.name = rt::lowerName(optStr(n, "name"));
         if (o.name.empty() && o.kind == ObjectKind::Column) o.name = o.column;
-        o.format = optStr(n, "format");
+        o.format = format(n);
         o.visible = optExpr(n, "visible");
         o.color = optExpr(n, "color");
         o.background = optExpr(n, "background");
@@ -241,7 +247,7 @@ private:
                 col.name = rt::lowerName(optStr(c, "name"));
                 if (c["type"]) col.type = rt::lowerName(optStr(c, "type"));
                 if (col.type != "number" && col.type != "string") fail(c["type"], "column type: number or string is expected");
-                col.format = optStr(c, "format");
+                col.format = format(c);
                 col.label = optStr(c, "label");
             } else {
                 fail(c, "column: a name or a map is expected");
@@ -266,7 +272,7 @@ private:
             if (!c["expression"]) fail(c, "computed field without an expression");
             f.expr = expr(c["expression"], "expression");
             computedNodes_.push_back(c["expression"]);
-            f.format = optStr(c, "format");
+            f.format = format(c);
             l.computed.push_back(std::move(f));
         }
     }
@@ -384,6 +390,7 @@ private:
         auto checkExpr = [&](const Expression& e, const YAML::Node& at) {
             for (const auto& n : e.names())
                 if (!known(n)) fail(at, "unknown name '" + n + "' in \"" + e.text() + "\"");
+            if (const std::string p = e.problem(l.groups.size()); !p.empty()) fail(at, p + " in \"" + e.text() + "\"");
         };
         for (size_t i = 0; i < l.computed.size(); ++i) checkExpr(l.computed[i].expr, computedNodes_[i]);
         checkExpr(l.filter, root_["filter"] ? root_["filter"] : root_);

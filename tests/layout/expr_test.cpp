@@ -112,7 +112,8 @@ TEST(Expression, ReportsParseErrorsWithPosition) {
         size_t pos;
     } cases[] = {
         {"a +", 3}, {"(a", 2}, {"If(a, b)", 0}, {"Foo(1)", 0}, {"a $ b", 2}, {"'open", 0},
-        {"Sum(x for group)", 15}, {"a b", 2}, {"Sum(x for all", 13},
+        {"Sum(x for group)", 15}, {"a b", 2}, {"Sum(x for all", 13}, {"1.2.3", 0}, {"a + 12abc", 4},
+        {"1..2", 0}, {"2 * 3.5e2x", 4},
     };
     for (const auto& c : cases) {
         try {
@@ -122,6 +123,76 @@ TEST(Expression, ReportsParseErrorsWithPosition) {
             EXPECT_EQ(e.pos, c.pos) << c.expr << ": " << e.what();
         }
     }
+}
+
+TEST(Expression, TextAgainstNumbers) {
+    MapScope s;
+    s.vars = {{"code", Value("0915")}, {"name", Value("abc")}, {"zero", Value(0)}, {"pad", Value(" 12 ")}};
+    s.column = {Value(3), Value("x"), Value(10), Value("7")};
+    struct Case {
+        const char* expr;
+        const char* want;
+    } cases[] = {
+        {"'abc' = 0", "0"},
+        {"name = zero", "0"},
+        {"'abc' <> 0", "1"},
+        {"'abc' < 1", "0"},
+        {"'abc' > 1", "0"},
+        {"'abc' >= 0", "0"},
+        {"code = 915", "1"},
+        {"pad = 12", "1"},
+        {"'12abc' = 12", "0"},
+        {"'0x10' = 16", "0"},
+        {"'10' < '9'", "1"},  // two texts compare as texts
+        {"10 < '9'", "0"},
+        {"'abc' * 2", "null"},
+        {"-name", "null"},
+        {"code + 1", "09151"},  // + joins when a side is text
+        {"code - 1", "914"},
+        {"If(name, 'y', 'n')", "n"},
+        {"If('12abc', 'y', 'n')", "n"},
+        {"If('yes', 'y', 'n')", "y"},
+        {"Max(x)", "x"},  // other texts after every number
+        {"Min(x)", "3"},
+        {"Sum(x)", "20"},  // texts that are no number are left out
+        {"String(Avg(x), '0.00')", "6.67"},
+        {"Count(x)", "4"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(show(Expression::parse(c.expr).evaluate(s)), c.want) << c.expr;
+}
+
+TEST(Expression, TextFunctionsCountCharacters) {
+    MapScope s;
+    // "नई दिल्ली" (New Delhi): 9 characters in 25 bytes; "Ağrı": 4 characters in 6 bytes.
+    s.vars = {{"hi", Value("\u0928\u0908 \u0926\u093F\u0932\u094D\u0932\u0940")}, {"tr", Value("A\u011Fr\u0131")}};
+    struct Case {
+        const char* expr;
+        const char* want;
+    } cases[] = {
+        {"Len(hi)", "9"},
+        {"Left(hi, 2)", "\u0928\u0908"},
+        {"Right(hi, 3)", "\u094D\u0932\u0940"},
+        {"Mid(hi, 4, 2)", "\u0926\u093F"},
+        {"Mid(hi, 4)", "\u0926\u093F\u0932\u094D\u0932\u0940"},
+        {"Pos(hi, ' ')", "3"},
+        {"Pos(hi, '\u0932')", "6"},
+        {"Pos(hi, '\u0932', 7)", "8"},
+        {"Pos(hi, 'x')", "0"},
+        {"Len(tr)", "4"},
+        {"Right(tr, 2)", "r\u0131"},
+        {"Left(tr, 2) + '|' + Mid(tr, 3)", "A\u011F|r\u0131"},
+        {"Len('')", "0"},
+        {"Pos('', 'a')", "0"},
+        {"Len(IsNull(1))", "1"},
+        {"Left('ab', -1)", ""},
+        {"Mid('ab', 0, 1)", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(show(Expression::parse(c.expr).evaluate(s)), c.want) << c.expr;
+    // A stray byte that is no UTF-8 counts as a character, a cut-off sequence as one; nothing
+    // reads past the text.
+    s.vars["bad"] = Value(std::string("a\x80\xE0\xA4"));
+    EXPECT_EQ(show(Expression::parse("Len(bad)").evaluate(s)), "3");
+    EXPECT_EQ(show(Expression::parse("Right(bad, 1)").evaluate(s)), "\xE0\xA4");
 }
 
 TEST(Format, DisplayFormats) {
@@ -147,9 +218,105 @@ TEST(Format, DisplayFormats) {
         {Value("2026-12-25 00:30:00"), "dd, mmmm yyyy hh:mm AM/PM", "25, December 2026 12:30 AM"},
         {Value("2026-03-05 14:07:09"), "dd-mmm-yyyy hh:mm:ss", "05-Mar-2026 14:07:09"},
         {Value("2026-08-01"), "ddmmmyy", "01Aug26"},
+        // literals: plain in a number section, quoted or escaped anywhere
+        {Value(1234), "$#,##0", "$1,234"},
+        {Value(-1234), "$#,##0", "-$1,234"},
+        {Value(12.345), "0.0 pct", "12.3 pct"},
+        {Value(12.345), "0.0 \"%\"", "12.3 %"},
+        {Value(0.5), "0\\%", "1%"},
+        {Value(7), "\"No. \"0", "No. 7"},
+        {Value(7), "\\#0", "#7"},
+        {Value(1234.5), "Rs #,##0.00 only", "Rs 1,234.50 only"},
+        // sections: positive;negative;zero;null
+        {Value(-1234), "#,##0;(#,##0)", "(1,234)"},
+        {Value(1234), "#,##0;(#,##0)", "1,234"},
+        {Value(0), "#,##0;(#,##0)", "0"},
+        {Value(-0.2), "#,##0;(#,##0)", "0"},  // shows as zero: no sign, no brackets
+        {Value(0), "0.0;-0.0;\"nil\"", "nil"},
+        {Value(0.04), "0.0;-0.0;\"nil\"", "nil"},
+        {Value(-3), "0.0;-0.0;\"nil\"", "-3.0"},
+        {Value(), "0.0;-0.0;\"nil\";\"n/a\"", "n/a"},
+        {Value(), "0.0;-0.0;nil;n/a", "n/a"},
+        {Value(0), "0;-0;", ""},
+        {Value(-5), "0;;0", ""},
+        // digit placeholders
+        {Value(5), "000", "005"},
+        {Value(0.5), "#.00", ".50"},
+        {Value(2.5), "0.0#", "2.5"},
+        {Value(2.125), "0.0#", "2.13"},
+        {Value(-2.5), "0.00%", "-250.00%"},
+        {Value(1e15), "#,##0", "1,000,000,000,000,000"},
+        {Value(0.000001), "0.000000", "0.000001"},
+        {Value(-0.0001), "0.00", "0.00"},
+        // texts under a number format: a whole number is formatted, any other text shows as it is
+        {Value("12abc"), "0.00", "12abc"},
+        {Value(" 12 "), "0.00", "12.00"},
+        {Value("-7.25"), "#,##0.0;(#,##0.0)", "(7.3)"},
+        {Value("0x10"), "0", "0x10"},
+        {Value("Total"), "#,##0", "Total"},
+        // dates and times
+        {Value("2026-03-05 14:07:09"), "mm:ss", "07:09"},
+        {Value("2026-03-05 14:07:09"), "h:mm", "14:07"},
+        {Value("2026-03-05 14:07:09"), "m/d/yyyy", "3/5/2026"},
+        {Value("14:07:09"), "hh:mm:ss AM/PM", "02:07:09 PM"},
+        {Value("14:07"), "mm:ss", "07:00"},
+        {Value("2026-03-05"), "dddd, d mmmm yyyy", "Thursday, 5 March 2026"},
+        {Value("2026-03-08"), "ddd dd-mm-yy", "Sun 08-03-26"},
+        {Value("2026-03-05"), "dd \"of\" mmmm", "05 of March"},
+        {Value("2026-03-05"), "dd-mmm-'yy", "05-Mar-'26"},
+        {Value("2026-03-05T14:07:09.250"), "hh:mm:ss", "14:07:09"},
+        {Value("14:07"), "dd-mm-yyyy", "14:07"},  // a time has no day: shown as it is
+        {Value("not a date"), "dd-mm-yyyy", "not a date"},
+        {Value("2026-13-05"), "dd-mm-yyyy", "2026-13-05"},
+        {Value(20260305), "dd-mm-yyyy", "20260305"},
+        {Value(2.5), "[General]", "2.5"},
+        {Value(2.5), "", "2.5"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatValue(c.v, c.fmt), c.want) << c.fmt << " " << c.v.toString();
     EXPECT_EQ(displayText("P r i m a r y   &&   U p p e r"), "P r i m a r y   &   U p p e r");
+}
+
+TEST(Format, RefusesWhatIsNoFormat) {
+    struct Case {
+        const char* fmt;
+        const char* problem;  // part of the message; "" for a format
+    } cases[] = {
+        {"#,##0", ""}, {"0.00%", ""}, {"dd, mmmm yyyy hh:mm AM/PM", ""}, {"[general]", ""}, {"", ""},
+        {"#,##0;(#,##0);-;n/a", ""}, {"0.0 \"days\"", ""}, {"0.0 days", ""},
+        {"currency", "'c' is no date code"},
+        {"abc", "no digit placeholder"},
+        {"bold", "'b' is no date code"},
+        {"dd mmm yyyy at hh:mm", "'a' is no date code"},
+        {"0.0.0", "two decimal points"},
+        {"0 - 0", "must stand together"},
+        {"0.0,0", "after the decimal point"},
+        {"\"open", "quote is not closed"},
+        {"0\\", "ends in a '\\'"},
+        {"[red]0", "[red] is not known"},
+        {"[general];0", "[General] is a format of its own"},
+        {"0;0;0;0;0", "more than four sections"},
+        {"0;dd-mm", "mix numbers and dates"}, {"0;0;bold", "section 3: 'b' is no date code"},
+        {";0", "no digit placeholder"},
+        {"0.0000000000000000", "more than 15 decimals"},
+    };
+    for (const auto& c : cases) {
+        const std::string p = formatProblem(c.fmt);
+        if (!*c.problem) EXPECT_EQ(p, "") << c.fmt;
+        else EXPECT_NE(p.find(c.problem), std::string::npos) << c.fmt << " -> " << p;
+    }
+    EXPECT_EQ(formatValue(Value(5), "currency"), "5");  // never reached through a layout, which refuses it
+}
+
+TEST(Format, RoundsHalfAwayFromZero) {
+    struct Case {
+        double v;
+        int decimals;
+        double want;
+    } cases[] = {
+        {2.5, 0, 3}, {-2.5, 0, -3}, {0.125, 2, 0.13}, {-0.125, 2, -0.13}, {2.675, 2, 2.68}, {1.005, 2, 1.01},
+        {1234.5678, 3, 1234.568}, {1e17, 2, 1e17}, {0.49999999, 0, 0}, {5e-324, 5, 0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundHalfAway(c.v, c.decimals), c.want) << c.v << " " << c.decimals;
 }
 
 TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
@@ -171,6 +338,13 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"name: a\nsections:\n  - {name: s, side: middle}\n", 3, "side"},
         {"name: a\nsections:\n  - {name: s, widths: [3, 0]}\n", 3, "widths"},
         {"name: a\nsections:\n  - {name: s}\nbands:\n  detail:\n    - {text: x, section: t}\n", 6, "unknown section 't'"},
+        {"name: a\ncolumns: [x]\ngroups:\n  - by: [x]\n    trailer:\n      - {expression: \"Sum(x for group 2)\"}\n", 6,
+         "group 2) names a group the layout does not have (it has 1)"},
+        {"name: a\ncolumns: [x]\nbands:\n  summary:\n    - {expression: \"Sum(x for group 1)\"}\n", 5, "(it has 0)"},
+        {"name: a\ncolumns:\n  - {name: x, format: \"0.0.0\"}\n", 3, "format: \"0.0.0\" is not a display format"},
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: y, expression: \"x\", format: \"currency\"}\n", 4, "format"},
+        {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, format: \"[red]0\"}\n", 5, "[red]"},
+        {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {expression: \"String(x, 'abc')\"}\n", 5, "\"abc\" is not"},
     };
     for (const auto& c : cases) {
         try {
