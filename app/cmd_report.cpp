@@ -132,6 +132,10 @@ int cmdReport(const ArgList& in) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
         return 1;
     }
+    if (const std::string err = layout::saveTargetProblem(store, file); !err.empty()) {
+        std::cerr << "tavo: " << err << "\n";
+        return 1;
+    }
     if (pdf) {
         // Fonts and charts need a Qt application; without a display it draws offscreen.
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
@@ -165,7 +169,7 @@ int cmdReport(const ArgList& in) {
         return 1;
     }
     std::cout << rows << " row(s) of " << store.layout()->name << " saved to " << file << " ("
-              << layout::saveAsNames()[static_cast<size_t>(*type) - 1] << ")\n";
+              << layout::exporter(*type).name << ")\n";
     return 0;
 }
 

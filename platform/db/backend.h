@@ -68,6 +68,8 @@ public:
     // The savepoint that guards each statement when needsStatementSavepoints() is true. A backend
     // may roll back to it itself to run a statement again after a recoverable failure.
     static constexpr const char* kStatementSavepoint = "tavo_stmt";
+    // The file the database lives in ("" for a server or a database in memory).
+    virtual std::string databaseFile() const { return {}; }
     // Placeholder text for the 1-based parameter index n ("?1" for SQLite, "$1" for PostgreSQL).
     virtual std::string placeholder(int n) const = 0;
     // Sends rows into a table by the server's bulk load (PostgreSQL's COPY), with the effect of

@@ -89,6 +89,8 @@ int Transaction::connect(const ConnectParams& params) {
     return SQLCode;
 }
 
+std::string Transaction::databaseFile() const { return conn_ ? conn_->databaseFile() : std::string(); }
+
 int Transaction::disconnect() {
     if (!conn_) {
         setOk();

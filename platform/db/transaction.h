@@ -84,6 +84,8 @@ public:
     int disconnect();
     bool isConnected() const { return conn_ != nullptr; }
     BackendKind backend() const { return kind_; }
+    // The file of a connected file database (SQLite), "" otherwise.
+    std::string databaseFile() const;
     const Dialect& dialect() const;
 
     int commit();

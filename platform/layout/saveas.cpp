@@ -9,52 +9,24 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
+#include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
 
-const std::vector<std::string>& saveAsNames() {
-    static const std::vector<std::string> names = {
-        "csv",  "csv with headers", "Dbase 2", "Dbase 3", "DIF",  "Excel", "Excel with headers",
-        "HTML Table", "TAVO@K report", "SQL", "SYLK", "SYLK with headers", "Text", "Text with headers",
-        "WKS", "WKS with headers", "WK1", "WK1 with headers", "Windows metafile"};
-    return names;
-}
-
-std::optional<SaveAsType> saveAsByName(const std::string& name) {
-    const auto& names = saveAsNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (rt::lowerName(names[i]) == rt::lowerName(name)) return static_cast<SaveAsType>(i + 1);
-    return std::nullopt;
-}
-
-std::optional<SaveAsType> saveAsFromExtension(const std::string& path) {
-    const std::string ext = rt::lowerName(std::filesystem::path(path).extension().string());
-    const std::pair<const char*, SaveAsType> map[] = {
-        {".csv", SaveAsType::CSVHeaders}, {".xlsx", SaveAsType::ExcelHeaders}, {".xls", SaveAsType::ExcelHeaders},
-        {".htm", SaveAsType::HTMLTable},  {".html", SaveAsType::HTMLTable},    {".psr", SaveAsType::Report},
-        {".sql", SaveAsType::SQL},        {".slk", SaveAsType::SYLKHeaders},   {".txt", SaveAsType::TextHeaders},
-        {".dif", SaveAsType::DIF},        {".dbf", SaveAsType::Dbase3},        {".wks", SaveAsType::WKS},
-        {".wk1", SaveAsType::WK1},        {".wmf", SaveAsType::WindowsMetafile}};
-    for (const auto& [e, t] : map)
-        if (ext == e) return t;
-    return std::nullopt;
-}
-
 namespace {
 
-struct Table {
-    std::vector<std::string> headers;
-    std::vector<db::Values> rows;
-};
+std::vector<std::string> headersOf(const DataStore& s) {
+    std::vector<std::string> h;
+    for (const auto& c : s.layout()->columns) h.push_back(c.label.empty() ? c.name : c.label);
+    return h;
+}
 
-Table tableOf(const DataStore& s) {
-    Table t;
-    if (!s.layout()) return t;
-    for (const auto& c : s.layout()->columns) t.headers.push_back(c.label.empty() ? c.name : c.label);
-    for (long long r = 1; r <= s.rowCount(); ++r) t.rows.push_back(s.row(r).values);
-    return t;
+template <typename F>
+void eachRow(const DataStore& s, F f) {
+    for (long long r = 1; r <= s.rowCount(); ++r) f(s.row(r).values);
 }
 
 std::string csvField(const db::Value& v) {
@@ -106,58 +78,63 @@ std::string sylkText(const std::string& s) {
     return o;
 }
 
-bool writeFile(const std::string& path, const std::string& content, std::string& err) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        err = "cannot write " + path;
-        return false;
-    }
-    out << content;
-    if (!out) err = "cannot write " + path;
-    return static_cast<bool>(out);
-}
-
-std::string delimited(const Table& t, bool headers, bool csv) {
-    std::string out;
+// Comma- or tab-separated lines, CR LF.
+std::string writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile& out) {
     const char* sep = csv ? "," : "\t";
+    auto field = [&](const db::Value& v) { return csv ? csvField(v) : textField(v); };
+    std::string line;
     if (headers) {
-        for (size_t i = 0; i < t.headers.size(); ++i)
-            out += (i ? sep : "") + (csv ? csvField(db::Value(t.headers[i])) : textField(db::Value(t.headers[i])));
-        out += "\r\n";
+        const auto h = headersOf(s);
+        for (size_t i = 0; i < h.size(); ++i) line += (i ? sep : "") + field(db::Value(h[i]));
+        line += "\r\n";
+        out.write(line);
     }
-    for (const auto& r : t.rows) {
-        for (size_t i = 0; i < r.size(); ++i) out += (i ? sep : "") + (csv ? csvField(r[i]) : textField(r[i]));
-        out += "\r\n";
-    }
-    return out;
+    eachRow(s, [&](const db::Values& r) {
+        line.clear();
+        for (size_t i = 0; i < r.size(); ++i) line += (i ? sep : "") + field(r[i]);
+        line += "\r\n";
+        out.write(line);
+    });
+    return {};
 }
 
-std::string htmlTable(const Table& t, const std::string& title) {
-    std::string o = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(title) +
+std::string writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, true, out); }
+std::string writeText(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, false, out); }
+
+std::string writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
+    std::string o = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(s.layout()->name) +
                     "</title></head><body>\n<table border=\"1\">\n<tr>";
-    for (const auto& h : t.headers) o += "<th>" + html(h) + "</th>";
+    for (const auto& h : headersOf(s)) o += "<th>" + html(h) + "</th>";
     o += "</tr>\n";
-    for (const auto& r : t.rows) {
-        o += "<tr>";
+    out.write(o);
+    eachRow(s, [&](const db::Values& r) {
+        o = "<tr>";
         for (const auto& v : r) o += std::string(v.isNumber() ? "<td align=\"right\">" : "<td>") + html(v.toString()) + "</td>";
         o += "</tr>\n";
-    }
-    return o + "</table>\n</body></html>\n";
+        out.write(o);
+    });
+    out.write("</table>\n</body></html>\n");
+    return {};
 }
 
-std::string sqlInserts(const Table& t, const std::string& table, const std::vector<std::string>& cols) {
-    std::string o;
+std::string writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
+    const Layout& l = *s.layout();
+    const std::string table = l.update ? l.update->table : l.name;
     std::string names;
-    for (size_t i = 0; i < cols.size(); ++i) names += (i ? ", " : "") + cols[i];
-    for (const auto& r : t.rows) {
-        o += "INSERT INTO " + table + " (" + names + ") VALUES (";
+    for (size_t i = 0; i < l.columns.size(); ++i) names += (i ? ", " : "") + l.columns[i].name;
+    const std::string head = "INSERT INTO " + table + " (" + names + ") VALUES (";
+    std::string o;
+    eachRow(s, [&](const db::Values& r) {
+        o = head;
         for (size_t i = 0; i < r.size(); ++i) o += (i ? ", " : "") + sqlLiteral(r[i]);
         o += ");\r\n";
-    }
-    return o;
+        out.write(o);
+    });
+    return {};
 }
 
-std::string sylk(const Table& t, bool headers) {
+std::string writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
+    const auto h = headersOf(s);
     std::string o = "ID;PTAVO\r\n";
     int y = 0;
     auto cell = [&](int x, const db::Value& v) {
@@ -166,52 +143,63 @@ std::string sylk(const Table& t, bool headers) {
         o += v.isNumber() ? v.toString() : "\"" + sylkText(v.toString()) + "\"";
         o += "\r\n";
     };
-    o += "B;Y" + std::to_string(t.rows.size() + (headers ? 1 : 0)) + ";X" + std::to_string(t.headers.size()) + "\r\n";
-    if (headers) {
+    o += "B;Y" + std::to_string(s.rowCount() + (e.headers ? 1 : 0)) + ";X" + std::to_string(h.size()) + "\r\n";
+    if (e.headers) {
         ++y;
-        for (size_t i = 0; i < t.headers.size(); ++i) cell(static_cast<int>(i) + 1, db::Value(t.headers[i]));
+        for (size_t i = 0; i < h.size(); ++i) cell(static_cast<int>(i) + 1, db::Value(h[i]));
     }
-    for (const auto& r : t.rows) {
+    out.write(o);
+    eachRow(s, [&](const db::Values& r) {
         ++y;
+        o.clear();
         for (size_t i = 0; i < r.size(); ++i) cell(static_cast<int>(i) + 1, r[i]);
-    }
-    return o + "E\r\n";
+        out.write(o);
+    });
+    out.write("E\r\n");
+    return {};
 }
 
-std::string dif(const Table& t) {
-    std::string o;
-    auto quoted = [](const std::string& s) {
+std::string writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
+    auto quoted = [](const std::string& t) {
         std::string q = "\"";
-        for (char c : s) q += c == '"' ? std::string("\"\"") : (c == '\r' || c == '\n') ? std::string(" ") : std::string(1, c);
+        for (char c : t) q += c == '"' ? std::string("\"\"") : (c == '\r' || c == '\n') ? std::string(" ") : std::string(1, c);
         return q + "\"";
     };
-    o += "TABLE\r\n0,1\r\n\"\"\r\n";
-    o += "VECTORS\r\n0," + std::to_string(t.headers.size()) + "\r\n\"\"\r\n";
-    o += "TUPLES\r\n0," + std::to_string(t.rows.size()) + "\r\n\"\"\r\n";
+    std::string o = "TABLE\r\n0,1\r\n\"\"\r\n";
+    o += "VECTORS\r\n0," + std::to_string(s.layout()->columns.size()) + "\r\n\"\"\r\n";
+    o += "TUPLES\r\n0," + std::to_string(s.rowCount()) + "\r\n\"\"\r\n";
     o += "DATA\r\n0,0\r\n\"\"\r\n";
-    for (const auto& r : t.rows) {
-        o += "-1,0\r\nBOT\r\n";
+    out.write(o);
+    eachRow(s, [&](const db::Values& r) {
+        o = "-1,0\r\nBOT\r\n";
         for (const auto& v : r) {
             if (v.isNumber()) o += "0," + v.toString() + "\r\nV\r\n";
             else o += "1,0\r\n" + quoted(v.toString()) + "\r\n";
         }
-    }
-    return o + "-1,0\r\nEOD\r\n";
+        out.write(o);
+    });
+    out.write("-1,0\r\nEOD\r\n");
+    return {};
 }
 
 // dBase III: 32-byte header, 32 bytes per field, 0x0D, records of fixed width, 0x1A.
-std::string dbase3(const Table& t, std::string& err) {
-    const size_t nf = t.headers.size();
+std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
+    const auto headers = headersOf(s);
+    const size_t nf = headers.size();
+    if (nf == 0 || nf > 255) return "dBase III takes 1 to 255 columns";
     struct Field {
         std::string name;
         char type = 'C';
         int len = 1, dec = 0;
+        bool numeric = true, any = false;
+        int intDigits = 1;
+        size_t textLen = 1;
     };
     std::vector<Field> fields(nf);
     std::set<std::string> used;
     for (size_t i = 0; i < nf; ++i) {
         std::string n;
-        for (char c : t.headers[i])
+        for (char c : headers[i])
             if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = "F" + n;
         n = n.substr(0, 10);
@@ -221,34 +209,28 @@ std::string dbase3(const Table& t, std::string& err) {
         }
         used.insert(n);
         fields[i].name = n;
-        bool numeric = true, any = false;
-        int intDigits = 1, dec = 0;
-        size_t textLen = 1;
-        for (const auto& r : t.rows) {
+    }
+    eachRow(s, [&](const db::Values& r) {
+        for (size_t i = 0; i < nf; ++i) {
+            Field& f = fields[i];
             const db::Value& v = r[i];
             if (v.isNull()) continue;
-            any = true;
-            if (v.isText()) numeric = false;
-            textLen = std::max(textLen, v.toString().size());
-            if (v.isDouble()) {
-                double d = v.toDouble();
-                if (d != std::floor(d)) dec = std::max(dec, 4);
-            }
+            f.any = true;
+            if (v.isText()) f.numeric = false;
+            f.textLen = std::max(f.textLen, v.toString().size());
+            if (v.isDouble() && v.toDouble() != std::floor(v.toDouble())) f.dec = 4;
             const long long ip = static_cast<long long>(std::fabs(v.toDouble()));
-            intDigits = std::max<int>(intDigits, static_cast<int>(std::to_string(ip).size()) + (v.toDouble() < 0));
+            f.intDigits = std::max<int>(f.intDigits, static_cast<int>(std::to_string(ip).size()) + (v.toDouble() < 0));
         }
-        if (!any) numeric = false;
-        if (numeric) {
-            fields[i].type = 'N';
-            fields[i].dec = dec;
-            fields[i].len = std::min(19, intDigits + (dec ? dec + 1 : 0));
+    });
+    for (Field& f : fields) {
+        if (f.numeric && f.any) {
+            f.type = 'N';
+            f.len = std::min(19, f.intDigits + (f.dec ? f.dec + 1 : 0));
         } else {
-            fields[i].len = static_cast<int>(std::min<size_t>(254, textLen));
+            f.dec = 0;
+            f.len = static_cast<int>(std::min<size_t>(254, f.textLen));
         }
-    }
-    if (nf == 0 || nf > 255) {
-        err = "dBase III takes 1 to 255 columns";
-        return {};
     }
     size_t recLen = 1;
     for (const auto& f : fields) recLen += static_cast<size_t>(f.len);
@@ -261,7 +243,7 @@ std::string dbase3(const Table& t, std::string& err) {
     o[1] = static_cast<char>(std::min(tm.tm_year, 255));  // years since 1900
     o[2] = static_cast<char>(tm.tm_mon + 1);
     o[3] = static_cast<char>(tm.tm_mday);
-    const uint32_t nrec = static_cast<uint32_t>(t.rows.size());
+    const uint32_t nrec = static_cast<uint32_t>(s.rowCount());
     for (int b = 0; b < 4; ++b) o[4 + b] = static_cast<char>((nrec >> (8 * b)) & 0xff);
     o[8] = static_cast<char>(headerLen & 0xff);
     o[9] = static_cast<char>((headerLen >> 8) & 0xff);
@@ -275,105 +257,169 @@ std::string dbase3(const Table& t, std::string& err) {
         d[17] = static_cast<char>(fields[i].dec);
     }
     o[headerLen - 1] = 0x0D;
-    for (const auto& r : t.rows) {
-        o += ' ';
+    out.write(o);
+    eachRow(s, [&](const db::Values& r) {
+        o = " ";
         for (size_t i = 0; i < nf; ++i) {
             const Field& f = fields[i];
-            std::string s;
+            std::string t;
             if (!r[i].isNull()) {
                 if (f.type == 'N') {
                     char b[64];
                     std::snprintf(b, sizeof b, "%.*f", f.dec, r[i].toDouble());
-                    s = b;
+                    t = b;
                 } else {
-                    s = r[i].toString();
+                    t = r[i].toString();
                 }
             }
-            if (s.size() > static_cast<size_t>(f.len)) s = s.substr(0, static_cast<size_t>(f.len));
-            if (f.type == 'N') o += std::string(static_cast<size_t>(f.len) - s.size(), ' ') + s;
-            else o += s + std::string(static_cast<size_t>(f.len) - s.size(), ' ');
+            if (t.size() > static_cast<size_t>(f.len)) t = t.substr(0, static_cast<size_t>(f.len));
+            if (f.type == 'N') o += std::string(static_cast<size_t>(f.len) - t.size(), ' ') + t;
+            else o += t + std::string(static_cast<size_t>(f.len) - t.size(), ' ');
         }
-    }
-    o += '\x1A';
-    return o;
+        out.write(o);
+    });
+    out.write("\x1A");
+    return {};
 }
 
-std::string xlsx(const Table& t, const std::string& path, bool headers, const std::string& sheetName) {
-    lxw_workbook* wb = workbook_new(path.c_str());
-    if (!wb) return "cannot write " + path;
-    std::string name = sheetName.substr(0, 31);
+// XLSX through libxlsxwriter in its constant-memory mode: each row goes to the sheet's temporary
+// file as soon as the next begins, so memory does not grow with the rows.
+std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
+    lxw_workbook_options opt{};
+    opt.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(out.workPath().c_str(), &opt);
+    if (!wb) return "the workbook cannot be made";
+    std::string name = s.layout()->name.substr(0, 31);
     for (char& c : name)
         if (std::strchr("[]:*?/\\", c)) c = '_';
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
     if (!ws) ws = workbook_add_worksheet(wb, nullptr);
+    lxw_error failed = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     lxw_row_t row = 0;
-    if (headers) {
-        for (size_t i = 0; i < t.headers.size(); ++i)
-            worksheet_write_string(ws, row, static_cast<lxw_col_t>(i), t.headers[i].c_str(), nullptr);
+    auto check = [&](lxw_error err) {
+        if (failed == LXW_NO_ERROR && err != LXW_NO_ERROR) failed = err;
+    };
+    if (ws && e.headers) {
+        const auto h = headersOf(s);
+        for (size_t i = 0; i < h.size(); ++i) check(worksheet_write_string(ws, row, static_cast<lxw_col_t>(i), h[i].c_str(), nullptr));
         ++row;
     }
-    for (const auto& r : t.rows) {
-        for (size_t i = 0; i < r.size(); ++i) {
-            const auto c = static_cast<lxw_col_t>(i);
-            if (r[i].isNull()) continue;
-            if (r[i].isNumber()) worksheet_write_number(ws, row, c, r[i].toDouble(), nullptr);
-            else worksheet_write_string(ws, row, c, r[i].toString().c_str(), nullptr);
-        }
-        ++row;
-    }
-    const lxw_error e = workbook_close(wb);
-    if (e != LXW_NO_ERROR) return std::string("cannot write ") + path + ": " + lxw_strerror(e);
+    if (ws)
+        eachRow(s, [&](const db::Values& r) {
+            if (failed != LXW_NO_ERROR) return;
+            for (size_t i = 0; i < r.size(); ++i) {
+                const auto c = static_cast<lxw_col_t>(i);
+                if (r[i].isNull()) continue;
+                if (r[i].isNumber()) check(worksheet_write_number(ws, row, c, r[i].toDouble(), nullptr));
+                else check(worksheet_write_string(ws, row, c, r[i].toString().c_str(), nullptr));
+            }
+            ++row;
+        });
+    const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happened
+    if (failed != LXW_NO_ERROR) return "row " + std::to_string(row + 1) + ": " + lxw_strerror(failed);
+    if (closed != LXW_NO_ERROR) return lxw_strerror(closed);
     return {};
+}
+
+std::string writeReport(const DataStore& s, const Exporter&, SafeFile& out);
+
+using T = SaveAsType;
+
+}  // namespace
+
+const std::vector<Exporter>& exporters() {
+    static const std::vector<Exporter> table = {
+        {T::CSV, "csv", {".csv"}, false, false, T::CSVHeaders, writeCsv},
+        {T::CSVHeaders, "csv with headers", {".csv"}, true, true, T::CSV, writeCsv},
+        {T::Dbase2, "Dbase 2", {".dbf"}, false, false, T::Dbase2, nullptr},
+        {T::Dbase3, "Dbase 3", {".dbf"}, true, false, T::Dbase3, writeDbase3},
+        {T::DIF, "DIF", {".dif"}, true, false, T::DIF, writeDif},
+        {T::Excel, "Excel", {".xlsx"}, false, false, T::ExcelHeaders, writeXlsx},
+        {T::ExcelHeaders, "Excel with headers", {".xlsx", ".xls"}, true, true, T::Excel, writeXlsx},
+        {T::HTMLTable, "HTML Table", {".html", ".htm"}, true, true, T::HTMLTable, writeHtml},
+        {T::Report, "TAVO@K report", {".psr"}, true, false, T::Report, writeReport},
+        {T::SQL, "SQL", {".sql"}, true, false, T::SQL, writeSql},
+        {T::SYLK, "SYLK", {".slk"}, false, false, T::SYLKHeaders, writeSylk},
+        {T::SYLKHeaders, "SYLK with headers", {".slk"}, true, true, T::SYLK, writeSylk},
+        {T::Text, "Text", {".txt"}, false, false, T::TextHeaders, writeText},
+        {T::TextHeaders, "Text with headers", {".txt"}, true, true, T::Text, writeText},
+        {T::WKS, "WKS", {".wks"}, true, false, T::WKSHeaders, nullptr},
+        {T::WKSHeaders, "WKS with headers", {".wks"}, false, true, T::WKS, nullptr},
+        {T::WK1, "WK1", {".wk1"}, true, false, T::WK1Headers, nullptr},
+        {T::WK1Headers, "WK1 with headers", {".wk1"}, false, true, T::WK1, nullptr},
+        {T::WindowsMetafile, "Windows metafile", {".wmf"}, true, false, T::WindowsMetafile, nullptr},
+    };
+    return table;
+}
+
+const Exporter& exporter(SaveAsType type) {
+    const auto& all = exporters();
+    const auto pos = static_cast<size_t>(type);
+    if (pos < 1 || pos > all.size()) throw std::out_of_range("no save-as format " + std::to_string(pos));
+    return all[pos - 1];
+}
+
+const std::vector<std::string>& saveAsNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (const auto& e : exporters()) n.emplace_back(e.name);
+        return n;
+    }();
+    return names;
+}
+
+std::optional<SaveAsType> saveAsByName(const std::string& name) {
+    for (const auto& e : exporters())
+        if (rt::lowerName(e.name) == rt::lowerName(name)) return e.type;
+    return std::nullopt;
+}
+
+std::optional<SaveAsType> saveAsFromExtension(const std::string& path) {
+    const std::string ext = rt::lowerName(std::filesystem::path(path).extension().string());
+    for (const auto& e : exporters())
+        if (e.fromExtension)
+            for (const char* x : e.extensions)
+                if (ext == x) return e.type;
+    return std::nullopt;
+}
+
+std::string saveAsExtension(SaveAsType type) { return exporter(type).extensions.front(); }
+
+SaveAsType withHeaders(SaveAsType type, bool headers) {
+    const Exporter& e = exporter(type);
+    return e.headers == headers ? type : e.twin;
+}
+
+std::string saveTargetProblem(const DataStore& store, const std::string& path) {
+    const db::Transaction* t = store.transObject();
+    const std::string dbFile = t ? t->databaseFile() : std::string();
+    if (dbFile.empty()) return {};
+    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(path, dbFile + companion, ec))
+            return "cannot save over the open database file " + dbFile + ": choose another file name";
+    }
+    return {};
+}
+
+namespace {
+
+std::string save(const DataStore& store, const std::string& path, const Exporter& e) {
+    if (!store.layout()) return "the report has no layout";
+    if (!e.write) return "The format \"" + std::string(e.name) + "\" is not supported.";
+    if (std::string p = saveTargetProblem(store, path); !p.empty()) return p;
+    SafeFile out(path);
+    if (std::string p = out.open(); !p.empty()) return p;
+    if (std::string p = e.write(store, e, out); !p.empty()) out.fail("cannot write " + path + ": " + p);
+    return out.commit();
 }
 
 }  // namespace
 
 std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type) {
-    if (!store.layout()) return "the report has no layout";
-    const int pos = static_cast<int>(type);
-    if (pos < 1 || pos > static_cast<int>(saveAsNames().size())) return "unknown save-as format";
-    const std::string& fname = saveAsNames()[static_cast<size_t>(pos - 1)];
-    const Table t = tableOf(store);
-    std::string err;
-    switch (type) {
-        case SaveAsType::CSV:
-        case SaveAsType::CSVHeaders:
-            writeFile(path, delimited(t, type == SaveAsType::CSVHeaders, true), err);
-            return err;
-        case SaveAsType::Text:
-        case SaveAsType::TextHeaders:
-            writeFile(path, delimited(t, type == SaveAsType::TextHeaders, false), err);
-            return err;
-        case SaveAsType::HTMLTable:
-            writeFile(path, htmlTable(t, store.layout()->name), err);
-            return err;
-        case SaveAsType::SQL: {
-            std::vector<std::string> cols;
-            for (const auto& c : store.layout()->columns) cols.push_back(c.name);
-            const std::string table = store.layout()->update ? store.layout()->update->table : store.layout()->name;
-            writeFile(path, sqlInserts(t, table, cols), err);
-            return err;
-        }
-        case SaveAsType::SYLK:
-        case SaveAsType::SYLKHeaders:
-            writeFile(path, sylk(t, type == SaveAsType::SYLKHeaders), err);
-            return err;
-        case SaveAsType::DIF:
-            writeFile(path, dif(t), err);
-            return err;
-        case SaveAsType::Dbase3: {
-            const std::string content = dbase3(t, err);
-            if (err.empty()) writeFile(path, content, err);
-            return err;
-        }
-        case SaveAsType::Excel:
-        case SaveAsType::ExcelHeaders:
-            return xlsx(t, path, type == SaveAsType::ExcelHeaders, store.layout()->name);
-        case SaveAsType::Report:
-            return writeReportFile(store, path);
-        default:
-            return "The format \"" + fname + "\" is not supported.";
-    }
+    const auto pos = static_cast<size_t>(type);
+    if (pos < 1 || pos > exporters().size()) return "unknown save-as format";
+    return save(store, path, exporter(type));
 }
 
 // ---- report files ----
@@ -466,9 +512,10 @@ const char kMagic[] = "TAVO@K report\nversion 1\n";
 
 }  // namespace
 
-std::string writeReportFile(const DataStore& store, const std::string& path) {
+namespace {
+
+std::string writeReport(const DataStore& store, const Exporter&, SafeFile& out) {
     const Layout* l = store.layout();
-    if (!l) return "the report has no layout";
     std::string o = kMagic;
     o += "layout ";
     putValue(o, db::Value(l->source));
@@ -493,14 +540,20 @@ std::string writeReportFile(const DataStore& store, const std::string& path) {
     }
     const size_t nc = l->columns.size();
     o += "\nrows " + std::to_string(store.rowCount()) + ";" + std::to_string(nc) + ";";
-    for (long long r = 1; r <= store.rowCount(); ++r) {
-        o += "\n";
-        for (const auto& v : store.row(r).values) putValue(o, v);
-    }
-    o += "\nend\n";
-    std::string err;
-    writeFile(path, o, err);
-    return err;
+    out.write(o);
+    eachRow(store, [&](const db::Values& r) {
+        o = "\n";
+        for (const auto& v : r) putValue(o, v);
+        out.write(o);
+    });
+    out.write("\nend\n");
+    return {};
+}
+
+}  // namespace
+
+std::string writeReportFile(const DataStore& store, const std::string& path) {
+    return save(store, path, exporter(SaveAsType::Report));
 }
 
 std::string readReportText(const std::string& content, DataStore& store, const std::string& file) {

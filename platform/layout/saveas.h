@@ -1,6 +1,10 @@
 #pragma once
 // Save as: the store's columns and rows (the primary buffer) in one of the formats of the
-// save-as list, by position (1-19) or by name, or guessed from a file's extension.
+// save-as list, by position (1-19) or by name, or guessed from a file's extension. One table of
+// exporters holds each format's name, extensions, headers choice and writer.
+//
+// Every save is whole or nothing (SafeFile): a failed save reports its problem and leaves the file
+// that stood at the path as it was. A save over the open database file is refused.
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,15 +13,39 @@
 
 namespace tavo::layout {
 
+class SafeFile;
+
 enum class SaveAsType {
     CSV = 1, CSVHeaders, Dbase2, Dbase3, DIF, Excel, ExcelHeaders, HTMLTable, Report, SQL, SYLK,
     SYLKHeaders, Text, TextHeaders, WKS, WKSHeaders, WK1, WK1Headers, WindowsMetafile
 };
 
+struct Exporter {
+    SaveAsType type;
+    const char* name;                     // as the save-as list shows it
+    std::vector<const char*> extensions;  // the first is proposed for a new file
+    bool fromExtension;                   // the format a file name with one of them is saved in
+    bool headers;                         // a line of column headings first
+    SaveAsType twin;                      // the same format with the other headers choice, or itself
+    // Writes the store's rows; "" or the problem. Null for a format no library writes any more.
+    std::string (*write)(const DataStore& store, const Exporter& self, SafeFile& out);
+};
+
+// The save-as list in position order (position = SaveAsType's value).
+const std::vector<Exporter>& exporters();
+const Exporter& exporter(SaveAsType type);
+
 // The list's names in position order ("csv", "csv with headers", ..., "Windows metafile").
 const std::vector<std::string>& saveAsNames();
 std::optional<SaveAsType> saveAsByName(const std::string& name);  // case-insensitive
 std::optional<SaveAsType> saveAsFromExtension(const std::string& path);
+// The extension a file of the type is given (".csv").
+std::string saveAsExtension(SaveAsType type);
+// The same format with or without a line of headers.
+SaveAsType withHeaders(SaveAsType type, bool headers);
+
+// Why the store must not be saved at path (the open database file), or "".
+std::string saveTargetProblem(const DataStore& store, const std::string& path);
 
 // Writes the file; "" on success, else the problem (formats no library writes any more answer
 // that they are not supported).

@@ -8,6 +8,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
@@ -28,6 +29,7 @@
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/layout/paginate.h"
+#include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::ui {
@@ -1339,8 +1341,13 @@ bool anyPageLeft(const ReportDocument& doc, const std::function<bool(int)>& skip
 
 std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
     if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
-    const QString tmp = QString::fromStdString(path);
-    QPdfWriter w(tmp);
+    // Whole or not at all: the pages go to a temporary file that replaces the target only when
+    // every write, the painter's end and the flush have succeeded.
+    layout::SafeFile out(path);
+    if (std::string e = out.open(); !e.empty()) return e;
+    QFile file;
+    if (!file.open(out.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return "cannot write " + path;
+    QPdfWriter w(&file);
     if (!w.setPageLayout(pageLayoutOf(doc))) return "cannot set up the page of " + path;
     w.setResolution(600);
     w.setCreator("TAVO reports module");
@@ -1348,8 +1355,11 @@ std::string writePdf(const ReportDocument& doc, const std::string& path, std::fu
     if (!p.begin(&w)) return "cannot write " + path;
     bool any = false;
     const std::string err = paintAll(doc, w, p, skip, any);
-    if (!p.end() && err.empty()) return "cannot write " + path;
-    return err;
+    const bool ended = p.end();
+    if (!err.empty()) return err;
+    if (!ended || !file.flush() || file.error() != QFileDevice::NoError)
+        out.fail("cannot write " + path + ": " + file.errorString().toStdString());
+    return out.commit();
 }
 
 std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {

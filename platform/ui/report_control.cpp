@@ -624,7 +624,7 @@ void ReportControl::dbError(const std::string& text) {
 int ReportControl::SaveAs() {
     if (!store_.layout()) return -1;
     QDir().mkpath(QString::fromStdString(outputDir()));  // where the proposed name lies
-    SaveAsDialog d(outputDir() + "/" + safeFileName(dataObject()) + saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
+    SaveAsDialog d(outputDir() + "/" + safeFileName(dataObject()) + layout::saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
     if (runReportDialog(d) != QDialog::Accepted) return 0;
     const std::string problem = layout::saveAs(store_, d.path(), d.type());
     if (!problem.empty()) {
@@ -636,7 +636,7 @@ int ReportControl::SaveAs() {
 }
 
 int ReportControl::SaveAs(const std::string& path, layout::SaveAsType type, bool headers) {
-    const std::string problem = layout::saveAs(store_, path, withHeaders(type, headers));
+    const std::string problem = layout::saveAs(store_, path, layout::withHeaders(type, headers));
     error_ = problem;
     return problem.empty() ? 1 : -1;
 }

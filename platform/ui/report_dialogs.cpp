@@ -223,34 +223,6 @@ void FilterDialog::accept() {
 
 // ---- save as ----
 
-std::string saveAsExtension(layout::SaveAsType t) {
-    using T = layout::SaveAsType;
-    switch (t) {
-        case T::CSV: case T::CSVHeaders: return ".csv";
-        case T::Dbase2: case T::Dbase3: return ".dbf";
-        case T::DIF: return ".dif";
-        case T::Excel: case T::ExcelHeaders: return ".xlsx";
-        case T::HTMLTable: return ".html";
-        case T::Report: return ".psr";
-        case T::SQL: return ".sql";
-        case T::SYLK: case T::SYLKHeaders: return ".slk";
-        case T::Text: case T::TextHeaders: return ".txt";
-        case T::WKS: case T::WKSHeaders: return ".wks";
-        case T::WK1: case T::WK1Headers: return ".wk1";
-        case T::WindowsMetafile: return ".wmf";
-    }
-    return {};
-}
-
-layout::SaveAsType withHeaders(layout::SaveAsType t, bool headers) {
-    using T = layout::SaveAsType;
-    const std::pair<T, T> pairs[] = {{T::CSV, T::CSVHeaders},   {T::Excel, T::ExcelHeaders}, {T::SYLK, T::SYLKHeaders},
-                                     {T::Text, T::TextHeaders}, {T::WKS, T::WKSHeaders},     {T::WK1, T::WK1Headers}};
-    for (const auto& [plain, with] : pairs)
-        if (t == plain || t == with) return headers ? with : plain;
-    return t;
-}
-
 SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDialog(parent) {
     setObjectName("w_saveas");
     setWindowTitle("Save As");
@@ -258,7 +230,7 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
     file_->setObjectName("sle_file");
     format_ = new QComboBox(this);
     format_->setObjectName("ddlb_format");
-    for (const auto& n : layout::saveAsNames()) format_->addItem(QString::fromStdString(n));
+    for (const auto& e : layout::exporters()) format_->addItem(QString::fromUtf8(e.name), static_cast<int>(e.type));
     setType(layout::saveAsFromExtension(proposed).value_or(layout::SaveAsType::ExcelHeaders));
     auto* browse = button(this, "cb_browse", "Browse...");
     connect(browse, &QPushButton::clicked, this, [this] {
@@ -267,7 +239,7 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
     });
     // A typed extension chooses its format; the format list stays free to choose another.
     connect(file_, &QLineEdit::editingFinished, this, [this] {
-        if (auto t = layout::saveAsFromExtension(file_->text().toStdString()); t && saveAsExtension(type()) != saveAsExtension(*t))
+        if (auto t = layout::saveAsFromExtension(file_->text().toStdString()); t && layout::saveAsExtension(type()) != layout::saveAsExtension(*t))
             setType(*t);
     });
 
@@ -285,13 +257,13 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
 
 std::string SaveAsDialog::path() const {
     std::string p = trimmed(file_->text().toStdString());
-    if (!p.empty() && QFileInfo(QString::fromStdString(p)).suffix().isEmpty()) p += saveAsExtension(type());
+    if (!p.empty() && QFileInfo(QString::fromStdString(p)).suffix().isEmpty()) p += layout::saveAsExtension(type());
     return p;
 }
 
-layout::SaveAsType SaveAsDialog::type() const { return static_cast<layout::SaveAsType>(format_->currentIndex() + 1); }
+layout::SaveAsType SaveAsDialog::type() const { return static_cast<layout::SaveAsType>(format_->currentData().toInt()); }
 void SaveAsDialog::setPath(const std::string& p) { file_->setText(QString::fromStdString(p)); }
-void SaveAsDialog::setType(layout::SaveAsType t) { format_->setCurrentIndex(static_cast<int>(t) - 1); }
+void SaveAsDialog::setType(layout::SaveAsType t) { format_->setCurrentIndex(format_->findData(static_cast<int>(t))); }
 
 void SaveAsDialog::accept() {
     if (trimmed(file_->text().toStdString()).empty()) {

@@ -88,9 +88,4 @@ private:
     QComboBox* format_;
 };
 
-// The usual extension of a save-as format (".csv", ".xlsx", ...).
-std::string saveAsExtension(layout::SaveAsType t);
-// The format with or without column headings, for formats that have both forms.
-layout::SaveAsType withHeaders(layout::SaveAsType t, bool headers);
-
 }  // namespace tavo::ui

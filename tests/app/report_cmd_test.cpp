@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -70,6 +72,42 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
     ASSERT_EQ(saved.code, 0) << saved.output;
     EXPECT_NE(saved.output.find("saved to " + csv), std::string::npos);
     EXPECT_TRUE(std::ifstream(csv).good());
+
+    // A save that fails says so and exits 1; the file that stood there stays.
+    std::ofstream(dir.file("old.csv")) << "old contents";
+    std::filesystem::create_symlink("/dev/full", dir.file("full.pdf"));
+    std::string dbFile;
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        dbFile = t.databaseFile();
+    }
+    struct Failure {
+        std::vector<std::string> save;
+        std::string says;
+    } failures[] = {
+        {{"--save", "/dev/full", "--format", "csv"}, "cannot write /dev/full"},
+        {{"--save", dir.file("full.pdf")}, "cannot write " + dir.file("full.pdf")},
+        {{"--save", dir.file("old.csv") + "/r.csv"}, "cannot write " + dir.file("old.csv") + "/r.csv"},
+    };
+    for (const auto& f : failures) {
+        const test::TavoResult bad = test::runTavo(with(f.save));
+        EXPECT_EQ(bad.code, 1) << bad.output;
+        EXPECT_NE(bad.output.find("tavo: " + f.says), std::string::npos) << bad.output;
+        EXPECT_EQ(bad.output.find("saved"), std::string::npos) << bad.output;
+    }
+    if (!dbFile.empty()) {  // a file database: never saved over
+        for (const std::vector<std::string> save : {std::vector<std::string>{"--save", dbFile, "--format", "csv"},
+                                                    {"--save", dir.file("db.pdf")}}) {
+            if (save[1] != dbFile) std::filesystem::create_symlink(dbFile, save[1]);
+            const test::TavoResult bad = test::runTavo(with(save));
+            EXPECT_EQ(bad.code, 1) << bad.output;
+            EXPECT_NE(bad.output.find("cannot save over the open database file"), std::string::npos) << bad.output;
+        }
+        EXPECT_EQ(test::runTavo(with({"--save", csv})).code, 0);  // the database is whole
+    }
+    std::ifstream old(dir.file("old.csv"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old contents");
 
     for (const char* zoom : {"0", "abc", "5000"}) {
         const test::TavoResult bad = test::runTavo(with({"--save", pdf, "--zoom", zoom}));

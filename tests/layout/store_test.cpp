@@ -2,6 +2,7 @@
 // filter, modify/describe, sharing, generated grids, save-as files and report files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
+#include "tests/support/file_limit.h"
 #include "tests/support/testdb.h"
 
 using namespace tavo;
@@ -267,6 +269,73 @@ TEST_P(Store, CodeTablesShowTextsFromListsAndDropDownLayouts) {
     for (const auto& [r, col, want] : cases) EXPECT_EQ(s.getItemText(r, col), want) << r << " " << col;
 }
 
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(Store, AFailedSaveReportsItAndKeepsTheOldFile) {
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    const SaveAsType types[] = {SaveAsType::CSVHeaders, SaveAsType::TextHeaders, SaveAsType::SQL, SaveAsType::DIF,
+                                SaveAsType::Dbase3,     SaveAsType::HTMLTable,   SaveAsType::ExcelHeaders,
+                                SaveAsType::SYLK,       SaveAsType::Report};
+    for (SaveAsType t : types) {
+        SCOPED_TRACE(exporter(t).name);
+        test::TempDir dir;
+        const std::string path = dir.file("r" + saveAsExtension(t));
+        std::ofstream(path) << "old contents";
+        std::string problem;
+        {
+            const test::FileSizeLimit full(16);  // the disk fills up after 16 bytes
+            problem = saveAs(store_, path, t);
+        }
+        EXPECT_NE(problem.find("cannot write"), std::string::npos) << problem;
+        EXPECT_EQ(slurp(path), "old contents");
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"r" + saveAsExtension(t)});  // no temporary file left
+        // A device that is full: written in place, and the failure is reported.
+        EXPECT_NE(saveAs(store_, "/dev/full", t).find("cannot write /dev/full"), std::string::npos);
+        // Saved again with room, the file is replaced whole.
+        ASSERT_EQ(saveAs(store_, path, t), "");
+        EXPECT_NE(slurp(path), "old contents");
+        EXPECT_EQ(filesIn(dir.path()).size(), 1u);
+    }
+    // Places no file can be written: nothing is created, the problem is told.
+    std::ofstream(dir_.file("plain")) << "x";
+    std::filesystem::create_directory(dir_.file("folder"));
+    const std::string cases[] = {dir_.file("plain") + "/r.csv", dir_.file(std::string(300, 'n') + ".csv"),
+                                 dir_.file("no/such/folder/r.csv"), dir_.file("folder")};
+    for (const auto& path : cases) {
+        const std::string p = saveAs(store_, path, SaveAsType::CSV);
+        EXPECT_NE(p.find("cannot write " + path), std::string::npos) << p;
+    }
+    EXPECT_EQ(filesIn(dir_.path()), (std::vector<std::string>{"folder", "plain"}));
+    EXPECT_EQ(slurp(dir_.file("plain")), "x");
+}
+
+TEST_P(Store, RefusesToSaveOverTheOpenDatabase) {
+    const std::string dbFile = tr_.databaseFile();
+    if (GetParam() != test::Backend::SQLite) {
+        EXPECT_EQ(dbFile, "");
+        return;
+    }
+    ASSERT_FALSE(dbFile.empty());
+    ASSERT_EQ(store_.retrieve(all()), 4);
+    const std::string before = slurp(dbFile);
+    // By its own name and through a link to it.
+    const std::string link = dir_.file("link.csv");
+    std::filesystem::create_symlink(dbFile, link);
+    for (const auto& path : {dbFile, link}) {
+        for (SaveAsType t : {SaveAsType::CSV, SaveAsType::Report, SaveAsType::ExcelHeaders}) {
+            EXPECT_NE(saveAs(store_, path, t).find("cannot save over the open database file"), std::string::npos);
+        }
+        EXPECT_NE(writeReportFile(store_, path).find("open database file"), std::string::npos);
+    }
+    EXPECT_EQ(slurp(dbFile), before);
+    EXPECT_EQ(store_.retrieve(all()), 4);
+}
+
 TEST(SaveAsNames, ByPositionNameAndExtension) {
     EXPECT_EQ(saveAsNames().size(), 19u);
     EXPECT_EQ(saveAsNames()[8], "TAVO@K report");
@@ -275,6 +344,20 @@ TEST(SaveAsNames, ByPositionNameAndExtension) {
     EXPECT_EQ(saveAsFromExtension("x/Report.PSR"), SaveAsType::Report);
     EXPECT_EQ(saveAsFromExtension("x.dbf"), SaveAsType::Dbase3);
     EXPECT_EQ(saveAsFromExtension("x.doc"), std::nullopt);
+    EXPECT_EQ(saveAsFromExtension("x.HTM"), SaveAsType::HTMLTable);
+    EXPECT_EQ(saveAsFromExtension("x.xls"), SaveAsType::ExcelHeaders);
+    // One table: each row stands at its position, a format with headers has its twin without.
+    for (size_t i = 0; i < exporters().size(); ++i) {
+        const Exporter& e = exporters()[i];
+        EXPECT_EQ(static_cast<size_t>(e.type), i + 1) << e.name;
+        EXPECT_EQ(exporter(e.twin).twin, e.type) << e.name;
+        EXPECT_EQ(withHeaders(e.type, e.headers), e.type) << e.name;
+        if (e.twin != e.type) EXPECT_NE(exporter(e.twin).headers, e.headers) << e.name;
+        EXPECT_EQ(saveAsFromExtension(std::string("f") + e.extensions.front()).has_value(), true) << e.name;
+    }
+    EXPECT_EQ(withHeaders(SaveAsType::CSV, true), SaveAsType::CSVHeaders);
+    EXPECT_EQ(withHeaders(SaveAsType::SYLKHeaders, false), SaveAsType::SYLK);
+    EXPECT_EQ(saveAsExtension(SaveAsType::Dbase2), ".dbf");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::ValuesIn(test::backends()),

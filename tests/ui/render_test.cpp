@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <fstream>
 #include <regex>
@@ -16,6 +18,7 @@
 #include "platform/layout/layout.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
+#include "tests/support/file_limit.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
 
@@ -243,6 +246,24 @@ TEST_F(Render, SkippedPagesAreLeftOut) {
     EXPECT_NE(ui::writePdf(doc, none, [](int) { return true; }), "");
     EXPECT_FALSE(std::ifstream(none).good());
     EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")), "");
+}
+
+TEST_F(Render, AFailedPdfSaveReportsItAndKeepsTheOldFile) {
+    loadTabular(store);
+    const ui::ReportDocument doc(store);
+    std::ofstream(pdf) << "old contents";
+    std::string problem;
+    {
+        const test::FileSizeLimit full(4096);  // the disk fills up in the first page
+        problem = ui::writePdf(doc, pdf);
+    }
+    EXPECT_NE(problem.find("cannot write " + pdf), std::string::npos) << problem;
+    std::ifstream in(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
+    EXPECT_NE(ui::writePdf(doc, "/dev/full").find("cannot write /dev/full"), std::string::npos);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    EXPECT_EQ(pdfPages(pdf), 3);
 }
 
 TEST_F(Render, PrintsThroughAPrinterLeavingOutSkippedPages) {

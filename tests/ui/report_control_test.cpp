@@ -803,13 +803,13 @@ TEST(ReportDialogs, SortCriteriaAndSaveAsExtensions) {
     } cases[] = {{"a", "a A"}, {"a D, b", "a D, b A"}, {" x  d ,, y a ", "x D, y A"}, {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(ui::sortCriteriaText(ui::parseSortCriteria(c.in)), c.out) << c.in;
     using T = layout::SaveAsType;
-    EXPECT_EQ(ui::withHeaders(T::CSV, true), T::CSVHeaders);
-    EXPECT_EQ(ui::withHeaders(T::ExcelHeaders, false), T::Excel);
-    EXPECT_EQ(ui::withHeaders(T::HTMLTable, false), T::HTMLTable);
+    EXPECT_EQ(layout::withHeaders(T::CSV, true), T::CSVHeaders);
+    EXPECT_EQ(layout::withHeaders(T::ExcelHeaders, false), T::Excel);
+    EXPECT_EQ(layout::withHeaders(T::HTMLTable, false), T::HTMLTable);
     for (int t = 1; t <= 19; ++t) {
-        const std::string ext = ui::saveAsExtension(static_cast<T>(t));
+        const std::string ext = layout::saveAsExtension(static_cast<T>(t));
         ASSERT_FALSE(ext.empty()) << t;
-        EXPECT_EQ(ui::saveAsExtension(*layout::saveAsFromExtension("f" + ext)), ext);
+        EXPECT_EQ(layout::saveAsExtension(*layout::saveAsFromExtension("f" + ext)), ext);
     }
 }
 

@@ -113,6 +113,10 @@ public:
     bool needsStatementSavepoints() const override { return false; }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
     std::string placeholder(int n) const override { return "?" + std::to_string(n); }
+    std::string databaseFile() const override {
+        const char* f = sqlite3_db_filename(db_, "main");
+        return f ? f : "";
+    }
 
 private:
     sqlite3* db_;
