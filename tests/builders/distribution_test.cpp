@@ -287,6 +287,30 @@ TEST_P(Distribution, StatementByStatementGivesTheSameRows) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// Statement by statement, a failed update of a teacher count stops the run with its column's box
+// and rolls back what the run wrote since the commit after its delete.
+TEST_P(Distribution, FailedTeacherUpdateStopsWithItsColumn) {
+    const bool server = tran.backend() == db::BackendKind::PostgreSQL;
+    const std::vector<std::string> ddl =
+        server ? std::vector<std::string>{"CREATE FUNCTION no_sex9() RETURNS trigger AS $$ BEGIN IF NEW.Sex9 <> OLD.Sex9 "
+                                          "THEN RAISE EXCEPTION 'no sex 9'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql",
+                                          "CREATE TRIGGER no_sex9 BEFORE UPDATE ON KARVO_R_TRepByMCR FOR EACH ROW EXECUTE "
+                                          "FUNCTION no_sex9()"}
+               : std::vector<std::string>{"CREATE TRIGGER no_sex9 BEFORE UPDATE ON KARVO_R_TRepByMCR WHEN NEW.Sex9 <> "
+                                          "OLD.Sex9 BEGIN SELECT RAISE(ABORT, 'no sex 9'); END"};
+    for (const auto& sql : ddl) ASSERT_EQ(tran.executeImmediate(sql), 0) << tran.SQLErrText;
+    ASSERT_EQ(tran.commit(), 0);
+    const auto* maths = &*std::find_if(teacher::profileBuilders().begin(), teacher::profileBuilders().end(),
+                                       [](const auto& b) { return b.name == "f_tch_bymaths"; });
+    g.isstatcd = "0901";
+    ui.expect("Error in Update Sex 9");
+    EXPECT_EQ(builders::runCount(ctx, *maths, test::kYear, builders::Mode::Statements), 0);
+    EXPECT_TRUE(ui.unexpected.empty());
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_TRepByMCR WHERE RepId = 21"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Distribution, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
