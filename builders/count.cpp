@@ -16,8 +16,6 @@ std::string unionOf(const std::vector<int>& values, const char* alias) {
     return s + ")";
 }
 
-const std::vector<int> kAreas = {1, 2, 9};
-
 // What one counting statement counts: its condition (may be empty) and the class expression
 // (empty: the one SeqId `seq`).
 struct Counting {
@@ -44,9 +42,14 @@ Counting passCounting(const CountBuilder& b, const CountPass& p) {
     return {b.condition.empty() ? p.condition : "(" + b.condition + ") AND (" + p.condition + ")", "", p.seqId};
 }
 
-std::string codeExpr(const CountBuilder& b, const char* column) {
-    const std::string c = std::string("k.") + column;
+std::string codeExpr(const CountBuilder& b, const std::string& column) {
+    const std::string c = "k." + column;
     return b.nullCodesAs9 ? "COALESCE(" + c + ", 9)" : c;
+}
+
+// The length of the outer loop's unit code: a block, the district of a district pass, a state.
+int unitLength(const CountBuilder& b) {
+    return b.unit == CountBuilder::Unit::State ? 2 : b.districtPasses ? 4 : 6;
 }
 
 // The grouped count of one block (or, byBlock, of a whole district, one group set per block):
@@ -57,13 +60,20 @@ std::string codeExpr(const CountBuilder& b, const char* column) {
 std::string countingSql(const CountBuilder& b, const Counting& n, bool server, bool byBlock = false,
                         int codeLength = 6) {
     const std::string seq = n.classExpr.empty() ? std::to_string(n.seq) : n.classExpr;
-    std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(k.SchCd, 1, 6) AS Blk, " : "") +
-                    codeExpr(b, "SchMgt") + " AS MgtId, " + codeExpr(b, "RurUrb") + " AS RurUrb, " + seq + " AS SeqId";
+    const std::string& code = b.codeColumn;
+    const std::string mgt = b.grouped ? codeExpr(b, b.mgtColumn) : std::to_string(b.managements.front());
+    const std::string rur = b.grouped ? codeExpr(b, b.rurColumn) : std::to_string(b.areas.front());
+    std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(" + code + ", 1, 6) AS Blk, " : "") + mgt +
+                    " AS MgtId, " + rur + " AS RurUrb, " + seq + " AS SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
         const auto& c = b.columns[i];
-        s += ", SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " + what +
-             " ELSE 0 END) AS c" + std::to_string(i);
+        const std::string value =
+            !c.measure.empty()
+                ? c.measure
+                : "SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " + what +
+                      " ELSE 0 END)";
+        s += ", " + value + " AS c" + std::to_string(i);
     }
     s += " FROM " + b.from;
     // The prefix test is the exact one, the range lets the index find the codes. For a server the
@@ -73,15 +83,20 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
     const char* lo = byBlock ? ":dist" : ":blk";
     const char* hi = byBlock ? ":dnxt" : ":nxt";
     const std::string prefix =
-        "SUBSTR(k.SchCd, 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
-    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = :yr AND k.SchCd >= " +
-         lo + " AND k.SchCd < " + hi;
+        "SUBSTR(" + code + ", 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
+    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = :yr AND " + code +
+         " >= " + lo + " AND " + code + " < " + hi;
     if (server && !b.joinedCode.empty())
         s += " AND " + b.joinedCode + " >= " + lo + " AND " + b.joinedCode + " < " + hi;
     if (!n.condition.empty()) s += " AND (" + n.condition + ")";
-    s += byBlock ? " GROUP BY SUBSTR(k.SchCd, 1, 6), " : " GROUP BY ";
-    s += codeExpr(b, "SchMgt") + ", " + codeExpr(b, "RurUrb");
-    if (!n.classExpr.empty()) s += ", " + n.classExpr;
+    std::vector<std::string> groups;
+    if (byBlock) groups.push_back("SUBSTR(" + code + ", 1, 6)");
+    if (b.grouped) {
+        groups.push_back(codeExpr(b, b.mgtColumn));
+        groups.push_back(codeExpr(b, b.rurColumn));
+    }
+    if (!n.classExpr.empty()) groups.push_back(n.classExpr);
+    for (size_t i = 0; i < groups.size(); ++i) s += (i ? ", " : " GROUP BY ") + groups[i];
     return s;
 }
 
@@ -102,8 +117,11 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
                           const std::string& blockMatch) {
     std::string s = "INSERT INTO " + b.table + " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
                     ") SELECT bl.Blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
-    for (size_t i = 0; i < b.columns.size(); ++i) s += ", COALESCE(c.c" + std::to_string(i) + ", 0)";
-    s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(kAreas, "RurUrb") +
+    for (size_t i = 0; i < b.columns.size(); ++i) {
+        const std::string c = "c.c" + std::to_string(i);
+        s += ", " + (b.columns[i].nullWithoutRows ? c : "COALESCE(" + c + ", 0)");
+    }
+    s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(b.areas, "RurUrb") +
          " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + counts + ") c ON " + blockMatch +
          "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId";
     return s;
@@ -145,6 +163,7 @@ public:
         : r(ctx, year), b(b), mode(mode) {}
 
     int run() {
+        if (b.unit == CountBuilder::Unit::State) return runState();
         const std::string next = nextCode(r.district);
         std::vector<DistrictRow> districts;
         if (b.districtPasses) {
@@ -183,7 +202,7 @@ public:
             binds.emplace_back(next);
             district = setBased(districtInsertSql(b, blocks.size(), server()), binds);
         }
-        const int codeLength = b.districtPasses ? 4 : 6;
+        const int codeLength = unitLength(b);
         const std::string insert = blockInsertSql(b, server(), codeLength);
         for (size_t i = 0; i < blocks.size(); ++i) {
             const auto& blk = blocks[i];
@@ -211,6 +230,39 @@ private:
     struct DistrictRow {
         std::string code, name, stateName;
     };
+
+    // The state in isstatcd as the one unit: its name from KARVO_District, its rows keyed by the
+    // state code. The unit count is the units visited (a state whose districts name it alike is
+    // one unit), and the delete takes only the state's own rows, not its blocks'.
+    int runState() {
+        const std::string state = r.district;
+        const std::string units =
+            "SELECT DISTINCT SUBSTR(DistCd, 1, 2), StatName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?";
+        if (!r.start("SELECT COUNT(*) FROM (" + units + ") u", {state})) return 1;
+        r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
+        if (!r.deleteOldRows({{"DELETE FROM " + b.table + " WHERE Ac_Year = ? AND DistCd = ? AND RepId = ?",
+                               {r.year, state, b.repId}}},
+                             b.afterDelete))
+            return 0;
+        std::vector<Block> list;
+        if (!r.openBlocks(units + " ORDER BY 1, 2", {state}, list)) return 0;
+        dropRepeatedCodes(list);
+        const int codeLength = unitLength(b);
+        const std::string insert = blockInsertSql(b, server(), codeLength);
+        for (const auto& u : list) {
+            r.tstatename = u.name;
+            r.enterBlock(u, true);
+            if (b.preparingText) r.status("Preparing database");
+            if (mode != Mode::Statements && setBased(insert, {r.year, u.code, nextCode(u.code)})) {
+                r.status(b.processingText);
+            } else if (!blockByStatements(u.code, codeLength)) {
+                return 0;
+            }
+            r.leaveBlock();
+        }
+        r.finish();
+        return 1;
+    }
 
     bool server() const { return r.tr.backend() == db::BackendKind::PostgreSQL; }
 
@@ -265,13 +317,15 @@ private:
         }
         const std::string zero = zeroRowSql(b);
         for (long long mgt : mgts) {
-            for (int rur : kAreas) {
+            for (int rur : b.areas) {
                 if (b.preparingText && b.preparingPerArea) r.status("Preparing database");
                 for (int seq : b.seqIds) {
                     if (b.preparingText && !b.preparingPerArea) r.status("Preparing database");
                     if (r.tr.execute(zero, {blk, r.year, mgt, rur, b.repId, seq}) != 0)
-                        r.box("Error in Insert MgtId, RurUrb, RepId, Seq",
-                              Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
+                        r.box(b.insertTitle, b.insertTextRepSeq
+                                                 ? std::to_string(b.repId) + ", " + std::to_string(seq) + " " +
+                                                       r.tr.SQLErrText
+                                                 : Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
                 }
             }
         }
@@ -319,7 +373,7 @@ private:
                                     db::Value(rur), db::Value(seq)})
                     binds.push_back(v);
                 r.tr.execute(update + set + kKeyCondition, binds);
-                if (b.updatesTested && !r.check("Error in Update 1")) return false;
+                if (b.updatesTested && !r.check(b.updateTitle)) return false;
             }
         }
         return true;
@@ -330,6 +384,25 @@ private:
 
 std::vector<CountColumn> categoryColumns6() {
     return {{"Cat1", "= 1"}, {"Cat2", "= 2"}, {"Cat3", "= 3"}, {"Cat4", "= 4"}, {"Cat5", "= 5"}, {"Cat9", "= 9"}};
+}
+
+CountBuilder categoryMember(const std::string& name, int rep, const std::string& funname, const std::string& fundescr,
+                            const std::string& from, const std::string& joinedCode, const std::string& condition,
+                            const std::string& word, const std::string& processingText) {
+    CountBuilder b;
+    b.name = name;
+    b.repId = rep;
+    b.funname = funname;
+    b.fundescr = fundescr;
+    b.repid = " S-" + std::to_string(rep);
+    b.columns = categoryColumns6();
+    b.from = from;
+    b.joinedCode = joinedCode;
+    b.condition = condition;
+    b.processingText = processingText;
+    b.declaringTitle = "Error in Declaring " + word + " Cursor";
+    b.openingTitle = "Error in Opening " + word + " Cursor";
+    return b;
 }
 
 int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode) {

@@ -26,6 +26,11 @@ struct CountColumn {
     std::string categoryTest;
     std::string test;
     std::string updateTitle;
+    // The value in place of the count: an aggregate over the rows k ("SUM(k.Enr_B)"), or a
+    // constant the updates add (empty: the count of the category test or the test).
+    std::string measure = {};
+    // A block without rows to count gets null, not 0 (a sum over no rows added to the zero row).
+    bool nullWithoutRows = false;
 };
 
 // One of several counting statements a block runs one after the other (the block's schools of one
@@ -51,6 +56,7 @@ struct CountBuilder {
     // The grid of zero rows. Managements: the fixed list, or (empty) the codes of KARVO_SchMgt
     // other than 0. Areas 1, 2, 9. Classes: the SeqIds.
     std::vector<int> managements = {1, 2, 3, 4, 5, 6, 9};
+    std::vector<int> areas = {1, 2, 9};
     std::vector<int> seqIds = {0};
     // The delete takes only the builder's own SeqIds (members that share a report number).
     bool deleteOwnSeqIds = false;
@@ -70,6 +76,16 @@ struct CountBuilder {
     std::string condition;
     std::string sumColumn;
     std::string classExpr;
+    // The counted rows' unit code (the school code, or a block code of a result table) and the
+    // columns of k that give their management and area.
+    std::string codeColumn = "k.SchCd";
+    std::string mgtColumn = "SchMgt", rurColumn = "RurUrb";
+    // Counted per management and area (false: one row per block, into the grid's one row).
+    bool grouped = true;
+    // The unit of the outer loop: the district's blocks, or the state (isstatcd a state code;
+    // its districts in KARVO_District, one row set keyed by the state code).
+    enum class Unit { Block, State };
+    Unit unit = Unit::Block;
 
     // Texts.
     std::string processingText;
@@ -83,7 +99,12 @@ struct CountBuilder {
     // Updates: one per column titled "Error in Update " + category (false: one statement for all
     // columns, titled "Error in Update 1").
     bool updatePerColumn = true;
+    std::string updateTitle = "Error in Update 1";  // of the one statement
     bool updatesTested = true;
+    // The box of a failed zero row, and its text: management, area, report and SeqId, or (true)
+    // the report number and ", 0 ".
+    std::string insertTitle = "Error in Insert MgtId, RurUrb, RepId, Seq";
+    bool insertTextRepSeq = false;
     // Result: 1 / 0 (true) or none.
     bool returnsResult = false;
 
@@ -121,5 +142,12 @@ void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& 
 
 // The category columns Cat1..Cat5, Cat9 counting categories 1..5 and 9.
 std::vector<CountColumn> categoryColumns6();
+
+// A member counting by those categories the schools of `from` (the school row aliased k, the
+// joined table's code column `joinedCode`) that meet the condition, under report `rep` (" S-rep"),
+// its counting cursor named `word` in the two error titles.
+CountBuilder categoryMember(const std::string& name, int rep, const std::string& funname, const std::string& fundescr,
+                            const std::string& from, const std::string& joinedCode, const std::string& condition,
+                            const std::string& word, const std::string& processingText);
 
 }  // namespace tavo::builders

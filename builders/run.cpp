@@ -15,6 +15,13 @@ int percentDone(int n, int tot) {
     return static_cast<int>(num >= 0 ? num / den : -((-num + den - 1) / den));
 }
 
+bool confirmPurge(rt::Context& ctx, const std::string& what, const std::string& year) {
+    return ctx.ui.messageBox("Delete Census Rows",
+                             what + ": the rows of these schools of " + year +
+                                 " are deleted from the census tables. Delete them?",
+                             rt::Icon::Question, rt::Buttons::YesNo, 2) == 1;
+}
+
 std::string yearArgument(const rt::Args& args) {
     return args.empty() || args[0].isNull() ? std::string() : args[0].toString();
 }

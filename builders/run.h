@@ -27,6 +27,10 @@ rt::ProgressAr& openProgress(rt::Context& ctx);
 // year, else of the state in any year; empty when none.
 std::string readStateName(db::Transaction& tr, const std::string& district, const std::string& year);
 
+// Asks whether the census rows of every school the purge names (`what`) for the year may be
+// deleted; true on Yes. A purge that is not confirmed touches nothing.
+bool confirmPurge(rt::Context& ctx, const std::string& what, const std::string& year);
+
 // The one argument of a builder: the academic year ("" when none is given).
 std::string yearArgument(const rt::Args& args);
 

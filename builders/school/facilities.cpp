@@ -11,20 +11,8 @@ const char* kFrom = "KARVO_KeyVar k JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND
 // A facility count: schools whose building row meets the condition.
 CountBuilder facility(const char* name, int rep, const char* funname, const char* descr, const char* condition,
                       const std::string& word) {
-    CountBuilder b;
-    b.name = name;
-    b.repId = rep;
-    b.funname = funname;
-    b.fundescr = descr;
-    b.repid = " S-" + std::to_string(rep);
-    b.columns = builders::categoryColumns6();
-    b.from = kFrom;
-    b.joinedCode = "b.SchCd";
-    b.condition = condition;
-    b.processingText = "Data processing is in progress";
-    b.declaringTitle = "Error in Declaring " + word + " Cursor";
-    b.openingTitle = "Error in Opening " + word + " Cursor";
-    return b;
+    return builders::categoryMember(name, rep, funname, descr, kFrom, "b.SchCd", condition, word,
+                                    "Data processing is in progress");
 }
 
 // A classroom total of report 35: the column summed per category, under its own SeqId.

@@ -20,6 +20,7 @@ const char* const kPurged[] = {
 }  // namespace
 
 void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
+    if (!builders::confirmPurge(ctx, "Closed schools of district " + ctx.g.isstatcd.value_or(""), year)) return;
     builders::Run r(ctx, year);
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     ctx.ui.messageBox("ISSTATCD", r.district, rt::Icon::Information);

@@ -124,6 +124,26 @@ void fillCensus(db::Transaction& tr) {
                 "200)",
             {code, s.year, code.substr(0, 4), code.substr(0, 6), s.cat, s.mgt, s.rur, s.status, s.cluster});
     }
+    // The school record's attributes of the year: established, shift, residential, inspections,
+    // pre-primary section, grants (the TLM grant only of schools that are not graded); the school
+    // type in KARVO_KeyVar.
+    const struct {
+        const char* code;
+        db::Value estd, shift, resi, inspect, ppsec, conti, tlm, type;
+    } attributes[] = {
+        {"09010100101", 1994, 1, nullptr, 2, 1, nullptr, nullptr, 3},
+        {"09010100102", 1993, nullptr, 1, nullptr, 2, 0, 50, 9},
+        {"09010100201", 2000, 1, 2, 0, nullptr, 500, 100, 9},
+        {"09010100202", 1999, 1, 1, 1, 1, 500, nullptr, 1},
+        {"09010100203", nullptr, 2, 1, nullptr, 1, nullptr, nullptr, 9},
+        {"09010100301", 1995, nullptr, nullptr, 1, 2, 0, nullptr, 2},
+    };
+    for (const auto& a : attributes) {
+        run(tr, "UPDATE KARVO_Master SET EstdYear = ?, SchShi_Yn = ?, SchRes_Yn = ?, NoInspect = ?, PPSec_YN = ?, "
+                "Conti_R = ?, Tlm_R = ? WHERE SchCd = ? AND Ac_Year = '2012-13'",
+            {a.estd, a.shift, a.resi, a.inspect, a.ppsec, a.conti, a.tlm, a.code});
+        run(tr, "UPDATE KARVO_KeyVar SET SchType = ? WHERE SchCd = ? AND Ac_Year = '2012-13'", {a.type, a.code});
+    }
     // Building rows: every school of the year but 09010100301.
     run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, ClRooms, TotCls9, ClGood, ClMinor, ClMajor, Toilet_C, Toilet_G, "
             "Electric_YN, BndryWall, BldStatus, Water, Blackboard, Computer) VALUES "
@@ -140,6 +160,11 @@ void fillCensus(db::Transaction& tr) {
             "('09010100101', '2012-13', 1, 1, 10, 100), ('09010100101', '2012-13', 2, 1, 5, 50), "
             "('09010100101', '2012-13', 3, 2, 5, 40), ('09010100101', '2012-13', 4, NULL, NULL, NULL), "
             "('09010100203', '2012-13', 1, 1, NULL, NULL), ('09010100101', '2011-12', 1, 2, NULL, NULL)");
+    // Head masters (category 1): two rows at 09010100101, one at 09010100201 in another year.
+    run(tr, "UPDATE KARVO_Teacher SET Category = CASE WHEN SchCd = '09010100101' AND SlNo IN (1, 2) THEN 1 ELSE 2 "
+            "END");
+    run(tr, "INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, Sex, Category) VALUES ('09010100201', '2011-12', 1, 1, "
+            "1)");
     // Enrolment items: social categories 1 to 4 of item group 1 count, category 5 and group 2 do not.
     run(tr, "INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C1_B, C1_G, C6_B, C9_B, C11_G) "
             "VALUES ('09010100101', '2012-13', 1, 1, 10, 12, 5, 3, NULL), "

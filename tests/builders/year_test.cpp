@@ -221,6 +221,11 @@ TEST_P(YearBuilders, BuildersStopOnAFailedInsertAndRollBack) {
 }
 
 TEST_P(YearBuilders, PurgeOfClosedSchools) {
+    // Not confirmed: nothing is touched.
+    ui.expect("Delete Census Rows", 2);
+    call("f_sch_byclosedstatus_2k6");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_KeyVar"), 10);
+    ui.expect("Delete Census Rows", 1);
     ui.expect("ISSTATCD", 1, "0901");
     ui.expect("TotDist", 1, "3");
     call("f_sch_byclosedstatus_2k6");
