@@ -287,6 +287,19 @@ TEST_P(Distribution, StatementByStatementGivesTheSameRows) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A block that the block table names twice (a database whose block table has no key) is visited
+// once, under its first name.
+TEST_P(Distribution, BlockNamedTwiceIsCountedOnce) {
+    exec("DROP TABLE KARVO_Block");
+    exec("CREATE TABLE KARVO_Block (BlkCd VARCHAR(6), BlkName VARCHAR(35))");
+    exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090101', 'North'), ('090101', 'North again'), "
+         "('090102', 'South')");
+    ASSERT_EQ(tran.commit(), 0);
+    check({kTeacherCases.front()}, "KARVO_R_TRepByMCR", kTeacherSum);
+    check({kCensusCases.front()}, "KARVO_R_SRepByMCR", kSchoolSum);
+    EXPECT_EQ(progress().st_district, " 090102 - South - 2/2");
+}
+
 // Statement by statement, a failed update of a teacher count stops the run with its column's box
 // and rolls back what the run wrote since the commit after its delete.
 TEST_P(Distribution, FailedTeacherUpdateStopsWithItsColumn) {
