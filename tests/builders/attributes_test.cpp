@@ -212,6 +212,90 @@ TEST_P(SchoolAttributes, LabelsAndBoxesOfTheMembers) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+TEST_P(SchoolAttributes, OlderBaseTableAndItsTeachers) {
+    exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C8_TotB, C1_TotG, C12_TotG) VALUES "
+         "('09010100101', ?, 10, 2, 5, 0)",
+         {test::kYear});
+    exec("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Tch_M) VALUES "
+         "('09020100101', ?, 1, 1, 1, 4)",
+         {test::kYear});
+    ASSERT_EQ(tran.commit(), 0);
+    const std::string base =
+        "SELECT SchCd, SchCat, SchMgt, RurUrb, Tot_Cls, Enr_B, Enr_G, Tch_M, Tch_F, Tch_NR FROM KARVO_R_AnaRepByMCR "
+        "WHERE Ac_Year = '2012-13' ORDER BY SchCd";
+    call("f_sch_anarepbymcr");
+    // Open schools and those of unrecorded status, empty codes as 9; no building row, no totals
+    // row: 0. The other district's row stays.
+    const std::vector<std::string> built = {
+        "09010100101 1 1 1 4 12 5 2 1 1 ", "09010100201 9 9 9 5 0 0 0 0 0 ", "09010100202 7 7 1 3 0 0 0 0 0 ",
+        "09010100203 9 9 9 1 0 0 1 0 0 ", "09010100301 1 1 1 0 0 0 0 0 0 ", "09020100101 1 1 1 0 0 0 4 0 0 "};
+    EXPECT_EQ(rows(base), built);
+    EXPECT_EQ(progress().st_state, " 09 - STATE NINE");
+    EXPECT_EQ(progress().st_district, " 090102 - South - 2/3");
+    EXPECT_EQ(progress().st_repid, " S-99");
+    call("f_sch_anarepbymcr");
+    EXPECT_EQ(rows(base), built);
+    // The recount over every state: a base row whose school has other codes now, or no school
+    // row, keeps 0 teachers and stops nothing.
+    exec("UPDATE KARVO_KeyVar SET SchMgt = 1 WHERE SchCd = '09010100202'");
+    exec("INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, Sex) VALUES ('09010100202', ?, 1, 1)", {test::kYear});
+    exec("INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Tch_M) VALUES "
+         "('09010100999', ?, 1, 1, 1, 5)",
+         {test::kYear});
+    ASSERT_EQ(tran.commit(), 0);
+    call("f_sch_anarepbymcr_tch", "");
+    auto recounted = built;
+    recounted.insert(recounted.begin() + 5, "09010100999 1 1 1 0 0 0 0 0 0 ");
+    recounted.back() = "09020100101 1 1 1 0 0 0 0 0 0 ";
+    EXPECT_EQ(rows(base), recounted);
+    EXPECT_EQ(progress().st_funname, " F_Sch_AnaRepByMCR_Tch");
+    EXPECT_EQ(progress().st_district, " 0902 - Second - 2/2");
+    EXPECT_EQ(progress().st_funprogress, "Function : 100%");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(SchoolAttributes, PurgesAskThenDeleteOverEveryDistrict) {
+    const std::string left = "SELECT COUNT(*) FROM KARVO_KeyVar WHERE Ac_Year = '2012-13'";
+    ui.expect("Delete Census Rows", 2);
+    call("f_sch_byschstatus1");
+    EXPECT_EQ(count(left), 8);
+    // Closed and unrecorded status: 09010100102 and 09010100201, from every purged table, of the
+    // year only.
+    ui.expect("Delete Census Rows", 1);
+    call("f_sch_byschstatus1", "0902");
+    EXPECT_TRUE(ui.unexpected.empty());
+    EXPECT_EQ(count(left), 6);
+    for (const char* t : {"KARVO_KeyVar", "KARVO_Master", "KARVO_BldEqp", "KARVO_Teacher", "KARVO_R_AnaRepByMCR"})
+        EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + t +
+                        " WHERE SchCd IN ('09010100102', '09010100201') AND Ac_Year = '2012-13'"),
+                  0)
+            << t;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE SchCd = '09010100201' AND Ac_Year = '2011-12'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE SchCd = '09010100102'"), 1);  // not purged
+    EXPECT_EQ(g.isstatcd, std::optional<std::string>("0902"));  // left as the caller set it
+    EXPECT_EQ(progress().st_repid, " S-94");
+    EXPECT_EQ(progress().st_district, " 0902 - Second - 2/2");
+    // Again: nothing more; then category 7.
+    ui.answerAll(1);
+    call("f_sch_byschstatus1");
+    EXPECT_EQ(count(left), 6);
+    call("f_sch_bycat67");
+    EXPECT_EQ(count(left), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Master WHERE SchCd = '09010100202'"), 0);
+}
+
+TEST_P(SchoolAttributes, FailedDeletionTakesBackThePurge) {
+    exec("DROP TABLE KARVO_UIncentives");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.expect("Delete Census Rows", 1);
+    ui.expect("Error in Deleting School 09010100102");
+    call("f_sch_byschstatus1");
+    EXPECT_TRUE(ui.unexpected.empty());
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_KeyVar WHERE Ac_Year = '2012-13'"), 8);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = '2012-13'"), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchoolAttributes, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 

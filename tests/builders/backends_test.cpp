@@ -1,4 +1,5 @@
 // The same census compiled on SQLite and on PostgreSQL gives the same result rows.
+#include "builders/school/attributes.h"
 #include "builders/school/distribution.h"
 #include "builders/teacher/frame.h"
 #include "host/libraries.h"
@@ -25,6 +26,11 @@ std::vector<std::vector<std::string>> compiled(test::Backend backend) {
         if (n.rfind("f_sch_with", 0) == 0 || n.rfind("f_sch_byclscond", 0) == 0) names.push_back(n);
     for (const auto* members : {&school::distributionBuilders(), &teacher::profileBuilders()})
         for (const auto& b : *members) names.push_back(b.name);
+    for (const auto& b : school::attributeBuilders())
+        if (b.name.rfind("f_sch_with", 0) != 0) names.push_back(b.name);
+    // The older base table and its teachers last: they rewrite the base rows the others read.
+    names.push_back("f_sch_anarepbymcr");
+    names.push_back("f_sch_anarepbymcr_tch");
     for (const auto& n : names) ctx.call(n, {test::kYear});
     EXPECT_TRUE(ui.boxes.empty());
     std::vector<std::vector<std::string>> out;
