@@ -3,8 +3,11 @@
 // card), each measured and page-broken (ReportDocument), then written to PDF. Layouts and rows
 // are made here; no database.
 //
-//   build/bench/bench_render [rows] [cards]
+//   build/bench/bench_render [rows] [cards]      (62000 rows: about 3,000 pages)
+// Prints each report's times and, at the end, the peak memory of the run.
 #include <QApplication>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,5 +149,8 @@ int main(int argc, char** argv) {
     }
     card.loadSaved(layout::parseLayout(cardLayout(), "b_cards.yaml"), {layout::ArgValue("2010-11")}, std::move(cardRows));
     run("report cards", card, dir + "/bench_render_cards.pdf");
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak memory %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
     return 0;
 }

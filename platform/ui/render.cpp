@@ -104,8 +104,38 @@ QFont sized(const FontSpec& f, double dpi) {
     return q;
 }
 
+// The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
+// texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
+// font sized for the device being painted.
+class Metrics {
+public:
+    explicit Metrics(const FontSpec& f) : spec_(f), fm_(sized(f, 72), &measureDevice()) {}
+    const QFontMetricsF& fm() const { return fm_; }
+    double width(const QString& s) const {
+        if (s.isEmpty()) return 0;
+        const auto it = widths_.constFind(s);
+        if (it != widths_.constEnd()) return *it;
+        const double w = fm_.horizontalAdvance(s);
+        if (widths_.size() < kMaxKept) widths_.insert(s, w);
+        return w;
+    }
+    const QFont& paintFont(double dpi) const {
+        if (dpi != paintDpi_) paint_ = sized(spec_, dpi), paintDpi_ = dpi;
+        return paint_;
+    }
+
+private:
+    static constexpr qsizetype kMaxKept = 200000;
+    FontSpec spec_;
+    QFontMetricsF fm_;
+    mutable QHash<QString, double> widths_;
+    mutable QFont paint_;
+    mutable double paintDpi_ = 0;
+};
+
 // Splits a text at CR, LF and CR LF.
 QStringList hardLines(const QString& s) {
+    if (!s.contains('\r') && !s.contains('\n')) return {s};
     QString t = s;
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
@@ -114,15 +144,15 @@ QStringList hardLines(const QString& s) {
 
 // Greedy word wrap of one line at width. Letter-spaced texts ("T o t a l   o f") break only at
 // the wider gaps between their words.
-QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width) {
-    if (width <= 0 || fm.horizontalAdvance(line) <= width) return {line};
+QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
+    if (width <= 0 || fm.width(line) <= width) return {line};
     const QString sep = line.contains("   ") ? "   " : " ";
     const QStringList words = line.split(sep);
     QStringList out;
     QString cur;
     for (const QString& w : words) {
         const QString cand = cur.isEmpty() ? w : cur + sep + w;
-        if (cur.isEmpty() || fm.horizontalAdvance(cand) <= width) {
+        if (cur.isEmpty() || fm.fm().horizontalAdvance(cand) <= width) {
             cur = cand;
         } else {
             out << cur;
@@ -135,13 +165,13 @@ QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
     for (const QString& l : out) {
         bool isNumber = false;
         QString(l).remove(',').toDouble(&isNumber);
-        if (isNumber || l.contains(sep) || fm.horizontalAdvance(l) <= width) {
+        if (isNumber || l.contains(sep) || fm.fm().horizontalAdvance(l) <= width) {
             broken << l;
             continue;
         }
         QString part;
         for (const QChar ch : l) {
-            if (!part.isEmpty() && fm.horizontalAdvance(part + ch) > width) broken << part, part.clear();
+            if (!part.isEmpty() && fm.fm().horizontalAdvance(part + ch) > width) broken << part, part.clear();
             part += ch;
         }
         broken << part;
@@ -149,23 +179,23 @@ QStringList wrapLine(const QString& line, const QFontMetricsF& fm, double width)
     return broken;
 }
 
-QStringList wrapText(const QString& text, const QFontMetricsF& fm, double width) {
+QStringList wrapText(const QString& text, const Metrics& fm, double width) {
     QStringList out;
     for (const QString& l : hardLines(text)) out << wrapLine(l, fm, width);
     return out;
 }
 
-double textWidth(const QString& text, const QFontMetricsF& fm) {
+double textWidth(const QString& text, const Metrics& fm) {
     double w = 0;
-    for (const QString& l : hardLines(text)) w = std::max(w, fm.horizontalAdvance(l));
+    for (const QString& l : hardLines(text)) w = std::max(w, fm.width(l));
     return w;
 }
 
-double longestWord(const QString& text, const QFontMetricsF& fm) {
+double longestWord(const QString& text, const Metrics& fm) {
     double w = 0;
     for (const QString& l : hardLines(text)) {
         const QString sep = l.contains("   ") ? "   " : " ";
-        for (const QString& word : l.split(sep)) w = std::max(w, fm.horizontalAdvance(word));
+        for (const QString& word : l.split(sep)) w = std::max(w, fm.width(word));
     }
     return w;
 }
@@ -192,6 +222,7 @@ struct Cell {
     bool figure = false;
     bool boxed = false;  // drawn in a box (the tables of free-form cards)
     FontSpec font;
+    mutable const Metrics* metrics = nullptr;  // of font, looked up on first use
 };
 
 struct Line {
@@ -228,6 +259,14 @@ struct SliceData {
     std::vector<std::vector<QString>> texts;  // per line, per cell ("" for objects evaluated per page)
     double height = 0;
     std::vector<SliceData> subs;  // the columns of a band with columns side by side
+    // The cells whose text wraps, with its lines (line << 16 | cell); one-line texts keep none.
+    std::vector<std::pair<uint32_t, QStringList>> wrapped;
+    const QStringList* wrappedAt(size_t line, size_t cell) const {
+        const uint32_t key = static_cast<uint32_t>(line << 16 | cell);
+        for (const auto& [k, l] : wrapped)
+            if (k == key) return &l;
+        return nullptr;
+    }
 };
 
 // Place of a free-line cell, computed when painted.
@@ -327,11 +366,25 @@ struct ReportDocument::Impl {
 
     bool isFigure(const Object& o) const { return layout::isFigure(lay, o); }
 
+    // One Metrics per font the report uses.
+    mutable std::map<QString, std::unique_ptr<Metrics>> fonts;
+    const Metrics& metricsOf(const FontSpec& f) const {
+        const QString key = f.font.key() + '/' + QString::number(f.points);
+        auto& m = fonts[key];
+        if (!m) m = std::make_unique<Metrics>(f);
+        return *m;
+    }
+    const Metrics& metricsOf(const Cell& c) const {
+        if (!c.metrics) c.metrics = &metricsOf(c.font);
+        return *c.metrics;
+    }
+
     void build();
     void buildStructure();
     void measureColumns();
     SliceData measure(const BandSpec& b, long long row, int level) const;
-    double lineHeight(const Cell& c, const QString& text, double width) const;
+    double lineHeight(const Cell& c, const QString& text, double width, QStringList* lines = nullptr) const;
+    void measureHeights(SliceData& s) const;
     double cellWidth(const BandSpec& b, const Cell& c) const;
     const std::vector<double>& gridOf(const BandSpec& b) const { return b.segments.empty() ? colX : b.colX; }
     void buildCardParts();
@@ -468,12 +521,14 @@ void ReportDocument::Impl::buildStructure() {
     colW.assign(static_cast<size_t>(std::max(total, 0)), 0.0);
 }
 
-double ReportDocument::Impl::lineHeight(const Cell& c, const QString& text, double width) const {
-    const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
-    if (c.obj->kind == ObjectKind::Line) return fm.height() * 0.6;
+double ReportDocument::Impl::lineHeight(const Cell& c, const QString& text, double width, QStringList* lines) const {
+    const Metrics& fm = metricsOf(c);
+    if (c.obj->kind == ObjectKind::Line) return fm.fm().height() * 0.6;
     if (c.obj->kind == ObjectKind::Picture) return 48;
-    const int n = static_cast<int>(wrapText(text, fm, width - 2 * kPadX).size());
-    return std::max(1, n) * fm.lineSpacing() + 2 * kPadY;
+    QStringList wrapped = wrapText(text, fm, width - 2 * kPadX);
+    const int n = static_cast<int>(wrapped.size());
+    if (lines) *lines = std::move(wrapped);
+    return std::max(1, n) * fm.fm().lineSpacing() + 2 * kPadY;
 }
 
 void ReportDocument::Impl::measureColumns() {
@@ -489,7 +544,7 @@ void ReportDocument::Impl::measureColumns() {
             fixed[static_cast<size_t>(c.col)] = std::max(fixed[static_cast<size_t>(c.col)], static_cast<double>(c.obj->width));
             return;
         }
-        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        const Metrics& fm = metricsOf(c);
         double w = textWidth(text, fm);
         if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
         else if (!c.figure) w = std::min(w, kMaxTextColumn);
@@ -511,7 +566,7 @@ void ReportDocument::Impl::measureColumns() {
     // Spanned cells widen the columns under them evenly when they need more room.
     auto spanned = [&](const Cell& c, const QString& text, bool heading) {
         if (c.col < 0 || c.span < 2) return;
-        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        const Metrics& fm = metricsOf(c);
         double need = textWidth(text, fm) + 2 * kPadX;
         if (heading) need = std::min(need, std::max(longestWord(text, fm) + 2 * kPadX, 60.0));
         double have = 0;
@@ -543,36 +598,59 @@ double ReportDocument::Impl::cellWidth(const BandSpec& band, const Cell& c) cons
     return x[b] - x[a];
 }
 
+// The texts of a band instance, evaluated once; then their heights in the widths known so far.
 SliceData ReportDocument::Impl::measure(const BandSpec& b, long long row, int level) const {
     SliceData s;
     s.band = &b;
     s.row = row;
     s.group = level;
-    for (const auto& sub : b.subs) {
-        s.subs.push_back(measure(sub, row, level));
-        s.height = std::max(s.height, s.subs.back().height);
-    }
+    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level));
     s.texts.resize(b.lines.size());
-    s.lineHeights.resize(b.lines.size());
-    const QFontMetricsF base(sized(baseFont, 72), &measureDevice());
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        s.texts[li].reserve(b.lines[li].cells.size());
+        for (const auto& c : b.lines[li].cells) {
+            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
+            s.texts[li].push_back(perPage ? QString() : objectText(*c.obj, row, level, 1));
+        }
+    }
+    measureHeights(s);
+    return s;
+}
+
+// Each cell's text wrapped in its width once: the line heights, and the lines of the texts that
+// wrap, kept for painting.
+void ReportDocument::Impl::measureHeights(SliceData& s) const {
+    const BandSpec& b = *s.band;
+    s.height = 0;
+    s.wrapped.clear();
+    for (auto& sub : s.subs) {
+        measureHeights(sub);
+        s.height = std::max(s.height, sub.height);
+    }
+    s.lineHeights.assign(b.lines.size(), 0.0);
+    const QFontMetricsF& base = metricsOf(baseFont).fm();
+    const QString pageText("Page 999 of 999");
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
         double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
         std::vector<QString> measured;
         measured.reserve(l.cells.size());
-        for (const auto& c : l.cells) {
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
             const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
-            measured.push_back(perPage ? QString("Page 999 of 999") : objectText(*c.obj, row, level, 1));
-            s.texts[li].push_back(perPage ? QString() : measured.back());
+            measured.push_back(perPage ? pageText : s.texts[li][ci]);
         }
         const bool inGrid = l.grid && !gridOf(b).empty();
         const std::vector<Placed> free = inGrid ? std::vector<Placed>() : placeFree(l, measured);
-        for (size_t ci = 0; ci < l.cells.size(); ++ci)
-            h = std::max(h, lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w));
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            QStringList lines;
+            h = std::max(h, lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines));
+            if (lines.size() > 1 && !s.texts[li][ci].isEmpty())
+                s.wrapped.emplace_back(static_cast<uint32_t>(li << 16 | ci), std::move(lines));
+        }
         s.lineHeights[li] = h;
         s.height += h;
     }
-    return s;
 }
 
 void ReportDocument::Impl::build() {
@@ -700,7 +778,7 @@ void ReportDocument::Impl::build() {
         for (size_t k = 0; k < colW.size(); ++k) colX[k + 1] = colX[k] + colW[k];
         tableW = colX.back();
     }
-    for (size_t i = 0; i < slices.size(); ++i) slices[i] = measure(*order[i].band, order[i].row, order[i].level);
+    for (auto& sl : slices) measureHeights(sl);
     // Room between two free-form cards.
     if (!cardParts.empty())
         for (auto& sl : slices)
@@ -893,7 +971,7 @@ void ReportDocument::Impl::measureCardParts() {
                 for (size_t ci = 0; ci < part.lines[li].cells.size(); ++ci) {
                     const Cell& c = part.lines[li].cells[ci];
                     if (c.span != 1 || c.col < 0 || c.col >= cols) continue;
-                    const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+                    const Metrics& fm = metricsOf(c);
                     natural[static_cast<size_t>(c.col)] = std::max(natural[static_cast<size_t>(c.col)],
                                                                    std::min(textWidth(s.texts[li][ci], fm), 2 * kMaxTextColumn) + 2 * kPadX);
                 }
@@ -928,7 +1006,7 @@ std::vector<Placed> ReportDocument::Impl::placeFree(const Line& line, const std:
     double flow = 0, gaps = 0, right = 0;
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = line.cells[i];
-        const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
+        const Metrics& fm = metricsOf(c);
         ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
         if (c.obj->kind == ObjectKind::Line) ws[i] = contentW;
         else if (c.obj->align == "right") right += ws[i];
@@ -1030,18 +1108,21 @@ void ReportDocument::Impl::paintSlice(QPainter& p, const SliceData& s, double y,
                 }
                 continue;
             }
-            const QFontMetricsF fm(sized(c.font, 72), &measureDevice());
-            p.setFont(sized(c.font, dpi));
+            const Metrics& fm = metricsOf(c);
+            p.setFont(fm.paintFont(dpi));
             p.setPen(fg);
-            const QStringList lines = wrapText(texts[ci], fm, r.width() - 2 * kPadX);
-            Qt::Alignment al = Qt::AlignLeft;
-            if (o.align == "right" || (o.align.empty() && c.figure)) al = Qt::AlignRight;
-            else if (o.align == "center" || (o.align.empty() && l.heading)) al = Qt::AlignHCenter;
-            double ty = r.top() + kPadY;
+            // The lines measured with the row, unless the text is the page's own.
+            const QStringList* kept = texts[ci].isEmpty() ? nullptr : s.wrappedAt(li, ci);
+            const double avail = r.width() - 2 * kPadX;
+            const QStringList lines = kept && texts[ci] == s.texts[li][ci] ? *kept : wrapText(texts[ci], fm, avail);
+            const bool right = o.align == "right" || (o.align.empty() && c.figure);
+            const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
+            double ty = r.top() + kPadY + fm.fm().ascent();
             for (const QString& t : lines) {
-                const QRectF tr(r.left() + kPadX, ty, r.width() - 2 * kPadX, fm.lineSpacing());
-                p.drawText(tr, static_cast<int>(al | Qt::AlignTop) | Qt::TextDontClip, t);
-                ty += fm.lineSpacing();
+                const double w = fm.width(t);
+                const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
+                p.drawText(QPointF(x, ty), t);
+                ty += fm.fm().lineSpacing();
             }
         }
         y += h;
