@@ -467,6 +467,8 @@ bool truthy(const Value& v) {
     return v.toDouble() != 0;
 }
 
+Value EvalScope::aggregate(const Node&, AggRange, int, const std::function<Value()>& compute) const { return compute(); }
+
 std::string EvalScope::now() const {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -584,36 +586,39 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
     }
     // Aggregates: nulls are skipped; Count counts the non-null values; Sum and Avg leave out texts
     // that are no number.
-    double sum = 0;
-    long long count = 0, numbers = 0;
-    bool allInt = true;
-    long long isum = 0;
-    Value best;
-    const bool isMax = f == "max", isMin = f == "min";
-    s.forEachRow(n.range, n.group, n.args[0], [&](const Value& v) {
-        if (v.isNull()) return;
-        ++count;
-        if (isMax || isMin) {
-            if (best.isNull() || (isMax ? before(best, v) : before(v, best))) best = v;
-            return;
-        }
-        if (v.isInt()) {
-            if (allInt && __builtin_add_overflow(isum, v.toInt(), &isum)) allInt = false;
-            sum += static_cast<double>(v.toInt());
+    const auto compute = [&]() -> Value {
+        double sum = 0;
+        long long count = 0, numbers = 0;
+        bool allInt = true;
+        long long isum = 0;
+        Value best;
+        const bool isMax = f == "max", isMin = f == "min";
+        s.forEachRow(n.range, n.group, n.args[0], [&](const Value& v) {
+            if (v.isNull()) return;
+            ++count;
+            if (isMax || isMin) {
+                if (best.isNull() || (isMax ? before(best, v) : before(v, best))) best = v;
+                return;
+            }
+            if (v.isInt()) {
+                if (allInt && __builtin_add_overflow(isum, v.toInt(), &isum)) allInt = false;
+                sum += static_cast<double>(v.toInt());
+                ++numbers;
+                return;
+            }
+            const auto d = numberOf(v);
+            if (!d) return;
+            allInt = false;
+            sum += *d;
             ++numbers;
-            return;
-        }
-        const auto d = numberOf(v);
-        if (!d) return;
-        allInt = false;
-        sum += *d;
-        ++numbers;
-    });
-    if (f == "count") return Value(count);
-    if (isMax || isMin) return best;
-    if (numbers == 0) return {};
-    if (f == "sum") return allInt ? Value(isum) : Value(sum);
-    return Value(sum / static_cast<double>(numbers));  // avg
+        });
+        if (f == "count") return Value(count);
+        if (isMax || isMin) return best;
+        if (numbers == 0) return {};
+        if (f == "sum") return allInt ? Value(isum) : Value(sum);
+        return Value(sum / static_cast<double>(numbers));  // avg
+    };
+    return s.aggregate(n, n.range, n.group, compute);
 }
 
 Expression Expression::parse(const std::string& text) {

@@ -53,6 +53,9 @@ public:
     // Evaluates e over each row of the range and hands the values to sink.
     virtual void forEachRow(AggRange range, int group, const NodePtr& e,
                             const std::function<void(const Value&)>& sink) const = 0;
+    // An aggregate is the same for every row of its range, so a scope may keep it (this one
+    // computes it each time): compute gives the value of node n over its range.
+    virtual Value aggregate(const Node& n, AggRange range, int group, const std::function<Value()>& compute) const;
     virtual long long page() const { return 1; }
     virtual long long pageCount() const { return 1; }
     // Today/Now, as "YYYY-MM-DD HH:MM:SS"; tests fix the clock.

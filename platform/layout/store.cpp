@@ -18,58 +18,81 @@ std::string ArgValue::toString() const {
     return s;
 }
 
-// What an expression sees for one row of a store.
-class RowScope : public EvalScope {
-public:
-    RowScope(const DataStore& s, long long row, int groupLevel, int depth = 0)
-        : s_(s), row_(row), level_(groupLevel), depth_(depth) {}
+namespace {
 
-    bool lookup(const std::string& n, Value& out) const override {
-        const Layout* l = s_.layout_.get();
-        if (!l) return false;
-        const int ci = s_.nameIndex(n);
-        if (ci >= 0) {
-            out = row_ >= 1 && row_ <= s_.rowCount() ? s_.rows_->primary[row_ - 1].values[ci] : Value();
-            return true;
-        }
-        if (const Computed* c = l->findComputed(n)) {
-            if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
-            RowScope inner(s_, row_, level_, depth_ + 1);
-            out = c->expr.evaluate(inner);
-            return true;
-        }
-        const int ai = l->argumentIndex(n);
-        if (ai >= 0) {
-            out = static_cast<size_t>(ai) < s_.args_.size() ? s_.args_[ai].value : Value();
-            if (static_cast<size_t>(ai) < s_.args_.size() && s_.args_[ai].isList())
-                out = Value(s_.args_[ai].toString());
-            return true;
-        }
-        return false;
-    }
-    long long currentRow() const override { return row_; }
-    long long rowCount() const override { return s_.rowCount(); }
-    void forEachRow(AggRange range, int group, const NodePtr& e,
-                    const std::function<void(const Value&)>& sink) const override {
-        long long first = 1, last = s_.rowCount();
-        int level = range == AggRange::Group ? group : range == AggRange::All ? 0 : level_;
-        if (level > 0 && row_ >= 1) {
-            for (const auto& [a, b] : s_.groupRanges(level))
-                if (row_ >= a && row_ <= b) first = a, last = b;
-        }
-        for (long long r = first; r <= last; ++r) {
-            RowScope inner(s_, r, level_, depth_ + 1);
-            sink(evaluateNode(*e, inner));
-        }
-    }
-    std::string now() const override { return s_.clock_.empty() ? EvalScope::now() : s_.clock_; }
-
-private:
-    const DataStore& s_;
-    long long row_;
-    int level_;
-    int depth_;
+// Whatever a function does to the rows, the group ranges and aggregates worked out from them go
+// when it returns.
+struct RowsChanged {
+    const std::shared_ptr<RowBuffers>& rows;
+    ~RowsChanged() { rows->changed(); }
 };
+
+}  // namespace
+
+bool StoreScope::lookup(const std::string& n, Value& out) const {
+    const Layout* l = s_.layout_.get();
+    if (!l) return false;
+    const int ci = s_.nameIndex(n);
+    if (ci >= 0) {
+        out = row_ >= 1 && row_ <= s_.rowCount() ? s_.rows_->primary[static_cast<size_t>(row_ - 1)].values[static_cast<size_t>(ci)] : Value();
+        return true;
+    }
+    if (const Computed* c = l->findComputed(n)) {
+        if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
+        StoreScope inner(s_, row_, level_, page_, pages_, depth_ + 1);
+        out = c->expr.evaluate(inner);
+        return true;
+    }
+    const int ai = l->argumentIndex(n);
+    if (ai >= 0) {
+        const auto& args = s_.args_;
+        out = static_cast<size_t>(ai) < args.size() ? args[static_cast<size_t>(ai)].value : Value();
+        if (static_cast<size_t>(ai) < args.size() && args[static_cast<size_t>(ai)].isList())
+            out = Value(args[static_cast<size_t>(ai)].toString());
+        return true;
+    }
+    return false;
+}
+
+long long StoreScope::rowCount() const { return s_.rowCount(); }
+
+bool StoreScope::rangeOf(AggRange range, int group, long long& first, long long& last, int& level) const {
+    first = 1;
+    last = s_.rowCount();
+    level = range == AggRange::Group ? group : range == AggRange::All ? 0 : level_;
+    if (level > 0 && row_ >= 1) {
+        const auto* g = s_.groupOf(level, row_);
+        if (!g) return false;
+        first = g->first;
+        last = g->second;
+    }
+    return true;
+}
+
+void StoreScope::forEachRow(AggRange range, int group, const NodePtr& e,
+                            const std::function<void(const Value&)>& sink) const {
+    long long first, last;
+    int level;
+    if (!rangeOf(range, group, first, last, level)) return;
+    for (long long r = first; r <= last; ++r) {
+        StoreScope inner(s_, r, level_, page_, pages_, depth_ + 1);
+        sink(evaluateNode(*e, inner));
+    }
+}
+
+Value StoreScope::aggregate(const Node& n, AggRange range, int group, const std::function<Value()>& compute) const {
+    long long first, last;
+    int level;
+    if (!rangeOf(range, group, first, last, level)) return compute();
+    const RowBuffers::AggregateKey key{&n, first, last, level_, page_};
+    auto& kept = s_.rows_->aggregates;
+    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    Value v = compute();
+    kept.emplace(key, v);
+    return v;
+}
+
+std::string StoreScope::now() const { return s_.clock_.empty() ? EvalScope::now() : s_.clock_; }
 
 int DataStore::nameIndex(const std::string& lowerName) const {
     if (!layout_) return -1;
@@ -113,6 +136,7 @@ void DataStore::setLayout(Layout l) {
 }
 
 void DataStore::reset() {
+    const RowsChanged changed{rows_};
     dropDowns_.clear();
     rows_->primary.clear();
     rows_->filtered.clear();
@@ -121,6 +145,7 @@ void DataStore::reset() {
 }
 
 long long DataStore::retrieve(const ArgValues& args) {
+    const RowsChanged changed{rows_};
     reset();
     error_.clear();
     if (!layout_) {
@@ -226,6 +251,7 @@ long long DataStore::retrieve(const ArgValues& args) {
 }
 
 void DataStore::applyFilterAndSort() {
+    const RowsChanged changed{rows_};
     if (!filter_.empty()) {
         auto& p = rows_->primary;
         for (auto& r : rows_->filtered) p.push_back(std::move(r));
@@ -255,7 +281,7 @@ const Row& DataStore::row(long long r) const {
 
 Value DataStore::getItem(long long r, const std::string& name) const {
     checkRow(r);
-    RowScope scope(*this, r, 0);
+    StoreScope scope(*this, r, 0);
     Value v;
     if (!scope.lookup(rt::lowerName(name), v)) throw rt::RuntimeFailure("no column named " + name);
     return v;
@@ -301,6 +327,7 @@ const std::map<std::string, std::string>& DataStore::dropDownCodes(const std::st
 }
 
 int DataStore::setItem(long long r, const std::string& column, const Value& v) {
+    const RowsChanged changed{rows_};
     const int ci = nameIndex(rt::lowerName(column));
     if (r < 1 || r > rowCount() || ci < 0) {
         fail("no row " + std::to_string(r) + " or column " + column);
@@ -316,6 +343,7 @@ int DataStore::setItem(long long r, const std::string& column, const Value& v) {
 }
 
 long long DataStore::insertRow(long long before) {
+    const RowsChanged changed{rows_};
     if (!layout_) return -1;
     Row row;
     row.values.assign(layout_->columns.size(), Value());
@@ -330,6 +358,7 @@ long long DataStore::insertRow(long long before) {
 }
 
 int DataStore::deleteRow(long long r) {
+    const RowsChanged changed{rows_};
     if (r < 1 || r > rowCount()) {
         fail("no row " + std::to_string(r));
         return -1;
@@ -391,6 +420,7 @@ int DataStore::setSort(const std::string& criteria) {
 }
 
 int DataStore::sort() {
+    const RowsChanged changed{rows_};
     if (!layout_) return -1;
     struct Key {
         std::string name;
@@ -467,6 +497,7 @@ int DataStore::setFilter(const std::string& text) {
 }
 
 int DataStore::filter() {
+    const RowsChanged changed{rows_};
     auto& p = rows_->primary;
     for (auto& r : rows_->filtered) p.push_back(std::move(r));
     rows_->filtered.clear();
@@ -476,6 +507,7 @@ int DataStore::filter() {
 }
 
 int DataStore::update() {
+    const RowsChanged changed{rows_};
     if (!layout_ || !layout_->update) {
         fail("the layout " + (layout_ ? layout_->name : std::string()) + " has no update table");
         return -1;
@@ -540,6 +572,7 @@ int DataStore::update() {
 }
 
 void DataStore::resetUpdate() {
+    const RowsChanged changed{rows_};
     rows_->deleted.clear();
     for (auto* buf : {&rows_->primary, &rows_->filtered})
         for (auto& row : *buf) {
@@ -655,28 +688,48 @@ int DataStore::shareData(DataStore& other) {
 void DataStore::shareDataOff() { rows_ = std::make_shared<RowBuffers>(*rows_); }
 
 Value DataStore::evaluate(const Expression& e, long long r, int groupLevel) const {
-    RowScope scope(*this, r, groupLevel);
+    StoreScope scope(*this, r, groupLevel);
     return e.evaluate(scope);
 }
 
-std::vector<std::pair<long long, long long>> DataStore::groupRanges(int level) const {
-    std::vector<std::pair<long long, long long>> out;
-    if (!layout_ || level < 1 || level > static_cast<int>(layout_->groups.size())) return out;
+const GroupRanges& DataStore::groupRanges(int level) const {
+    static const GroupRanges none;
+    if (!layout_ || level < 1 || level > static_cast<int>(layout_->groups.size())) return none;
+    auto [it, added] = rows_->groups.try_emplace(std::make_pair(static_cast<const void*>(layout_.get()), level));
+    if (!added) return it->second;
+    GroupRanges& out = it->second;
     // A group breaks when any of its own columns or those of an outer group change.
-    std::vector<std::string> by;
+    std::vector<int> by;  // result columns by index; a computed field (-1) by name
+    std::vector<std::string> names;
     for (int g = 0; g < level; ++g)
-        for (const auto& b : layout_->groups[g].by) by.push_back(b);
+        for (const auto& b : layout_->groups[static_cast<size_t>(g)].by) by.push_back(nameIndex(b)), names.push_back(b);
+    const auto& rows = rows_->primary;
     const long long n = rowCount();
     long long start = 1;
     for (long long r = 2; r <= n + 1; ++r) {
         bool brk = r > n;
-        for (size_t k = 0; !brk && k < by.size(); ++k) brk = !(getItem(r, by[k]) == getItem(r - 1, by[k]));
+        for (size_t k = 0; !brk && k < by.size(); ++k) {
+            if (by[k] < 0) {
+                brk = !(getItem(r, names[k]) == getItem(r - 1, names[k]));
+                continue;
+            }
+            const auto c = static_cast<size_t>(by[k]);
+            brk = !(rows[static_cast<size_t>(r - 1)].values[c] == rows[static_cast<size_t>(r - 2)].values[c]);
+        }
         if (brk) {
             out.emplace_back(start, r - 1);
             start = r;
         }
     }
     return out;
+}
+
+const std::pair<long long, long long>* DataStore::groupOf(int level, long long row) const {
+    const GroupRanges& g = groupRanges(level);
+    auto it = std::upper_bound(g.begin(), g.end(), row, [](long long r, const auto& p) { return r < p.first; });
+    if (it == g.begin()) return nullptr;
+    --it;
+    return row <= it->second ? &*it : nullptr;
 }
 
 std::string DataStore::objectText(const Object& o, long long r, int groupLevel) const {
@@ -696,6 +749,7 @@ bool DataStore::objectVisible(const Object& o, long long r) const {
 }
 
 bool DataStore::createFromSelect(const std::string& sql, const std::string& name) {
+    const RowsChanged changed{rows_};
     reset();
     if (!tran_ || !tran_->isConnected()) {
         fail("no connected transaction");
@@ -739,6 +793,7 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
 }
 
 void DataStore::loadSaved(Layout l, ArgValues args, std::vector<db::Values> rows) {
+    const RowsChanged changed{rows_};
     setLayout(std::move(l));
     args_ = std::move(args);
     for (auto& r : rows) {

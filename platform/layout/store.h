@@ -40,8 +40,26 @@ struct Row {
     bool selected = false;
 };
 
+using GroupRanges = std::vector<std::pair<long long, long long>>;
+
+// The rows of a store (shared by stores that share their data), with what is worked out from
+// them once: the group ranges of each level and the aggregates already computed. Any change of
+// the rows drops both.
 struct RowBuffers {
     std::vector<Row> primary, filtered, deleted;
+    struct AggregateKey {
+        const void* node;
+        long long first, last;
+        int level;
+        long long page;
+        auto operator<=>(const AggregateKey&) const = default;
+    };
+    mutable std::map<std::pair<const void*, int>, GroupRanges> groups;  // by layout and level
+    mutable std::map<AggregateKey, db::Value> aggregates;
+    void changed() {
+        groups.clear();
+        aggregates.clear();
+    }
 };
 
 class DataStore {
@@ -110,8 +128,11 @@ public:
     // Evaluates an expression for a row (0 = no row). groupLevel > 0 makes plain aggregates
     // run over that group of the row; 0 over every row.
     Value evaluate(const Expression& e, long long row, int groupLevel = 0) const;
-    // Rows of each group of a level, as [first, last] 1-based pairs.
-    std::vector<std::pair<long long, long long>> groupRanges(int level) const;
+    // Rows of each group of a level, as [first, last] 1-based pairs, worked out once for the rows
+    // as they stand.
+    const GroupRanges& groupRanges(int level) const;
+    // The group of a level that holds a row; null when none.
+    const std::pair<long long, long long>* groupOf(int level, long long row) const;
     // The text an object shows in a row: texts with "&&" undone, columns and computed values
     // formatted.
     std::string objectText(const Object& o, long long row, int groupLevel = 0) const;
@@ -130,7 +151,7 @@ public:
     int nameIndex(const std::string& lowerName) const;  // column index, -1 when none
 
 private:
-    friend class RowScope;
+    friend class StoreScope;
     void applyFilterAndSort();
     void fail(const std::string& e) { error_ = e; }
     void checkRow(long long r) const;
@@ -150,6 +171,34 @@ private:
     int zoom_ = 100;
     std::string clock_;
     mutable std::map<std::string, std::map<std::string, std::string>> dropDowns_;  // column -> code -> text
+};
+
+// What an expression sees for one row of a store: its columns, computed fields and arguments,
+// aggregates over its group (a group level of 0: over every row), and the page numbers a
+// renderer gives it. Aggregates are kept in the store's rows, so a group total shown on every
+// row of its group is computed once.
+class StoreScope : public EvalScope {
+public:
+    StoreScope(const DataStore& s, long long row, int groupLevel, long long page = 1, long long pages = 1, int depth = 0)
+        : s_(s), row_(row), level_(groupLevel), page_(page), pages_(pages), depth_(depth) {}
+    bool lookup(const std::string& lowerName, Value& out) const override;
+    long long currentRow() const override { return row_; }
+    long long rowCount() const override;
+    void forEachRow(AggRange range, int group, const NodePtr& e,
+                    const std::function<void(const Value&)>& sink) const override;
+    Value aggregate(const Node& n, AggRange range, int group, const std::function<Value()>& compute) const override;
+    long long page() const override { return page_; }
+    long long pageCount() const override { return pages_; }
+    std::string now() const override;
+
+private:
+    // The rows an aggregate of this range runs over; false when the row is in no such group.
+    bool rangeOf(AggRange range, int group, long long& first, long long& last, int& level) const;
+    const DataStore& s_;
+    long long row_;
+    int level_;
+    long long page_, pages_;
+    int depth_;
 };
 
 }  // namespace tavo::layout

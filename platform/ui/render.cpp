@@ -274,26 +274,6 @@ struct Placed {
     double x = 0, w = 0;
 };
 
-class PageScope : public layout::EvalScope {
-public:
-    PageScope(const ReportDocument::Impl& d, long long row, int level, long long page, long long pages, int depth = 0)
-        : d_(d), row_(row), level_(level), page_(page), pages_(pages), depth_(depth) {}
-    bool lookup(const std::string& n, Value& out) const override;
-    long long currentRow() const override { return row_; }
-    long long rowCount() const override;
-    void forEachRow(layout::AggRange range, int group, const layout::NodePtr& e,
-                    const std::function<void(const Value&)>& sink) const override;
-    long long page() const override { return page_; }
-    long long pageCount() const override { return pages_; }
-    std::string now() const override;
-
-private:
-    const ReportDocument::Impl& d_;
-    long long row_;
-    int level_;
-    long long page_, pages_;
-    int depth_;
-};
 
 struct ReportDocument::Impl {
     const layout::DataStore& store;
@@ -303,8 +283,6 @@ struct ReportDocument::Impl {
     double scale = 1;       // content units to page points
     double contentW = 0;    // printable width in content units
     FontSpec baseFont;
-    // Group ranges per level (1-based), from the store's sorted rows.
-    std::vector<std::vector<std::pair<long long, long long>>> groups;
 
     BandSpec header, footer;
     std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
@@ -337,25 +315,19 @@ struct ReportDocument::Impl {
                 if (row < 1 || row > store.rowCount()) return {};
                 return QString::fromStdString(store.objectText(o, row, level));
             case ObjectKind::Compute: {
-                PageScope sc(*this, row, level, pageBase + page, pagesShown());
+                layout::StoreScope sc(store, row, level, pageBase + page, pagesShown());
                 return QString::fromStdString(layout::formatValue(o.expr.evaluate(sc), o.format));
             }
             default: return {};
         }
     }
     Value evaluate(const layout::Expression& e, long long row, int level, long long page) const {
-        PageScope sc(*this, row, level, pageBase + page, pagesShown());
+        layout::StoreScope sc(store, row, level, pageBase + page, pagesShown());
         return e.evaluate(sc);
     }
     size_t pageCountAll() const { return children.empty() && childPages.empty() ? pages.size() : childPages.size(); }
-    const std::pair<long long, long long>* groupOf(int level, long long row) const {
-        if (level < 1 || level > static_cast<int>(groups.size())) return nullptr;
-        const auto& g = groups[level - 1];
-        auto it = std::upper_bound(g.begin(), g.end(), row, [](long long r, const auto& p) { return r < p.first; });
-        if (it == g.begin()) return nullptr;
-        --it;
-        return row <= it->second ? &*it : nullptr;
-    }
+    // The group ranges are the store's, worked out once.
+    const std::pair<long long, long long>* groupOf(int level, long long row) const { return store.groupOf(level, row); }
 
     FontSpec fontFor(const Object& o, BandKind kind, bool title) const {
         FontSpec f = baseFont;
@@ -396,50 +368,6 @@ struct ReportDocument::Impl {
     mutable std::vector<PlacedCell>* record_ = nullptr;  // placedCells(): the cells being painted
 };
 
-bool PageScope::lookup(const std::string& n, Value& out) const {
-    const layout::Layout& l = d_.lay;
-    const int ci = d_.store.nameIndex(n);
-    if (ci >= 0) {
-        out = row_ >= 1 && row_ <= d_.store.rowCount() ? d_.store.row(row_).values[ci] : Value();
-        return true;
-    }
-    if (const layout::Computed* c = l.findComputed(n)) {
-        if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
-        PageScope inner(d_, row_, level_, page_, pages_, depth_ + 1);
-        out = c->expr.evaluate(inner);
-        return true;
-    }
-    const int ai = l.argumentIndex(n);
-    if (ai >= 0) {
-        const auto& args = d_.store.arguments();
-        out = static_cast<size_t>(ai) < args.size() ? args[ai].value : Value();
-        if (static_cast<size_t>(ai) < args.size() && args[ai].isList()) out = Value(args[ai].toString());
-        return true;
-    }
-    return false;
-}
-
-long long PageScope::rowCount() const { return d_.store.rowCount(); }
-
-void PageScope::forEachRow(layout::AggRange range, int group, const layout::NodePtr& e,
-                           const std::function<void(const Value&)>& sink) const {
-    long long first = 1, last = d_.store.rowCount();
-    const int level = range == layout::AggRange::Group ? group : range == layout::AggRange::All ? 0 : level_;
-    if (level > 0) {
-        const auto* g = d_.groupOf(level, row_);
-        if (!g) return;
-        first = g->first;
-        last = g->second;
-    }
-    for (long long r = first; r <= last; ++r) {
-        PageScope inner(d_, r, level_, page_, pages_, depth_ + 1);
-        sink(layout::evaluateNode(*e, inner));
-    }
-}
-
-std::string PageScope::now() const {
-    return d_.store.clock().empty() ? EvalScope::now() : d_.store.clock();
-}
 
 // Lines of a band by line number, cells in the order the layout lists them.
 static BandSpec bandSpec(const layout::Band* b, BandKind kind, int group) {
@@ -675,7 +603,6 @@ void ReportDocument::Impl::build() {
         // Without a nested report to show, the composite's own bands make its one page.
         if (!childPages.empty()) return;
     }
-    for (int g = 1; g <= static_cast<int>(lay.groups.size()); ++g) groups.push_back(store.groupRanges(g));
     buildStructure();
 
     // Texts of every band instance, in report order.
@@ -689,7 +616,7 @@ void ReportDocument::Impl::build() {
     contentW = printableW;  // provisional, for measuring free lines before the grid is known
     std::vector<layout::Slice> plan;
     const long long rows = store.rowCount();
-    const int levels = static_cast<int>(groups.size());
+    const int levels = static_cast<int>(lay.groups.size());
     struct Pending {
         const BandSpec* band;
         long long row;

@@ -364,3 +364,33 @@ INSTANTIATE_TEST_SUITE_P(Backends, Store, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 
 }  // namespace
+
+// A group total on every row is worked out once per group and follows every change of the rows:
+// an edit, a sort that regroups them, a filter, a deleted row.
+TEST(StoreScope, GroupTotalsFollowTheRows) {
+    DataStore s;
+    s.loadSaved(parseLayout("name: g\ncolumns: [{name: d, type: string}, n]\n"
+                            "computed:\n  - {name: share, expression: \"n / Sum(n for group 1)\"}\n"
+                            "  - {name: total, expression: \"Sum(n for group 1)\"}\n"
+                            "groups:\n  - {by: [d]}\nbands:\n  detail:\n    - {column: d}\n",
+                            "g.yaml"),
+                {}, {{"a", 1LL}, {"a", 3LL}, {"b", 5LL}, {"a", 6LL}});
+    auto totals = [&] {
+        std::string out;
+        for (long long r = 1; r <= s.rowCount(); ++r) out += s.getItem(r, "total").toString() + " ";
+        return out;
+    };
+    EXPECT_EQ(totals(), "4 4 5 6 ");
+    EXPECT_EQ(s.getItem(2, "share").toDouble(), 0.75);
+    ASSERT_EQ(s.setItem(2, "n", Value(7LL)), 1);
+    EXPECT_EQ(totals(), "8 8 5 6 ");
+    ASSERT_EQ(s.setSort("d A"), 1);
+    ASSERT_EQ(s.sort(), 1);
+    EXPECT_EQ(totals(), "14 14 14 5 ");
+    ASSERT_EQ(s.setFilter("n > 1"), 1);
+    ASSERT_EQ(s.filter(), 1);
+    EXPECT_EQ(totals(), "13 13 5 ");
+    ASSERT_EQ(s.deleteRow(1), 1);
+    EXPECT_EQ(totals(), "6 5 ");
+    EXPECT_EQ(s.groupRanges(1), (GroupRanges{{1, 1}, {2, 2}}));
+}
