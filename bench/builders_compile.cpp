@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "builders/count.h"
+#include "builders/school/attributes.h"
 #include "builders/school/distribution.h"
 #include "builders/school/facilities.h"
 #include "builders/school/year_base.h"
@@ -86,14 +87,21 @@ std::string countFloor(const builders::CountBuilder& b) {
         cls += " END";
         cond = cond.empty() ? any : "(" + cond + ") AND (" + any + ")";
     }
-    std::string s = "SELECT SUBSTR(k.SchCd, 1, 6), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
+    // The groups: the block, and its management and area unless the member counts a block as one.
+    std::string groups = "SUBSTR(" + b.codeColumn + ", 1, 6)";
+    if (b.grouped) groups += ", COALESCE(k." + b.mgtColumn + ", 9), COALESCE(k." + b.rurColumn + ", 9)";
+    std::string s = "SELECT " + groups;
     if (!cls.empty()) s += ", " + cls;
     for (const auto& c : b.columns)
-        s += ", SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " +
-             (b.sumColumn.empty() ? std::string("1") : "COALESCE(" + b.sumColumn + ", 0)") + " ELSE 0 END)";
+        s += ", " + (!c.measure.empty() ? c.measure
+                                        : "SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) +
+                                              " THEN " +
+                                              (b.sumColumn.empty() ? std::string("1")
+                                                                   : "COALESCE(" + b.sumColumn + ", 0)") +
+                                              " ELSE 0 END)");
     s += " FROM " + b.from + " WHERE k.Ac_Year = ?";
     if (!cond.empty()) s += " AND (" + cond + ")";
-    s += " GROUP BY SUBSTR(k.SchCd, 1, 6), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9)";
+    s += " GROUP BY " + groups;
     if (!cls.empty()) s += ", " + cls;
     return s;
 }
@@ -141,6 +149,21 @@ const std::string kBase2k6Floor =
     itemTotals() +
     ") i ON i.SchCd = k.SchCd "
     "WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
+
+// The older base table reads the school's row with its building, totals and teachers; its teacher
+// recount reads the year's base rows, their schools' codes and teachers.
+const std::string kTeachersBySchool =
+    "SELECT SchCd, SUM(CASE WHEN Sex = 1 THEN 1 ELSE 0 END) AS m, SUM(CASE WHEN Sex = 2 THEN 1 ELSE 0 END) AS f, "
+    "SUM(CASE WHEN COALESCE(Sex, 9) = 9 THEN 1 ELSE 0 END) AS nr FROM KARVO_Teacher WHERE Ac_Year = ? GROUP BY SchCd";
+const std::string kOlderBaseFloor =
+    "SELECT k.SchCd, COALESCE(k.SchCat, 9), COALESCE(b.ClRooms, 0), t.C1_TOTB, t.C8_TOTG, tc.m, tc.f, tc.nr "
+    "FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
+    "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year LEFT JOIN (" +
+    kTeachersBySchool + ") tc ON tc.SchCd = k.SchCd WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 0) = 0";
+const std::string kRecountFloor =
+    "SELECT a.SchCd, tc.m, tc.f, tc.nr FROM KARVO_R_AnaRepByMCR a JOIN KARVO_KeyVar k ON k.SchCd = a.SchCd AND "
+    "k.Ac_Year = a.Ac_Year AND COALESCE(k.SchMgt, 9) = a.SchMgt LEFT JOIN (" +
+    kTeachersBySchool + ") tc ON tc.SchCd = a.SchCd WHERE a.Ac_Year = ?";
 
 // The floor in one process, as the builders work: PostgreSQL would read the year with parallel
 // workers, which no data-changing statement of a builder can have.
@@ -239,7 +262,8 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
     tr.commit();
     std::vector<const builders::CountBuilder*> members = {&school_year::schoolsByTeachers()};
     for (const auto& b : school::facilityBuilders()) members.push_back(&b);
-    for (const auto* family : {&school::distributionBuilders(), &teacher::profileBuilders()})
+    for (const auto* family :
+         {&school::distributionBuilders(), &teacher::profileBuilders(), &school::attributeBuilders()})
         for (const auto& b : *family) members.push_back(&b);
     for (const auto* b : members) {
         if (!chosen(b->name)) continue;
@@ -251,6 +275,17 @@ void bench(const std::string& label, const std::string& conn, int schools, bool 
             l.statements = overDistricts([&] { builders::runCount(ctx, *b, kYear, builders::Mode::Statements); });
         lines.push_back(l);
     }
+    // The older base table of each district, then its teacher recount over every state at once (the
+    // purges are left out: they delete the census the next run reads).
+    if (chosen("f_sch_anarepbymcr"))
+        lines.push_back({"f_sch_anarepbymcr", overDistricts([&] { ctx.call("f_sch_anarepbymcr", {kYear}); }),
+                         floorScan(tr, kOlderBaseFloor, 2)});
+    if (chosen("f_sch_anarepbymcr_tch"))
+        lines.push_back({"f_sch_anarepbymcr_tch", best([&] {
+                             db::DurableAtEnd durable(tr);
+                             ctx.call("f_sch_anarepbymcr_tch", {kYear});
+                         }),
+                         floorScan(tr, kRecountFloor, 2)});
     const double commits = commitCost(tr, districts.size());
     std::printf("one write and commit per district: %.3f s in all\n", commits);
     double tb = 0, tf = 0, worst = 0;
