@@ -497,7 +497,7 @@ private:
             for (int c = 1; c <= 12; ++c)
                 for (int x = 0; x < 2; ++x) muslim.add("C" + std::to_string(c) + (x ? "_G" : "_B"), enr[c][x] * 8 / 100);
             insert("KARVO_Enrolment09", muslim);
-            if (enr[5][0] + enr[5][1] + enr[8][0] + enr[8][1] > 0) {
+            if (enr[5][0] + enr[5][1] + enr[8][0] + enr[8][1] + enr[10][0] + enr[10][1] + enr[12][0] + enr[12][1] > 0) {
                 for (int item = 1; item <= 4; ++item) {
                     Row ex;
                     ex.add("SchCd", s.code).add("Ac_Year", year).add("ItemId", item);
@@ -510,6 +510,12 @@ private:
                                 const int v = item == 1 ? enrol : item == 2 ? appear : item == 3 ? pass : pass * 2 / 5;
                                 ex.add("C" + std::to_string(c) + (x ? "G_" : "B_") + names[g], v);
                             }
+                        }
+                    for (int c : {10, 12})  // the general group only
+                        for (int x = 0; x < 2; ++x) {
+                            const int enrol = byGroup[0][c][x], appear = enrol - enrol / 25, pass = appear * 4 / 5;
+                            const int v = item == 1 ? enrol : item == 2 ? appear : item == 3 ? pass : pass / 3;
+                            ex.add("C" + std::to_string(c) + (x ? "G_GEN" : "B_GEN"), v);
                         }
                     insert("KARVO_Examination09", ex);
                 }

@@ -172,7 +172,8 @@ void pupils(std::vector<db::TableDef>& out) {
     out.push_back(schoolTable("KARVO_NewAdmGrd1", {count("Age4_B"), count("Age4_G"), count("Age5_B"), count("Age5_G"),
                                                    count("Age6_B"), count("Age6_G"), count("Age7_B"), count("Age7_G")}));
     out.push_back(schoolTable("KARVO_ExamResult",
-                              expand("C#_$@", {"5", "7"}, {"Enrol", "Appear", "Pass", "M60"})));
+                              concat({expand("C#_$@", {"5", "7"}, {"Enrol", "Appear", "Pass", "M60"}),
+                                      {num("Checkbit", 1)}})));
     {
         Cols c;
         for (const char* cls : {"5", "7"})
@@ -190,6 +191,8 @@ void pupils(std::vector<db::TableDef>& out) {
             for (const char* s : {"B", "G"})
                 for (const char* g : {"Gen", "SC", "ST", "OBC", "Min"})
                     c.push_back(count(std::string("C") + cls + s + "_" + g));
+        for (const char* cls : {"10", "12"})
+            for (const char* s : {"B", "G"}) c.push_back(count(std::string("C") + cls + s + "_GEN"));
         c.insert(c.begin(), notNull(num("ItemId", 2)));
         out.push_back(schoolTable("KARVO_Examination09", std::move(c), {"ItemId"}));
     }

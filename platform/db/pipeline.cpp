@@ -77,6 +77,8 @@ int Pipeline::run(Transaction& src, Transaction& dst, const Values& args) {
         if (!Dialect::checkIdentifier(c)) return kPipeBadTableSyntax;
     for (const auto& k : def_.keyColumns)
         if (!Dialect::checkIdentifier(k)) return kPipeBadTableSyntax;
+    for (const auto& d : def_.insertDefaults)
+        if (!Dialect::checkIdentifier(d.first)) return kPipeBadTableSyntax;
 
     // The retrieval arguments bind by name, whatever order the SELECT mentions them in.
     const ParsedSql parsed = rewritePlaceholders(def_.sourceSql, [](int) { return std::string("?"); });
@@ -100,6 +102,8 @@ int Pipeline::run(Transaction& src, Transaction& dst, const Values& args) {
     const std::vector<std::string> existing = tableColumns(dst, def_.destinationTable);
     for (const auto& c : def_.destinationColumns)
         if (std::find(existing.begin(), existing.end(), lower(c)) == existing.end()) return kPipeColumnMismatch;
+    for (const auto& d : def_.insertDefaults)
+        if (std::find(existing.begin(), existing.end(), lower(d.first)) == existing.end()) return kPipeColumnMismatch;
     std::vector<size_t> keyIndex;
     for (const auto& k : def_.keyColumns) {
         auto it = std::find_if(def_.destinationColumns.begin(), def_.destinationColumns.end(),
@@ -121,8 +125,10 @@ int Pipeline::run(Transaction& src, Transaction& dst, const Values& args) {
 
     // The destination statements.
     const std::string& table = def_.destinationTable;
-    const std::string insertSql = "INSERT INTO " + table + " (" + join(def_.destinationColumns, ", ") + ") VALUES (" +
-                                  join(std::vector<std::string>(ncols, "?"), ", ") + ")";
+    std::vector<std::string> insertCols = def_.destinationColumns;
+    for (const auto& d : def_.insertDefaults) insertCols.push_back(d.first);
+    const std::string insertSql = "INSERT INTO " + table + " (" + join(insertCols, ", ") + ") VALUES (" +
+                                  join(std::vector<std::string>(insertCols.size(), "?"), ", ") + ")";
     std::vector<std::string> setCols, keyCols;
     std::vector<size_t> setIndex;
     for (size_t i = 0; i < ncols; ++i) {
@@ -171,7 +177,15 @@ int Pipeline::run(Transaction& src, Transaction& dst, const Values& args) {
                 done = rc == 0 && dst.SQLNRows > 0;
             }
         }
-        if (rc == 0 && !done) rc = dst.execute(insertSql, row);
+        if (rc == 0 && !done) {
+            if (def_.insertDefaults.empty()) {
+                rc = dst.execute(insertSql, row);
+            } else {
+                Values b = row;
+                for (const auto& d : def_.insertDefaults) b.push_back(d.second);
+                rc = dst.execute(insertSql, b);
+            }
+        }
         if (rc != 0) {
             const ErrorClass cls = dst.errorClass();
             if (cls == ErrorClass::Connection) {

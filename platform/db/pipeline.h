@@ -9,6 +9,7 @@
 // start() returns 1 when the copy ran to its end (rows that failed are listed in errors()), or one
 // of the negative codes below; pipeErrorText() gives each code's text.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/value.h"
@@ -29,6 +30,9 @@ struct PipeDefinition {
     PipeType type = PipeType::Insert;
     int commitEvery = 100;  // written rows between commits; 0 commits once at the end
     int maxErrors = 100;    // rows in error that stop the copy; 0 never stops
+    // Destination columns that no source column feeds, with the value an inserted row takes; an
+    // updated row keeps its own.
+    std::vector<std::pair<std::string, Value>> insertDefaults;
 };
 
 // Return codes of Pipeline::start.

@@ -46,6 +46,7 @@ struct Globals {
     std::optional<std::int32_t> iilevel;
 
     // ---- builders ----
+    std::int32_t pipecounter = 0;  // shown by the transfers' status line, set by the host
 
     // ---- reports ----
 };
