@@ -1,3 +1,4 @@
+#include "builders/teacher/by_category.h"
 #include "builders/teacher/exam_views.h"
 #include "builders/teacher/frame.h"
 #include "builders/teacher/k2k_transfer.h"
@@ -9,6 +10,7 @@ namespace tavo::teacher {
 // repeater views, the refill and the transfers by name.
 void registerAll(rt::Registry& reg) {
     for (const auto& b : profileBuilders()) builders::registerCount(reg, b, "tallysch");
+    registerCategoryBuilders(reg);
     registerExamViews(reg);
     registerTransfers(reg);
 }

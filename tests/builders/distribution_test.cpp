@@ -324,6 +324,47 @@ TEST_P(Distribution, FailedTeacherUpdateStopsWithItsColumn) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_TRepByMCR WHERE RepId = 21"), 0);
 }
 
+// The counts by school category: T-1 from the base table's teacher totals by sex, T-75 and T-76
+// its pupils and classrooms in the male columns (SeqId 0), T-4 and T-26 the trained teachers of
+// the census (T-26 without para teachers or teachers of no category), the para teachers (report 2)
+// and their school aggregate (school report 51), the schools of each district row by their number
+// of teachers (school report 2).
+TEST_P(Distribution, SchoolCategoryCells) {
+    fillBase();
+    // Trained: S1's first four teachers and S5's; S3's training figures cancel out.
+    exec("UPDATE KARVO_Teacher SET Trn_Crc = 1 WHERE SchCd = '09010100101' AND SlNo < 5");
+    exec("UPDATE KARVO_Teacher SET Trn_Diet = 1 WHERE SchCd = '09010100203'");
+    exec("UPDATE KARVO_Teacher SET Trn_Other = 2, Trn_Brc = -2 WHERE SchCd = '09010100201'");
+    ASSERT_EQ(tran.commit(), 0);
+    const char* male = "Cat1_M + Cat2_M + Cat3_M + Cat4_M + Cat5_M + Cat9_M";
+    const char* bySex = "Cat1_M + Cat1_F + Cat2_M + Cat2_F + Cat3_M + Cat3_F + Cat4_M + Cat4_F + Cat5_M + Cat5_F + "
+                        "Cat9_M + Cat9_F";
+    check({{"f_tch_byschcat", 1, {1},
+            {{1, 1, 1, "Cat1_M", 13}, {1, 1, 1, "Cat1_F", 2}, {1, 1, 1, "Cat2_F", 1}, {1, 9, 2, "Sex9", 1}}},
+           {"f_tch_paratchbyschcat", 2, {1}, {{1, 1, 1, "Cat1_M", 1}, {1, 9, 9, "Cat9_F", 1}}}},
+          "KARVO_R_TRepByMCR", kTeacherSum);
+    // The aggregate of the para-teacher run just checked.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 51 AND SeqId = 1"), 42);
+    EXPECT_EQ(count("SELECT Cat1 FROM KARVO_R_SRepByMCR WHERE RepId = 51 AND DistCd = '090101' AND MgtId = 1 AND "
+                    "RurUrb = 1"),
+              1);
+    EXPECT_EQ(count("SELECT Cat9 FROM KARVO_R_SRepByMCR WHERE RepId = 51 AND DistCd = '090101' AND MgtId = 9 AND "
+                    "RurUrb = 9"),
+              1);
+    EXPECT_EQ(count("SELECT SUM(Cat1 + Cat2 + Cat3 + Cat4 + Cat5 + Cat9) FROM KARVO_R_SRepByMCR WHERE RepId = 51"), 2);
+    check({{"f_tch_ptrbyschcat", 75, {0}, {{0, 1, 1, "Cat1_M", 502}, {0, 1, 1, "Cat2_M", 120}, {0, 9, 2, "Cat5_M", 14}}},
+           {"f_tch_clsbyschcat", 76, {0}, {{0, 1, 1, "Cat1_M", 14}, {0, 1, 1, "Cat2_M", 2}, {0, 9, 2, "Cat5_M", 16}}}},
+          "KARVO_R_TRepByMCR", male);
+    check({{"f_tch_bytrained", 4, {1}, {{1, 1, 1, "Cat1_M", 2}, {1, 1, 1, "Cat1_F", 1}, {1, 9, 9, "Cat9_M", 1}}},
+           {"f_tch_bytrained_xcludingpara", 26, {1}, {{1, 1, 1, "Cat1_M", 1}, {1, 9, 9, "Cat9_M", 1}}}},
+          "KARVO_R_TRepByMCR", bySex);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_TRepByMCR WHERE Sex9 IS NOT NULL OR Cat1_F IS NULL"), 0);
+    const std::vector<Cell> byTeachers = {
+        {6, 1, 1, "Cat1", 1}, {1, 1, 1, "Cat1", 1}, {2, 1, 1, "Cat1", 1}, {1, 9, 2, "Cat2", 1}, {2, 9, 9, "Cat9", 2}};
+    check({{"f_tch_avgtchpersch", 2, upTo(12), byTeachers}, {"f_tch_avgparatchpersch", 2, upTo(12), byTeachers}},
+          "KARVO_R_SRepByMCR", kSchoolSum, "0901", {"0901"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Distribution, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
