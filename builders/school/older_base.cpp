@@ -26,10 +26,12 @@ const char* kTeacherSums =
     "SUM(CASE WHEN Sex = 2 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS f, "
     "SUM(CASE WHEN COALESCE(Sex, 9) = 9 AND SlNo IS NOT NULL THEN 1 ELSE 0 END) AS nr";
 
-const char* kBlockCodes = "SUBSTR(#.SchCd, 1, 6) = :blk AND #.SchCd >= :blk AND #.SchCd < :nxt";
-
-std::string blockCodes(const std::string& alias) {
-    std::string s = kBlockCodes;
+// The block's codes: the prefix test and the range that lets the index find them. A server gets
+// the test wrapped so that its planner does not count it on top of the range it repeats (it would
+// expect a handful of schools and look each one up in the joined tables).
+std::string blockCodes(const std::string& alias, bool server) {
+    std::string s = server ? "COALESCE(SUBSTR(#.SchCd, 1, 6) = :blk, FALSE) AND #.SchCd >= :blk AND #.SchCd < :nxt"
+                           : "SUBSTR(#.SchCd, 1, 6) = :blk AND #.SchCd >= :blk AND #.SchCd < :nxt";
     for (size_t p; (p = s.find('#')) != std::string::npos;) s.replace(p, 1, alias);
     return s;
 }
@@ -37,7 +39,7 @@ std::string blockCodes(const std::string& alias) {
 // The block's base rows: every school of the year that is not closed (status 0 or not
 // recorded), with its teachers. An empty category, management or area is stored as 9 (not
 // recorded): the table takes no empty code, and one school's gap must not cost its block.
-std::string blockInsert() {
+std::string blockInsert(bool server) {
     return "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Tot_Cls, Enr_B, Enr_G, Tch_M, "
            "Tch_F, Tch_NR) SELECT k.SchCd, k.Ac_Year, COALESCE(k.SchCat, 9), COALESCE(k.SchMgt, 9), "
            "COALESCE(k.RurUrb, 9), COALESCE(b.ClRooms, 0), " +
@@ -46,8 +48,8 @@ std::string blockInsert() {
            "LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year "
            "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year "
            "LEFT JOIN (SELECT x.SchCd, " +
-           kTeacherSums + " FROM KARVO_Teacher x WHERE x.Ac_Year = :yr AND " + blockCodes("x") +
-           " GROUP BY x.SchCd) tc ON tc.SchCd = k.SchCd WHERE " + blockCodes("k") +
+           kTeacherSums + " FROM KARVO_Teacher x WHERE x.Ac_Year = :yr AND " + blockCodes("x", server) +
+           " GROUP BY x.SchCd) tc ON tc.SchCd = k.SchCd WHERE " + blockCodes("k", server) +
            " AND k.Ac_Year = :yr AND COALESCE(k.SchStatus, 0) = 0";
 }
 
@@ -72,7 +74,7 @@ void olderBaseTable(rt::Context& ctx, const std::string& year) {
         return;
     std::vector<Block> blocks;
     if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return;
-    const std::string insert = blockInsert();
+    const std::string insert = blockInsert(r.tr.backend() == db::BackendKind::PostgreSQL);
     for (const auto& b : blocks) {
         r.enterBlock(b, true);
         r.status("Preparing database");
