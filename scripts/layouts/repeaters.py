@@ -3,32 +3,14 @@
 # The layout files are generated: edit this script and run it from the repository root,
 #   python3 scripts/layouts/repeaters.py layouts/viewmaker
 import os, sys
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tabular import AREA, q, obj, footer
 OUT = sys.argv[1]
 ROMAN = ["I","II","III","IV","V","VI","VII","VIII","IX","X","XI","XII"]
 FIG = [f"c{n}_{s}" for n in range(1, 13) for s in ("b", "g")]
-AREA = " If( TRur = 1, 'Rural Areas', If( TRur = 2, 'Urban Areas', If( IsNull( TRur ),  'All Areas','')))"
 CMP_TITLE = "C o m p a r e    R e p e a t e r s      b y      C a s t e    a n d    R e p e a t e r s    b y      R e a s o n s"
 RSN_TITLE = "R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n"
-
-def q(s):
-    return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
-
-def obj(**kw):
-    order = ["text", "column", "expression", "name", "format", "color", "background", "visible", "font", "align", "row", "over"]
-    parts = []
-    for k in order:
-        if k in kw:
-            v = kw[k]
-            if isinstance(v, list): parts.append(f"{k}: [{', '.join(v)}]")
-            elif k == "over" or isinstance(v, int): parts.append(f"{k}: {v}")
-            else: parts.append(f"{k}: {q(v)}")
-    return "    - {" + ", ".join(parts) + "}"
-
-def footer():
-    return ["  footer:",
-            obj(expression="today()", format="dd, mmmm yyyy hh:mm AM/PM", name="print_date"),
-            obj(text="TAVO reports module", name="ver_t"),
-            obj(expression="'Page ' + page() + ' of ' + pageCount()", name="page_t", align="right")]
 
 def grid(first):
     # the table's columns: the detail's leading cell, then the 24 figures

@@ -1,0 +1,215 @@
+// The generated block-level layouts of the blockcard library (block summaries and distribution
+// bands) on a small compiled census, on every backend: each retrieves with the arguments its
+// dispatcher passes, and the figures follow from the schools' rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "platform/db/schema.h"
+#include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
+#include "tests/support/proof_fixtures.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+const Value null;
+const char* kFolder = TAVO_SOURCE_DIR "/layouts/blockcard";
+
+// District 2901 Alpha: blocks North (Amber, Birch and the closed Elm), South (Cedar) and Empty
+// (no school); district 2902 Beta: block East (Delta). The code tables are the census's own. Birch has no building row and no master
+// row: every facility it is tested on reads as not answered.
+void fillCensus(db::Transaction& tr) {
+    ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
+    ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
+        << tr.SQLErrText;
+    const char* rows[] = {
+        "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
+        "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
+        "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
+        "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290102', 'South', '2901')",
+        "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290103', 'Empty', '2901')",
+        "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
+    };
+    for (const char* sql : rows) test::run(tr, sql);
+    struct School {
+        const char* code;
+        const char* block;
+        int status, type, mgt, enrB, enrG, tchM, tchF, tchNr, cls;
+    } schools[] = {
+        {"29010100101", "290101", 0, 2, 1, 30, 11, 2, 0, 0, 1},     // Amber: 41 pupils, 2 teachers (PTR 20.5)
+        {"29010100201", "290101", 0, 3, 1, 0, 0, 0, 0, 0, 0},       // Birch: empty, no building row
+        {"29010100102", "290101", 1, 1, 1, 900, 99, 9, 9, 9, 9},    // Elm: closed
+        {"29010200101", "290102", 0, 2, 2, 100, 100, 0, 1, 1, 2},   // Cedar: PTR 100
+        {"29020100101", "290201", 0, 1, 1, 3, 2, 1, 0, 0, 1},       // Delta
+    };
+    for (const auto& s : schools) {
+        test::run(tr, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, BlkCd, DistCd, SchStatus, SchType, SchMgt, SchCat) "
+                      "VALUES (?, '2012-13', ?, ?, ?, ?, ?, 1)",
+                  {Value(s.code), Value(s.block), Value(std::string(s.code, 4)), Value(s.status), Value(s.type),
+                   Value(s.mgt)});
+        test::run(tr, "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Enr_B, Enr_G, Tch_M, "
+                      "Tch_F, Tch_Nr, Tot_Cls) VALUES (?, '2012-13', 1, ?, 1, ?, ?, ?, ?, ?, ?)",
+                  {Value(s.code), Value(s.mgt), Value(s.enrB), Value(s.enrG), Value(s.tchM), Value(s.tchF),
+                   Value(s.tchNr), Value(s.cls)});
+    }
+    test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water, Toilet_G) VALUES ('29010100101', '2012-13', 1, 1)");
+    test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water, Toilet_G) VALUES ('29010200101', '2012-13', 5, 0)");
+    test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES ('29020100101', '2012-13', 1)");
+    test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, EstdYear) VALUES ('29010100101', '2012-13', 2010)");
+    test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, EstdYear) VALUES ('29010200101', '2012-13', 0)");
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+}
+
+// The layouts the block generator writes, by name.
+std::vector<std::string> generatedLayouts() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(kFolder)) {
+        std::ifstream f(e.path());
+        std::string first;
+        std::getline(f, first);
+        if (first.find("scripts/layouts/block_tables.py") != std::string::npos) out.push_back(e.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class BlockcardLayouts : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<test::TestDb>(GetParam());
+        db_->connect(tr_);
+        ASSERT_NO_FATAL_FAILURE(fillCensus(tr_));
+        reg_.addLayoutFolder(kFolder, "blockcard");
+    }
+    // The arguments the school dispatcher passes for a layout of this variant.
+    static ArgValues dispatcherArgs(const std::string& layout, const Value& mgt = null) {
+        ArgValues a = {"2901", "2012-13", null, mgt, null};
+        if (layout.ends_with("_blk_g")) a[3] = mgt.isNull() ? std::vector<Value>{Value(1), Value(2)} : std::vector<Value>{mgt};
+        if (layout.find("enrless50") != std::string::npos) a.emplace_back(Value(50));
+        if (layout.find("0femtch") != std::string::npos) a.emplace_back(Value(0));
+        return a;
+    }
+    std::unique_ptr<DataStore> retrieve(const std::string& layout, const ArgValues& args) {
+        auto s = std::make_unique<DataStore>(&reg_);
+        EXPECT_TRUE(s->setDataObject(layout)) << layout << ": " << s->lastError();
+        s->setTransObject(&tr_);
+        EXPECT_GE(s->retrieve(args), 0) << layout << ": " << s->lastError();
+        return s;
+    }
+    // The figures of a column by block name, in block order ("North=2 South=1").
+    static std::string byBlock(const DataStore& s, const std::string& column) {
+        std::string out;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            out += (out.empty() ? "" : " ") + s.getItem(r, "blkname").toString() + "=" + s.getItem(r, column).toString();
+        return out;
+    }
+
+    std::unique_ptr<test::TestDb> db_;
+    db::Transaction tr_;
+    rt::Registry reg_;
+};
+
+TEST_P(BlockcardLayouts, EveryLayoutRetrievesWithItsDispatcherArguments) {
+    const std::vector<std::string> layouts = generatedLayouts();
+    EXPECT_GE(layouts.size(), 100u);
+    for (const std::string& name : layouts) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name, dispatcherArgs(name));
+        const Layout& l = *s->layout();
+        EXPECT_NE(l.findObject("t_tableno"), nullptr);
+        EXPECT_EQ(l.findObject("t_mgt") != nullptr, name.ends_with("_g"));
+        if (name.ends_with("_blk") || name.ends_with("_blk_g")) {
+            // every block of the district, a block without a passing school at zero
+            EXPECT_EQ(byBlock(*s, "district_name"), "Empty=Alpha North=Alpha South=Alpha");
+        } else {
+            EXPECT_TRUE(name.ends_with("_blk_all"));
+            // only blocks with a passing school, but the summary of every school lists every block
+            if (name != "dw_rep_enrtch_summary_blk_all")
+                for (long long r = 1; r <= s->rowCount(); ++r) EXPECT_NE(s->getItem(r, "blkname").toString(), "Empty");
+        }
+        // each school of a distribution in one band at most (in this census, in exactly one)
+        if (l.columnIndex("total_schools") >= 0)
+            for (long long r = 1; r <= s->rowCount(); ++r) {
+                double bands = 0;
+                for (const char* c : {"tot_enr0", "totenr_1_20", "totenr_21_60", "totenr_61_100", "totenr_101_140",
+                                      "totenr_141_220", "totenr_221_300", "totenr_more300"})
+                    if (l.columnIndex(c) >= 0) bands += s->getItem(r, c).toDouble();
+                EXPECT_EQ(bands, s->getItem(r, "total_schools").toDouble()) << "row " << r;
+            }
+    }
+}
+
+TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
+    struct Case {
+        const char* layout;
+        const char* column;
+        const char* figures;
+        Value mgt = null;
+    } cases[] = {
+        // every school in operation; the closed one never counts
+        {"dw_rep_enrtch_summary_blk", "schools", "Empty=0 North=2 South=1"},
+        {"dw_rep_enrtch_summary_blk", "total_enrolment", "Empty=0 North=41 South=200"},
+        {"dw_rep_enrtch_summary_blk", "total_teachers", "Empty=0 North=2 South=2"},
+        {"dw_rep_enrtch_summary_blk_all", "schools", "Empty=0 North=2 South=1 East=1"},
+        {"dw_rep_enrtch_summary_blk_g", "schools", "Empty=0 North=0 South=1", Value(2)},
+        {"dw_rep_enrtch_summary_blk", "schools", "Empty=0 North=0 South=1", Value(2)},
+        // a school without a building row reads its water as not answered
+        {"dw_rep_schwithoutwater_blk", "schools", "Empty=0 North=1 South=1"},
+        {"dw_rep_schwithwater_blk", "schools", "Empty=0 North=1 South=0"},
+        {"dw_rep_schwithwater_blk_all", "schools", "North=1 East=1"},
+        // the variants keep their own tests: "= 0" in the district, "2 or 9" over all districts
+        {"dw_rep_schwithouttoiletg_blk", "schools", "Empty=0 North=0 South=1"},
+        {"dw_rep_schwithouttoiletg_blk_all", "schools", "North=1"},
+        {"dw_rep_schwithptrmore100_blk", "schools", "Empty=0 North=0 South=1"},
+        {"dw_rep_schwithenrless50_blk", "schools", "Empty=0 North=2 South=0"},
+        {"dw_rep_schwithoutteacher_blk", "schools", "Empty=0 North=1 South=0"},
+        // ratios banded unrounded, schools without teachers left out
+        {"dw_rep_schbyptr_blk", "total_schools", "Empty=0 North=1 South=1"},
+        {"dw_rep_schbyptr_blk", "totenr_1_20", "Empty=0 North=1 South=0"},
+        {"dw_rep_schbyptr_blk", "totenr_101_140", "Empty=0 North=0 South=1"},
+        {"dw_rep_schbyptr_blk", "tot_enr0", "Empty=0 North=0 South=0"},
+        // age: the district list leaves out a school without a year; the all-district list puts it over
+        // 100, a school without a master row (Birch, Delta) among them
+        {"dw_rep_schbyage_blk", "total_schools", "Empty=0 North=1 South=0"},
+        {"dw_rep_schbyage_blk", "tot_enr0", "Empty=0 North=1 South=0"},
+        {"dw_rep_schbyage_blk_all", "totenr_more300", "North=1 South=1 East=1"},
+        {"dw_rep_schbycls_blk", "totenr_1_20", "Empty=0 North=1 South=0"},
+        {"dw_rep_schbycls_blk", "tot_enr0", "Empty=0 North=1 South=0"},
+        {"dw_rep_schbyenr_blk", "totenr_141_220", "Empty=0 North=0 South=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.column);
+        auto s = retrieve(c.layout, dispatcherArgs(c.layout, c.mgt));
+        EXPECT_EQ(byBlock(*s, c.column), c.figures);
+    }
+}
+
+TEST(BlockcardGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
+    test::TempDir out;
+    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/block_tables.py " + out.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+        ++n;
+        std::ifstream a(e.path()), b(std::string(kFolder) + "/" + e.path().filename().string());
+        std::stringstream sa, sb;
+        sa << a.rdbuf();
+        sb << b.rdbuf();
+        EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
+    }
+    EXPECT_EQ(n, static_cast<int>(generatedLayouts().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BlockcardLayouts, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
