@@ -3,7 +3,9 @@
 // card), each measured and page-broken (ReportDocument), then written to PDF. Layouts and rows
 // are made here; no database.
 //
-//   build/bench/bench_render [rows] [cards]      (62000 rows: about 3,000 pages)
+//   build/bench/bench_render [rows] [cards] [census]     (62000 rows: about 3,000 pages)
+// With a census database (made by `tavo demo-db`), also a district report retrieved from it and
+// paginated: dw_rep_enrbycaste_dst for 2012-13.
 // Prints each report's times and, at the end, the peak memory of the run.
 #include <QApplication>
 #include <sys/resource.h>
@@ -14,7 +16,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/db/transaction.h"
 #include "platform/layout/layout.h"
+#include "platform/runtime/registry.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
 
@@ -149,6 +153,25 @@ int main(int argc, char** argv) {
     }
     card.loadSaved(layout::parseLayout(cardLayout(), "b_cards.yaml"), {layout::ArgValue("2010-11")}, std::move(cardRows));
     run("report cards", card, dir + "/bench_render_cards.pdf");
+    if (argc > 3) {
+        db::Transaction tr;
+        if (tr.connect({std::string("sqlite:") + argv[3], {}, {}}) != 0) {
+            std::fprintf(stderr, "connect: %s\n", tr.SQLErrText.c_str());
+            return 1;
+        }
+        rt::Registry reg;
+        reg.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
+        layout::DataStore dst(&reg);
+        if (!dst.setDataObject("dw_rep_enrbycaste_dst")) return 1;
+        dst.setTransObject(&tr);
+        const auto t0 = std::chrono::steady_clock::now();
+        const long long n = dst.retrieve({layout::ArgValue("2012-13"), layout::ArgValue(db::Value()),
+                                          layout::ArgValue(db::Value()), layout::ArgValue(db::Value())});
+        const double retrieved = since(t0);
+        const ui::ReportDocument doc(dst, {100, false});
+        std::printf("district report (enrolment by caste) %lld rows %d pages   retrieve %.3f s   retrieve+paginate %.3f s\n", n,
+                    doc.pageCount(), retrieved, since(t0));
+    }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak memory %.1f MB\n", static_cast<double>(ru.ru_maxrss) / 1024.0);
