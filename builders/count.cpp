@@ -8,6 +8,7 @@ namespace tavo::builders {
 namespace {
 
 std::string unionOf(const std::vector<int>& values, const char* alias) {
+    if (values.empty()) return std::string("(SELECT 0 AS ") + alias + " WHERE 1 = 0)";
     std::string s = "(";
     for (size_t i = 0; i < values.size(); ++i) {
         if (i) s += " UNION ALL ";
@@ -65,6 +66,7 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
     const std::string rur = b.grouped ? codeExpr(b, b.rurColumn) : std::to_string(b.areas.front());
     std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(" + code + ", 1, 6) AS Blk, " : "") + mgt +
                     " AS MgtId, " + rur + " AS RurUrb, " + seq + " AS SeqId";
+    if (!b.categoryKey.empty()) s += ", " + codeExpr(b, b.catColumn) + " AS CatId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
         const auto& c = b.columns[i];
@@ -96,6 +98,7 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
         groups.push_back(codeExpr(b, b.rurColumn));
     }
     if (!n.classExpr.empty()) groups.push_back(n.classExpr);
+    if (!b.categoryKey.empty()) groups.push_back(codeExpr(b, b.catColumn));
     for (size_t i = 0; i < groups.size(); ++i) s += (i ? ", " : " GROUP BY ") + groups[i];
     return s;
 }
@@ -106,24 +109,39 @@ std::string columnList(const CountBuilder& b) {
     return s;
 }
 
+// The key columns of a row of the table, before its count columns.
+std::string keyColumns(const CountBuilder& b) {
+    return "DistCd, Ac_Year, MgtId, " + (b.categoryKey.empty() ? "" : b.categoryKey + ", ") + b.areaKey +
+           ", RepId, SeqId";
+}
+
+// Where a fetched group's values start: after management, area, class and the category if any.
+size_t firstValue(const CountBuilder& b) { return b.categoryKey.empty() ? 3 : 4; }
+
 std::string managementsSql(const CountBuilder& b) {
-    return b.managements.empty() ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
-                                 : unionOf(b.managements, "MgtId");
+    return b.managements.empty() && !b.codeRange
+               ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
+               : unionOf(b.managements, "MgtId");
 }
 
 // The zero-row grid (management x area x class) left-joined to the counts c, as the values of a
 // report row; `blocks` is the FROM item that gives the block code bl.Blk.
 std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
                           const std::string& blockMatch) {
-    std::string s = "INSERT INTO " + b.table + " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
-                    ") SELECT bl.Blk, :yr, m.MgtId, r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
+    const bool cat = !b.categoryKey.empty();
+    std::string s = "INSERT INTO " + b.table + " (" + keyColumns(b) + columnList(b) + ") SELECT bl.Blk, :yr, m.MgtId, " +
+                    (cat ? "ct.CatId, " : "") + "r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string c = "c.c" + std::to_string(i);
-        s += ", " + (b.columns[i].nullWithoutRows ? c : "COALESCE(" + c + ", 0)");
+        s += ", " + (b.nullSums                     ? "CASE WHEN c.MgtId IS NULL THEN 0 ELSE " + c + " END"
+                     : b.columns[i].nullWithoutRows ? c
+                                                    : "COALESCE(" + c + ", 0)");
     }
     s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(b.areas, "RurUrb") +
-         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + counts + ") c ON " + blockMatch +
-         "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId";
+         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s" +
+         (cat ? " CROSS JOIN " + unionOf(b.categories, "CatId") + " ct" : "") + " LEFT JOIN (" + counts + ") c ON " +
+         blockMatch + "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId" +
+         (cat ? " AND c.CatId = ct.CatId" : "");
     return s;
 }
 
@@ -140,14 +158,17 @@ std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server)
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
-    std::string s = "INSERT INTO " + b.table + " (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId" + columnList(b) +
-                    ") VALUES (?, ?, ?, ?, ?, ?";
+    std::string s = "INSERT INTO " + b.table + " (" + keyColumns(b) + columnList(b) + ") VALUES (?, ?, ?, ?, ?, ?" +
+                    (b.categoryKey.empty() ? "" : ", ?");
     for (size_t i = 0; i < b.columns.size(); ++i) s += ", 0";
     return s + ")";
 }
 
-const char* kKeyCondition =
-    " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND RurUrb = :rur AND SeqId = :seq";
+// The full key of a row: block, year, report, management, area, SeqId and the category if any.
+std::string keyCondition(const CountBuilder& b) {
+    return " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND " + b.areaKey +
+           " = :rur AND SeqId = :seq" + (b.categoryKey.empty() ? "" : " AND " + b.categoryKey + " = :cat");
+}
 
 // The category number in a column name ("Cat9" -> "9") for the update box titles.
 std::string categoryOf(const std::string& column) {
@@ -159,8 +180,8 @@ std::string categoryOf(const std::string& column) {
 
 class CountRun {
 public:
-    CountRun(rt::Context& ctx, const CountBuilder& b, const std::string& year, Mode mode)
-        : r(ctx, year), b(b), mode(mode) {}
+    CountRun(rt::Context& ctx, const CountBuilder& member, const std::string& year, Mode mode)
+        : r(ctx, year), b(member), mode(mode) {}
 
     int run() {
         if (b.unit == CountBuilder::Unit::State) return runState();
@@ -172,7 +193,8 @@ public:
             return 1;
         }
         const int bar = r.w().r_bar;
-        r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
+        r.labels(r.openedWindow() && !b.funnameOpened.empty() ? b.funnameOpened : b.funname,
+                 r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
         if (!b.moveBar) {
             r.bar_increment = 0;
             r.w().r_bar = bar;
@@ -192,6 +214,10 @@ public:
             return 0;
         }
         dropRepeatedCodes(blocks);
+        if (b.codeRange) {
+            b.managements = codesBelow98("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
+            b.categories = codesBelow98("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
+        }
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block.
         bool district = false;
@@ -224,8 +250,18 @@ public:
 
 private:
     Run r;
-    const CountBuilder& b;
+    CountBuilder b;  // the member, its grid completed by the run
     const Mode mode;
+
+    // Codes 1 to the maximum a query gives: 1 to 9 when it fails, none when it gives null.
+    std::vector<int> codesBelow98(const std::string& sql) {
+        std::optional<std::int64_t> max;
+        const int rc = r.tr.selectInto(sql, {}, {&max});
+        const std::int64_t top = rc != 0 ? 9 : max.value_or(0);
+        std::vector<int> codes;
+        for (std::int64_t c = 1; c <= top; ++c) codes.push_back(static_cast<int>(c));
+        return codes;
+    }
 
     struct DistrictRow {
         std::string code, name, stateName;
@@ -309,7 +345,7 @@ private:
     // member's one, or its passes in turn) fetched and added into its rows.
     bool blockByStatements(const std::string& blk, int codeLength) {
         std::vector<long long> mgts(b.managements.begin(), b.managements.end());
-        if (b.managements.empty()) {
+        if (b.managements.empty() && !b.codeRange) {
             db::ResultSet rs;
             if (r.tr.query("SELECT DISTINCT SchMgt_Id FROM KARVO_SchMgt WHERE SchMgt_Id <> 0 ORDER BY 1", {}, rs) != 0)
                 return r.fail(b.managementTitle);
@@ -319,13 +355,19 @@ private:
         for (long long mgt : mgts) {
             for (int rur : b.areas) {
                 if (b.preparingText && b.preparingPerArea) r.status("Preparing database");
-                for (int seq : b.seqIds) {
-                    if (b.preparingText && !b.preparingPerArea) r.status("Preparing database");
-                    if (r.tr.execute(zero, {blk, r.year, mgt, rur, b.repId, seq}) != 0)
-                        r.box(b.insertTitle, b.insertTextRepSeq
-                                                 ? std::to_string(b.repId) + ", " + std::to_string(seq) + " " +
-                                                       r.tr.SQLErrText
-                                                 : Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
+                for (int cat : b.categoryKey.empty() ? std::vector<int>{0} : b.categories) {
+                    for (int seq : b.seqIds) {
+                        if (b.preparingText && !b.preparingPerArea) r.status("Preparing database");
+                        db::Values key{blk, r.year, mgt, rur, b.repId, seq};
+                        if (!b.categoryKey.empty()) key.insert(key.begin() + 3, db::Value(cat));
+                        if (r.tr.execute(zero, key) != 0)
+                            r.box(b.insertTitle, b.insertTextRepSeq
+                                                     ? std::to_string(b.repId) + ", " + std::to_string(seq) + " " +
+                                                           r.tr.SQLErrText
+                                     : b.insertTextCategoryFirst
+                                         ? Run::keyText({cat, mgt, rur, b.repId, seq}, r.tr.SQLErrText)
+                                         : Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
+                    }
                 }
             }
         }
@@ -349,14 +391,19 @@ private:
         for (const auto& g : groups.rows) {
             if (b.updatingText) r.status("Updating table");
             // A value that no class contains is counted nowhere, nor is a code kept null.
-            if (g[0].isNull() || g[1].isNull() || g[2].isNull()) continue;
+            const size_t first = firstValue(b);
+            if (g[0].isNull() || g[1].isNull() || g[2].isNull() || (first > 3 && g[3].isNull())) continue;
             const long long mgt = g[0].toInt(), rur = g[1].toInt();
             const long long seq = g[2].toInt();
+            db::Values key{db::Value(blk), db::Value(r.year), db::Value(b.repId), db::Value(mgt), db::Value(rur),
+                           db::Value(seq)};
+            if (first > 3) key.push_back(g[3]);
             if (b.updatePerColumn) {
                 for (size_t i = 0; i < b.columns.size(); ++i) {
                     const auto& c = b.columns[i];
-                    r.tr.execute(update + c.column + " = " + c.column + " + :n" + kKeyCondition,
-                                 {g[3 + i], blk, r.year, b.repId, mgt, rur, seq});
+                    db::Values binds{g[first + i]};
+                    binds.insert(binds.end(), key.begin(), key.end());
+                    r.tr.execute(update + c.column + " = " + c.column + " + :n" + keyCondition(b), binds);
                     if (b.updatesTested &&
                         !r.check(c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
                         return false;
@@ -367,12 +414,10 @@ private:
                 for (size_t i = 0; i < b.columns.size(); ++i) {
                     set += (i ? ", " : "") + b.columns[i].column + " = " + b.columns[i].column + " + :n" +
                            std::to_string(i);
-                    binds.push_back(g[3 + i]);
+                    binds.push_back(g[first + i]);
                 }
-                for (db::Value v : {db::Value(blk), db::Value(r.year), db::Value(b.repId), db::Value(mgt),
-                                    db::Value(rur), db::Value(seq)})
-                    binds.push_back(v);
-                r.tr.execute(update + set + kKeyCondition, binds);
+                binds.insert(binds.end(), key.begin(), key.end());
+                r.tr.execute(update + set + keyCondition(b), binds);
                 if (b.updatesTested && !r.check(b.updateTitle)) return false;
             }
         }

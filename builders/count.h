@@ -105,6 +105,8 @@ struct CountBuilder {
     // the report number and ", 0 ".
     std::string insertTitle = "Error in Insert MgtId, RurUrb, RepId, Seq";
     bool insertTextRepSeq = false;
+    // The text of that box begins with the category (of a grid with a category key).
+    bool insertTextCategoryFirst = false;
     // Result: 1 / 0 (true) or none.
     bool returnsResult = false;
 
@@ -127,6 +129,22 @@ struct CountBuilder {
     // by that code and counting all its schools, in place of one per block: the total is the number
     // of KARVO_District rows of the year, the state line shows the district row's state name.
     bool districtPasses = false;
+
+    // The enrolment grid: rows keyed by management, area and school category (the table's
+    // categoryKey column, e.g. "CatId"; empty: no category key), the area in the table's
+    // areaKey column. Managements and categories run from 1 to the highest code of their code
+    // table below 98 (KARVO_SchMgt.SchMgt_Id, KARVO_SchCat.SchCat_Id; 9 when the table cannot
+    // be read, none when it has no such code), read at the start of the run; the categories are
+    // counted by k's catColumn. Enabled by codeRange.
+    bool codeRange = false;
+    std::string categoryKey;
+    std::string catColumn = "SchCat";
+    std::vector<int> categories;  // the grid's categories (under codeRange: read by the run)
+    std::string areaKey = "RurUrb";
+    // A group whose sum is null keeps it null in its row (a row without a group keeps its 0).
+    bool nullSums = false;
+    // The function name written when the builder opened the window, if other.
+    std::string funnameOpened;
 };
 
 // How the rows are written: one INSERT ... SELECT for the whole district (falling back to one a

@@ -1,0 +1,205 @@
+#include "builders/enrolment/members.h"
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+namespace tavo::enrolment {
+
+namespace {
+
+using builders::AfterDelete;
+using builders::CountBuilder;
+using builders::CountColumn;
+
+const char* kInProgress = "Data Processing is in Progress...";
+const char* kInprogress = "Data Processing is in progress..";
+
+const RegisterEntry& entry(const std::string& name) {
+    const auto& all = builderRegister();
+    const auto it = std::find_if(all.begin(), all.end(), [&](const RegisterEntry& e) { return name == e.name; });
+    if (it == all.end()) throw std::logic_error("no enrolment builder " + name);
+    return *it;
+}
+
+// The sixteen value columns C1_B, C1_G ... C8_B, C8_G with the values the function gives for a
+// class (1 to 8) and a sex ('B' or 'G').
+std::vector<CountColumn> classColumns(const std::function<std::string(int, char)>& value) {
+    std::vector<CountColumn> v;
+    for (int cls = 1; cls <= 8; ++cls)
+        for (char sex : {'B', 'G'}) {
+            CountColumn c;
+            c.column = "C" + std::to_string(cls) + "_" + sex;
+            c.measure = value(cls, sex);
+            v.push_back(std::move(c));
+        }
+    return v;
+}
+
+// The value columns in order, as many as given, the rest 0.
+std::vector<CountColumn> leadingColumns(const std::vector<std::string>& values) {
+    return classColumns([&](int cls, char sex) {
+        const size_t i = static_cast<size_t>((cls - 1) * 2 + (sex == 'G'));
+        return i < values.size() ? values[i] : std::string("0");
+    });
+}
+
+// A member with the register's labels: rows of management 1 to the highest code below 98, areas
+// 1, 2, 9, school category 1 to the highest code below 98, counted over the school rows k (null
+// codes under 9); the data cursor's word in its two error titles.
+CountBuilder member(const std::string& name, const std::string& cursor, const std::string& from,
+                    const std::string& joinedCode, std::vector<int> seqIds = {0}) {
+    const RegisterEntry& e = entry(name);
+    CountBuilder b;
+    b.name = e.name;
+    b.repId = e.repId;
+    b.funname = e.funname;
+    b.fundescr = e.fundescr;
+    b.repid = e.repid;
+    b.table = "KARVO_R_ERepByMCR";
+    b.codeRange = true;
+    b.categoryKey = "CatId";
+    b.areaKey = "RurId";
+    b.nullSums = true;
+    b.countAllYears = true;
+    b.showStateName = false;
+    b.preparingText = false;
+    b.updatingText = false;
+    b.updatesTested = false;
+    b.updatePerColumn = false;
+    b.seqIds = std::move(seqIds);
+    b.from = from;
+    b.joinedCode = joinedCode;
+    b.processingText = kInProgress;
+    b.declaringTitle = "Error in Declaring " + cursor + " Cursor";
+    b.openingTitle = "Error in Opening " + cursor + " Cursor";
+    return b;
+}
+
+std::string joined(const char* table, const char* alias) {
+    return std::string("KARVO_KeyVar k JOIN ") + table + " " + alias + " ON " + alias + ".SchCd = k.SchCd AND " +
+           alias + ".Ac_Year = k.Ac_Year";
+}
+
+const char* kOpenUnlessNull = "COALESCE(k.SchStatus, 1) = 0";
+
+// The sum of a census column per class and sex: "t.C1_TotB".
+std::string totals(int cls, char sex) { return "SUM(t.C" + std::to_string(cls) + "_Tot" + sex + ")"; }
+
+// A school's term adding the given column of each class from `from` to `to` ("e.C1_CB + ...").
+std::string classTerm(int from, int to, std::initializer_list<const char*> suffixes) {
+    std::string s;
+    for (int cls = from; cls <= to; ++cls)
+        for (const char* suffix : suffixes) s += (s.empty() ? "e.C" : " + e.C") + std::to_string(cls) + "_" + suffix;
+    return "SUM(" + s + ")";
+}
+
+// The ages recorded for a class in KARVO_EnrolAge, each with its age class (SeqId): L5 1, the
+// ages 5 to 16 as 2 to 13, M16 14.
+std::vector<std::pair<std::string, int>> agesOfClass(int cls) {
+    const int first[] = {5, 5, 7, 8, 9, 10, 11, 12};
+    const int last[] = {12, 13, 16, 16, 16, 16, 16, 16};
+    std::vector<std::pair<std::string, int>> v;
+    if (cls == 1) v.emplace_back("L5", 1);
+    for (int a = first[cls - 1]; a <= last[cls - 1]; ++a) v.emplace_back(std::to_string(a), a - 3);
+    if (cls >= 3) v.emplace_back("M16", 14);
+    return v;
+}
+
+std::string numbers(int from, int to, const char* alias) {
+    std::string s = "(";
+    for (int n = from; n <= to; ++n) s += (n > from ? " UNION ALL SELECT " : "SELECT ") + std::to_string(n) +
+                                          (n > from ? "" : std::string(" AS ") + alias);
+    return s + ")";
+}
+
+std::vector<int> range(int from, int to) {
+    std::vector<int> v;
+    for (int n = from; n <= to; ++n) v.push_back(n);
+    return v;
+}
+
+std::vector<CountBuilder> all() {
+    std::vector<CountBuilder> v;
+    {
+        // Enrolment by class and sex of the open schools.
+        CountBuilder b = member("f_enr_pup", "Enr_PUP", joined("KARVO_TotEnrolment", "t"), "t.SchCd", {1});
+        b.condition = kOpenUnlessNull;
+        b.columns = classColumns(totals);
+        v.push_back(std::move(b));
+    }
+    {
+        // Enrolment by age class: each school row once per age class (SeqId), each class column
+        // the census column of its age; an age a class does not record gives 0.
+        CountBuilder b = member("f_enr_enrbyage", "EnrByAge",
+                                joined("KARVO_EnrolAge", "a") + " CROSS JOIN " + numbers(1, 14, "SeqNo") + " s", "a.SchCd",
+                                range(1, 14));
+        b.classExpr = "s.SeqNo";
+        b.afterDelete = AfterDelete::Silent;
+        b.processingText = kInprogress;
+        b.insertTitle = "Error in Insert CatId, MgtId, RurUrb, RepId, Seq";
+        b.insertTextCategoryFirst = true;
+        b.columns = classColumns([](int cls, char sex) {
+            std::string s = "CASE s.SeqNo";
+            for (const auto& [age, seq] : agesOfClass(cls))
+                s += " WHEN " + std::to_string(seq) + " THEN a.C" + std::to_string(cls) + "_" + age + sex;
+            return "COALESCE(SUM(" + s + " END), 0)";
+        });
+        v.push_back(std::move(b));
+    }
+    {
+        // SC and ST pupils of classes 1 to 5 and 6 to 8: boys and girls together, then girls.
+        CountBuilder b = member("f_enr_scst", "Enr_Disability", joined("KARVO_Enrolment", "e"), "e.SchCd");
+        b.condition = kOpenUnlessNull;
+        b.columns = leadingColumns({classTerm(1, 5, {"CB", "CG"}), classTerm(1, 5, {"CG"}), classTerm(1, 5, {"TB", "TG"}),
+                                    classTerm(1, 5, {"TG"}), classTerm(6, 8, {"CB", "CG"}), classTerm(6, 8, {"CG"}),
+                                    classTerm(6, 8, {"TB", "TG"}), classTerm(6, 8, {"TG"})});
+        v.push_back(std::move(b));
+    }
+    {
+        // Pupils of the schools with one teacher, from the year's base table.
+        CountBuilder b = member("f_enr_singtch", "F_ENR_Singtch", "KARVO_R_AnaRepByMCR k", "");
+        b.condition = "COALESCE(k.Tch_M, 0) + COALESCE(k.Tch_F, 0) + COALESCE(k.Tch_NR, 0) = 1";
+        b.columns = leadingColumns({"SUM(COALESCE(k.Enr_B, 0) + COALESCE(k.Enr_G, 0))"});
+        v.push_back(std::move(b));
+    }
+    return v;
+}
+
+}  // namespace
+
+const std::vector<RegisterEntry>& builderRegister() {
+    static const std::vector<RegisterEntry> entries = {
+        {"f_enr_pup", 1, "1", " F_Enr_pup", " Enrolment in Primary & Upper Primary Classes", " 1"},
+        {"f_enr_disability", 2, "0", " F_ENR_Disability", " Enrolment of Children with Disability", " 2"},
+        {"f_enr_ppstudent", 3, "0", " F_Enr_PPstudent", " Percent Share of Enrolment in Pre-Primary Classes ( 3.10)",
+         " 3"},
+        {"f_enr_scrmore60", 4, "0", " F_Enr_More60", " Percentage of Enrolment in school with scr > 60(3.12)", " 4"},
+        {"f_enr_schwthotbld", 5, "0", " F_Enr_schwthotbld",
+         " Percentage of enrolment in schools without building ( 3.13)", " 5"},
+        {"f_enr_schwthotbbrd", 6, "0", " f_enr_schwthotbbrd",
+         " Percentage of enrolment in schools without Black board ( 3.14)", " 6"},
+        {"f_enr_underage", 7, "1", " f_enr_underage", " Under age enrolment ( 3.17)", " 7"},
+        {"f_enr_overage", 7, "2", " f_enr_overage", " Over age enrolment ( 3.17)", " 7"},
+        {"f_enr_transition", 8, "0", " f_enr_transition", " Transition Rate (3.19)", " 8"},
+        {"f_enr_transition2", 8, "0 (updates only)", " f_enr_transition", " Transition Rate (3.19)", " 8"},
+        {"f_enr_scst", 9, "0", " F_ENR_scst", " Percentage of SC & ST ", " 9"},
+        {"f_enr_singtch", 10, "0", " F_ENR_Singtch", " Enrolment in Single Teacher Schools (3.11)", " 10"},
+        {"f_enr_exam", 11, "0", " F_ENR_exam", " Examination Results ", " 11"},
+        {"f_enr_repeaters", 12, "1, 2", " F_Enr_repeaters", " Repetition Rate ", " E-12"},
+        {"f_enr_enrbyage", 13, "1 to 14", " F_EnrByAge", " Enrolment By Age Grade (Category wise)", " E-13"},
+        {"f_enr_disability_nature", 15, "1 to 6", " F_ENR_Disability_Nature",
+         " Enrolment of Children with Nature of Disability", " 15"},
+        {"f_enr_transition_spl", 16, "0, one row per block", " f_enr_transition_spl", " Transition Rate (3.19)", " 16"},
+        {"f_enr_transition2_spl", 16, "0 (updates only)", " f_enr_transition", " Transition Rate (3.19)", " 16"},
+        {"f_enr_enrbyage_insert", 0, "", " F_EnrByAge", " Enrolment By Age Grade (Category wise)", " E-13"},
+    };
+    return entries;
+}
+
+const std::vector<CountBuilder>& enrolmentBuilders() {
+    static const std::vector<CountBuilder> members = all();
+    return members;
+}
+
+}  // namespace tavo::enrolment
