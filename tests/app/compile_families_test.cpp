@@ -120,9 +120,9 @@ TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
     const std::vector<Case> cases = {
         {{"--tick", "school,marks"}, 2, "usage: tavo compile", "", ""},
         {{"--tick", "school", "--family", "village"}, 2, "usage: tavo compile", "", ""},
-        // The default boxes: the first district's school and grading builders, then the first
-        // enrolment builder, which is not part of the program yet, ends the run.
-        {{}, 1, "f_enr_pup", "2301", "2301"},
+        // The default boxes: the first district's school and grading builders and the enrolment
+        // builders up to the first one that is not part of the program yet, which ends the run.
+        {{}, 1, "f_enr_repeaters", "2301", "2301"},
         {{"--tick", "school"}, 0, "has successfully been compiled", "2301;2302", "2301"},
         {{"--tick", "school,grading"}, 0, "has successfully been compiled", "2301;2302", "2301;2302"},
     };
