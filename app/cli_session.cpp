@@ -1,7 +1,9 @@
 #include "app/cli_session.h"
 
+#include <algorithm>
 #include <iostream>
 
+#include "catalogue/setup.h"
 #include "host/libraries.h"
 
 namespace tavo::app {
@@ -18,6 +20,59 @@ bool CliSession::open(const std::string& conn) {
     }
     g.cnt_string = conn;
     return true;
+}
+
+bool CliSession::prepare() {
+    const int before = ui.errors();
+    const bool ok = rt::runEvent(ctx, "ue_postopen", [&] { catalogue::runSetup(ctx); });
+    if (!ok || ui.errors() > before) {
+        std::cerr << "tavo: the result tables could not be prepared\n";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The values of a one-column query, for the message that names what the database holds.
+std::vector<std::string> column(db::Transaction& tr, const std::string& sql) {
+    std::vector<std::string> out;
+    db::Cursor cur = tr.declare(sql);
+    std::string v;
+    if (cur.open() != 0) return out;
+    while (cur.fetch({&v}) == 0) out.push_back(v);
+    cur.close();
+    return out;
+}
+
+std::string listed(const std::vector<std::string>& values) {
+    if (values.empty()) return "none";
+    std::string out;
+    const size_t shown = std::min<size_t>(values.size(), 12);
+    for (size_t k = 0; k < shown; ++k) out += (k ? ", " : "") + values[k];
+    if (shown < values.size()) out += " ... (" + std::to_string(values.size()) + " in all)";
+    return out;
+}
+
+}  // namespace
+
+bool CliSession::knownYear(const std::string& year) {
+    // The years of the school records, and of the key table the runs read.
+    auto years = column(tran, "SELECT DISTINCT Ac_Year FROM KARVO_Master ORDER BY Ac_Year");
+    for (const auto& y : column(tran, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar ORDER BY Ac_Year"))
+        if (std::find(years.begin(), years.end(), y) == years.end()) years.push_back(y);
+    std::sort(years.begin(), years.end());
+    if (std::find(years.begin(), years.end(), year) != years.end()) return true;
+    std::cerr << "tavo: the year " << year << " is not in the database (its years: " << listed(years) << ")\n";
+    return false;
+}
+
+bool CliSession::knownDistrict(const std::string& code) {
+    const auto codes = column(tran, "SELECT DISTINCT DistCd FROM KARVO_District ORDER BY DistCd");
+    if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
+    std::cerr << "tavo: the district " << code << " is not in the database (its districts: " << listed(codes)
+              << ")\n";
+    return false;
 }
 
 }  // namespace tavo::app

@@ -18,6 +18,13 @@ struct CliSession {
 
     // Loads the libraries and connects to conn; prints the error and returns false on failure.
     bool open(const std::string& conn);
+    // What the main frame does after the login: creates the result tables that are missing and
+    // refills the report catalogue. False (with the error printed) when it failed.
+    bool prepare();
+    // Whether the database holds the academic year (a year of the school records) or the
+    // district; when not, prints a message naming it (and what the database does hold).
+    bool knownYear(const std::string& year);
+    bool knownDistrict(const std::string& code);
 };
 
 }  // namespace tavo::app

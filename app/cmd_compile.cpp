@@ -1,7 +1,7 @@
 // tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--tick BOXES] [--recomp]
 // [--truncate] [--yes]: a run of the compilation window's "Proceed" without a display, or (--family recomp) the
 // re-compilation window's marks followed by the compilation of what they marked.
-#include <cctype>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -15,96 +15,84 @@ namespace tavo::app {
 
 namespace {
 
-bool validYear(const std::string& y) {
-    if (y.size() != 7 || y[4] != '-') return false;
-    for (size_t k = 0; k < y.size(); ++k)
-        if (k != 4 && !std::isdigit(static_cast<unsigned char>(y[k]))) return false;
-    return true;
-}
+constexpr const char* kFamilies[] = {"analytical", "edi", "school", "village", "brc", "drc", "exam", "repeaters", "recomp"};
+constexpr const char* kBoxes[] = {"school", "grading", "enrolment", "teacher"};
 
-bool validDistrict(const std::string& d) {
-    if (d.size() != 4) return false;
-    for (char ch : d)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
-    return true;
-}
-
-constexpr const char* kUsage =
-    "usage: tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--tick BOXES] "
-    "[--recomp] [--truncate] [--yes]\n"
-    "  FAMILY: analytical (default), edi, school (pre-designed reports), village, brc (block report cards),\n"
-    "          drc (district report cards), exam, repeaters, recomp (mark for re-compilation, then compile)\n"
-    "  BOXES:  the ticked boxes of an analytical or edi run, from school, grading, enrolment, teacher,\n"
-    "          joined by commas (analytical: school,grading,enrolment; edi: school)\n"
-    "  the analytical, edi and recomp runs need --all or --district\n";
-
-// The check boxes --tick names, or nullopt when a name is not one of them.
-std::optional<std::vector<bool compile::CompileControls::*>> tickedBoxes(const std::string& list) {
+// The check boxes --tick names.
+std::vector<bool compile::CompileControls::*> tickedBoxes(const std::vector<std::string>& names) {
     const std::pair<const char*, bool compile::CompileControls::*> known[] = {
         {"school", &compile::CompileControls::cbx_anasch},
         {"grading", &compile::CompileControls::cbx_schgrading},
         {"enrolment", &compile::CompileControls::cbx_anaenr},
         {"teacher", &compile::CompileControls::cbx_anatch}};
     std::vector<bool compile::CompileControls::*> out;
-    size_t from = 0;
-    for (;;) {
-        const size_t comma = list.find(',', from);
-        const std::string name = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        bool found = false;
+    for (const auto& name : names)
         for (const auto& [n, box] : known)
-            if (name == n) {
-                out.push_back(box);
-                found = true;
-            }
-        if (!found) return std::nullopt;
-        if (comma == std::string::npos) return out;
-        from = comma + 1;
-    }
+            if (name == n) out.push_back(box);
+    return out;
 }
 
-// The families and whether they compile per district.
+// The families that compile per district.
 bool perDistrict(const std::string& f) { return f == "analytical" || f == "edi" || f == "recomp"; }
-bool knownFamily(const std::string& f) {
-    for (const char* k : {"analytical", "edi", "school", "village", "brc", "drc", "exam", "repeaters", "recomp"})
-        if (f == k) return true;
-    return false;
-}
+
+struct Options {
+    std::string conn, year, family = "analytical";
+    std::vector<std::string> districts, tick;
+    bool all = false, yes = false, recomp = false, truncate = false;
+};
+
+int compileRun(const Options& o);
 
 }  // namespace
 
-int cmdCompile(const ArgList& in) {
-    ArgList args = in;
-    const std::string conn = takeOption(args, "--db");
-    const std::string year = takeOption(args, "--year");
-    const std::vector<std::string> districts = takeOptions(args, "--district");
-    const bool all = takeFlag(args, "--all");
-    const std::string family = takeOption(args, "--family", "analytical");
-    const bool yes = takeFlag(args, "--yes");
-    const bool recomp = takeFlag(args, "--recomp");
-    const bool truncate = takeFlag(args, "--truncate");
-    const std::string tick = takeOption(args, "--tick");
-    const auto boxes = tick.empty() ? std::optional<std::vector<bool compile::CompileControls::*>>() : tickedBoxes(tick);
-    if (!tick.empty() && (!boxes || (family != "analytical" && family != "edi"))) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    if (!args.empty() || year.empty() || !knownFamily(family) || (all && !districts.empty()) ||
-        (perDistrict(family) && all == !districts.empty()) || (districts.size() > 1 && !perDistrict(family))) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    if (!validYear(year)) {
-        std::cerr << "tavo: the year must read like 2012-13\n";
-        return 2;
-    }
-    for (const auto& d : districts)
-        if (!validDistrict(d)) {
-            std::cerr << "tavo: a district code has four characters, like 2301\n";
-            return 2;
-        }
+Run defineCompile(CLI::App& cmd) {
+    auto o = std::make_shared<Options>();
+    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
+    cmd.add_option("--year", o->year, "The academic year, like 2012-13")->required()->check(yearForm())->type_name("YEAR");
+    cmd.add_option("--district", o->districts, "A district code, like 2301 (repeat for more)")
+        ->check(districtForm())
+        ->type_name("CODE");
+    cmd.add_flag("--all", o->all, "Every district of the year");
+    cmd.add_option("--family", o->family,
+                   "What to compile (default analytical): analytical, edi (development index), school (pre-designed "
+                   "reports), village, brc (block report cards), drc (district report cards), exam, repeaters, recomp "
+                   "(mark for re-compilation, then compile)")
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kFamilies), std::end(kFamilies))))
+        ->type_name("FAMILY");
+    cmd.add_option("--tick", o->tick,
+                   "The ticked boxes of an analytical or edi run, joined by commas, from school, grading, enrolment, "
+                   "teacher (default analytical: school,grading,enrolment; edi: school)")
+        ->delimiter(',')
+        ->check(CLI::IsMember(std::vector<std::string>(std::begin(kBoxes), std::end(kBoxes))))
+        ->type_name("BOXES");
+    cmd.add_flag("--recomp", o->recomp, "Tick \"&Recompile data\"");
+    cmd.add_flag("--truncate", o->truncate, "Tick \"Truncate Analytical Tables before compiling\"");
+    cmd.add_flag("--yes", o->yes, "Answer Yes to the questions of the run");
+    cmd.footer("The analytical, edi and recomp runs need --all or --district.");
+    return [o] { return compileRun(*o); };
+}
+
+namespace {
+
+int compileRun(const Options& o) {
+    const std::string& conn = o.conn;
+    const std::string& year = o.year;
+    const std::string& family = o.family;
+    const std::vector<std::string>& districts = o.districts;
+    const bool all = o.all, yes = o.yes, recomp = o.recomp, truncate = o.truncate;
+    if (!o.tick.empty() && family != "analytical" && family != "edi")
+        return usageError("compile", "--tick goes with the analytical and edi runs, not " + family);
+    if (all && !districts.empty()) return usageError("compile", "give --all or --district, not both");
+    if (perDistrict(family) && !all && districts.empty())
+        return usageError("compile", "the " + family + " run needs --all or --district CODE");
+    if (!perDistrict(family) && (all || districts.size() > 1))
+        return usageError("compile", "the " + family + " run compiles the whole year: it takes at most one --district");
+    const auto boxes = tickedBoxes(o.tick);
 
     CliSession s(yes);
-    if (!s.open(conn)) return 1;
+    if (!s.open(conn) || !s.prepare() || !s.knownYear(year)) return kExitFailure;
+    for (const auto& d : districts)
+        if (!s.knownDistrict(d)) return kExitFailure;
     std::string statcd;
     if (s.tran.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
         s.g.gstatcd = statcd;
@@ -137,9 +125,9 @@ int cmdCompile(const ArgList& in) {
         c.cbx_anasch = false;
         (family == "exam" ? c.cbx_popxam : c.cbx_poprptr) = true;
     }
-    if (boxes) {
+    if (!boxes.empty()) {
         c.cbx_anasch = c.cbx_schgrading = c.cbx_anaenr = c.cbx_anatch = false;
-        for (auto box : *boxes) c.*box = true;
+        for (auto box : boxes) c.*box = true;
     }
     auto entry = [&](const std::string& code) {
         std::string name;
@@ -205,5 +193,7 @@ int cmdCompile(const ArgList& in) {
     }
     return 0;
 }
+
+}  // namespace
 
 }  // namespace tavo::app

@@ -8,6 +8,7 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/progress.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
@@ -64,25 +65,44 @@ bool readArg(const layout::Argument& a, const std::string& text, layout::ArgValu
     return false;
 }
 
+struct ReportOptions {
+    std::string layout, conn, file, format, zoom = "100";
+    std::vector<std::string> values;
+};
+
+int reportRun(const ReportOptions& o);
+
 }  // namespace
 
-int cmdReport(const ArgList& in) {
-    ArgList args = in;
-    const std::string conn = takeOption(args, "--db");
-    const std::vector<std::string> values = takeOptions(args, "--arg");
-    const std::string file = takeOption(args, "--save");
-    const std::string format = takeOption(args, "--format");
-    const std::string zoomText = takeOption(args, "--zoom", "100");
-    if (args.size() != 1 || file.empty()) {
-        std::cerr << "usage: tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME] [--zoom N]\n";
-        return 2;
-    }
-    char* zoomEnd = nullptr;
-    const long zoom = std::strtol(zoomText.c_str(), &zoomEnd, 10);
-    if (zoomText.empty() || *zoomEnd != '\0' || zoom < 1 || zoom > 1000) {
-        std::cerr << "tavo: --zoom takes a percentage from 1 to 1000, not \"" << zoomText << "\"\n";
-        return 2;
-    }
+Run defineReport(CLI::App& cmd) {
+    auto o = std::make_shared<ReportOptions>();
+    cmd.add_option("LAYOUT", o->layout, "The layout's name (tavo layouts lists them)")->required();
+    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
+    cmd.add_option("--arg", o->values, "The layout's arguments in order, one --arg each (null for all)")
+        ->type_name("VALUE")
+        ->take_all()
+        ->expected(1);
+    cmd.add_option("--save", o->file, "The file: .pdf renders the pages, other names save the rows")
+        ->required()
+        ->type_name("FILE");
+    cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
+        ->type_name("NAME");
+    cmd.add_option("--zoom", o->zoom, "The zoom of a PDF in percent (default 100)")
+        ->check(wholeNumber(1, 1000))
+        ->type_name("N");
+    return [o] { return reportRun(*o); };
+}
+
+namespace {
+
+int reportRun(const ReportOptions& o) {
+    const std::string& conn = o.conn;
+    const std::vector<std::string>& values = o.values;
+    const std::string& file = o.file;
+    const std::string& format = o.format;
+    long long zoom = 100;
+    parseWhole(o.zoom, 1, 1000, zoom);
+    const std::vector<std::string> args{o.layout};
     const bool pdf = format.empty() && file.size() >= 4 &&
                      (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF");
     std::optional<layout::SaveAsType> type;
@@ -91,20 +111,20 @@ int cmdReport(const ArgList& in) {
     } else if (!format.empty()) {
         type = layout::saveAsByName(format);
         if (!type) {
-            std::cerr << "tavo: unknown save-as format \"" << format << "\"; the formats are:";
+            std::cerr << "tavo report: unknown save-as format \"" << format << "\"; the formats are:";
             for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";
             std::cerr << "\n";
-            return 1;
+            return kExitUsage;
         }
     } else {
         type = layout::saveAsFromExtension(file);
         if (!type) {
-            std::cerr << "tavo: cannot tell the format from the name " << file << "; give --format NAME\n";
-            return 1;
+            std::cerr << "tavo report: cannot tell the format from the name " << file << "; give --format NAME\n";
+            return kExitUsage;
         }
     }
     CliSession s(false);
-    if (!s.open(conn)) return 1;
+    if (!s.open(conn) || !s.prepare()) return kExitFailure;
     layout::DataStore store(&s.registry);
     if (!store.setDataObject(args.front())) {
         std::cerr << "tavo: " << store.lastError() << "\n";
@@ -112,18 +132,28 @@ int cmdReport(const ArgList& in) {
     }
     const auto& declared = store.layout()->arguments;
     if (values.size() > declared.size()) {
-        std::cerr << "tavo: " << store.layout()->name << " takes " << declared.size() << " argument(s), "
-                  << values.size() << " given\n";
-        return 1;
+        return usageError("report", store.layout()->name + " takes " + std::to_string(declared.size()) +
+                                        " argument(s), " + std::to_string(values.size()) + " given");
+    }
+    // A year or district argument must name one the database holds.
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string n = rt::lowerName(declared[i].name);
+        if (declared[i].type != layout::ArgType::String || values[i] == "null") continue;
+        std::string v = values[i];
+        if (n.find("year") != std::string::npos) {
+            if (const std::string err = yearForm()(v); !err.empty()) return usageError("report", declared[i].name + ": " + err);
+            if (!s.knownYear(v)) return kExitFailure;
+        } else if (n == "tdistcd" || n == "distcd") {
+            if (const std::string err = districtForm()(v); !err.empty())
+                return usageError("report", declared[i].name + ": " + err);
+            if (!s.knownDistrict(v)) return kExitFailure;
+        }
     }
     layout::ArgValues argv;
     for (size_t i = 0; i < values.size(); ++i) {
         layout::ArgValue v;
         std::string err;
-        if (!readArg(declared[i], values[i], v, err)) {
-            std::cerr << "tavo: " << err << "\n";
-            return 1;
-        }
+        if (!readArg(declared[i], values[i], v, err)) return usageError("report", err);
         argv.push_back(std::move(v));
     }
     store.setTransObject(&s.tran);
@@ -152,7 +182,14 @@ int cmdReport(const ArgList& in) {
         opt.preview = false;
         try {
             const ui::ReportDocument doc(store, opt);
-            if (const std::string err = ui::writePdf(doc, file); !err.empty()) {
+            Progress progress("Writing " + file, "pages");
+            const int pages = doc.pageCount();
+            const std::string err = ui::writePdf(doc, file, [&](int page) {
+                progress.update(page, pages);
+                return false;
+            });
+            progress.finish();
+            if (!err.empty()) {
                 std::cerr << "tavo: " << err << "\n";
                 return 1;
             }
@@ -172,5 +209,7 @@ int cmdReport(const ArgList& in) {
               << layout::exporter(*type).name << ")\n";
     return 0;
 }
+
+}  // namespace
 
 }  // namespace tavo::app

@@ -1,29 +1,25 @@
 #pragma once
-// Headless commands of the tavo executable. Each takes the arguments after its own name and
-// returns the process exit code.
+// The tavo executable's commands (each in its own cmd_*.cpp) and the desktop program.
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
+
 namespace tavo::app {
 
-using ArgList = std::vector<std::string>;
+Run defineCompile(CLI::App& cmd);
+Run defineCall(CLI::App& cmd);
+Run defineSetup(CLI::App& cmd);
+Run defineReport(CLI::App& cmd);
+Run defineLayouts(CLI::App& cmd);
+Run defineDemoDb(CLI::App& cmd);
 
-struct Command {
-    const char* name;
-    const char* usage;  // one line for --help
-    int (*run)(const ArgList& args);
+struct GuiOptions {
+    std::string db;
+    std::vector<std::string> screenshot;  // NAME FILE
+    std::string number, text;
 };
 
-const std::vector<Command>& commands();
-
-// Small argument helpers shared by the commands.
-// Removes "--name VALUE" from args and returns VALUE (or the fallback when absent).
-std::string takeOption(ArgList& args, const std::string& name, const std::string& fallback = {});
-// Removes every "--name VALUE" and returns the values in order.
-std::vector<std::string> takeOptions(ArgList& args, const std::string& name);
-// Removes "--name" and says whether it was there.
-bool takeFlag(ArgList& args, const std::string& name);
-
-int runGui(int argc, char** argv);
+int runGui(int argc, char** argv, const GuiOptions& options);
 
 }  // namespace tavo::app

@@ -29,18 +29,13 @@ public:
     }
 };
 
-int screenshot(int argc, char** argv, ArgList args) {
-    const std::string conn = takeOption(args, "--db");
+int screenshot(int argc, char** argv, const GuiOptions& o) {
+    const std::string& conn = o.db;
     // The window's open parameter, for windows that show something by it (w_howto 1).
-    const std::string number = takeOption(args, "--number");
-    const std::string text = takeOption(args, "--text");
     ui::Message param;
-    if (!number.empty()) param = ui::Message::ofNumber(std::strtod(number.c_str(), nullptr));
-    if (!text.empty()) param = ui::Message::ofText(text);
-    if (args.size() != 2) {
-        std::cerr << "usage: tavo --screenshot NAME FILE [--db CONN] [--number N | --text S]\n";
-        return 2;
-    }
+    if (!o.number.empty()) param = ui::Message::ofNumber(std::strtod(o.number.c_str(), nullptr));
+    if (!o.text.empty()) param = ui::Message::ofText(o.text);
+    const std::vector<std::string>& args = o.screenshot;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     host::Application app(std::make_unique<ScreenshotServices>());
@@ -67,20 +62,33 @@ int screenshot(int argc, char** argv, ArgList args) {
     return 0;
 }
 
+// Whether Qt can open windows: a display on X11 or Wayland, or a platform chosen by name.
+bool haveDisplay() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    auto set = [](const char* v) { return std::getenv(v) && *std::getenv(v); };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#endif
+}
+
 }  // namespace
 
-int runGui(int argc, char** argv) {
-    ArgList args(argv + 1, argv + argc);
-    if (takeFlag(args, "--screenshot")) return screenshot(argc, argv, args);
-    const std::string conn = takeOption(args, "--db");
-    if (!args.empty()) {
-        std::cerr << "tavo: unknown option '" << args[0] << "' (see tavo --help)\n";
-        return 2;
+int runGui(int argc, char** argv, const GuiOptions& o) {
+    if (!o.screenshot.empty()) return screenshot(argc, argv, o);
+    if (!haveDisplay()) {
+        std::cerr << "tavo: the desktop program needs a display, and there is none (DISPLAY and WAYLAND_DISPLAY "
+                     "are not set).\nWithout one, the headless commands do the work:\n";
+        for (const Command& c : commands()) std::cerr << "  tavo " << c.name << "  " << c.summary << "\n";
+        std::cerr << "See tavo --help for their options.\n";
+        return kExitFailure;
     }
     QApplication qapp(argc, argv);
     host::Application app(std::make_unique<ui::QtServices>());
-    app.dbOption = conn;
+    app.dbOption = o.db;
     host::startUp(app);
+    // The login offers the database given on the command line.
+    if (!o.db.empty()) app.g.cnt_string = o.db;
     bool ok = rt::runEvent(app.ctx, "open", [&] { ui::openWindow(app.ctx, "w_splash"); });
     if (!ok) return 1;
     // The splash is modal: when it returns the login has opened the frame, or the user left.

@@ -461,7 +461,7 @@ void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& 
             const int rc = runCount(ctx, b, yearArgument(args));
             return b.returnsResult ? rt::Value(rc) : rt::Value();
         },
-        library);
+        library, rt::yearBuilder());
 }
 
 }  // namespace tavo::builders

@@ -20,14 +20,16 @@ std::int64_t number(const rt::Args& a, size_t i) { return i < a.size() && !a[i].
 // Registers this folder's global functions and windows by name.
 void registerAll(rt::Registry& r) {
     const std::string lib = "viewdesk";
-    auto add = [&](const char* name, std::function<void(rt::Context&, const rt::Args&)> fn) {
+    using K = rt::ArgKind;
+    auto add = [&](const char* name, std::function<void(rt::Context&, const rt::Args&)> fn,
+                   std::vector<K> args = {}) {
         r.addFunction(
             name,
             [fn = std::move(fn)](rt::Context& ctx, const rt::Args& a) {
                 fn(ctx, a);
                 return rt::Value{};
             },
-            lib);
+            lib, rt::Signature{std::move(args)});
     };
     add("f_create_report_2k6", [](rt::Context& c, const rt::Args&) { createResultTables(c.tran_orcl); });
     add("f_insert_anarepinfo_enr", [](rt::Context& c, const rt::Args&) { refillEnrolment(c.tran_orcl); });
@@ -35,16 +37,22 @@ void registerAll(rt::Registry& r) {
     add("f_insert_anarepinfo_tch", [](rt::Context& c, const rt::Args&) { refillTeacher(c.tran_orcl); });
     add("f_insert_anarepinfo_mst", [](rt::Context& c, const rt::Args&) { refillMaster(c.tran_orcl); });
     add("f_insert_population_all",
-        [](rt::Context& c, const rt::Args& a) { insertPopulationAll(c, text(a, 0).value_or(""), number(a, 1)); });
+        [](rt::Context& c, const rt::Args& a) { insertPopulationAll(c, text(a, 0).value_or(""), number(a, 1)); },
+        {K::Year, K::Number});
     add("f_insert_pop4comprate",
-        [](rt::Context& c, const rt::Args& a) { insertPop4CompRate(c, text(a, 0).value_or(""), number(a, 1)); });
+        [](rt::Context& c, const rt::Args& a) { insertPop4CompRate(c, text(a, 0).value_or(""), number(a, 1)); },
+        {K::Year, K::Number});
     add("f_process_enrmedinstr",
-        [](rt::Context& c, const rt::Args& a) { processEnrMedInstr(c.tran_orcl, text(a, 0).value_or(""), text(a, 1)); });
+        [](rt::Context& c, const rt::Args& a) { processEnrMedInstr(c.tran_orcl, text(a, 0).value_or(""), text(a, 1)); },
+        {K::Year, K::Text});
     add("f_rte_compliance",
-        [](rt::Context& c, const rt::Args& a) { rteCompliance(c.tran_orcl, text(a, 0), text(a, 1).value_or("")); });
+        [](rt::Context& c, const rt::Args& a) { rteCompliance(c.tran_orcl, text(a, 0), text(a, 1).value_or("")); },
+        {K::Year, K::Text});
     // A new year's education-cycle rows, with the limits the state's districts hold.
-    add("f_insert_cycle_rows", [](rt::Context& c, const rt::Args& a) { insertCycleRows(c.tran_orcl, text(a, 0).value_or("")); });
-    add("f_sch_byenr_vuq", [](rt::Context& c, const rt::Args& a) { schoolsByEnrolment(c, text(a, 0).value_or("")); });
+    add("f_insert_cycle_rows", [](rt::Context& c, const rt::Args& a) { insertCycleRows(c.tran_orcl, text(a, 0).value_or("")); },
+        {K::Year});
+    add("f_sch_byenr_vuq", [](rt::Context& c, const rt::Args& a) { schoolsByEnrolment(c, text(a, 0).value_or("")); },
+        {K::Year});
 
     ui::registerWindow("w_cycle", [](rt::Context& c) { return new w_cycle(c); });
 }

@@ -168,7 +168,12 @@ public:
         const auto& years = demoYears();
         for (size_t y = 0; y < years.size(); ++y) {
             for (auto& b : blocks_) b.pupils = {};
-            for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) writeSchoolYear(i, static_cast<int>(y));
+            for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) {
+                writeSchoolYear(i, static_cast<int>(y));
+                if (o_.progress && i % 64 == 0)
+                    o_.progress(static_cast<long long>(y * schools_.size() + i),
+                                static_cast<long long>(years.size() * schools_.size()));
+            }
             if (rc_ == 0) writeYearTables(static_cast<int>(y));
             flushAll();
             if (rc_ != 0) return fail();

@@ -3,6 +3,7 @@
 // and five academic years of school records, each year in the tables of its census generation.
 // The same options always give the same rows.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct DemoOptions {
     std::uint64_t seed = 1;
     std::string stateCode = "23";  // two digits
     std::string stateName = "DEMO PRADESH";
+    // Told now and then how many school years of all (schools times years) are written.
+    std::function<void(long long done, long long total)> progress;
 };
 
 struct DemoSummary {

@@ -289,6 +289,7 @@ void CompileDriver::cb_proceed_clicked() {
 
 void CompileDriver::ue_compile_anarep() {
     failures_.clear();
+    syncFailed_ = false;
     aborted_ = false;
     completed_ = false;
     const std::string tyear = c.lb_year;
@@ -311,22 +312,27 @@ void CompileDriver::ue_compile_anarep() {
                     " for All " + n + " Districts?",
                 rt::Icon::Question, rt::Buttons::YesNo, 2);
             if (answer != 1) return;
-            for (i = 1; i <= static_cast<std::int32_t>(distcd.size()); ++i) {
+            // The window's own bar counts the districts compiled.
+            wf_settotal(static_cast<std::int64_t>(distcd.size()));
+            for (i = 1; i <= static_cast<std::int32_t>(distcd.size()) && !syncFailed_; ++i) {
                 const std::string tstatcd = distcd[static_cast<size_t>(i - 1)];
                 const std::string tstatnm = districtName(tstatcd);
                 ctx_.g.isstatcd = tstatcd;
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + tstatnm + " - " + tstatcd + " ) - " +
                                       tyear);
                 wf_compile_anarep(tyear);
+                if (!syncFailed_) wf_updatedisplay(1);
             }
         } else if (c.cbx_seldist) {
-            for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()); ++i) {
+            wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
+            for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed_; ++i) {
                 lb_distsel_selected = i - 1;
                 changed();
                 const std::string item = trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
                 ctx_.g.isstatcd = entryCode(item);
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + item + " ) - " + tyear);
                 wf_compile_anarep(tyear);
+                if (!syncFailed_) wf_updatedisplay(1);
             }
         } else {
             const std::string item = trim(c.ddlb_stat);
@@ -337,7 +343,9 @@ void CompileDriver::ue_compile_anarep() {
                 rt::Icon::Question, rt::Buttons::YesNo, 1);
             if (answer != 1) return;
             ctx_.ui.setFrameTitle(ctx_.ui.frameTitle() + " ( " + item + " ) - " + tyear);
+            wf_settotal(1);
             wf_compile_anarep(tyear);
+            if (!syncFailed_) wf_updatedisplay(1);
         }
     } catch (const rt::RuntimeFailure&) {
         aborted_ = true;
@@ -414,7 +422,13 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
 
     if (c.cbx_updatekeyvar) {
         if (!wf_update_keyvar) throw rt::RuntimeFailure("Name not found calling function wf_update_keyvar");
-        wf_update_keyvar(ctx_.g.gyear.value_or(""), tstatcd);
+        if (!wf_update_keyvar(ctx_.g.gyear.value_or(""), tstatcd)) {
+            // The builders would count a census the synchronisation left half done: the run
+            // stops here, as a failure.
+            failures_.push_back({tstatcd, "Update KeyVar from Master"});
+            syncFailed_ = true;
+            return;
+        }
     }
 
     // The overall bar counts the builders of this district that report progress.

@@ -197,6 +197,9 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
     if (v.cbx_xcludertetch) {
         // Created and committed first, so that the pipeline writing through the other connection
         // finds the table.
+        // The master's pipeline left a read open on this connection; on SQLite a read that
+        // started before the other connection's writes cannot turn into a write, so it ends first.
+        tran_sorcl.commit();
         if (db::createTableIfMissing(tran_sorcl, teacherRteTable()) == 0)
             tran_sorcl.commit();
         else
@@ -222,6 +225,7 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
         changed();
     }
     tran_sorcl.disconnect();
+    ctx.ui.setMicroHelp("Ready");
     v.st_counts_visible = false;
     changed();
     return ok;

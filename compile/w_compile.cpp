@@ -114,7 +114,6 @@ w_compile::w_compile(rt::Context& ctx)
     r_percent_done->setAutoFillBackground(true);
     r_percent_done->setStyleSheet(QStringLiteral("background-color: rgb(0,0,128); border: 1px solid black;"));
     r_percent_done2 = place(new QWidget(this), "r_percent_done2", 663, 1653, 10, 73);
-    r_percent_done2->hide();  // an empty marker rectangle; nothing draws in it
     st_percent = place(new QLabel(this), "st_percent", 1253, 1577, 197, 61);
     {
         QFont f = st_percent->font();

@@ -53,7 +53,7 @@ void registerBuilders(rt::Registry& reg) {
     auto nothing = [](rt::Context&, const rt::Args&) { return rt::Value(); };
     for (const auto* list : {&schoolReportBuilders(), &villageBuilders()})
         for (const auto& name : *list)
-            if (!reg.hasFunction(name)) reg.addFunction(name, nothing, "host");
+            if (!reg.hasFunction(name)) reg.addFunction(name, nothing, "host", rt::Signature{{rt::ArgKind::Year}});
     for (const auto& name : districtCardBuilders())
         if (!reg.hasFunction(name)) reg.addFunction(
             name,
@@ -61,7 +61,7 @@ void registerBuilders(rt::Registry& reg) {
                 writeDistrictCardRows(ctx);
                 return rt::Value();
             },
-            "host");
+            "host", rt::Signature{});
 }
 
 }  // namespace tavo::host

@@ -8,9 +8,10 @@ void registerAll(rt::Registry& r) {
     const std::string lib = "blockcard";
     r.addFunction(
         "f_create_karvo_repcard", [](rt::Context& c, const rt::Args&) { createKarvoRepcard(c); return rt::Value{}; },
-        lib);
+        lib, rt::Signature{});
     r.addFunction(
-        "f_create_drc_05061", [](rt::Context& c, const rt::Args&) { createDrc05061(c); return rt::Value{}; }, lib);
+        "f_create_drc_05061", [](rt::Context& c, const rt::Args&) { createDrc05061(c); return rt::Value{}; }, lib,
+        rt::Signature{});
 }
 
 }  // namespace tavo::reportcards

@@ -116,7 +116,9 @@ void w_show::onOpen() {
 }
 
 void w_show::ue_postopen() {
-    sle_srvrname->setText(QString::fromStdString(ui::readSetting("Connect")));
+    // The database given on the command line (--db) comes before the one of the last login.
+    const std::string given = ctx().g.cnt_string;
+    sle_srvrname->setText(QString::fromStdString(given.empty() ? ui::readSetting("Connect") : given));
     sle_uname->setText(QString::fromStdString(ui::readSetting("User")));
     sle_pass->setText(QString::fromStdString(ui::unprotectPassword(ui::readSetting("UsrPass"))));
 }

@@ -19,7 +19,7 @@ void registerAll(rt::Registry& reg) {
                 body(ctx, builders::yearArgument(args));
                 return rt::Value();
             },
-            "tallyyear");
+            "tallyyear", rt::yearBuilder());
     builders::registerCount(reg, schoolsByTeachers(), "tallyyear");
 }
 

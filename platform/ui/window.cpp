@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -147,6 +149,19 @@ void Window::closeWithReturn(const Message& m) {
 void Window::openWith(const Message& m) {
     message_ = m;
     runHandler("open", [this] { onOpen(); });
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            for (QPushButton* b : findChildren<QPushButton*>())
+                if (b->isDefault() && b->isVisible() && b->isEnabled() && b->window() == this) {
+                    b->click();
+                    return;
+                }
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Window::closeEvent(QCloseEvent* e) {

@@ -46,11 +46,14 @@ TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
         const char* says;
     };
     const std::vector<Case> cases = {
-        {{"compile", "--db", db, "--year", "2012-13"}, 2, "usage: tavo compile"},
-        {{"compile", "--db", db, "--year", "2012-13", "--all", "--district", "2301"}, 2, "usage: tavo compile"},
-        {{"compile", "--db", db, "--year", "2012'13", "--all"}, 2, "the year must read like 2012-13"},
-        {{"compile", "--db", db, "--year", "2012-13", "--district", "23;1"}, 2, "four characters"},
-        {{"compile", "--db", db, "--year", "2012-13", "--family", "old", "--all"}, 2, "usage: tavo compile"},
+        {{"compile", "--db", db, "--year", "2012-13"}, 2, "the analytical run needs --all or --district CODE"},
+        {{"compile", "--db", db, "--year", "2012-13", "--all", "--district", "2301"}, 2, "give --all or --district, not both"},
+        {{"compile", "--db", db, "--year", "2012'13", "--all"}, 2, "the year '2012'13' does not read like 2012-13"},
+        {{"compile", "--db", db, "--year", "2012-13", "--district", "23;1"}, 2, "the district code '23;1' is not four"},
+        {{"compile", "--db", db, "--year", "2012-13", "--family", "old", "--all"}, 2, "--family: old not in {analytical,"},
+        // A year or district the database does not hold is named, before anything runs.
+        {{"compile", "--db", db, "--year", "1999-00", "--district", "2301", "--yes"}, 1, "the year 1999-00 is not in the database (its years: 2012-13)"},
+        {{"compile", "--db", db, "--year", "2012-13", "--district", "9999", "--tick", "school,grading", "--yes"}, 1, "the district 9999 is not in the database (its districts: 2301)"},
         // Without --yes the confirmation is answered No: nothing is compiled.
         {{"compile", "--db", db, "--year", "2012-13", "--district", "2301"}, 1, "-> No (give --yes to confirm)"},
         {{"compile", "--db", db, "--year", "2012-13", "--all"}, 1, "Data is available for 1 districts."},

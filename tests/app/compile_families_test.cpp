@@ -67,7 +67,7 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
         const char* checkbit;  // KARVO_KeyVar afterwards, by school
     };
     const std::vector<Case> cases = {
-        {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "usage: tavo compile", "", "0;0"},
+        {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "the school run compiles the whole year", "", "0;0"},
         {{"--family", "school"}, 1, "-> No (give --yes to confirm)", "", "0;0"},
         // The drop-down's district is the first by name: NORTH.
         {{"--family", "school", "--yes"}, 0, "Compilation for year '2012-13' over in Total Time Elapsed : ", "1,2012-13,0",
@@ -78,7 +78,7 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
         // Every district compiled: refused.
         {{"--family", "school", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
          "1,2012-13,0;2,2012-13,0", "1;1"},
-        {{"--family", "recomp", "--yes"}, 2, "usage: tavo compile", "1,2012-13,0;2,2012-13,0", "1;1"},
+        {{"--family", "recomp", "--yes"}, 2, "the recomp run needs --all or --district CODE", "1,2012-13,0;2,2012-13,0", "1;1"},
         // Marks the year's records and NORTH's schools, then compiles NORTH (the school base table).
         {{"--family", "recomp", "--district", "2301", "--yes"}, 0, "Marked for re-compilation: 2012-13",
          "1,2012-13,1;2,2012-13,1", "1;1"},
@@ -118,8 +118,8 @@ TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
         const char* graded;  // and of KARVO_R_SchGrade
     };
     const std::vector<Case> cases = {
-        {{"--tick", "school,marks"}, 2, "usage: tavo compile", "", ""},
-        {{"--tick", "school", "--family", "village"}, 2, "usage: tavo compile", "", ""},
+        {{"--tick", "school,marks"}, 2, "--tick: marks not in {school,grading,enrolment,teacher}", "", ""},
+        {{"--tick", "school", "--family", "village"}, 2, "--tick goes with the analytical and edi runs, not village", "", ""},
         // The default boxes: the first district's school and grading builders and the enrolment
         // builders up to the first one that is not part of the program yet, which ends the run.
         {{}, 1, "f_enr_repeaters", "2301", "2301"},

@@ -36,7 +36,7 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
         db::Transaction t;
         dbx.connect(t);
         for (const char* name : {"KARVO_District", "KARVO_SchCat", "KARVO_SchMgt", "KARVO_KeyVar", "KARVO_Enrolment",
-                                 "KARVO_Enrolment912"}) {
+                                 "KARVO_Enrolment912", "KARVO_Master"}) {
             db::TableDef def = *census::table(name);
             def.keyName.clear();
             ASSERT_EQ(db::createTableIfMissing(t, def), 0) << name << ": " << t.SQLErrText;
@@ -46,6 +46,7 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
                  "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
                  "INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (0, 'All Categories')",
                  "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements')",
+                 "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
              })
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
         ASSERT_EQ(t.commit(), 0);
@@ -112,13 +113,27 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
     for (const char* zoom : {"0", "abc", "5000"}) {
         const test::TavoResult bad = test::runTavo(with({"--save", pdf, "--zoom", zoom}));
         EXPECT_EQ(bad.code, 2) << zoom;
-        EXPECT_NE(bad.output.find("--zoom takes a percentage"), std::string::npos) << bad.output;
+        EXPECT_NE(bad.output.find("--zoom: '" + std::string(zoom) + "' is not a whole number from 1 to 1000"),
+                  std::string::npos)
+            << bad.output;
     }
     // Zoomed in, the same rows take more pages.
     const test::TavoResult large = test::runTavo(with({"--save", pdf, "--zoom", "1000"}));
     ASSERT_EQ(large.code, 0) << large.output;
     EXPECT_NE(large.output.find("rendered to"), std::string::npos) << large.output;
     EXPECT_EQ(large.output.find("(1 page(s))"), std::string::npos) << large.output;
+
+    // A year the census does not hold is named; so is an argument the layout does not take.
+    std::vector<std::string> other = report;
+    other[5] = "1999-00";
+    other.insert(other.end(), {"--save", csv});
+    const test::TavoResult year = test::runTavo(other);
+    EXPECT_EQ(year.code, 1) << year.output;
+    EXPECT_NE(year.output.find("the year 1999-00 is not in the database"), std::string::npos) << year.output;
+    const test::TavoResult extra = test::runTavo(with({"--arg", "1", "--save", csv}));
+    EXPECT_EQ(extra.code, 2) << extra.output;
+    EXPECT_NE(extra.output.find("dw_rep_enrbycaste_dst takes 4 argument(s), 5 given"), std::string::npos)
+        << extra.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportCommand, ::testing::ValuesIn(test::backends()),

@@ -184,7 +184,7 @@ TEST_P(Sync, KeyVarRefreshedFromMasterUpdateElseInsert) {
     EXPECT_TRUE(ui.unexpected.empty());
     EXPECT_EQ(ui.microHelp, (std::vector<std::string>{"Creating Transaction From Karvo_Master...",
                                                       "Connecting to Transaction Tran_SOrcl...",
-                                                      "Updating Karvo_KeyVar From Karvo_Master..."}));
+                                                      "Updating Karvo_KeyVar From Karvo_Master...", "Ready"}));
     db::ResultSet rs;
     ASSERT_EQ(tran.query("SELECT SchCd, SchMgt, SchCat, Checkbit, Phase, SchName, DistName, SchStatus FROM KARVO_KeyVar "
                          "ORDER BY SchCd",

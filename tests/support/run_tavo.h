@@ -18,9 +18,10 @@ struct TavoResult {
     std::string output;
 };
 
-// Runs tavo with the arguments (each single-quoted), output and errors together.
-inline TavoResult runTavo(const std::vector<std::string>& args) {
-    std::string cmd = "'" + tavoPath() + "'";
+// Runs tavo with the arguments (each single-quoted), output and errors together; envPrefix goes
+// before the program (env -u DISPLAY ...).
+inline TavoResult runTavo(const std::vector<std::string>& args, const std::string& envPrefix = {}) {
+    std::string cmd = envPrefix + " '" + tavoPath() + "'";
     for (const auto& a : args) {
         std::string quoted;
         for (char ch : a) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);

@@ -1,0 +1,96 @@
+#include "app/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace tavo::app {
+
+namespace {
+
+std::string clock(double seconds) {
+    const long s = static_cast<long>(seconds + 0.5);
+    char buf[32];
+    if (s >= 3600)
+        std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+    return buf;
+}
+
+}  // namespace
+
+Progress::Progress(std::string what, std::string unit)
+    : what_(std::move(what)), unit_(std::move(unit)), terminal_(::isatty(STDERR_FILENO) == 1),
+      start_(std::chrono::steady_clock::now()), last_(start_) {}
+
+Progress::~Progress() { finish(); }
+
+std::string Progress::text(const std::string& what, const std::string& unit, long long done, long long total,
+                           double elapsed, int barWidth) {
+    std::string out = what + ": ";
+    if (barWidth > 0 && total > 0) {
+        const int full = static_cast<int>(barWidth * std::min(done, total) / total);
+        out += "[" + std::string(static_cast<size_t>(full), '#') + std::string(static_cast<size_t>(barWidth - full), ' ') +
+               "] ";
+    }
+    out += std::to_string(done);
+    if (total > 0) out += "/" + std::to_string(total);
+    if (!unit.empty()) out += " " + unit;
+    if (total > 0) {
+        out += " (" + std::to_string(100 * std::min(done, total) / total) + "%)";
+        // The time left once a little is done, at the pace so far.
+        if (done > 0 && done < total && elapsed >= 1.0)
+            out += ", " + clock(elapsed * static_cast<double>(total - done) / static_cast<double>(done)) + " left";
+    }
+    out += ", " + clock(elapsed) + " so far";
+    return out;
+}
+
+void Progress::update(long long done, long long total) {
+    done_ = done;
+    total_ = total;
+    draw(false);
+}
+
+void Progress::draw(bool force) {
+    const auto now = std::chrono::steady_clock::now();
+    const double since = std::chrono::duration<double>(now - last_).count();
+    // A terminal is redrawn a few times a second; a log gets a line every five seconds.
+    if (!force && since < (terminal_ ? 0.2 : 5.0)) return;
+    last_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    if (terminal_) {
+        std::cerr << "\r\033[K" << text(what_, unit_, done_, total_, elapsed, 30) << std::flush;
+        drawn_ = true;
+    } else {
+        std::cerr << text(what_, unit_, done_, total_, elapsed, 0) << std::endl;
+    }
+}
+
+void Progress::clear() {
+    if (terminal_ && drawn_) std::cerr << "\r\033[K" << std::flush;
+    drawn_ = false;
+}
+
+void Progress::print(const std::string& line) {
+    clear();
+    std::cout << line << "\n" << std::flush;
+    if (terminal_) draw(true);
+}
+
+void Progress::finish() {
+    if (finished_) return;
+    finished_ = true;
+    // Work that ended within the first seconds leaves no line in a log.
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (terminal_ && drawn_) {
+        draw(true);
+        std::cerr << "\n" << std::flush;
+    } else if (!terminal_ && elapsed >= 5.0) {
+        draw(true);
+    }
+}
+
+}  // namespace tavo::app

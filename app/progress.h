@@ -1,0 +1,36 @@
+#pragma once
+// Progress of long work on standard error: on a terminal a bar with the count and the time left,
+// redrawn in place; otherwise (a log, a pipe) one line every few seconds.
+#include <chrono>
+#include <string>
+
+namespace tavo::app {
+
+class Progress {
+public:
+    // what: a few words ("Writing the census"); unit: what is counted ("schools").
+    Progress(std::string what, std::string unit);
+    ~Progress();
+    // done of total; total 0 while it is not known.
+    void update(long long done, long long total);
+    // A line for standard output: the bar is taken away before it and drawn again after it.
+    void print(const std::string& line);
+    // The last state, then a new line (the bar stays where it was).
+    void finish();
+
+    // How a line reads: "what: done/total unit (p%), m:ss left"; public for the tests.
+    static std::string text(const std::string& what, const std::string& unit, long long done, long long total,
+                            double elapsedSeconds, int barWidth);
+
+private:
+    void draw(bool force);
+    void clear();
+    std::string what_, unit_;
+    long long done_ = 0, total_ = 0;
+    bool terminal_;
+    bool drawn_ = false;
+    bool finished_ = false;
+    std::chrono::steady_clock::time_point start_, last_;
+};
+
+}  // namespace tavo::app

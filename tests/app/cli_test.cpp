@@ -1,0 +1,143 @@
+// The command line as a new user meets it: --help and --version on every command, the wrong
+// value named with exit 2, a year or district the database does not hold named with exit 1, a
+// call that does not fit its function refused before it runs, the layouts listed, the desktop
+// program without a display, and the progress line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/progress.h"
+#include "census/tables.h"
+#include "platform/db/schema.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using test::runTavo;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CommandLine, HelpAndVersionOnEveryCommand) {
+    for (const char* cmd : {"setup", "demo-db", "compile", "call", "layouts", "report"}) {
+        const test::TavoResult help = runTavo({cmd, "--help"});
+        EXPECT_EQ(help.code, 0) << cmd << help.output;
+        EXPECT_TRUE(has(help.output, std::string("Usage: tavo ") + cmd)) << help.output;
+        const test::TavoResult version = runTavo({cmd, "--version"});
+        EXPECT_EQ(version.code, 0) << cmd;
+        EXPECT_EQ(version.output, "tavo " TAVO_VERSION "\n") << cmd;
+    }
+    EXPECT_FALSE(std::filesystem::exists("--help"));  // demo-db --help writes no database
+    const test::TavoResult all = runTavo({"--help"});
+    EXPECT_EQ(all.code, 0);
+    // The program's help shows every command with its options.
+    for (const char* option : {"--screenshot", "--schools", "--force", "--tick", "--family", "--district", "--zoom",
+                               "--save", "PATTERN", "NAME"})
+        EXPECT_TRUE(has(all.output, option)) << option << " in\n" << all.output;
+    EXPECT_EQ(runTavo({"--version"}).output, "tavo " TAVO_VERSION "\n");
+}
+
+TEST(CommandLine, UsageErrorsNameTheWrongValue) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"compile", "--db", "x.db", "--year", "2012-13", "--all", "--family", "annual"}, "--family: annual not in"},
+        {{"compile", "--db", "x.db", "--year", "2012-13", "--all", "--tick", "school,toilets"}, "toilets not in"},
+        {{"compile", "--db", "x.db", "--year", "13-14", "--all"}, "the year '13-14' does not read like 2012-13"},
+        {{"demo-db", "x.db", "--schools", "1e3"}, "--schools: '1e3' is not a whole number from 1 to 2000000"},
+        {{"demo-db", "x.db", "--schools", "0x10"}, "'0x10' is not a whole number"},
+        {{"demo-db", "x.db", "--colour"}, "--colour"},
+        {{"setup"}, "--db is required"},
+        {{"frobnicate"}, "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        const test::TavoResult r = runTavo(c.args);
+        EXPECT_EQ(r.code, 2) << r.output;
+        EXPECT_TRUE(has(r.output, c.says)) << c.says << " in\n" << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.db"));
+}
+
+class CommandLineOnCensus : public ::testing::TestWithParam<test::Backend> {};
+
+TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
+    test::TestDb dbx(GetParam());
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+        for (const char* sql : {
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
+             })
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    const std::string db = dbx.connectString();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"f_sch_withctoilet", "--district", "2301"}, 2, "f_sch_withctoilet takes 1 argument(s), 0 given"},
+        {{"f_sch_withctoilet", "2012-13"}, 2, "f_sch_withctoilet works on one district: give --district CODE"},
+        {{"f_sch_withctoilet", "2012", "--district", "2301"}, 2, "the year '2012' does not read like 2012-13"},
+        {{"f_sch_withctoilet", "2012-13", "2301", "--district", "2301"}, 2, "takes 1 argument(s), 2 given"},
+        {{"f_sch_withctoilet", "1999-00", "--district", "2301"}, 1, "the year 1999-00 is not in the database"},
+        {{"f_sch_withctoilet", "2012-13", "--district", "9999"}, 1, "the district 9999 is not in the database"},
+        {{"f_insert_population_all", "2012-13", "two"}, 2, "argument 2 of f_insert_population_all is a whole number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"call"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--db", db});
+        const test::TavoResult r = runTavo(args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_TRUE(has(r.output, c.says)) << c.says << " in\n" << r.output;
+        EXPECT_FALSE(has(r.output, "Closing Function")) << r.output;  // the builder did not start
+    }
+    // The same call, fitting, runs.
+    const test::TavoResult ok = runTavo({"call", "f_sch_withctoilet", "2012-13", "--district", "2301", "--db", db});
+    EXPECT_EQ(ok.code, 0) << ok.output;
+    EXPECT_TRUE(has(ok.output, "Closing Function")) << ok.output;  // no block of this census to count
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommandLineOnCensus, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+TEST(CommandLine, LayoutsAreListedWithTheirArguments) {
+    const test::TavoResult r = runTavo({"layouts", "enrbycaste"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "dw_rep_enrbycaste_dst  (tabular)  TYear text, TCat number, TMgt number, TRur number"))
+        << r.output;
+    const test::TavoResult none = runTavo({"layouts", "no_such_layout*"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(has(none.output, "no layout name matches no_such_layout*")) << none.output;
+}
+
+TEST(CommandLine, DesktopProgramWithoutADisplayNamesTheCommands) {
+    const test::TavoResult r = runTavo({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "the desktop program needs a display")) << r.output;
+    for (const char* cmd : {"tavo setup", "tavo compile", "tavo report", "tavo layouts"})
+        EXPECT_TRUE(has(r.output, cmd)) << cmd << " in\n" << r.output;
+}
+
+TEST(Progress, LineCountsAndTimeLeft) {
+    using app::Progress;
+    EXPECT_EQ(Progress::text("Writing", "schools", 250, 1000, 10.0, 0),
+              "Writing: 250/1000 schools (25%), 0:30 left, 0:10 so far");
+    EXPECT_EQ(Progress::text("Writing", "pages", 5, 10, 65.0, 10),
+              "Writing: [#####     ] 5/10 pages (50%), 1:05 left, 1:05 so far");
+    // Nothing done yet, or no total: no time left is guessed.
+    EXPECT_EQ(Progress::text("Writing", "", 0, 10, 3.0, 0), "Writing: 0/10 (0%), 0:03 so far");
+    EXPECT_EQ(Progress::text("Compiling", "blocks", 7, 0, 3.0, 10), "Compiling: 7 blocks, 0:03 so far");
+    EXPECT_EQ(Progress::text("Writing", "", 10, 10, 3700.0, 0), "Writing: 10/10 (100%), 1:01:40 so far");
+}
+
+}  // namespace
