@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/ui/window.h"
@@ -126,5 +128,26 @@ TEST_F(WindowTest, ResponseWindowReturnsWhenClosedWithItsValue) {
 }
 
 }  // namespace
+
+TEST_F(WindowTest, EnterInAFieldPressesTheDefaultButton) {
+    w_probe w(ctx);
+    auto* field = new QLineEdit(&w);
+    auto* ok = new QPushButton("Ok", &w);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    w.show();
+    auto enter = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(field, &press);
+    };
+    enter();
+    EXPECT_EQ(pressed, 0);  // no default button: Enter does nothing
+    ok->setDefault(true);
+    enter();
+    EXPECT_EQ(pressed, 1);
+    ok->setEnabled(false);
+    enter();
+    EXPECT_EQ(pressed, 1);  // a disabled default button is not pressed
+}
 
 #include "window_test.moc"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Writes the pictures in docs/screenshots/ again from the program as it is built: the windows that
+# open by name through `tavo --screenshot` on a demo census, the windows during and after a run
+# through the tests that drive them (they save their pictures where TAVO_SCREENSHOTS says), and the
+# report control through its test. Run it after a build (scripts/setup.sh builds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+out="$root/docs/screenshots"
+tavo="$root/build/app/tavo"
+[ -x "$tavo" ] || { echo "build first: scripts/setup.sh" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen TAVO_LAYOUTS="$root/layouts"
+
+"$tavo" demo-db "$work/demo.db" --schools 300 >/dev/null
+"$tavo" setup --db "$work/demo.db" >/dev/null
+for w in w_splash w_show w_main_rep w_about w_freemem w_devteam w_devteam_old w_cycle; do
+  "$tavo" --screenshot "$w" "$out/$w.png" --db "$work/demo.db" 2>/dev/null
+done
+for n in 1 2; do "$tavo" --screenshot w_howto "$out/w_howto_$n.png" --number "$n" 2>/dev/null; done
+
+# The compilation window after a run, the progress windows, the re-compilation window and its popup.
+TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile" \
+  --gtest_filter='*WindowRuns*/SQLite:*RecompWindow*/SQLite:TransferWindow.*' >/dev/null
+# The report control's data view and preview (its test writes them into the current folder).
+(cd "$work" && "$root/build/tests/test_ui" --gtest_filter='*RendererPages*' >/dev/null &&
+  cp report_control_data.png report_control_preview.png "$out/")
+ls "$out"
