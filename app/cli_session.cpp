@@ -5,6 +5,7 @@
 
 #include "catalogue/setup.h"
 #include "host/libraries.h"
+#include "platform/db/schema.h"
 
 namespace tavo::app {
 
@@ -30,6 +31,12 @@ bool CliSession::prepare() {
         return false;
     }
     return true;
+}
+
+bool CliSession::prepareIfNew() {
+    const bool prepared = db::tableExists(tran, "KARVO_R_AnaRepInfo");
+    tran.commit();  // ends the read, so that nothing is left open for a read-only command
+    return prepared || prepare();
 }
 
 namespace {

@@ -21,6 +21,9 @@ struct CliSession {
     // What the main frame does after the login: creates the result tables that are missing and
     // refills the report catalogue. False (with the error printed) when it failed.
     bool prepare();
+    // The same for a command that only reads, and only on a database that was never prepared
+    // (one without the report catalogue): a prepared database is left as it is.
+    bool prepareIfNew();
     // Whether the database holds the academic year (a year of the school records) or the
     // district; when not, prints a message naming it (and what the database does hold).
     bool knownYear(const std::string& year);

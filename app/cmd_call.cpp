@@ -8,6 +8,7 @@
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "app/progress.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::app {
 
@@ -52,7 +53,8 @@ int callRun(const Options& o) {
     }
     // The call is checked against what the function takes before anything runs.
     bool checkYears = false;
-    if (const rt::Signature* sig = s.registry.signature(name)) {
+    const std::optional<rt::Signature> declared = rt::signatureOf(name);
+    if (const rt::Signature* sig = declared ? &*declared : nullptr) {
         const std::string takes = "(" + signatureText(name, *sig) + ")";
         if (o.args.size() != sig->args.size())
             return usageError("call", name + " takes " + std::to_string(sig->args.size()) + " argument(s), " +
@@ -82,9 +84,9 @@ int callRun(const Options& o) {
     }
     if (checkYears || !o.district.empty()) {
         if (!s.prepare()) return kExitFailure;
-        if (const rt::Signature* sig = s.registry.signature(name))
-            for (size_t k = 0; k < sig->args.size(); ++k)
-                if (sig->args[k] == rt::ArgKind::Year && !s.knownYear(o.args[k])) return kExitFailure;
+        if (declared)
+            for (size_t k = 0; k < declared->args.size(); ++k)
+                if (declared->args[k] == rt::ArgKind::Year && !s.knownYear(o.args[k])) return kExitFailure;
         if (!o.district.empty() && !s.knownDistrict(o.district)) return kExitFailure;
     }
     if (!o.district.empty()) s.g.isstatcd = o.district;

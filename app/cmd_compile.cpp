@@ -8,6 +8,7 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/progress.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
 
@@ -175,17 +176,27 @@ int compileRun(const Options& o) {
     }
 
     // One line per builder (the log) and one per block a builder reports.
-    drv.onLog = [](const std::string& line) { std::cout << line << "\n" << std::flush; };
+    // On standard error the districts done of those chosen (all: the year's districts of KARVO_KeyVar).
+    std::int64_t districtTotal = static_cast<std::int64_t>(districts.size());
+    if (all) s.tran.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {year},
+                               {&districtTotal});
+    Progress progress("Compiling " + year, "districts");
+    std::int64_t districtsDone = 0;
+    drv.onLog = [&](const std::string& line) {
+        progress.print(line);
+        if (perDistrict(family) && line.rfind("Total Time : ", 0) == 0) progress.update(++districtsDone, districtTotal);
+    };
     std::string lastBlock;
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
         if (!p.open || p.st_district.empty()) return;
         const std::string line = "  " + compile::trim(p.st_funname) + "  " + compile::trim(p.st_district);
         if (line == lastBlock) return;
         lastBlock = line;
-        std::cout << line << "\n" << std::flush;
+        progress.print(line);
     };
 
     const bool ok = rt::runEvent(s.ctx, "clicked", [&] { drv.cb_proceed_clicked(); });
+    progress.finish();
     if (!ok || drv.aborted() || !drv.failures().empty() || s.ui.errors() > 0) return 1;
     if (!drv.completed()) {
         std::cerr << "tavo: nothing compiled\n";

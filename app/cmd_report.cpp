@@ -124,7 +124,7 @@ int reportRun(const ReportOptions& o) {
         }
     }
     CliSession s(false);
-    if (!s.open(conn) || !s.prepare()) return kExitFailure;
+    if (!s.open(conn) || !s.prepareIfNew()) return kExitFailure;
     layout::DataStore store(&s.registry);
     if (!store.setDataObject(args.front())) {
         std::cerr << "tavo: " << store.lastError() << "\n";

@@ -1,4 +1,5 @@
 #include "builders/count.h"
+#include "platform/runtime/signature.h"
 
 #include <algorithm>
 #include <optional>
@@ -461,7 +462,8 @@ void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& 
             const int rc = runCount(ctx, b, yearArgument(args));
             return b.returnsResult ? rt::Value(rc) : rt::Value();
         },
-        library, rt::yearBuilder());
+        library);
+    rt::declareSignature(b.name, rt::yearBuilder());
 }
 
 }  // namespace tavo::builders

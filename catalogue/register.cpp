@@ -5,6 +5,7 @@
 #include "catalogue/w_cycle.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::catalogue {
 
@@ -29,7 +30,8 @@ void registerAll(rt::Registry& r) {
                 fn(ctx, a);
                 return rt::Value{};
             },
-            lib, rt::Signature{std::move(args)});
+            lib);
+        rt::declareSignature(name, rt::Signature{std::move(args)});
     };
     add("f_create_report_2k6", [](rt::Context& c, const rt::Args&) { createResultTables(c.tran_orcl); });
     add("f_insert_anarepinfo_enr", [](rt::Context& c, const rt::Args&) { refillEnrolment(c.tran_orcl); });

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kFrameTitle = "T A V O @ K - R E P O R T S";
 constexpr const char* kFrameTitleRun = "T A V O @ K - R E P O R T S : ";
 constexpr const char* kQuote = "\"";
+constexpr const char* kSyncFailure = "Update KeyVar from Master";  // the failure of a district's synchronisation
 
 // Forwards the services and notes whether a builder reported an error: a builder shows its
 // failures as plain message boxes (a title naming the operation, the database error text) and
@@ -289,7 +290,8 @@ void CompileDriver::cb_proceed_clicked() {
 
 void CompileDriver::ue_compile_anarep() {
     failures_.clear();
-    syncFailed_ = false;
+    // A district whose synchronisation failed ends the run.
+    auto syncFailed = [this] { return !failures_.empty() && failures_.back().builder == kSyncFailure; };
     aborted_ = false;
     completed_ = false;
     const std::string tyear = c.lb_year;
@@ -314,25 +316,25 @@ void CompileDriver::ue_compile_anarep() {
             if (answer != 1) return;
             // The window's own bar counts the districts compiled.
             wf_settotal(static_cast<std::int64_t>(distcd.size()));
-            for (i = 1; i <= static_cast<std::int32_t>(distcd.size()) && !syncFailed_; ++i) {
+            for (i = 1; i <= static_cast<std::int32_t>(distcd.size()) && !syncFailed(); ++i) {
                 const std::string tstatcd = distcd[static_cast<size_t>(i - 1)];
                 const std::string tstatnm = districtName(tstatcd);
                 ctx_.g.isstatcd = tstatcd;
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + tstatnm + " - " + tstatcd + " ) - " +
                                       tyear);
                 wf_compile_anarep(tyear);
-                if (!syncFailed_) wf_updatedisplay(1);
+                if (!syncFailed()) wf_updatedisplay(1);
             }
         } else if (c.cbx_seldist) {
             wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
-            for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed_; ++i) {
+            for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed(); ++i) {
                 lb_distsel_selected = i - 1;
                 changed();
                 const std::string item = trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
                 ctx_.g.isstatcd = entryCode(item);
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + item + " ) - " + tyear);
                 wf_compile_anarep(tyear);
-                if (!syncFailed_) wf_updatedisplay(1);
+                if (!syncFailed()) wf_updatedisplay(1);
             }
         } else {
             const std::string item = trim(c.ddlb_stat);
@@ -345,7 +347,7 @@ void CompileDriver::ue_compile_anarep() {
             ctx_.ui.setFrameTitle(ctx_.ui.frameTitle() + " ( " + item + " ) - " + tyear);
             wf_settotal(1);
             wf_compile_anarep(tyear);
-            if (!syncFailed_) wf_updatedisplay(1);
+            if (!syncFailed()) wf_updatedisplay(1);
         }
     } catch (const rt::RuntimeFailure&) {
         aborted_ = true;
@@ -425,8 +427,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (!wf_update_keyvar(ctx_.g.gyear.value_or(""), tstatcd)) {
             // The builders would count a census the synchronisation left half done: the run
             // stops here, as a failure.
-            failures_.push_back({tstatcd, "Update KeyVar from Master"});
-            syncFailed_ = true;
+            failures_.push_back({tstatcd, kSyncFailure});
             return;
         }
     }

@@ -153,7 +153,6 @@ private:
     rt::Context& ctx_;
     std::vector<BuilderFailure> failures_;
     bool aborted_ = false;
-    bool syncFailed_ = false;  // a district's synchronisation failed: the run stops
     bool completed_ = false;
 };
 

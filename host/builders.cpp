@@ -11,6 +11,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/runtime/context.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::host {
 
@@ -53,15 +54,21 @@ void registerBuilders(rt::Registry& reg) {
     auto nothing = [](rt::Context&, const rt::Args&) { return rt::Value(); };
     for (const auto* list : {&schoolReportBuilders(), &villageBuilders()})
         for (const auto& name : *list)
-            if (!reg.hasFunction(name)) reg.addFunction(name, nothing, "host", rt::Signature{{rt::ArgKind::Year}});
-    for (const auto& name : districtCardBuilders())
-        if (!reg.hasFunction(name)) reg.addFunction(
+            if (!reg.hasFunction(name)) {
+                reg.addFunction(name, nothing, "host");
+                rt::declareSignature(name, rt::Signature{{rt::ArgKind::Year}});
+            }
+    for (const auto& name : districtCardBuilders()) {
+        if (reg.hasFunction(name)) continue;
+        reg.addFunction(
             name,
             [](rt::Context& ctx, const rt::Args&) {
                 writeDistrictCardRows(ctx);
                 return rt::Value();
             },
-            "host", rt::Signature{});
+            "host");
+        rt::declareSignature(name, {});
+    }
 }
 
 }  // namespace tavo::host

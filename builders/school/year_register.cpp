@@ -1,5 +1,6 @@
 #include "builders/school/year_base.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::school_year {
 
@@ -12,14 +13,16 @@ void registerAll(rt::Registry& reg) {
         {"f_sch_schgrade_2k6", schoolGrades},
         {"f_sch_byclosedstatus_2k6", purgeClosedSchools},
     };
-    for (const auto& [name, body] : plain)
+    for (const auto& [name, body] : plain) {
         reg.addFunction(
             name,
             [body](rt::Context& ctx, const rt::Args& args) {
                 body(ctx, builders::yearArgument(args));
                 return rt::Value();
             },
-            "tallyyear", rt::yearBuilder());
+            "tallyyear");
+        rt::declareSignature(name, rt::yearBuilder());
+    }
     builders::registerCount(reg, schoolsByTeachers(), "tallyyear");
 }
 

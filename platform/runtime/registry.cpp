@@ -12,14 +12,8 @@ std::string lowerName(const std::string& s) {
     return out;
 }
 
-void Registry::addFunction(const std::string& name, Function fn, const std::string& library,
-                           std::optional<Signature> signature) {
-    functions_[lowerName(name)] = Entry{name, std::move(fn), library, std::move(signature)};
-}
-
-const Signature* Registry::signature(const std::string& name) const {
-    auto it = functions_.find(lowerName(name));
-    return it == functions_.end() || !it->second.signature ? nullptr : &*it->second.signature;
+void Registry::addFunction(const std::string& name, Function fn, const std::string& library) {
+    functions_[lowerName(name)] = Entry{name, std::move(fn), library};
 }
 
 bool Registry::hasFunction(const std::string& name) const { return functions_.count(lowerName(name)) > 0; }

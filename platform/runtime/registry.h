@@ -26,25 +26,11 @@ public:
 
 using Function = std::function<Value(Context&, const Args&)>;
 
-// What a function takes, where its registration says: the kinds of its arguments in order, and
-// whether it works on the one district that isstatcd names. A caller from outside (the command
-// line) checks a call against it before the function runs.
-enum class ArgKind { Year, Text, Number };
-struct Signature {
-    std::vector<ArgKind> args;
-    bool district = false;
-};
-// A builder's signature: the academic year, over the district in isstatcd.
-inline Signature yearBuilder() { return Signature{{ArgKind::Year}, true}; }
-
 class Registry {
 public:
     // Registers a global function; `library` names the library that holds it (for messages).
-    void addFunction(const std::string& name, Function fn, const std::string& library = {},
-                     std::optional<Signature> signature = std::nullopt);
+    void addFunction(const std::string& name, Function fn, const std::string& library = {});
     bool hasFunction(const std::string& name) const;
-    // The signature it was registered with; null when unknown or not registered.
-    const Signature* signature(const std::string& name) const;
     // Calls a function by name; throws RuntimeFailure when it is not registered.
     Value call(Context& ctx, const std::string& name, const Args& args = {}) const;
     std::vector<std::string> functionNames() const;
@@ -62,7 +48,6 @@ private:
         std::string name;
         Function fn;
         std::string library;
-        std::optional<Signature> signature;
     };
     std::map<std::string, Entry> functions_;  // key: lower-cased name
     std::map<std::string, std::string> layoutsExact_;

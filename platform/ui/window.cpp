@@ -19,6 +19,30 @@ namespace tavo::ui {
 
 namespace {
 
+// Enter or Return that no control of the window took presses its enabled default button, as in a
+// dialog (a window here is a widget, which Qt gives no default button).
+class DefaultButtonOnEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier) return false;
+        auto* w = static_cast<QWidget*>(o);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isDefault() && b->isVisible() && b->isEnabled() && b->window() == w) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+};
+
+}  // namespace
+
+namespace {
+
 struct Registered {
     std::string name;
     WindowFactory factory;
@@ -100,6 +124,7 @@ Window::Window(rt::Context& ctx, const std::string& name, Kind kind) : ctx_(ctx)
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
     }
+    installEventFilter(new DefaultButtonOnEnter(this));
 }
 
 Window::~Window() { forget(this); }
@@ -149,19 +174,6 @@ void Window::closeWithReturn(const Message& m) {
 void Window::openWith(const Message& m) {
     message_ = m;
     runHandler("open", [this] { onOpen(); });
-}
-
-void Window::keyPressEvent(QKeyEvent* e) {
-    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            for (QPushButton* b : findChildren<QPushButton*>())
-                if (b->isDefault() && b->isVisible() && b->isEnabled() && b->window() == this) {
-                    b->click();
-                    return;
-                }
-        }
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void Window::closeEvent(QCloseEvent* e) {

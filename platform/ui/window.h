@@ -93,8 +93,6 @@ protected:
     // The close event: runs when the window closes.
     virtual void onClose() {}
     void closeEvent(QCloseEvent* e) override;
-    // Enter or Return that no control took presses the window's default button, as in a dialog.
-    void keyPressEvent(QKeyEvent* e) override;
 
 signals:
     // Emitted once when the window has closed.
