@@ -9,17 +9,26 @@
 
 namespace tavo::app {
 
-bool CliSession::open(const std::string& conn) {
+bool CliSession::open(const std::string& conn, bool readOnly) {
     host::loadLibraries(registry, host::defaultLayoutRoot());
     if (conn.empty()) {
         std::cerr << "tavo: --db CONN is required\n";
         return false;
     }
-    if (tran.connect(db::ConnectParams{conn, {}, {}}) != 0) {
+    if (tran.connect(db::ConnectParams{conn, {}, {}, readOnly}) != 0) {
         std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";
         return false;
     }
     g.cnt_string = conn;
+    return true;
+}
+
+bool CliSession::reopenForWriting() {
+    tran.disconnect();
+    if (tran.connect(db::ConnectParams{g.cnt_string, {}, {}, false}) != 0) {
+        std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";
+        return false;
+    }
     return true;
 }
 

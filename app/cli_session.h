@@ -17,7 +17,10 @@ struct CliSession {
     rt::Context ctx;
 
     // Loads the libraries and connects to conn; prints the error and returns false on failure.
-    bool open(const std::string& conn);
+    // readOnly: a command that only reads (an SQLite file is then opened for reading only).
+    bool open(const std::string& conn, bool readOnly = false);
+    // Connects again for writing (after a read-only open found the database never prepared).
+    bool reopenForWriting();
     // What the main frame does after the login: creates the result tables that are missing and
     // refills the report catalogue. False (with the error printed) when it failed.
     bool prepare();

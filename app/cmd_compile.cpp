@@ -197,7 +197,7 @@ int compileRun(const Options& o) {
 
     const bool ok = rt::runEvent(s.ctx, "clicked", [&] { drv.cb_proceed_clicked(); });
     progress.finish();
-    if (!ok || drv.aborted() || !drv.failures().empty() || s.ui.errors() > 0) return 1;
+    if (!ok || drv.aborted() || drv.databaseFailed() || !drv.failures().empty() || s.ui.errors() > 0) return 1;
     if (!drv.completed()) {
         std::cerr << "tavo: nothing compiled\n";
         return 1;

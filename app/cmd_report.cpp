@@ -9,6 +9,7 @@
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "app/progress.h"
+#include "platform/db/schema.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
@@ -25,11 +26,9 @@ bool readArg(const layout::Argument& a, const std::string& text, layout::ArgValu
         return true;
     }
     auto number = [&](const std::string& s, db::Value& v) {
-        char* end = nullptr;
-        const double d = std::strtod(s.c_str(), &end);
-        if (s.empty() || *end != '\0') return false;
-        v = d == static_cast<double>(static_cast<long long>(d)) ? db::Value(static_cast<long long>(d)) : db::Value(d);
-        return true;
+        const auto n = layout::parseNumberArgument(s);
+        if (n) v = *n;
+        return n.has_value();
     };
     switch (a.type) {
         case layout::ArgType::String:
@@ -124,7 +123,13 @@ int reportRun(const ReportOptions& o) {
         }
     }
     CliSession s(false);
-    if (!s.open(conn) || !s.prepareIfNew()) return kExitFailure;
+    // A report only reads: the database is opened for reading only, unless it was never prepared.
+    if (!s.open(conn, true)) return kExitFailure;
+    {
+        const bool prepared = db::tableExists(s.tran, "KARVO_R_AnaRepInfo");
+        s.tran.commit();
+        if (!prepared && (!s.reopenForWriting() || !s.prepare())) return kExitFailure;
+    }
     layout::DataStore store(&s.registry);
     if (!store.setDataObject(args.front())) {
         std::cerr << "tavo: " << store.lastError() << "\n";

@@ -17,7 +17,10 @@ Run defineSetup(CLI::App& cmd) {
         std::cout << "Creating Required Tables..." << std::endl;
         if (!s.prepare()) return kExitFailure;
         std::optional<std::int64_t> n;
-        s.tran.selectInto("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo", {}, {&n});
+        if (s.tran.selectInto("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo", {}, {&n}) != 0) {
+            std::cerr << "tavo: the report catalogue cannot be read: " << s.tran.SQLErrText << "\n";
+            return kExitFailure;
+        }
         std::cout << "Ready: " << n.value_or(0) << " reports in the catalogue" << std::endl;
         return n.value_or(0) > 0 ? 0 : kExitFailure;
     };

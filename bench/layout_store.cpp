@@ -71,6 +71,27 @@ computed:
     std::printf("save as report file (.PSR)    %8.1f ms  (%ju bytes)\n", ms(t3, t4),
                 static_cast<std::uintmax_t>(std::filesystem::file_size(dir + "/bench.psr")));
     std::printf("read the report file back     %8.1f ms\n", ms(t4, t5));
+
+    // A number list binds one parameter per element (SQLite takes at most 32,766).
+    layout::DataStore listed;
+    listed.setLayout(layout::parseLayout(R"YAML(name: bench_list
+arguments: [{name: TIds, type: number list}]
+sql: "SELECT distcd, boys FROM enr WHERE boys IN (:TIds)"
+columns: [distcd, boys]
+)YAML", "bench_list.yaml"));
+    listed.setTransObject(&tr);
+    for (int k : {10000, 30000}) {
+        std::vector<db::Value> ids;
+        for (int i = 0; i < k; ++i) ids.push_back(db::Value(i));
+        const auto a = Clock::now();
+        const long long got = listed.retrieve({layout::ArgValue(std::move(ids))});
+        const auto b = Clock::now();
+        if (got < 0) {
+            std::fprintf(stderr, "list retrieve: %s\n", listed.lastError().c_str());
+            return 1;
+        }
+        std::printf("retrieve, list of %5d        %8.1f ms\n", k, ms(a, b));
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
 #include "catalogue/w_cycle.h"
+#include "platform/layout/saveas.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/signature.h"
@@ -21,6 +22,10 @@ std::int64_t number(const rt::Args& a, size_t i) { return i < a.size() && !a[i].
 // Registers this folder's global functions and windows by name.
 void registerAll(rt::Registry& r) {
     const std::string lib = "viewdesk";
+    // Report files read from disk write back only into the result tables.
+    std::vector<std::string> own;
+    for (const auto& t : resultTables()) own.push_back(t.name);
+    layout::setReportFileTables(own);
     using K = rt::ArgKind;
     auto add = [&](const char* name, std::function<void(rt::Context&, const rt::Args&)> fn,
                    std::vector<K> args = {}) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "compile/compile_lock.h"
 #include "platform/db/dialect.h"
 
 namespace tavo::compile {
@@ -222,9 +223,27 @@ void CompileDriver::resetDisplay() {
     changed();
 }
 
+bool CompileDriver::dbFailed(const std::string& what) {
+    const std::string error = ctx_.tran_orcl.SQLErrText;
+    ctx_.tran_orcl.rollback();
+    dbError_ = true;
+    ctx_.ui.messageBox("Compile Data", what + "\r\n" + error, rt::Icon::StopSign);
+    return false;
+}
+
 void CompileDriver::cb_proceed_clicked() {
     i = 1;
     resetDisplay();
+    dbError_ = false;
+    // One compilation per database: a second one would interleave its deletes and inserts with
+    // this one's and leave districts marked compiled with rows missing.
+    CompileLock lock;
+    std::string why;
+    if (lock.take(ctx_.tran_orcl, why) != CompileLock::Result::Taken) {
+        dbError_ = true;
+        ctx_.ui.messageBox("Compile Data", why, rt::Icon::StopSign);
+        return;
+    }
     ctx_.ui.setPointer(rt::Pointer::HourGlass);
     auto need = [](const std::function<void()>& f, const char* name) {
         if (!f) throw rt::RuntimeFailure(std::string("Name not found calling function ") + name);
@@ -302,10 +321,17 @@ void CompileDriver::ue_compile_anarep() {
             std::vector<std::string> distcd;
             db::Cursor cur = ctx_.tran_orcl.declare(
                 "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1");
-            if (cur.open({tyear}) == 0) {
-                std::string code;
-                while (cur.fetch({&code}) == 0) distcd.push_back(code);
-                cur.close();
+            if (cur.open({tyear}) != 0) {
+                dbFailed("The districts of the year could not be read.");
+                return;
+            }
+            std::string code;
+            int rc = 0;
+            while ((rc = cur.fetch({&code})) == 0) distcd.push_back(code);
+            cur.close();
+            if (rc != 100) {
+                dbFailed("The districts of the year could not be read.");
+                return;
             }
             const std::string n = std::to_string(distcd.size());
             const int answer = ctx_.ui.messageBox(
@@ -323,6 +349,7 @@ void CompileDriver::ue_compile_anarep() {
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + tstatnm + " - " + tstatcd + " ) - " +
                                       tyear);
                 wf_compile_anarep(tyear);
+                if (dbError_) return;
                 if (!syncFailed()) wf_updatedisplay(1);
             }
         } else if (c.cbx_seldist) {
@@ -334,6 +361,7 @@ void CompileDriver::ue_compile_anarep() {
                 ctx_.g.isstatcd = entryCode(item);
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + item + " ) - " + tyear);
                 wf_compile_anarep(tyear);
+                if (dbError_) return;
                 if (!syncFailed()) wf_updatedisplay(1);
             }
         } else {
@@ -347,6 +375,7 @@ void CompileDriver::ue_compile_anarep() {
             ctx_.ui.setFrameTitle(ctx_.ui.frameTitle() + " ( " + item + " ) - " + tyear);
             wf_settotal(1);
             wf_compile_anarep(tyear);
+            if (dbError_) return;
             if (!syncFailed()) wf_updatedisplay(1);
         }
     } catch (const rt::RuntimeFailure&) {
@@ -356,7 +385,7 @@ void CompileDriver::ue_compile_anarep() {
     if (failures_.empty()) {
         ctx_.ui.messageBox("Compile Data", "Data for year " + yearq + " has successfully been compiled.");
     } else {
-        // Say which builders failed; their districts keep their marks for the next compilation.
+        // Say which builders failed; their districts stay marked to compile.
         std::string text = "Data for year " + yearq + " has not been compiled completely.\r\nBuilders that failed :";
         std::string last;
         for (const auto& f : failures_) {
@@ -372,6 +401,17 @@ void CompileDriver::ue_compile_anarep() {
     }
     ctx_.ui.setFrameTitle(kFrameTitle);
     completed_ = true;
+}
+
+bool CompileDriver::markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled) {
+    db::Transaction& t = ctx_.tran_orcl;
+    if (t.execute(compiled ? "UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?"
+                           : "UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ? AND DistCd = ?",
+                  {tyear, tstatcd}) != 0 ||
+        t.commit() != 0)
+        return dbFailed(compiled ? "The district " + tstatcd + " could not be marked compiled."
+                                 : "The district " + tstatcd + " could not be marked for compilation.");
+    return true;
 }
 
 std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) const {
@@ -415,12 +455,15 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
 
     // Location codes of the school master from the school code, for every school of the year
     // (only the rows that differ are written).
-    ctx_.tran_orcl.execute(
-        "UPDATE KARVO_Master SET DistCd = SUBSTR(SchCd, 1, 4), BlkCd = SUBSTR(SchCd, 1, 6), VilCd = SUBSTR(SchCd, 1, 9) "
-        "WHERE Ac_Year = ? AND (DistCd IS NULL OR BlkCd IS NULL OR VilCd IS NULL OR DistCd <> SUBSTR(SchCd, 1, 4) "
-        "OR BlkCd <> SUBSTR(SchCd, 1, 6) OR VilCd <> SUBSTR(SchCd, 1, 9))",
-        {tyear});
-    ctx_.tran_orcl.commit();
+    if (ctx_.tran_orcl.execute(
+            "UPDATE KARVO_Master SET DistCd = SUBSTR(SchCd, 1, 4), BlkCd = SUBSTR(SchCd, 1, 6), VilCd = SUBSTR(SchCd, 1, 9) "
+            "WHERE Ac_Year = ? AND (DistCd IS NULL OR BlkCd IS NULL OR VilCd IS NULL OR DistCd <> SUBSTR(SchCd, 1, 4) "
+            "OR BlkCd <> SUBSTR(SchCd, 1, 6) OR VilCd <> SUBSTR(SchCd, 1, 9))",
+            {tyear}) != 0 ||
+        ctx_.tran_orcl.commit() != 0) {
+        dbFailed("The location codes of the schools could not be written.");
+        return;
+    }
 
     if (c.cbx_updatekeyvar) {
         if (!wf_update_keyvar) throw rt::RuntimeFailure("Name not found calling function wf_update_keyvar");
@@ -445,6 +488,11 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     // The district's commits reach the disk together at the end of its run.
     db::DurableAtEnd durable(ctx_.tran_orcl);
     const size_t failedBefore = failures_.size();
+    // The builders delete and commit the district's old rows before they write the new ones: the
+    // district is marked to compile, committed, before the first of them, and marked compiled
+    // only when all of them have succeeded. A stop in between (a failed builder, a crash, a kill)
+    // leaves it marked to compile, never marked compiled with part of its rows.
+    if (!markDistrict(tyear, tstatcd, false)) return;
     int running = 0;
     for (const auto& r : rows) {
         if (r.set == BuilderSet::AnaSchool) {
@@ -463,11 +511,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     }
 
     // Mark the district compiled, unless one of its builders failed.
-    if (failures_.size() == failedBefore) {
-        ctx_.tran_orcl.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?",
-                               {tyear, tstatcd});
-        ctx_.tran_orcl.commit();
-    }
+    if (failures_.size() == failedBefore && !markDistrict(tyear, tstatcd, true)) return;
     if (!c.cbx_seldist) ddlb_stat_selectionchanged();
     if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
     const std::int64_t fun_end_time = clock();

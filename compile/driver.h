@@ -126,6 +126,8 @@ public:
     bool aborted() const { return aborted_; }
     // Whether the last run went to its end (not declined at a question, not aborted).
     bool completed() const { return completed_; }
+    // Whether a database step of the last run failed (shown), or the compilation lock was refused.
+    bool databaseFailed() const { return dbError_; }
 
     // The rows a district's run executes with the current options, in order.
     std::vector<BuilderRow> plannedRows(const std::string& tyear) const;
@@ -149,11 +151,18 @@ private:
     std::string failedNames() const;
     std::string districtName(const std::string& code);
     void openProgressHooks();
+    // Shows a failed database step (what, then the database's error text), rolls back and stops
+    // the run; returns false.
+    bool dbFailed(const std::string& what);
+    // Sets the district's compiled mark for the year (Checkbit 1, or 0: to compile) and commits;
+    // false (shown) when either fails.
+    bool markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled);
 
     rt::Context& ctx_;
     std::vector<BuilderFailure> failures_;
     bool aborted_ = false;
     bool completed_ = false;
+    bool dbError_ = false;  // a database step of the run failed (shown); the run stopped
 };
 
 }  // namespace tavo::compile

@@ -116,11 +116,25 @@ void w_show::onOpen() {
 }
 
 void w_show::ue_postopen() {
-    // The database given on the command line (--db) comes before the one of the last login.
+    // The database given on the command line (--db) comes before the one of the last login. A
+    // connect string stored with its password (by an earlier release) is stored again without.
     const std::string given = ctx().g.cnt_string;
-    sle_srvrname->setText(QString::fromStdString(given.empty() ? ui::readSetting("Connect") : given));
+    const std::string connect = ui::readSetting("Connect");
+    const std::string plain = ui::connectWithoutPassword(connect);
+    if (plain != connect) ui::writeSetting("Connect", plain);
+    sle_srvrname->setText(QString::fromStdString(given.empty() ? plain : given));
     sle_uname->setText(QString::fromStdString(ui::readSetting("User")));
-    sle_pass->setText(QString::fromStdString(ui::unprotectPassword(ui::readSetting("UsrPass"))));
+    const std::string sealed = ui::readSetting("UsrPass");
+    std::string problem;
+    const std::string password = sealed.empty() ? std::string() : ui::unprotectPassword(sealed, &problem);
+    if (!sealed.empty() && password.empty()) {
+        // Unusable: forgotten, and a new key is made when a password is remembered next.
+        ui::writeSetting("UsrPass", "");
+        ctx().ui.messageBox("Login", "The remembered password was forgotten: " + problem +
+                                         ".\r\nPlease type the password; it is remembered again at this login.",
+                            rt::Icon::Information);
+    }
+    sle_pass->setText(QString::fromStdString(password));
 }
 
 void w_show::login() {
@@ -139,9 +153,14 @@ void w_show::login() {
     }
     c.ui.setPointer(rt::Pointer::HourGlass);
     const bool remember = cbx_remember->isChecked();
-    ui::writeSetting("Connect", remember ? c.g.cnt_string : std::string());
+    // The connect string is stored without a password typed into it; that password is sealed
+    // like the one of the password box (which comes first).
+    std::string inConnect;
+    const std::string connect = ui::connectWithoutPassword(c.g.cnt_string, &inConnect);
+    const std::string& password = c.g.usr_pass.empty() ? inConnect : c.g.usr_pass;
+    ui::writeSetting("Connect", remember ? connect : std::string());
     ui::writeSetting("User", remember ? c.g.usr_name : std::string());
-    ui::writeSetting("UsrPass", remember ? ui::protectPassword(c.g.usr_pass) : std::string());
+    ui::writeSetting("UsrPass", remember ? ui::protectPassword(password) : std::string());
     ui::openWindow(c, "w_main_rep");
     close();
     c.ui.setPointer(rt::Pointer::Arrow);

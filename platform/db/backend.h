@@ -72,6 +72,9 @@ public:
     virtual std::string databaseFile() const { return {}; }
     // Placeholder text for the 1-based parameter index n ("?1" for SQLite, "$1" for PostgreSQL).
     virtual std::string placeholder(int n) const = 0;
+    // The placeholder of index n where it is used for the first time, the indices coming in
+    // increasing order.
+    virtual std::string firstPlaceholder(int n) const { return placeholder(n); }
     // Sends rows into a table by the server's bulk load (PostgreSQL's COPY), with the effect of
     // inserting them. False with errorText() set on failure; a backend without one says so with
     // canCopy() false and is never asked.
@@ -88,12 +91,13 @@ struct ConnectParams {
     std::string connect;   // path, sqlite:PATH, postgresql://..., or key=value libpq string
     std::string user;      // optional; passed as a parameter, never spliced into text
     std::string password;  // optional; never logged
+    bool readOnly = false; // SQLite: the file is opened for reading only (a folder one cannot write)
 };
 
 std::unique_ptr<Connection> openConnection(const ConnectParams& params, std::string& error, int& code);
 
 // Backend factories (each in its own folder).
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code);
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly = false);
 std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code);
 
 }  // namespace tavo::db

@@ -26,7 +26,7 @@ std::unique_ptr<Connection> openConnection(const ConnectParams& p, std::string& 
         code = -1;
         return nullptr;
     }
-    if (startsWith(c, "sqlite:")) return openSqlite(c.substr(7), error, code);
+    if (startsWith(c, "sqlite:")) return openSqlite(c.substr(7), error, code, p.readOnly);
     if (startsWith(c, "postgresql://") || startsWith(c, "postgres://") || looksLikeKeyValue(c))
         return openPostgres(p, error, code);
     if (c.find("://") != std::string::npos) {
@@ -38,7 +38,7 @@ std::unique_ptr<Connection> openConnection(const ConnectParams& p, std::string& 
     // an empty database.
     if (FILE* f = std::fopen(c.c_str(), "rb")) {
         std::fclose(f);
-        return openSqlite(c, error, code);
+        return openSqlite(c, error, code, p.readOnly);
     }
     error = "Database file not found: " + c;
     code = -1;

@@ -1,14 +1,18 @@
 #include "platform/db/sqltext.h"
 
 #include <cctype>
+#include <unordered_map>
 
 namespace tavo::db {
 
-ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder) {
+ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder,
+                              const std::function<std::string(int)>& firstUse) {
+    auto write = [&](int n, bool first) { return first && firstUse ? firstUse(n) : placeholder(n); };
     ParsedSql out;
     out.text.reserve(sql.size() + 16);
     const size_t n = sql.size();
     size_t i = 0;
+    std::unordered_map<std::string, int> index;  // lower-cased name -> its 1-based index
     auto copyQuoted = [&](char q) {
         out.text += sql[i++];
         while (i < n) {
@@ -41,31 +45,16 @@ ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::str
             size_t j = i + 1;
             while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
             std::string name(sql.substr(i + 1, j - i - 1));
-            int index = 0;
-            for (size_t k = 0; k < out.names.size(); ++k) {
-                if (!out.names[k].empty() && out.names[k].size() == name.size()) {
-                    bool same = true;
-                    for (size_t m = 0; m < name.size(); ++m)
-                        if (std::tolower(static_cast<unsigned char>(name[m])) !=
-                            std::tolower(static_cast<unsigned char>(out.names[k][m]))) {
-                            same = false;
-                            break;
-                        }
-                    if (same) {
-                        index = static_cast<int>(k) + 1;
-                        break;
-                    }
-                }
-            }
-            if (index == 0) {
-                out.names.push_back(name);
-                index = static_cast<int>(out.names.size());
-            }
-            out.text += placeholder(index);
+            // Names are matched without regard to case; a name used again gets its first index.
+            std::string key = name;
+            for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const auto [it, added] = index.try_emplace(std::move(key), static_cast<int>(out.names.size()) + 1);
+            if (added) out.names.push_back(name);
+            out.text += write(it->second, added);
             i = j;
         } else if (c == '?') {
             out.names.emplace_back();
-            out.text += placeholder(static_cast<int>(out.names.size()));
+            out.text += write(static_cast<int>(out.names.size()), true);
             ++i;
         } else {
             out.text += c;

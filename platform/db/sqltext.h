@@ -14,7 +14,10 @@ struct ParsedSql {
     std::vector<std::string> names;   // the name of each parameter index ("" for `?`)
 };
 
-ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder);
+// firstUse, when given, writes the placeholder where an index is used for the first time (the
+// indices then come in increasing order, so a backend may write them without their number).
+ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder,
+                              const std::function<std::string(int)>& firstUse = {});
 
 // First keyword of a statement, upper-cased ("SELECT", "INSERT", "WITH", ...).
 std::string leadingKeyword(std::string_view sql);

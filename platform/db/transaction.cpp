@@ -197,7 +197,8 @@ Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
             return &it->second;
         }
     }
-    ParsedSql parsed = rewritePlaceholders(sql, [this](int n) { return conn_->placeholder(n); });
+    ParsedSql parsed = rewritePlaceholders(sql, [this](int n) { return conn_->placeholder(n); },
+                                           [this](int n) { return conn_->firstPlaceholder(n); });
     auto stmt = conn_->prepare(parsed.text, cache);
     if (!stmt) {
         setBackendError();

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/db/dialect.h"
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
@@ -23,6 +24,10 @@ class Reader {
 public:
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
+    // A name that goes into SQL: letters, digits and '_', starting with a letter.
+    void identifier(const YAML::Node& n, const std::string& name, const std::string& what) const {
+        if (!db::Dialect::checkIdentifier(name)) fail(n, what + " '" + name + "' is not a plain name");
+    }
     [[noreturn]] void fail(const YAML::Node& n, const std::string& problem) const {
         const YAML::Mark m = n.Mark();
         throw LayoutError(file_, m.is_null() ? 0 : m.line + 1, m.is_null() ? 0 : m.column + 1, problem);
@@ -371,6 +376,11 @@ private:
             for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(rt::lowerName(str(k, "column")));
         for (const auto& k : ut.keys)
             if (l.columnIndex(k) < 0) fail(u["keys"], "key column '" + k + "' is not a column of the layout");
+        // The update writes these names into its statements.
+        identifier(u["table"], ut.table, "update table");
+        for (const auto& k : ut.keys) identifier(u["keys"], k, "key column");
+        for (const auto& k : ut.columns) identifier(u["columns"], k, "update column");
+        for (const auto& c : l.columns) identifier(u, c.name, "column");
         l.update = ut;
     }
 

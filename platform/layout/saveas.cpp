@@ -556,6 +556,21 @@ std::string writeReportFile(const DataStore& store, const std::string& path) {
     return save(store, path, exporter(SaveAsType::Report));
 }
 
+namespace {
+std::set<std::string>& reportFileTables() {
+    static std::set<std::string> tables;
+    return tables;
+}
+}  // namespace
+
+void setReportFileTables(const std::vector<std::string>& tables) {
+    auto& own = reportFileTables();
+    own.clear();
+    for (const auto& t : tables) own.insert(rt::lowerName(t));
+}
+
+bool reportFileMayUpdate(const std::string& table) { return reportFileTables().count(rt::lowerName(table)) > 0; }
+
 std::string readReportText(const std::string& content, DataStore& store, const std::string& file) {
     try {
         ReportReader rd(content);
@@ -567,6 +582,7 @@ std::string readReportText(const std::string& content, DataStore& store, const s
         const db::Value src = rd.value();
         if (!src.isText()) return file + ": the report file holds no layout";
         Layout l = parseLayout(src.toString(), file);
+        if (l.update && !reportFileMayUpdate(l.update->table)) l.update.reset();
         rd.expect("\narguments ");
         const size_t na = rd.count(';');
         ArgValues args;

@@ -56,5 +56,10 @@ std::string writeReportFile(const DataStore& store, const std::string& path);
 // Reads a report file into store (no database needed); "" on success, else the problem.
 std::string readReportFile(const std::string& path, DataStore& store);
 std::string readReportText(const std::string& content, DataStore& store, const std::string& file = "<report>");
+// The tables a report file read from disk may keep as its update table: the program's own result
+// tables, given once at start-up (case-insensitive). A report file that names any other table is
+// read without its update table: it can be shown and saved, not written back.
+void setReportFileTables(const std::vector<std::string>& tables);
+bool reportFileMayUpdate(const std::string& table);
 
 }  // namespace tavo::layout

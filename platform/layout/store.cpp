@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <yaml-cpp/yaml.h>
 
+#include "platform/db/dialect.h"
 #include "platform/db/sqltext.h"
 #include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
@@ -144,6 +146,32 @@ void DataStore::reset() {
     current_ = 0;
 }
 
+std::optional<Value> parseNumberArgument(const std::string& s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        return i - from;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const double d = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(d) || std::fabs(d) > 1e15) return std::nullopt;
+    if (d == std::trunc(d)) return Value(static_cast<long long>(d));
+    return Value(d);
+}
+
 long long DataStore::retrieve(const ArgValues& args) {
     const RowsChanged changed{rows_};
     reset();
@@ -164,13 +192,11 @@ long long DataStore::retrieve(const ArgValues& args) {
         ArgValue& a = args_[i];
         const ArgType t = l.arguments[i].type;
         auto toNumber = [&](Value& v) -> bool {
+            if (v.isDouble()) return std::isfinite(v.toDouble());
             if (!v.isText()) return true;
-            const std::string s = v.toString();
-            char* end = nullptr;
-            const double d = std::strtod(s.c_str(), &end);
-            if (s.empty() || *end != '\0') return false;
-            v = d == static_cast<double>(static_cast<long long>(d)) ? Value(static_cast<long long>(d)) : Value(d);
-            return true;
+            const auto n = parseNumberArgument(v.toString());
+            if (n) v = *n;
+            return n.has_value();
         };
         if (t == ArgType::NumberList && !a.isList() && !a.value.isNull()) a = ArgValue(std::vector<Value>{a.value});
         if (t != ArgType::NumberList && a.isList()) {
@@ -518,6 +544,15 @@ int DataStore::update() {
     }
     const UpdateTable& u = *layout_->update;
     const auto& cols = layout_->columns;
+    // The names go into the statements: only plain names (the loader refuses others already).
+    bool plain = db::Dialect::checkIdentifier(u.table).has_value();
+    for (const auto* names : {&u.keys, &u.columns})
+        for (const auto& n : *names) plain = plain && db::Dialect::checkIdentifier(n);
+    for (const auto& c : cols) plain = plain && db::Dialect::checkIdentifier(c.name);
+    if (!plain) {
+        fail("the update table of " + layout_->name + " or one of its columns is not a plain name");
+        return -1;
+    }
     auto updatable = [&](const std::string& c) {
         return u.columns.empty() || std::find(u.columns.begin(), u.columns.end(), c) != u.columns.end();
     };

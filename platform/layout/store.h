@@ -31,6 +31,12 @@ struct ArgValue {
 };
 using ArgValues = std::vector<ArgValue>;
 
+// A number argument written as text: decimal digits with an optional sign, decimal point and
+// exponent, of at most 1e15 in size (an integer when it has no fraction). Anything else (nan, inf,
+// hexadecimal, 1e300, blanks) is nullopt. Every number read from a command line or a report
+// argument goes through this one function.
+std::optional<Value> parseNumberArgument(const std::string& text);
+
 enum class RowStatus { NotModified, Modified, New };
 
 struct Row {

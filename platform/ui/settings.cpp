@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QUrl>
+#include <algorithm>
 
 #ifndef TAVO_SOURCE_DIR
 #define TAVO_SOURCE_DIR "."
@@ -24,16 +26,33 @@ QSettings& store() {
 
 const char* kPrefix = "sb1:";
 
-// The user's key: created on first use with mode 0600; nullptr-like empty result when unusable.
-QByteArray userKey(bool create) {
+// The user's key: created on first use with mode 0600; an empty result when unusable (problem
+// says why). A key file that others may read is refused: what it sealed may be known. With create
+// an unusable key file is replaced by a new key.
+QByteArray userKey(bool create, std::string* problem = nullptr) {
     const QString path = QString::fromStdString(settingsDir()) + "/TavoAsst.key";
     QFile f(path);
     if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        QByteArray k = f.readAll();
-        return k.size() == crypto_secretbox_KEYBYTES ? k : QByteArray();
+        std::string why;
+        struct stat st {};
+        QByteArray k;
+        if (::stat(path.toLocal8Bit().constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            why = "the key file cannot be read";
+        else if ((st.st_mode & 077) != 0)
+            why = "the key file " + path.toStdString() + " could be read by other users";
+        else if (!f.open(QIODevice::ReadOnly))
+            why = "the key file cannot be read";
+        else if ((k = f.readAll()).size() != crypto_secretbox_KEYBYTES)
+            why = "the key file is damaged";
+        f.close();
+        if (why.empty()) return k;
+        if (problem) *problem = why;
+        if (!create || !QFile::remove(path)) return {};
     }
-    if (!create) return {};
+    if (!create) {
+        if (problem) *problem = "there is no key file";
+        return {};
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray k(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(k.data(), static_cast<size_t>(k.size()));
@@ -63,7 +82,83 @@ std::string readSetting(const std::string& name) {
 
 void writeSetting(const std::string& name, const std::string& value) {
     store().setValue(QString::fromStdString(name), QString::fromStdString(value));
+    // The file is the user's alone, from its creation on.
+    const mode_t old = ::umask(077);
     store().sync();
+    ::umask(old);
+    QFile::setPermissions(store().fileName(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+std::string connectWithoutPassword(const std::string& connect, std::string* password) {
+    std::string c = connect;
+    if (password) password->clear();
+    auto found = [&](const std::string& p) {
+        if (password) *password = p;
+    };
+    if (c.rfind("postgresql://", 0) == 0 || c.rfind("postgres://", 0) == 0) {
+        const size_t from = c.find("://") + 3;
+        const size_t end = std::min(c.find_first_of("/?", from), c.size());
+        const size_t at = c.rfind('@', end == c.size() ? std::string::npos : end);
+        if (at != std::string::npos && at >= from) {
+            const size_t colon = c.find(':', from);
+            if (colon != std::string::npos && colon < at) {
+                found(QUrl::fromPercentEncoding(QByteArray::fromStdString(c.substr(colon + 1, at - colon - 1))).toStdString());
+                c.erase(colon, at - colon);
+            }
+        }
+        // password=... among the parameters after '?'
+        const size_t q = c.find('?');
+        if (q != std::string::npos) {
+            std::string kept;
+            size_t p = q + 1;
+            while (p <= c.size()) {
+                size_t amp = c.find('&', p);
+                if (amp == std::string::npos) amp = c.size();
+                const std::string part = c.substr(p, amp - p);
+                if (part.rfind("password=", 0) == 0)
+                    found(QUrl::fromPercentEncoding(QByteArray::fromStdString(part.substr(9))).toStdString());
+                else if (!part.empty())
+                    kept += (kept.empty() ? "" : "&") + part;
+                p = amp + 1;
+            }
+            c = c.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+        }
+        return c;
+    }
+    if (c.rfind("sqlite:", 0) == 0 || c.find("password") == std::string::npos || c.find('=') == std::string::npos)
+        return c;  // a file path, or no password
+    // key=value pairs: a value is a word or a single-quoted text with \ and \' escapes.
+    std::string out;
+    size_t i = 0;
+    while (i < c.size()) {
+        while (i < c.size() && c[i] == ' ') ++i;
+        if (i >= c.size()) break;
+        const size_t start = i;
+        while (i < c.size() && c[i] != '=' && c[i] != ' ') ++i;
+        const std::string key = c.substr(start, i - start);
+        while (i < c.size() && c[i] == ' ') ++i;
+        std::string value;
+        if (i < c.size() && c[i] == '=') {
+            ++i;
+            while (i < c.size() && c[i] == ' ') ++i;
+            if (i < c.size() && c[i] == '\'') {
+                ++i;
+                while (i < c.size() && c[i] != '\'') {
+                    if (c[i] == '\\' && i + 1 < c.size()) ++i;
+                    value += c[i++];
+                }
+                ++i;
+            } else {
+                while (i < c.size() && c[i] != ' ') value += c[i++];
+            }
+        }
+        const std::string pair = c.substr(start, std::min(i, c.size()) - start);
+        if (key == "password")
+            found(value);
+        else
+            out += (out.empty() ? "" : " ") + pair;
+    }
+    return out;
 }
 
 std::string protectPassword(const std::string& password) {
@@ -78,18 +173,23 @@ std::string protectPassword(const std::string& password) {
     return kPrefix + out.toBase64().toStdString();
 }
 
-std::string unprotectPassword(const std::string& sealed) {
-    if (sealed.rfind(kPrefix, 0) != 0 || !sodiumReady()) return {};
-    const QByteArray key = userKey(false);
+std::string unprotectPassword(const std::string& sealed, std::string* problem) {
+    auto refuse = [&](const std::string& why) {
+        if (problem) *problem = why;
+        return std::string();
+    };
+    if (sealed.rfind(kPrefix, 0) != 0 || !sodiumReady()) return refuse("the stored value is not a sealed password");
+    const QByteArray key = userKey(false, problem);
     if (key.isEmpty()) return {};
     const QByteArray raw = QByteArray::fromBase64(QByteArray::fromStdString(sealed.substr(4)));
-    if (raw.size() < static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) return {};
+    if (raw.size() < static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return refuse("the stored value is damaged");
     const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData());
     const size_t clen = static_cast<size_t>(raw.size()) - crypto_secretbox_NONCEBYTES;
     std::string plain(clen - crypto_secretbox_MACBYTES, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
                                    clen, nonce, reinterpret_cast<const unsigned char*>(key.constData())) != 0)
-        return {};
+        return refuse("the key file does not open the stored value");
     return plain;
 }
 

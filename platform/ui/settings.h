@@ -4,7 +4,9 @@
 //
 // The password is never stored in clear: it is sealed with libsodium (secretbox) under a random
 // per-user key kept in a file of the same folder that only the user may read (mode 0600). A
-// value that cannot be opened (another key, damaged, written by hand) reads as empty.
+// value that cannot be opened (another key, damaged, written by hand) reads as empty. A key file
+// that others may read, or that is damaged, is not used: sealing a password replaces it. The
+// settings file itself is written readable by the user alone (0600).
 #include <string>
 
 namespace tavo::ui {
@@ -15,7 +17,13 @@ void writeSetting(const std::string& name, const std::string& value);
 
 // The sealed form of a password ("" stays ""), and the password back from its sealed form.
 std::string protectPassword(const std::string& password);
-std::string unprotectPassword(const std::string& sealed);
+// On failure "" and, when problem is given, why the value could not be opened.
+std::string unprotectPassword(const std::string& sealed, std::string* problem = nullptr);
+
+// A connect string as it may be stored: without a password (libpq's password=..., quoted or
+// not, and the password of a postgresql:// address, "user:password@" or "?password="). The
+// password found, if any, goes to password.
+std::string connectWithoutPassword(const std::string& connect, std::string* password = nullptr);
 
 // The folder of the settings file and of the key file.
 std::string settingsDir();

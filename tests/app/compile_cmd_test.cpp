@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "census/tables.h"
@@ -73,3 +74,60 @@ TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, CompileCommand, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
+
+// Databases a compilation cannot read: it says so and fails, it never reports success.
+TEST(CompileCommandDamaged, UnreadableDatabasesFailWithAMessage) {
+    test::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen(dir.file(name).c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return dir.file(name);
+    };
+    // A census cut off half-way through its file.
+    std::string whole;
+    {
+        test::TestDb full(test::Backend::SQLite);
+        db::Transaction t;
+        full.connect(t);
+        for (const char* name : {"KARVO_District", "KARVO_Master", "KARVO_KeyVar"})
+            ASSERT_EQ(db::createTableIfMissing(t, *census::table(name)), 0) << t.SQLErrText;
+        for (int s = 0; s < 3000; ++s)
+            ASSERT_EQ(t.execute("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES (?, '2012-13', ?, 1)",
+                                {std::to_string(23010100000LL + s), s % 2 ? "2301" : "2302"}),
+                      0);
+        ASSERT_EQ(t.commit(), 0);
+        ASSERT_EQ(t.executeImmediate("PRAGMA wal_checkpoint(TRUNCATE)"), 0);
+        t.disconnect();
+        FILE* f = std::fopen(full.connectString().substr(7).c_str(), "rb");
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) whole.append(buf, n);
+        std::fclose(f);
+    }
+    ASSERT_GT(whole.size(), 8192u);
+    std::vector<std::pair<std::string, std::string>> dbs = {
+        {"empty file", write("empty.db", "")},
+        {"not a database", write("text.db", std::string(4096, 'x'))},
+        {"truncated", write("cut.db", whole.substr(0, whole.size() / 2))},
+        {"a folder", dir.path()},
+    };
+    std::unique_ptr<test::TestDb> pg;
+    if (test::backends().size() > 1) {
+        pg = std::make_unique<test::TestDb>(test::Backend::PostgreSQL);
+        dbs.push_back({"empty PostgreSQL database", pg->connectString()});
+    }
+    for (const auto& [what, conn] : dbs) {
+        for (const char* district : {"--all", "2301"}) {
+            std::vector<std::string> args = {"compile", "--db", conn, "--year", "2012-13", "--yes"};
+            if (std::string(district) == "--all") args.push_back("--all");
+            else args.insert(args.end(), {"--district", district});
+            const test::TavoResult r = runTavo(args);
+            SCOPED_TRACE(what + " " + district);
+            EXPECT_EQ(r.code, 1) << r.output;
+            EXPECT_EQ(r.output.find("successfully"), std::string::npos) << r.output;
+            EXPECT_TRUE(r.output.find("could not be") != std::string::npos ||
+                        r.output.find("cannot connect to the database") != std::string::npos)
+                << r.output;
+        }
+    }
+}

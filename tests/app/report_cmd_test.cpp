@@ -2,6 +2,10 @@
 // other extensions saved as before, and the options checked, on every backend.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -30,8 +34,8 @@ std::string pdfText(const std::string& pdf, const char* mode) {
 
 class ReportCommand : public ::testing::TestWithParam<test::Backend> {};
 
-TEST_P(ReportCommand, RendersALayoutToPdf) {
-    test::TestDb dbx(GetParam());
+// The tables of the caste report, with two districts.
+void fillCasteCensus(const test::TestDb& dbx) {
     {
         db::Transaction t;
         dbx.connect(t);
@@ -51,6 +55,12 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
         ASSERT_EQ(t.commit(), 0);
     }
+}
+
+TEST_P(ReportCommand, RendersALayoutToPdf) {
+    test::TestDb dbx(GetParam());
+    fillCasteCensus(dbx);
+    if (HasFatalFailure()) return;
     test::TempDir dir;
     const std::string pdf = dir.file("caste.pdf"), csv = dir.file("caste.csv");
     const std::vector<std::string> report = {"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
@@ -134,6 +144,58 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
     EXPECT_EQ(extra.code, 2) << extra.output;
     EXPECT_NE(extra.output.find("dw_rep_enrbycaste_dst takes 4 argument(s), 5 given"), std::string::npos)
         << extra.output;
+}
+
+// A census file in a folder the user cannot write, itself read-only: a report only reads it.
+TEST(ReportCommandReadOnly, ReadsACensusInAFolderOneCannotWrite) {
+    test::TempDir home;
+    const std::string folder = home.file("census"), out = home.file("out");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(out.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0777), 0);
+    std::string db = folder + "/census.db";
+    {
+        test::TestDb made(test::Backend::SQLite);
+        fillCasteCensus(made);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(std::rename(made.connectString().substr(7).c_str(), db.c_str()), 0);
+    }
+    ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    // Root writes anywhere: the report then runs as an ordinary user.
+    const std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string csv = out + "/caste.csv";
+    const std::string cmd = as + "'" + test::tavoPath() + "' report dw_rep_enrbycaste_dst --db '" + db +
+                            "' --arg 2012-13 --arg null --arg null --arg null --save '" + csv + "' 2>&1";
+    std::string output;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    const int st = pclose(p);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 0) << output;
+    EXPECT_NE(output.find("saved to " + csv), std::string::npos) << output;
+    std::ifstream in(csv);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("SOUTH"), std::string::npos) << text;
+}
+
+// A setup on a file that is no database says so and fails.
+TEST(SetupCommand, UnreadableDatabaseFailsWithAMessage) {
+    test::TempDir dir;
+    const std::string bad = dir.file("bad.db");
+    {
+        std::ofstream f(bad, std::ios::binary);
+        f << std::string(8192, 'x');
+    }
+    for (const std::string& db : {bad, dir.path()}) {
+        const test::TavoResult r = test::runTavo({"setup", "--db", db});
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_EQ(r.output.find("Ready:"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("cannot connect to the database"), std::string::npos) << r.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportCommand, ::testing::ValuesIn(test::backends()),

@@ -394,3 +394,79 @@ TEST(StoreScope, GroupTotalsFollowTheRows) {
     EXPECT_EQ(totals(), "6 5 ");
     EXPECT_EQ(s.groupRanges(1), (GroupRanges{{1, 1}, {2, 2}}));
 }
+
+// A report file carries its layout: the names its update writes into statements come from the
+// file, so a file naming anything but plain names is refused, and a file whose table is not one of
+// the program's own is read without its update table.
+TEST_P(Store, CraftedReportFilesNeitherRunSqlNorWriteForeignTables) {
+    const std::string base = kLayout;
+    auto reportFile = [](const std::string& yaml) {
+        return "TAVO@K report\nversion 1\nlayout T" + std::to_string(yaml.size()) + ":" + yaml +
+               "\narguments 0;\ntexts 0;\nrows 1;3;\nI1;T3:penI5;\nend\n";
+    };
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string y = base;
+        const size_t at = y.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return y.replace(at, from.size(), to);
+    };
+    const std::string crafted[] = {
+        with("table: items", "table: \"items SET qty = 0 --\""),
+        with("table: items", "table: \"items; DROP TABLE items\""),
+        with("keys: [id]", "keys: [id]\n  columns: [\"qty = 0, name\"]"),
+        with("- {name: qty, format: \"#,##0\"}", "- {name: \"qty = 0 --\", format: \"#,##0\"}"),
+    };
+    for (const auto& yaml : crafted) {
+        EXPECT_THROW(parseLayout(yaml, "crafted.yaml"), LayoutError) << yaml;
+        DataStore s;
+        const std::string err = readReportText(reportFile(yaml), s, "crafted.psr");
+        EXPECT_NE(err.find("is not a plain name"), std::string::npos) << err;
+    }
+
+    // Plain names, but a table that is not the program's: shown, never written back.
+    setReportFileTables({});
+    DataStore foreign;
+    ASSERT_EQ(readReportText(reportFile(base), foreign, "foreign.psr"), "");
+    foreign.setTransObject(&tr_);
+    EXPECT_FALSE(foreign.layout()->update.has_value());
+    ASSERT_EQ(foreign.setItem(1, "qty", Value(0)), 1);
+    EXPECT_EQ(foreign.update(), -1);
+    db::ResultSet rs;
+    ASSERT_EQ(tr_.query("SELECT qty FROM items WHERE id = 1", {}, rs), 0);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 1200);
+
+    // One of the program's own tables keeps its update.
+    setReportFileTables({"ITEMS"});
+    DataStore own;
+    ASSERT_EQ(readReportText(reportFile(base), own, "own.psr"), "");
+    setReportFileTables({});
+    own.setTransObject(&tr_);
+    ASSERT_EQ(own.setItem(1, "qty", Value(0)), 1);
+    EXPECT_EQ(own.update(), 1) << own.lastError();
+    ASSERT_EQ(tr_.query("SELECT qty FROM items WHERE id = 1", {}, rs), 0);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 0);
+    tr_.rollback();
+}
+
+TEST(NumberArguments, OnlyPlainDecimalNumbersOfAReasonableSize) {
+    const std::pair<const char*, std::optional<Value>> cases[] = {
+        {"12", Value(12)},          {"-3", Value(-3)},         {"+7", Value(7)},
+        {"2.5", Value(2.5)},        {".5", Value(0.5)},        {"1e3", Value(1000)},
+        {"1000000000000000", Value(1000000000000000LL)},
+        {"nan", std::nullopt},      {"NaN", std::nullopt},     {"inf", std::nullopt},
+        {"-Infinity", std::nullopt}, {"1e300", std::nullopt},  {"1e16", std::nullopt},
+        {"0x10", std::nullopt},     {"", std::nullopt},        {" 1", std::nullopt},
+        {"1 ", std::nullopt},       {"1e", std::nullopt},      {".", std::nullopt},
+        {"1,5", std::nullopt},      {"--1", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(parseNumberArgument(text), want) << text;
+}
+
+TEST_P(Store, NumberArgumentsThatAreNoPlainNumberAreRefused) {
+    for (const char* text : {"nan", "inf", "1e300", "0x10"}) {
+        EXPECT_EQ(store_.retrieve({Value(text), all().back()}), -1) << text;
+        EXPECT_NE(store_.lastError().find("is not a number"), std::string::npos) << store_.lastError();
+        EXPECT_EQ(store_.retrieve({Value(), ArgValue({Value(1), Value(text)})}), -1) << text;
+    }
+    EXPECT_EQ(store_.retrieve({Value("10"), ArgValue({Value("1"), Value("2"), Value("4")})}), 2);  // qty 1200 and 40
+}

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <QMenuBar>
+#include <fstream>
+#include <iterator>
 
 #include "host/menus.h"
 #include "shell/startup_windows.h"
@@ -121,6 +125,35 @@ TEST_P(LoginTest, WrongConnectStringShowsTheCodeAndStaysOpen) {
     EXPECT_EQ(w->sle_uname->text().toStdString(), user());
     EXPECT_EQ(ui::readSetting("Connect"), "");
     EXPECT_EQ(svc.pointer, rt::Pointer::Arrow);
+}
+
+TEST_P(LoginTest, PasswordsStayOutOfTheStoredConnectString) {
+    // Left by an earlier release: a password in the stored connect string, and a key file that
+    // others can read.
+    ui::writeSetting("Connect", "host=db1 password=old1 dbname=census");
+    ui::writeSetting("UsrPass", ui::protectPassword("old2"));
+    ASSERT_EQ(::chmod((ui::settingsDir() + "/TavoAsst.key").c_str(), 0644), 0);
+    svc.expect("Login", 1, "The remembered password was forgotten: the key file " + ui::settingsDir() +
+                               "/TavoAsst.key could be read by other users.\r\nPlease type the password; it "
+                               "is remembered again at this login.");
+    shell::w_show* w = openLogin();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(svc.unexpected.empty()) << svc.unexpected.front();
+    EXPECT_EQ(w->sle_srvrname->text().toStdString(), "host=db1 dbname=census");
+    EXPECT_EQ(ui::readSetting("Connect"), "host=db1 dbname=census");
+    EXPECT_TRUE(w->sle_pass->text().isEmpty());
+    EXPECT_EQ(ui::readSetting("UsrPass"), "");
+    if (fixture.backend() != test::Backend::PostgreSQL) return;
+
+    // A password typed into the connect string is remembered sealed, not in the string.
+    type(w, fixture.connectString() + " password=typed9", "");
+    w->cb_ok->click();
+    ASSERT_TRUE(ui::isOpen("w_main_rep")) << (svc.boxes.empty() ? "" : svc.boxes.back().text);
+    EXPECT_EQ(ui::readSetting("Connect"), fixture.connectString());
+    EXPECT_EQ(ui::unprotectPassword(ui::readSetting("UsrPass")), "typed9");
+    std::ifstream conf(ui::settingsDir() + "/TavoAsst.conf");
+    const std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("typed9"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginTest, ::testing::ValuesIn(test::backends()),

@@ -1,6 +1,9 @@
 // SQLite backend: a file database, the embedded default.
 #include <sqlite3.h>
 
+#include <cctype>
+#include <filesystem>
+
 #include "platform/db/backend.h"
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
@@ -117,6 +120,10 @@ public:
         const char* f = sqlite3_db_filename(db_, "main");
         return f ? f : "";
     }
+    // A bare ? takes the next index. SQLite looks up a numbered ?N among the numbers seen so far,
+    // one by one: a statement of thousands of numbered placeholders (a long IN list) would take
+    // time growing with their square.
+    std::string firstPlaceholder(int) const override { return "?"; }
 
 private:
     sqlite3* db_;
@@ -124,16 +131,49 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code) {
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) {
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    auto failed = [&] {
         error = db ? sqlite3_errmsg(db) : "cannot open database";
         code = rc;
         sqlite3_close_v2(db);
         return nullptr;
-    }
+    };
+    if (rc != SQLITE_OK) return failed();
+    // A busy database is waited for, a few seconds, before a statement fails.
     sqlite3_busy_timeout(db, 10000);
+    // SQLite opens the file lazily: read its first page now, so that a file that is no database,
+    // is damaged or cannot be read fails the connection instead of the first statement.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_OK && readOnly && (rc & 0xff) == SQLITE_READONLY && path.rfind("file:", 0) != 0 &&
+        !std::filesystem::exists(path + "-wal")) {
+        // A database in WAL mode, read-only, in a folder one cannot write: SQLite cannot make the
+        // shared-memory file it reads the log with. With no log beside it every row is in the
+        // file itself, which is then read as it stands.
+        sqlite3_close_v2(db);
+        db = nullptr;
+        std::string uri = "file:";
+        for (unsigned char ch : path) {
+            static const char hex[] = "0123456789ABCDEF";
+            if (std::isalnum(ch) || ch == '/' || ch == '.' || ch == '_' || ch == '-' || ch == '~')
+                uri += static_cast<char>(ch);
+            else
+                uri += std::string("%") + hex[ch >> 4] + hex[ch & 15];
+        }
+        uri += "?mode=ro&immutable=1";
+        rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) return failed();
+    if (readOnly) {
+        sqlite3_exec(db, "PRAGMA case_sensitive_like = ON;", nullptr, nullptr, nullptr);
+        return std::make_unique<SqliteConnection>(db);
+    }
     // WAL with NORMAL synchronisation: a commit appends to the log without waiting for the disk.
     // The log is copied back (and synced) every 10,000 pages rather than SQLite's 1,000: a
     // compilation commits a few dozen pages several times per district, and the larger log copies
