@@ -161,6 +161,8 @@ TEST(ReportCommandReadOnly, ReadsACensusInAFolderOneCannotWrite) {
         if (HasFatalFailure()) return;
         ASSERT_EQ(std::rename(made.connectString().substr(7).c_str(), db.c_str()), 0);
     }
+    // A census the office has set up, handed out read-only.
+    ASSERT_EQ(test::runTavo({"setup", "--db", db}).code, 0);
     ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     // Root writes anywhere: the report then runs as an ordinary user.
