@@ -41,22 +41,12 @@ std::vector<int> seqs(int from, int to) {
 // A member with its labels and cursor word ("SchByPTR" titles "Error in Declaring SchByPTR Cursor").
 CountBuilder member(const char* name, int rep, const char* funname, const char* descr, const char* from,
                     const std::string& cursor, const char* processing, AfterDelete afterDelete) {
-    CountBuilder b;
-    b.name = name;
-    b.repId = rep;
-    b.funname = funname;
-    b.fundescr = descr;
-    b.repid = " S-" + std::to_string(rep);
+    CountBuilder b = builders::categoryMember(name, rep, funname, descr, from, "", "", cursor, processing);
     b.showStateName = false;
     b.afterDelete = afterDelete;
     b.preparingText = false;
     b.updatingText = false;
     b.updatesTested = false;
-    b.columns = builders::categoryColumns6();
-    b.from = from;
-    b.processingText = processing;
-    b.declaringTitle = "Error in Declaring " + cursor + " Cursor";
-    b.openingTitle = "Error in Opening " + cursor + " Cursor";
     return b;
 }
 

@@ -338,6 +338,6 @@ def distribution_layout(stem, variant):
 written = []
 for stem, (_, _, preds) in SUMMARY.items():
     for v in preds: written.append(summary_layout(stem, v))
-for stem, spec in DISTRIBUTION.items():
-    for v in spec[2]: written.append(distribution_layout(stem, v))
+for stem, family in DISTRIBUTION.items():
+    for v in family[2]: written.append(distribution_layout(stem, v))
 print(len(written), "layouts written to", OUT)
