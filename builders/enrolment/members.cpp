@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 namespace tavo::enrolment {
 
@@ -162,6 +163,90 @@ std::vector<CountBuilder> all() {
         b.condition = "COALESCE(k.Tch_M, 0) + COALESCE(k.Tch_F, 0) + COALESCE(k.Tch_NR, 0) = 1";
         b.columns = leadingColumns({"SUM(COALESCE(k.Enr_B, 0) + COALESCE(k.Enr_G, 0))"});
         v.push_back(std::move(b));
+    }
+    {
+        // Examination results of classes 5 and 7 of every school of the year: appeared, passed,
+        // passed with more than 60 %.
+        CountBuilder b = member("f_enr_exam", "Enr_Disability", joined("KARVO_ExamResult", "x"), "x.SchCd");
+        b.fundescrOpened = " Examination Results";
+        std::vector<std::string> values;
+        for (const char* what : {"Appear", "Pass", "M60"})
+            for (const char* cls : {"5", "7"})
+                for (const char* sex : {"B", "G"})
+                    values.push_back(std::string("SUM(x.C") + cls + "_" + what + sex + ")");
+        b.columns = leadingColumns(values);
+        v.push_back(std::move(b));
+    }
+    // Enrolment of the schools of the year without a building, without a blackboard.
+    for (const auto& [name, cursor, condition] :
+         {std::tuple<const char*, const char*, const char*>{"f_enr_schwthotbbrd", "f_enr_schwthotbbrd",
+                                                            "b.Blackboard < 1"},
+          {"f_enr_schwthotbld", "F_Enr_schwthotbld", "b.BldStatus IN (5, 9)"}}) {
+        CountBuilder b = member(name, cursor,
+                                joined("KARVO_TotEnrolment", "t") +
+                                    " JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year",
+                                "t.SchCd");
+        b.condition = condition;
+        b.columns = classColumns(totals);
+        v.push_back(std::move(b));
+    }
+    {
+        // Pupils of the schools with more than 60 pupils a teacher: the year's rows of the table,
+        // a school without teachers left out.
+        CountBuilder b = member("f_enr_scrmore60", "SCR60", "KARVO_R_EnrByMCR_Scr k", "");
+        b.condition = "k.Tot_Tch > 0 AND k.Tot_Enr > 60 * k.Tot_Tch";
+        b.columns = leadingColumns({"SUM(k.Tot_Enr)"});
+        v.push_back(std::move(b));
+    }
+    {
+        // Children with disability, of every school of the year: the six kinds together, and
+        // each kind in a row of its own.
+        const char* kinds[] = {"BLIND", "DEAF", "DUMB", "ORTHO", "MENTAL", "OTH"};  // SeqId 1 to 6
+        CountBuilder any = member("f_enr_disability", "Enr_Disability", joined("KARVO_Disability", "d"), "d.SchCd");
+        any.columns = classColumns([&](int cls, char sex) {
+            std::string s;
+            for (const char* kind : kinds)
+                s += (s.empty() ? "d.C" : " + d.C") + std::to_string(cls) + "_" + kind + sex;
+            return "SUM(" + s + ")";
+        });
+        v.push_back(std::move(any));
+        CountBuilder nature = member("f_enr_disability_nature", "Enr_Disability",
+                                     joined("KARVO_Disability", "d") + " CROSS JOIN " + numbers(1, 6, "SeqNo") + " s",
+                                     "d.SchCd", range(1, 6));
+        nature.classExpr = "s.SeqNo";
+        nature.columns = classColumns([&](int cls, char sex) {
+            std::string s = "CASE s.SeqNo";
+            for (int i = 0; i < 6; ++i)
+                s += " WHEN " + std::to_string(i + 1) + " THEN d.C" + std::to_string(cls) + "_" + kinds[i] + sex;
+            return "SUM(" + s + " END)";
+        });
+        v.push_back(std::move(nature));
+    }
+    {
+        // Over-age and under-age pupils of the schools open or of unrecorded status: the ages of
+        // each class outside its band, each builder its own SeqId of report 7.
+        struct Band {
+            const char* name;
+            int seq;
+            std::function<bool(int cls, const std::string& age)> counts;
+        };
+        auto years = [](const std::string& age) { return age == "L5" ? 4 : age == "M16" ? 17 : std::stoi(age); };
+        const Band bands[] = {
+            {"f_enr_overage", 2, [&](int cls, const std::string& a) { return years(a) >= (cls <= 5 ? 11 : 14); }},
+            {"f_enr_underage", 1, [&](int cls, const std::string& a) { return years(a) < (cls <= 5 ? 6 : 11); }},
+        };
+        for (const auto& band : bands) {
+            CountBuilder b = member(band.name, band.name, joined("KARVO_EnrolAge", "a"), "a.SchCd", {band.seq});
+            b.deleteOwnSeqIds = true;
+            b.condition = "COALESCE(k.SchStatus, 0) = 0";
+            b.columns = classColumns([&](int cls, char sex) {
+                std::string s;
+                for (const auto& [age, seq] : agesOfClass(cls))
+                    if (band.counts(cls, age)) s += (s.empty() ? "a.C" : " + a.C") + std::to_string(cls) + "_" + age + sex;
+                return s.empty() ? std::string("0") : "SUM(" + s + ")";
+            });
+            v.push_back(std::move(b));
+        }
     }
     return v;
 }

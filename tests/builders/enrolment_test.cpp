@@ -2,10 +2,12 @@
 // the highest code below 98, sums of census columns), one table of expected cells per family, the
 // register's names, and the statement-by-statement reference form.
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
 #include "builders/enrolment/members.h"
+#include "census/tables.h"
 #include "tests/builders/fixture.h"
 
 using namespace tavo;
@@ -24,7 +26,7 @@ struct Expected {
 struct Case {
     const char* builder;
     int rep;
-    int seqs;  // SeqIds per group
+    std::vector<int> seqs;  // the builder's SeqIds
     std::vector<Expected> cells;  // every value of the block that is not 0
 };
 
@@ -36,20 +38,43 @@ struct Case {
 const std::vector<Case> kCases = {
     // Open schools only (a null status is not open); S1 and S6 in one row, a null of S6 adds
     // nothing; S5's class 3 is null in every school of its group.
-    {"f_enr_pup", 1, 1,
+    {"f_enr_pup", 1, {1},
      {{1, 1, 1, 1, "C1_B", 15}, {1, 1, 1, 1, "C1_G", 12}, {1, 1, 1, 1, "C8_G", 3}, {1, 7, 7, 1, "C4_B", 6},
       {1, 9, 9, 9, "C2_B", 4}, {1, 9, 9, 9, "C3_B", std::nullopt}}},
     // Every school of the year, each age into its age class; a null management under 9.
-    {"f_enr_enrbyage", 13, 14,
+    {"f_enr_enrbyage", 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
      {{1, 1, 1, 1, "C1_B", 2}, {2, 1, 1, 1, "C1_B", 1}, {2, 1, 1, 1, "C2_B", 3}, {14, 1, 1, 1, "C3_G", 4},
       {3, 9, 9, 9, "C1_G", 5}, {13, 9, 2, 2, "C8_B", 1}}},
     // SC and ST by stage of the open schools; a school with a null among a figure's columns adds
     // nothing to that figure but adds to the others.
-    {"f_enr_scst", 9, 1,
+    {"f_enr_scst", 9, {0},
      {{0, 1, 1, 1, "C1_B", 5}, {0, 1, 1, 1, "C1_G", 4}, {0, 1, 1, 1, "C4_B", 2}, {0, 1, 1, 1, "C4_G", 1}}},
     // Schools with exactly one teacher, of any sex, nulls as 0.
-    {"f_enr_singtch", 10, 1, {{0, 1, 1, 1, "C1_B", 22}}},
+    {"f_enr_singtch", 10, {0}, {{0, 1, 1, 1, "C1_B", 22}}},
+    // Every school of the year with its results: appeared, passed, above 60 % of classes 5, 7.
+    {"f_enr_exam", 11, {0},
+     {{0, 1, 1, 1, "C1_B", 3}, {0, 1, 1, 1, "C1_G", 4}, {0, 1, 1, 1, "C3_B", 2}, {0, 1, 1, 1, "C3_G", 4},
+      {0, 1, 1, 1, "C5_B", 1}, {0, 9, 2, 2, "C1_B", 7}, {0, 9, 2, 2, "C6_G", 2}}},
+    // Building status 5 or 9; fewer than one blackboard (a null is not); closed schools count.
+    {"f_enr_schwthotbld", 5, {0}, {{0, 1, 1, 1, "C1_B", 10}, {0, 1, 1, 1, "C1_G", 12}, {0, 1, 1, 1, "C8_G", 3},
+                                   {0, 9, 9, 9, "C1_B", 50}}},
+    {"f_enr_schwthotbbrd", 6, {0}, {{0, 9, 2, 2, "C1_B", 100}}},
+    // More than 60 pupils a teacher, in the year's rows; no teacher: left out.
+    {"f_enr_scrmore60", 4, {0}, {{0, 1, 1, 1, "C1_B", 601}}},
+    // The six kinds together (a null kind nulls its class for the school), and each kind apart.
+    {"f_enr_disability", 2, {0}, {{0, 1, 1, 1, "C1_B", 3}, {0, 1, 1, 1, "C3_G", 1}, {0, 9, 9, 9, "C2_B", std::nullopt}}},
+    {"f_enr_disability_nature", 15, {1, 2, 3, 4, 5, 6},
+     {{1, 1, 1, 1, "C1_B", 1}, {3, 1, 1, 1, "C1_B", 2}, {6, 1, 1, 1, "C3_G", 1}, {2, 9, 9, 9, "C2_B", 3},
+      {4, 9, 9, 9, "C2_B", std::nullopt}}},
+    // Over and under the age band of the class, schools open or of unrecorded status.
+    {"f_enr_overage", 7, {2}, {{2, 1, 1, 1, "C3_G", 4}}},
+    {"f_enr_underage", 7, {1}, {{1, 1, 1, 1, "C1_B", 3}, {1, 1, 1, 1, "C2_B", 3}}},
 };
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 std::string valueColumn(int i) { return "C" + std::to_string(i / 2 + 1) + (i % 2 ? "_G" : "_B"); }
 
@@ -78,18 +103,35 @@ protected:
                 "VALUES (?, '2012-13', ?, ?, ?, ?, ?, ?)",
                 {t.code, t.c1b, t.c1g, t.c2b, t.c3b, t.c4b, t.c8g});
         // Enrolment by age.
-        run("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year, C1_L5B, C1_5B, C2_5B, C3_M16G) VALUES "
-            "('09010100101', '2012-13', 2, 1, 3, 4), ('09020100101', '2012-13', 9, 9, 9, 9)");
-        run("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year, C1_6G) VALUES ('09010100201', '2012-13', 5)");
-        run("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year, C8_16B) VALUES ('09010100102', '2012-13', 1)");
+        // Enrolment by age, every age 0 but those given.
+        for (const char* code : {"09010100101", "09020100101", "09010100201", "09010100102"})
+            run("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
+        run("UPDATE KARVO_EnrolAge SET " + zerosOf("KARVO_EnrolAge"));
+        run("UPDATE KARVO_EnrolAge SET C1_L5B = 2, C1_5B = 1, C2_5B = 3, C3_M16G = 4 WHERE SchCd IN ('09010100101', "
+            "'09020100101')");
+        run("UPDATE KARVO_EnrolAge SET C1_6G = 5 WHERE SchCd = '09010100201'");
+        run("UPDATE KARVO_EnrolAge SET C8_16B = 1 WHERE SchCd = '09010100102'");
+        // Examination results.
+        for (const char* code : {"09010100101", "09010100102"})
+            run("INSERT INTO KARVO_ExamResult (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
+        run("UPDATE KARVO_ExamResult SET " + zerosOf("KARVO_ExamResult"));
+        run("UPDATE KARVO_ExamResult SET C5_AppearB = 3, C5_AppearG = 4, C5_PassB = 2, C5_PassG = 4, C5_M60B = 1 "
+            "WHERE SchCd = '09010100101'");
+        run("UPDATE KARVO_ExamResult SET C5_AppearB = 7, C7_M60G = 2 WHERE SchCd = '09010100102'");
+        // Disabilities: S3 has a null among its class 2 boys.
+        for (const char* code : {"09010100101", "09010100201"})
+            run("INSERT INTO KARVO_Disability (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
+        run("UPDATE KARVO_Disability SET " + zerosOf("KARVO_Disability"));
+        run("UPDATE KARVO_Disability SET C1_BlindB = 1, C1_DumbB = 2, C3_OthG = 1 WHERE SchCd = '09010100101'");
+        run("UPDATE KARVO_Disability SET C2_OrthoB = NULL, C2_DeafB = 3 WHERE SchCd = '09010100201'");
+        // Pupils and teachers: 601 / 10 counts, 600 / 10 does not, no teacher, another year.
+        run("INSERT INTO KARVO_R_EnrByMCR_Scr (SchCd, SchCat, SchMgt, RurUrb, Tot_Enr, Tot_Tch, Ac_Year) VALUES "
+            "('09010100101', 1, 1, 1, 601, 10, '2012-13'), ('09010100301', 1, 1, 1, 600, 10, '2012-13'), "
+            "('09010100203', 9, 9, 9, 100, 0, '2012-13'), ('09010100102', 2, 1, 2, 700, 1, '2011-12')");
         // SC and ST: every column 0, then a few figures; S6 has a null among its SC boys.
-        std::string zeros;
-        for (int cls = 1; cls <= 8; ++cls)
-            for (const char* s : {"CB", "CG", "TB", "TG"})
-                zeros += (zeros.empty() ? "" : ", ") + std::string("C") + std::to_string(cls) + "_" + s + " = 0";
         for (const char* code : {"09010100101", "09010100102", "09010100301"})
             run("INSERT INTO KARVO_Enrolment (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
-        run("UPDATE KARVO_Enrolment SET " + zeros);
+        run("UPDATE KARVO_Enrolment SET " + zerosOf("KARVO_Enrolment"));
         run("UPDATE KARVO_Enrolment SET C1_CB = 2, C1_CG = 3, C6_TG = 1, C7_TB = 1 WHERE SchCd = '09010100101'");
         run("UPDATE KARVO_Enrolment SET C1_CB = 50, C1_CG = 50 WHERE SchCd = '09010100102'");
         run("UPDATE KARVO_Enrolment SET C1_CB = 4, C2_CB = NULL, C1_CG = 1 WHERE SchCd = '09010100301'");
@@ -102,12 +144,22 @@ protected:
         ASSERT_EQ(tran.commit(), 0);
     }
 
-    std::map<std::string, Cell> cells(int rep, const std::string& blk) {
+    // "C1_B = 0, ..." for every count column of a census table (not the school code and year).
+    std::string zerosOf(const std::string& table) {
+        std::string s;
+        if (const db::TableDef* t = census::table(table))
+            for (const auto& c : t->columns)
+                if (!sameName(c.name, "SchCd") && !sameName(c.name, "Ac_Year")) s += (s.empty() ? "" : ", ") + c.name + " = 0";
+        EXPECT_FALSE(s.empty()) << table;
+        return s;
+    }
+
+    std::map<std::string, Cell> cells(const Case& c, const std::string& blk) {
         db::ResultSet rs;
         EXPECT_EQ(tran.query("SELECT SeqId, MgtId, CatId, RurId, C1_B, C1_G, C2_B, C2_G, C3_B, C3_G, C4_B, C4_G, C5_B, "
                              "C5_G, C6_B, C6_G, C7_B, C7_G, C8_B, C8_G FROM KARVO_R_ERepByMCR WHERE RepId = ? AND "
-                             "DistCd = ? AND Ac_Year = ?",
-                             {rep, blk, test::kYear}, rs),
+                             "DistCd = ? AND Ac_Year = ? AND SeqId BETWEEN ? AND ?",
+                             {c.rep, blk, test::kYear, c.seqs.front(), c.seqs.back()}, rs),
                   0)
             << tran.SQLErrText;
         std::map<std::string, Cell> out;
@@ -138,13 +190,15 @@ TEST_P(Enrolment, CellsOfEachMember) {
         for (const auto& e : c.cells)
             expected[std::to_string(e.seq) + "/" + std::to_string(e.mgt) + "/" + std::to_string(e.cat) + "/" +
                      std::to_string(e.rur) + " " + e.column] = e.value;
-        EXPECT_EQ(cells(c.rep, "090101"), expected);
+        EXPECT_EQ(cells(c, "090101"), expected);
         // Managements 1 to 9, three areas, categories 1 to 9 for each visited block: 090101 and
         // 090102 (schools of another year only, only zero rows); codes 99 give none.
         for (const char* blk : {"090101", "090102"})
-            EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = ? AND DistCd = ?", {c.rep, blk}),
-                      9 * 3 * 9 * c.seqs);
-        EXPECT_TRUE(cells(c.rep, "090102").empty());
+            EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = ? AND DistCd = ? AND SeqId BETWEEN ? "
+                            "AND ?",
+                            {c.rep, blk, c.seqs.front(), c.seqs.back()}),
+                      9 * 3 * 9 * static_cast<std::int64_t>(c.seqs.size()));
+        EXPECT_TRUE(cells(c, "090102").empty());
         EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = ? AND SUBSTR(DistCd, 1, 4) = '0902'",
                         {c.rep}),
                   0);
