@@ -36,17 +36,6 @@ void createTables(db::Transaction& tr, std::initializer_list<const char*> names)
     ASSERT_EQ(tr.commit(), 0);
 }
 
-// "a,b;c,d": the rows of a query, nulls as "-".
-std::string rows(db::Transaction& tr, const std::string& sql) {
-    db::ResultSet rs;
-    EXPECT_EQ(tr.query(sql, {}, rs), 0) << sql << ": " << tr.SQLErrText;
-    std::string out;
-    for (const auto& r : rs.rows) {
-        if (!out.empty()) out += ";";
-        for (size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + (r[k].isNull() ? "-" : r[k].toString());
-    }
-    return out;
-}
 
 class ExamRepeaters : public test::SessionTest {
 protected:
@@ -129,7 +118,7 @@ TEST_P(ExamRepeaters, ExaminationView) {
     for (const auto& c : rs.columns) got.push_back(lower(c));
     EXPECT_EQ(got, want);
     ASSERT_EQ(rs.rows.size(), 2u);
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C5_Gen_EnrolB, C5_Gen_EnrolG, C7_Gen_EnrolB, C7_Gen_EnrolG, C5_Gen_AppearB, "
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C5_Gen_EnrolB, C5_Gen_EnrolG, C7_Gen_EnrolB, C7_Gen_EnrolG, C5_Gen_AppearB, "
                          "C5_Gen_PassB, C5_Gen_M60G, C5_SC_EnrolB, C7_ST_EnrolG, C7_MIN_EnrolB, C10_GEN_EnrolB, "
                          "C12_GEN_EnrolG, C5_OBC_EnrolB FROM KARVO_V_ExamResult_T2K1 ORDER BY SchCd"),
               school("2301", 1) + ",10,11,12,0,5,0,0,13,14,15,16,17,0;" + school("2301", 2) +
@@ -152,7 +141,7 @@ TEST_P(ExamRepeaters, RepeaterView) {
     EXPECT_EQ(lower(rs.columns[2]), "c1_repfb");
     EXPECT_EQ(lower(rs.columns[7]), "c1_reprg");
     EXPECT_EQ(lower(rs.columns[73]), "c12_reprg");
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C1_RepFB, C1_RepLB, C1_RepRB, C8_RepFG, C9_RepRB, C12_RepFG, C2_RepFB "
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C1_RepFB, C1_RepLB, C1_RepRB, C8_RepFG, C9_RepRB, C12_RepFG, C2_RepFB "
                          "FROM KARVO_V_RepByReason"),
               school("2301", 1) + ",4,-,2,5,4,0,0");
 }
@@ -188,10 +177,10 @@ TEST_P(ExamRepeaters, RefillKeepsSocialGroupColumns) {
     EXPECT_FALSE(g.progressTransfer().open);
     ASSERT_EQ(tran.rollback(), 0);  // the run committed its work
     // s2 is closed: its classes 1 to 8 row goes; s3 has no view row: the same.
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C1_FailB, C1_AbsB, C1_ReadB, C8_FailG, Checkbit FROM KARVO_Repeaters ORDER BY "
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C1_FailB, C1_AbsB, C1_ReadB, C8_FailG, Checkbit FROM KARVO_Repeaters ORDER BY "
                          "SchCd"),
               s1 + ",1,-,5,2,0;" + school("2302", 1) + ",3,-,7,4,0;" + other + ",77,77,-,-,-");
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C9BFAIL, C9BABS, C9BREAD, C12GFAIL, C1BSC, C12GST FROM KARVO_Repeaters912 "
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C9BFAIL, C9BABS, C9BREAD, C12GFAIL, C1BSC, C12GST FROM KARVO_Repeaters912 "
                          "ORDER BY SchCd"),
               s1 + ",3,-,7,0,7,8;" + s2 + ",4,-,8,0,7,8;" + s3 + ",-,-,-,-,7,8;" + school("2302", 1) +
                   ",5,-,9,0,-,-;" + other + ",77,-,-,-,7,8");
@@ -202,7 +191,7 @@ TEST_P(ExamRepeaters, RefillKeepsSocialGroupColumns) {
     exec("UPDATE KARVO_Repeaters SET C1_FailB = 50");
     ASSERT_EQ(tran.commit(), 0);
     EXPECT_EQ(teacher::f_populate_repeaters(ctx, kYear, std::string("2302")), 0);
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C1_FailB FROM KARVO_Repeaters ORDER BY SchCd"),
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C1_FailB FROM KARVO_Repeaters ORDER BY SchCd"),
               s1 + ",50;" + school("2302", 1) + ",3;" + other + ",50");
 }
 
@@ -247,7 +236,7 @@ TEST_P(ExamRepeaters, PipelinesInsertThenUpdate) {
         EXPECT_TRUE(errors.empty()) << k.pipe << ": " << (errors.empty() ? "" : errors.front().text);
         EXPECT_EQ(pipe.RowsWritten(), 2) << k.pipe;
         source.commit();
-        EXPECT_EQ(rows(tran, k.query), k.first) << k.pipe;
+        EXPECT_EQ(test::rowsText(tran, k.query), k.first) << k.pipe;
         // A changed destination row is set again from the source, except what no source column feeds.
         exec("UPDATE KARVO_ExamResult SET C5_EnrolB = 1000 WHERE SchCd = ?", {s2});
         exec("UPDATE KARVO_ExamResult912 SET Enrol10B = 1000 WHERE SchCd = ?", {s2});
@@ -256,7 +245,7 @@ TEST_P(ExamRepeaters, PipelinesInsertThenUpdate) {
         ASSERT_EQ(tran.commit(), 0);
         EXPECT_EQ(pipe.Start(source, tran, &errors, {db::Value(kYear), db::Value("2301")}), 1) << k.pipe;
         source.commit();
-        EXPECT_EQ(rows(tran, k.query), k.second) << k.pipe;
+        EXPECT_EQ(test::rowsText(tran, k.query), k.second) << k.pipe;
     }
     // Every district when the code is null.
     ui::uo_pipe pipe;
@@ -308,7 +297,7 @@ TEST_P(ExamRepeaters, TransfersBetweenTwoDatabases) {
 
     EXPECT_EQ(teacher::f_transfer_karvo2karvo(ctx, kYear, std::string("2301")), 0);
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C5_EnrolB, Checkbit FROM KARVO_ExamResult ORDER BY SchCd"),
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C5_EnrolB, Checkbit FROM KARVO_ExamResult ORDER BY SchCd"),
               school("2301", 1) + ",10,0;" + school("2301", 2) + ",11,1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_ExamResult912"), 2);
     ASSERT_EQ(lines.size(), 1u);
@@ -319,7 +308,7 @@ TEST_P(ExamRepeaters, TransfersBetweenTwoDatabases) {
     EXPECT_EQ(g.progressTransfer().st_error, "0");
 
     EXPECT_EQ(teacher::f_transfer_karvo2karvo_rptr(ctx, kYear, std::nullopt), 0);
-    EXPECT_EQ(rows(tran, "SELECT SchCd, C1_FailB, C1_ReadB FROM KARVO_Repeaters ORDER BY SchCd"),
+    EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C1_FailB, C1_ReadB FROM KARVO_Repeaters ORDER BY SchCd"),
               school("2301", 1) + ",1,5;" + school("2301", 2) + ",2,6;" + school("2302", 1) + ",3,7");
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Repeaters912"), 3);
     ASSERT_EQ(lines.size(), 2u);

@@ -11,6 +11,18 @@
 
 namespace tavo::test {
 
+// The rows of a query as "a,b;c,d", nulls as "-"; the query must succeed.
+inline std::string rowsText(db::Transaction& tr, const std::string& sql) {
+    db::ResultSet rs;
+    EXPECT_EQ(tr.query(sql, {}, rs), 0) << sql << ": " << tr.SQLErrText;
+    std::string out;
+    for (const auto& r : rs.rows) {
+        if (!out.empty()) out += ";";
+        for (size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + (r[k].isNull() ? "-" : r[k].toString());
+    }
+    return out;
+}
+
 class SessionTest : public ::testing::TestWithParam<Backend> {
 protected:
     SessionTest() : dbx(GetParam()), ctx{registry, g, tran, ui} { dbx.connect(tran); }

@@ -1,0 +1,188 @@
+// The six caste-dependent views of the enrolment reports: enrolment totals, repeater totals,
+// repeaters by caste, repeaters by group, population for completion rates and by age.
+#include <array>
+
+#include "platform/db/dialect.h"
+#include "views/temp_view.h"
+#include "views/views.h"
+
+namespace tavo::views {
+
+namespace {
+
+// A selector outside 1 to 5 means all groups.
+int group(int caste) { return caste >= 1 && caste <= 5 ? caste : 0; }
+
+std::string cls(int n) { return "C" + std::to_string(n); }
+
+// The older enrolment columns of a selector 0 to 4: G general, C SC, T ST, O OBC.
+constexpr std::array<const char*, 4> kGroupLetter = {"G", "C", "T", "O"};
+
+// The boys' and girls' repeater totals of classes 1 to 12 from KARVO_Repeaters09.
+std::string itemRepeaterTerms(const db::Dialect& d) {
+    std::string out;
+    for (int n = 1; n <= 12; ++n)
+        for (const char* s : {"B", "G"})
+            out += ", " + whole(d, "COALESCE(SUM(" + cls(n) + "_" + s + "), 0)") + " AS " + cls(n) + "_Rep_" + s;
+    return out;
+}
+
+// The population columns of a selector in KARVO_Pop4CompRate (prefix) and KARVO_PopDropByAge
+// (pair prefix).
+constexpr std::array<const char*, 6> kPopPrefix = {"TOT", "GEN", "SC", "ST", "OBC", "MIN_"};
+constexpr std::array<const char*, 6> kAgePrefix = {"V1", "GEN", "SC", "ST", "OBC", "MIN"};
+
+}  // namespace
+
+std::string totEnrolmentSelect(const db::Dialect& d, int caste) {
+    const int g = group(caste);
+    std::string sel = "SELECT DISTINCT SCHCD, AC_YEAR";
+    for (int n = 1; n <= 8; ++n)
+        for (const char* s : {"B", "G"}) {
+            std::string expr;
+            if (g == 5) {
+                expr = "COALESCE(" + cls(n) + "M" + s + ", 0)";
+            } else if (g == 0) {
+                for (const char* l : kGroupLetter)
+                    expr += std::string(expr.empty() ? "" : " + ") + "COALESCE(" + cls(n) + "_" + l + s + ", 0)";
+            } else {
+                expr = "COALESCE(" + cls(n) + "_" + kGroupLetter[g - 1] + s + ", 0)";
+            }
+            sel += ", " + whole(d, expr) + " AS " + cls(n) + "_Tot" + s;
+        }
+    return sel + (g == 5 ? " FROM KARVO_Enrolment912" : " FROM KARVO_Enrolment");
+}
+
+std::string totEnrolment2012Select(const db::Dialect& d, int caste) {
+    const int g = group(caste);
+    std::string sel = "SELECT SCHCD, AC_YEAR";
+    for (int n = 1; n <= 12; ++n)
+        for (const char* s : {"B", "G"})
+            sel += ", " + whole(d, "SUM(COALESCE(" + cls(n) + "_" + s + ", 0))") + " AS " + cls(n) + "_Tot" + s;
+    sel += " FROM KARVO_Enrolment09 WHERE ";
+    if (g == 0)
+        sel += "ITEMIDGROUP = 1 AND CasteId IN (1, 2, 3, 4)";
+    else if (g == 5)
+        sel += "ITEMIDGROUP = 2 AND CasteId = 5";
+    else
+        sel += "ITEMIDGROUP = 1 AND CasteId = " + std::to_string(g);
+    return sel + " GROUP BY SCHCD, AC_YEAR";
+}
+
+std::string totRepeatersSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year) {
+    if (year && *year <= "2008-09") {
+        // The older table has no caste form: every group, every reason, classes 1 to 8.
+        std::string sel = "SELECT SchCd, Ac_Year";
+        for (int n = 1; n <= 8; ++n)
+            for (const char* s : {"B", "G"}) {
+                std::string expr;
+                for (const char* why : {"FAIL", "ABS", "READ"})
+                    expr += std::string(expr.empty() ? "" : " + ") + "SUM(COALESCE(" + cls(n) + "_" + why + s + ", 0))";
+                sel += ", " + whole(d, expr) + " AS " + cls(n) + "_Rep_" + s;
+            }
+        return sel + " FROM KARVO_Repeaters GROUP BY SCHCD, AC_YEAR";
+    }
+    const int g = group(caste);
+    std::string filter;
+    if (g == 0)
+        filter = "ITEMIDGROUP = 1 AND ItemId IN (1, 2, 3, 4)";
+    else if (g == 5)
+        filter = "ITEMIDGROUP = 2 AND ItemId = 5";
+    else
+        filter = "ITEMIDGROUP = 1 AND ItemId = " + std::to_string(g);
+    return "SELECT SchCd, Ac_Year, ItemIdGroup" + itemRepeaterTerms(d) + " FROM KARVO_Repeaters09 WHERE " + filter +
+           " GROUP BY SCHCD, AC_YEAR, ITEMIDGROUP";
+}
+
+std::string repByCasteSelect(const db::Dialect& d) {
+    return "SELECT SchCd, Ac_Year, ItemIdGroup" + itemRepeaterTerms(d) +
+           " FROM KARVO_Repeaters09 WHERE ITEMIDGROUP = 1 AND ItemId = 0 GROUP BY SCHCD, AC_YEAR, ITEMIDGROUP";
+}
+
+std::string repeatersSelect(const db::Dialect& d) {
+    struct Group {
+        int itemGroup, item;
+        const char* name;
+    };
+    static const Group kGroups[] = {{1, 1, "Gen"}, {1, 2, "SC"}, {1, 3, "ST"}, {1, 4, "OBC"}, {2, 5, "Min"}};
+    std::string sel = "SELECT SchCd, Ac_Year";
+    for (int n = 1; n <= 12; ++n)
+        for (const Group& gr : kGroups)
+            for (const char* s : {"B", "G"})
+                // No ELSE: a school without rows of the group reads null there.
+                sel += ", " +
+                       whole(d, "SUM(CASE WHEN ItemIdGroup = " + std::to_string(gr.itemGroup) +
+                                    " AND ItemId = " + std::to_string(gr.item) + " THEN COALESCE(" + cls(n) + "_" +
+                                    s + ", 0) END)") +
+                       " AS " + cls(n) + "_Rep" + s + "_" + gr.name;
+    return sel + " FROM KARVO_Repeaters09 GROUP BY SchCd, Ac_Year";
+}
+
+std::string pop4CompRateSelect(const db::Dialect& d, int caste) {
+    const std::string p = kPopPrefix[group(caste)];
+    std::string sel = "SELECT DISTINCT BVHCode AS DistCd, Ac_Year, CodeId";
+    for (const char* band : {"610B", "610G", "1113B", "1113G"})
+        sel += ", " + whole(d, "COALESCE(" + p + band + ", 0)") + " AS Tot" + band;
+    return sel + " FROM KARVO_Pop4CompRate";
+}
+
+std::string popByAge4CompRateSelect(const db::Dialect& d, int caste) {
+    const std::string p = kAgePrefix[group(caste)];
+    // BVHCode is a fixed-width code in this table: trimmed, it joins the location codes.
+    return "SELECT RTRIM(BVHCode) AS DistCd, Ac_Year, CodeId, AgeId, " +
+           whole(d, "SUM(COALESCE(" + p + "B, 0))") + " AS Tot610B, " + whole(d, "SUM(COALESCE(" + p + "G, 0))") +
+           " AS Tot610G FROM KARVO_PopDropByAge WHERE EntityId = 1 AND CodeId = 0"
+           " GROUP BY RTRIM(BVHCode), Ac_Year, CodeId, AgeId";
+}
+
+namespace {
+
+enum class Build { Older, Year2012, PreviousYear };
+
+// The views in the order they are built. A `checked` one reports its failure in a box and in the
+// result; the others fail silently (their figures are typed in, their tables made on first use).
+int createViews(rt::Context& ctx, int tcaste, Build build) {
+    db::Transaction& tr = ctx.tran_orcl;
+    const db::Dialect* dp = tr.isConnected() ? &tr.dialect() : nullptr;
+    if (!dp) {
+        // Nothing can be built; the first view says why.
+        tr.executeImmediate("SELECT 1");
+        ctx.ui.messageBox("Reports", "Error in Creating View : Karvo_V_TotEnrolment\r" + tr.SQLErrText, rt::Icon::StopSign);
+        return -1;
+    }
+    const db::Dialect& d = *dp;
+    const std::string suffix = build == Build::PreviousYear ? "_Pyear" : "";
+    struct View {
+        const char* name;
+        std::string select;
+        bool checked;
+    };
+    const View views[] = {
+        {"Karvo_V_TotEnrolment",
+         build == Build::Year2012 ? totEnrolment2012Select(d, tcaste) : totEnrolmentSelect(d, tcaste), true},
+        {"Karvo_V_TotRepeaters", totRepeatersSelect(d, tcaste, ctx.g.isyear), true},
+        {"Karvo_V_RepByCaste", repByCasteSelect(d), true},
+        {"Karvo_V_Repeaters", repeatersSelect(d), true},
+        {"Karvo_V_Pop4CompRate", pop4CompRateSelect(d, tcaste), false},
+        {"Karvo_V_PopByAge4CompRate", popByAge4CompRateSelect(d, tcaste), false},
+    };
+    int result = 0;
+    for (const View& v : views) {
+        if (replaceTempView(tr, v.name + suffix, v.select) == 0 || !v.checked) continue;
+        result = -1;
+        // The texts name the base view, for the twins as well.
+        ctx.ui.messageBox("Reports", std::string("Error in Creating View : ") + v.name + "\r" + tr.SQLErrText,
+                          rt::Icon::StopSign);
+    }
+    return result;
+}
+
+}  // namespace
+
+int f_create_views(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::Older); }
+
+int f_create_views2012(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::Year2012); }
+
+int f_create_views2012_pyear(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::PreviousYear); }
+
+}  // namespace tavo::views
