@@ -2,7 +2,6 @@
 #include "catalogue/preparation.h"
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
-#include "catalogue/w_cycle.h"
 #include "platform/layout/saveas.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/registry.h"
@@ -19,7 +18,7 @@ std::int64_t number(const rt::Args& a, size_t i) { return i < a.size() && !a[i].
 
 }  // namespace
 
-// Registers this folder's global functions and windows by name.
+// Registers this folder's global functions by name (its windows: registerWindows, w_cycle.cpp).
 void registerAll(rt::Registry& r) {
     const std::string lib = "viewdesk";
     // Report files read from disk write back only into the result tables.
@@ -60,8 +59,6 @@ void registerAll(rt::Registry& r) {
         {K::Year});
     add("f_sch_byenr_vuq", [](rt::Context& c, const rt::Args& a) { schoolsByEnrolment(c, text(a, 0).value_or("")); },
         {K::Year});
-
-    ui::registerWindow("w_cycle", [](rt::Context& c) { return new w_cycle(c); });
 }
 
 }  // namespace tavo::catalogue

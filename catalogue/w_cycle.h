@@ -32,4 +32,7 @@ private:
     std::string stateCode() const;
 };
 
+// Registers this folder's windows by name.
+void registerWindows();
+
 }  // namespace tavo::catalogue

@@ -2,7 +2,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/host_services.h"
+#include "platform/runtime/pipes.h"
 
 namespace tavo::compile {
 
@@ -75,7 +75,7 @@ db::PipeDefinition masterToKeyVarPipe() {
     return d;
 }
 
-void registerSyncPipes() { ui::registerPipeDefinition(masterToKeyVarPipe()); }
+void registerSyncPipes() { rt::registerPipeDefinition(masterToKeyVarPipe()); }
 
 void wf_pipe_error(rt::Context& ctx, int err_val, const std::string& err_object) {
     const std::string err_text = db::pipeErrorText(err_val);
@@ -103,7 +103,7 @@ db::TableDef teacherRteTable() {
 
 // One pipeline start; a failure shows its box. Rows in error reveal the error list. True when the
 // copy ran to its end without a row in error.
-bool startPipe(rt::Context& ctx, SyncView& v, ui::uo_pipe& pipe, db::Transaction& source, const db::Values& args) {
+bool startPipe(rt::Context& ctx, SyncView& v, rt::uo_pipe& pipe, db::Transaction& source, const db::Values& args) {
     std::vector<db::PipeRowError> errors;
     const int istart = pipe.Start(source, ctx.tran_orcl, &errors, args);
     if (istart != 1) wf_pipe_error(ctx, istart, pipe.DataObject);
@@ -188,7 +188,7 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
 
     ctx.ui.setMicroHelp("Updating Karvo_KeyVar From Karvo_Master...");
     const db::Values args{db::Value(tyear), db::Value(tdistcd)};
-    ui::uo_pipe i_pipe;
+    rt::uo_pipe i_pipe;
     i_pipe.DataObject = "p_vedez_master2keyvar_update";
     v.dw_error.clear();
     if (!startPipe(ctx, v, i_pipe, tran_sorcl, args)) ok = false;

@@ -1,7 +1,7 @@
 #include "compile/transfer.h"
 
 #include "platform/db/transaction.h"
-#include "platform/ui/host_services.h"
+#include "platform/runtime/pipes.h"
 
 namespace tavo::compile {
 
@@ -29,7 +29,7 @@ db::PipeDefinition enrolmentTotalsPipe() {
     return d;
 }
 
-void registerTransferPipes() { ui::registerPipeDefinition(enrolmentTotalsPipe()); }
+void registerTransferPipes() { rt::registerPipeDefinition(enrolmentTotalsPipe()); }
 
 int transferEnrolmentTotals(rt::Context& ctx, const std::string& tyear, std::vector<db::PipeRowError>& errorList) {
     // The second connection, from the login values passed as parameters; the password is used for
@@ -43,7 +43,7 @@ int transferEnrolmentTotals(rt::Context& ctx, const std::string& tyear, std::vec
     // The shared transaction's pending work is ended first, so that the copy writing through the
     // other connection never waits on locks this one holds.
     ctx.tran_orcl.commit();
-    ui::uo_pipe pipe;
+    rt::uo_pipe pipe;
     pipe.DataObject = "p_enrolment09_to_totenrolment2012";
     errorList.clear();
     const int result = pipe.Start(ctx.tran_orcl, tran_sorcl, &errorList, {db::Value(tyear), db::Value(std::string())});

@@ -1,14 +1,13 @@
 #include "host/builders.h"
-#include "host/menus.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::host {
 
 void registerPipes();
 
-// Registers the host application's own global functions, menus and builders by name.
+// Registers the host application's own global functions, builders and pipelines by name (its
+// menus: registerWindows).
 void registerHostServices(rt::Registry& reg) {
-    registerMenus();
     registerBuilders(reg);
     registerPipes();
 }

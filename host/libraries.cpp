@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#ifndef TAVO_SOURCE_DIR
-#define TAVO_SOURCE_DIR "."
-#endif
+#include "tavo_source_dir.h"
 
 namespace tavo {
 namespace shell { void registerAll(rt::Registry&); }

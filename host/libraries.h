@@ -6,8 +6,13 @@
 namespace tavo::host {
 
 // Loads the seven libraries of the system: each registers its global functions and its report
-// layouts by name. `layoutRoot` is the folder that holds layouts/<library>/.
+// layouts by name. `layoutRoot` is the folder that holds layouts/<library>/. Headless: the windows
+// are registered apart (registerWindows).
 void loadLibraries(rt::Registry& reg, const std::string& layoutRoot);
+
+// Registers the windows of the libraries and the host's menus by name (the window layer,
+// w_startup.cpp). The desktop program's start-up (startUp) does both.
+void registerWindows();
 
 // The folder of the layout files: $TAVO_LAYOUTS, else layouts/ beside the executable's source
 // tree or its install location.

@@ -1,5 +1,5 @@
 // The host's pipeline definitions.
-#include "platform/ui/host_services.h"
+#include "platform/runtime/pipes.h"
 
 namespace tavo::host {
 
@@ -19,7 +19,7 @@ void registerPipes() {
     d.type = db::PipeType::Update;
     d.commitEvery = 500;
     d.maxErrors = 100;
-    ui::registerPipeDefinition(d);
+    rt::registerPipeDefinition(d);
 }
 
 }  // namespace tavo::host

@@ -22,5 +22,15 @@ if ((${#missing[@]})); then
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+# Paths below the checkout are hashed relative to it, and the build folder is left out of the hash:
+# a checkout in another folder (CI clones afresh) finds what an earlier build compiled.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
+# With TAVO_SANITIZE=1: the same build under AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ (docs/build.md), without the benchmarks.
+if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON -DTAVO_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-asan -j "$(nproc)"
+fi

@@ -1,9 +1,8 @@
 #include "platform/runtime/registry.h"
-#include "shell/startup_windows.h"
 
 namespace tavo::shell {
 
-// Registers this folder's windows and global functions by name.
-void registerAll(rt::Registry&) { registerWindows(); }
+// Registers this folder's global functions by name (its windows: registerWindows, w_info.cpp).
+void registerAll(rt::Registry&) {}
 
 }  // namespace tavo::shell

@@ -1,13 +1,13 @@
 #pragma once
 // Services of the host application that every library reaches: saving the report of a report
-// control (f_saveas) and the data pipeline object (uo_pipe) with its definitions by name. They live
-// in the window layer so that the system's libraries, which do not link the host, can call them.
+// control (f_saveas) and the output paths. They live in the window layer so that the system's
+// windows, which do not link the host, can call them.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/db/pipeline.h"
 #include "platform/layout/store.h"
+#include "platform/runtime/pipes.h"
 #include "platform/runtime/services.h"
 
 namespace tavo::ui {
@@ -33,24 +33,10 @@ using AskFileName = std::function<std::string(const std::string& proposed)>;
 void setAskFileName(AskFileName ask);
 
 // ---- uo_pipe ----
-void registerPipeDefinition(db::PipeDefinition def);
-const db::PipeDefinition* findPipeDefinition(const std::string& name);  // case-insensitive
-
-class uo_pipe {
-public:
-    // The pipeline definition's name.
-    std::string DataObject;
-    // Copies the rows of the definition named by DataObject with the retrieval arguments. Returns 1
-    // or a negative code ("Pipe open failed", -1, when no definition has that name). The rows in
-    // error are put into `errorList` (when given).
-    int Start(db::Transaction& source, db::Transaction& destination, std::vector<db::PipeRowError>* errorList,
-              const db::Values& args);
-    long long RowsRead() const { return read_; }
-    long long RowsWritten() const { return written_; }
-    long long RowsInError() const { return errors_; }
-
-private:
-    long long read_ = 0, written_ = 0, errors_ = 0;
-};
+// The pipeline object is headless (platform/runtime/pipes.h); these names keep the window layer's
+// callers as they are.
+using rt::findPipeDefinition;
+using rt::registerPipeDefinition;
+using rt::uo_pipe;
 
 }  // namespace tavo::ui

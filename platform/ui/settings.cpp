@@ -11,9 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#ifndef TAVO_SOURCE_DIR
-#define TAVO_SOURCE_DIR "."
-#endif
+#include "tavo_source_dir.h"
 
 namespace tavo::ui {
 

@@ -9,6 +9,7 @@
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
 #include "tests/compile/fixture.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 

@@ -16,6 +16,7 @@
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
 #include "tests/ui/qt_app.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using namespace tavo::layout;

@@ -6,6 +6,7 @@
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/testdb.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using namespace tavo::layout;

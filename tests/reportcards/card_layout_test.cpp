@@ -6,6 +6,7 @@
 #include "platform/layout/store.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using namespace tavo::layout;

@@ -4,6 +4,7 @@
 #include "platform/db/schema.h"
 #include "reportcards/repcard_table.h"
 #include "tests/support/session.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using reportcards::CardShape;

@@ -11,7 +11,7 @@
 
 using namespace tavo;
 
-namespace tavo::shell { void registerAll(rt::Registry&); }
+namespace tavo::shell { void registerWindows(); }
 
 namespace {
 
@@ -19,7 +19,7 @@ class LoginTest : public test::ShellTest, public ::testing::WithParamInterface<t
 protected:
     void SetUp() override {
         test::ShellTest::SetUp();
-        shell::registerAll(reg);
+        shell::registerWindows();
         host::registerMenus();
         db::Transaction setup;
         fixture.connect(setup);

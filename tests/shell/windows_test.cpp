@@ -8,7 +8,7 @@
 
 using namespace tavo;
 
-namespace tavo::shell { void registerAll(rt::Registry&); }
+namespace tavo::shell { void registerWindows(); }
 
 namespace {
 
@@ -16,7 +16,7 @@ class WindowsTest : public test::ShellTest {
 protected:
     void SetUp() override {
         test::ShellTest::SetUp();
-        shell::registerAll(reg);
+        shell::registerWindows();
         host::registerMenus();
     }
 };

@@ -1,10 +1,24 @@
 #include "host/startup.h"
 
 #include "host/libraries.h"
+#include "host/menus.h"
 
 #include <string>
 
+namespace tavo {
+namespace shell { void registerWindows(); }
+namespace catalogue { void registerWindows(); }
+namespace compile { void registerWindows(); }
+}  // namespace tavo
+
 namespace tavo::host {
+
+void registerWindows() {
+    shell::registerWindows();
+    catalogue::registerWindows();
+    compile::registerWindows();
+    registerMenus();
+}
 
 Application::Application(std::unique_ptr<rt::UiServices> services)
     : ui(std::move(services)), ctx{registry, g, tran_orcl, *ui} {}
@@ -21,6 +35,7 @@ std::string buildDateText() {
 
 void startUp(Application& app) {
     loadLibraries(app.registry, defaultLayoutRoot());
+    registerWindows();
     app.g.modname = "TAVO";
     app.g.sdatemodified = buildDateText();
 }

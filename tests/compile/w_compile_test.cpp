@@ -15,6 +15,7 @@ using test::CompileFixture;
 
 namespace tavo::compile {
 void registerAll(rt::Registry&);
+void registerWindows();
 }
 
 namespace {
@@ -24,6 +25,7 @@ compile::w_compile* openCompile(rt::Context& ctx, const ui::Message& m = {}) {
     tavo::test::qtApp();
     ui::setModalDriver([](ui::Window&) {});
     compile::registerAll(ctx.registry);
+    compile::registerWindows();
     auto* w = dynamic_cast<compile::w_compile*>(ui::openWindow(ctx, "W_Compile", m));
     QCoreApplication::processEvents();  // the posted ue_postopen
     return w;

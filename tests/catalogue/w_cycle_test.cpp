@@ -17,6 +17,7 @@ class Cycle : public CatalogueDb {
 protected:
     void SetUp() override {
         test::qtApp();
+        catalogue::registerWindows();
         for (const char* n : {"KARVO_District", "KARVO_Cycle"})
             ASSERT_EQ(db::createTableIfMissing(tran, *census::table(n)), 0) << tran.SQLErrText;
         // State 23: one district out of range, so the compilation opens the dialog; state 24 apart.

@@ -24,6 +24,7 @@ void registerAll(rt::Registry&);
 }
 namespace tavo::compile {
 void registerAll(rt::Registry&);
+void registerWindows();
 }
 namespace tavo::host {
 void registerPipes();
@@ -306,6 +307,7 @@ TEST_P(Sync, HarmonizeClickAnnouncesOnlyASynchronisationThatRan) {
     test::qtApp();
     ui::setModalDriver([](ui::Window&) {});
     compile::registerAll(registry);
+    compile::registerWindows();
     ui.answerAll(1);
     std::unique_ptr<compile::w_compile> w(dynamic_cast<compile::w_compile*>(ui::openWindow(*ctx, "w_compile", {})));
     ASSERT_TRUE(w);

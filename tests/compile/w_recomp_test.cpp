@@ -17,6 +17,7 @@ using namespace tavo;
 
 namespace tavo::compile {
 void registerAll(rt::Registry&);
+void registerWindows();
 }
 
 namespace {
@@ -48,6 +49,7 @@ protected:
         CompileFixture::SetUp();
         test::qtApp();
         compile::registerAll(registry);
+        compile::registerWindows();
         db::TableDef def = *catalogue::resultTable("KARVO_R_Process");
         def.keyName.clear();
         ASSERT_EQ(db::createTableIfMissing(tran, def), 0) << tran.SQLErrText;
