@@ -5,6 +5,7 @@
 
 #include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo::layout;
 
