@@ -21,6 +21,7 @@
 #include "platform/layout/layout.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 namespace fs = std::filesystem;

@@ -13,6 +13,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/ui/render.h"
 #include "tests/ui/qt_app.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using namespace tavo::layout;
