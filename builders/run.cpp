@@ -381,7 +381,9 @@ void Run::commitDeletion() {
 
 bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes, AfterDelete texts) {
     status("Deleting");
-    for (const auto& [sql, binds] : deletes) tr.execute(sql, binds);
+    // A deletion that fails stops the run before the commit: the old rows stay as they were.
+    for (const auto& [sql, binds] : deletes)
+        if (tr.execute(sql, binds) != 0) return check("Error in Declaring District Cursor");
     if (texts == AfterDelete::Committing) {
         commitDeletion();
         status("Initializing Districts");

@@ -79,7 +79,7 @@ void processEnrMedInstr(db::Transaction& tr, const std::string& year, const std:
     for (int c = 1; c <= 12; ++c)
         for (const char* s : {"_B", "_G"}) sum += std::string(sum.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + s + ", 0)";
     auto cur = tr.declare("SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_EnrMedInstr WHERE Ac_Year = ? AND "
-                          "SUBSTR(SchCd, 1, 4) LIKE COALESCE(?, '%')");
+                          "SUBSTR(SchCd, 1, 4) LIKE COALESCE(?, '') || '%'");
     cur.open({year, district ? db::Value(*district) : db::Value()});
     std::string dist;
     while (cur.fetch({&dist}) == 0)

@@ -62,7 +62,7 @@ db::PipeDefinition masterToKeyVarPipe() {
         "JOIN KARVO_School ON KARVO_Master.SchCd = KARVO_School.SchCd "
         "JOIN KARVO_District ON SUBSTR(KARVO_Master.SchCd, 1, 4) = KARVO_District.DistCd "
         "WHERE KARVO_Master.Ac_Year = COALESCE(CAST(:TYear AS VARCHAR(7)), '%') "
-        "AND KARVO_Master.SchCd LIKE CAST(:TDistCd AS VARCHAR(11)) || '%'";
+        "AND KARVO_Master.SchCd LIKE COALESCE(CAST(:TDistCd AS VARCHAR(11)), '') || '%'";
     d.arguments = {"TYear", "TDistCd"};
     d.destinationTable = "karvo_keyvar";
     d.destinationColumns = {"schcd",   "ac_year", "schname",   "schmgt",    "schcat",  "schtype",  "rururb",

@@ -24,8 +24,9 @@ std::string sumOf(int from, int to, const std::string& suffix, const std::string
     return s;
 }
 
-// Columns the builders add to an older base table; a column that exists is left alone.
-void addColumns(db::Transaction& tr, bool format2012) {
+// Columns the builders add to an older base table; a column that exists is left alone. False when
+// one cannot be added (SQLErrText says why).
+bool addColumns(db::Transaction& tr, bool format2012) {
     std::vector<db::ColumnDef> cols;
     for (const char* n : {"ENRPRI_B", "ENRPRI_G", "ENRUPR_B", "ENRUPR_G"})
         cols.push_back(db::withDefault(db::num(n, 4), "0"));
@@ -35,9 +36,11 @@ void addColumns(db::Transaction& tr, bool format2012) {
     for (const auto& c : cols) {
         std::string lower = c.name;
         std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (std::find(have.begin(), have.end(), lower) == have.end())
-            tr.execute(db::addColumnSql("KARVO_R_AnaRepByMCR", c, tr.dialect()));
+        if (std::find(have.begin(), have.end(), lower) == have.end() &&
+            tr.execute(db::addColumnSql("KARVO_R_AnaRepByMCR", c, tr.dialect())) != 0)
+            return false;
     }
+    return true;
 }
 
 // What one statement covers: one block (bound :blk and :nxt, the code after it) or, with
@@ -307,7 +310,10 @@ public:
 
     void run() {
         r.ctx.ui.setPointer(rt::Pointer::HourGlass);
-        addColumns(r.tr, f2012);
+        if (!addColumns(r.tr, f2012)) {
+            r.fail("Error in Adding Columns to KARVO_R_AnaRepByMCR");
+            return;
+        }
         const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
         const std::string next = builders::nextCode(r.district);
         if (!r.start(builders::countBlocks(r.tr, src, r.district, ""))) return;
@@ -363,7 +369,10 @@ public:
             totals(b.code);
             r.leaveBlock();
         }
-        r.tr.commit();
+        if (r.tr.commit() != 0) {
+            r.fail("Error in Commit");
+            return;
+        }
         r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET CluCd = NULL WHERE SUBSTR(SchCd, 1, 4) = ? AND Ac_Year = ? AND "
                      "SchCd >= ? AND SchCd < ? AND LENGTH(TRIM(CluCd)) <> 10",
                      {r.district, r.year, r.district, next});

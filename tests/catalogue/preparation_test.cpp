@@ -104,12 +104,15 @@ TEST_P(Preparation, EmptyMediumRowsAreRemovedForTheYearAndDistrict) {
         return count("SELECT COUNT(*) FROM KARVO_EnrMedInstr WHERE SchCd = ? AND Ac_Year = ? AND Medium = ?",
                      {r.schcd, r.year, r.medium}) == 1;
     };
-    load();
-    call("f_process_enrmedinstr", {"2012-13", "2301"});
-    for (const auto& r : rows) EXPECT_EQ(stays(r), r.staysForDistrict) << r.schcd << " " << r.medium;
-    load();
-    call("f_process_enrmedinstr", {"2012-13", db::Value()});
-    for (const auto& r : rows) EXPECT_EQ(stays(r), r.staysForAll) << r.schcd << " " << r.medium;
+    // A null district and an empty one both mean every district.
+    for (const db::Value& district : {db::Value("2301"), db::Value(), db::Value("")}) {
+        load();
+        call("f_process_enrmedinstr", {"2012-13", district});
+        const bool all = district.isNull() || district.toString().empty();
+        for (const auto& r : rows)
+            EXPECT_EQ(stays(r), all ? r.staysForAll : r.staysForDistrict)
+                << r.schcd << " " << r.medium << " district '" << district.toString() << "'";
+    }
 }
 
 TEST_P(Preparation, EnrolmentBands) {
