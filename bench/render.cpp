@@ -21,6 +21,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/registry.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/testdb.h"
+#include "tavo_source_dir.h"
 
 using namespace tavo;
 using namespace tavo::layout;

@@ -29,6 +29,7 @@ protected:
         opt.schools = 120;
         ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
         host::loadLibraries(registry, host::defaultLayoutRoot());
+        host::registerWindows();
         ctx = std::make_unique<rt::Context>(rt::Context{registry, g, tran, ui});
         g.cnt_string = dbx->connectString();
         g.modname = "TAVO";
