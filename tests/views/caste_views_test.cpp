@@ -123,9 +123,12 @@ TEST_P(CasteViews, FailedViewIsReportedAndNotLeftWithAnEarlierChoice) {
 }
 
 // Two users of one database with different caste choices, at the same time: each connection
-// reads the figures of its own choice, and a third sees no views at all.
+// reads the figures of its own choice, and a third sees only what the schema holds.
 TEST_P(CasteViews, EachConnectionReadsItsOwnChoice) {
     fill();
+    // A view of the same name shared by every session, from an earlier installation.
+    exec("CREATE VIEW KARVO_V_TotEnrolment AS SELECT 'shared' AS SchCd FROM KARVO_District");
+    ASSERT_EQ(tran.commit(), 0);
     db::Transaction other;
     dbx.connect(other);
     rt::Globals g2;
@@ -150,7 +153,8 @@ TEST_P(CasteViews, EachConnectionReadsItsOwnChoice) {
     EXPECT_EQ(rows(other, sql), "3,30");
     db::Transaction third;
     dbx.connect(third);
-        EXPECT_FALSE(readable(third, "KARVO_V_TotEnrolment"));
+    EXPECT_FALSE(readable(third, "KARVO_V_TotRepeaters"));
+    EXPECT_EQ(rows(third, "SELECT DISTINCT SchCd FROM KARVO_V_TotEnrolment"), "shared") << "never dropped or replaced";
 }
 
 TEST_P(CasteViews, CompletionRateTables) {
