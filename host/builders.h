@@ -9,9 +9,6 @@ namespace tavo::host {
 
 const std::vector<std::string>& schoolReportBuilders();   // thirteen, the year as argument
 const std::vector<std::string>& villageBuilders();        // three, the year as argument
-const std::vector<std::string>& districtCardBuilders();   // nineteen
-// Inserts the district rows of gyear into DRC_05061 where missing (nothing without the table).
-void writeDistrictCardRows(rt::Context& ctx);
 void registerBuilders(rt::Registry& reg);
 
 }  // namespace tavo::host

@@ -1,19 +1,53 @@
+#include <functional>
+
+#include "platform/db/transaction.h"
+#include "platform/runtime/context.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/signature.h"
+#include "reportcards/district.h"
+#include "reportcards/fillers.h"
 #include "reportcards/repcard_table.h"
 
 namespace tavo::reportcards {
 
-// Registers this folder's global functions by name.
+namespace {
+
+std::string arg(const rt::Args& a, size_t i) { return i < a.size() ? a[i].toString() : std::string(); }
+
+}  // namespace
+
+// Registers this folder's global functions by name: the table creators, the block builders in the
+// order the block run calls them, and the district builders.
 void registerAll(rt::Registry& r) {
-    const std::string lib = "blockcard";
-    r.addFunction(
-        "f_create_karvo_repcard", [](rt::Context& c, const rt::Args&) { createKarvoRepcard(c); return rt::Value{}; },
-        lib);
-    rt::declareSignature("f_create_karvo_repcard", {});
-    r.addFunction(
-        "f_create_drc_05061", [](rt::Context& c, const rt::Args&) { createDrc05061(c); return rt::Value{}; }, lib);
-    rt::declareSignature("f_create_drc_05061", {});
+    using rt::ArgKind;
+    const rt::Signature yearState{{ArgKind::Year, ArgKind::Text}};
+    auto add = [&r](const std::string& name, rt::Signature sig, std::function<void(rt::Context&, const rt::Args&)> f) {
+        addCardFunction(r, name, std::move(sig), std::move(f));
+    };
+    add("f_create_karvo_repcard", {}, [](rt::Context& c, const rt::Args&) { createKarvoRepcard(c); });
+    add("f_create_drc_05061", {}, [](rt::Context& c, const rt::Args&) { createDrc05061(c); });
+    add("f_b_insert", yearState, [](rt::Context& c, const rt::Args& a) {
+        insertUnitRows(c, arg(a, 0), arg(a, 1), Level::Block);
+    });
+    for (const auto& name : blockFillerNames()) {
+        // f_b_ger reads the population of every state of the year: it takes the year alone.
+        const bool yearOnly = name == "f_b_ger";
+        add(name, yearOnly ? rt::Signature{{ArgKind::Year}} : yearState, [name, yearOnly](rt::Context& c, const rt::Args& a) {
+            const std::string year = arg(a, 0);
+            runPasses(c, fillerPasses(name), {year, year, yearOnly ? std::string() : arg(a, 1), Level::Block});
+        });
+    }
+    add("f_b_enr_by_cls_py", {{ArgKind::Year, ArgKind::Year, ArgKind::Number, ArgKind::Text}},
+        [](rt::Context& c, const rt::Args& a) {
+            // Any distance but 1 to 4 has no columns: nothing is read and nothing is written.
+            const std::int64_t back = a.size() > 2 && !a[2].isNull() ? a[2].toInt() : 0;
+            if (back < 1 || back > 4) return;
+            runPasses(c, {earlierYearPass(static_cast<int>(back))}, {arg(a, 0), arg(a, 1), arg(a, 3), Level::Block});
+        });
+    add("f_b_enr_med", yearState, [](rt::Context& c, const rt::Args& a) {
+        fillMedia(c, arg(a, 0), arg(a, 1), Level::Block);
+    });
+    registerDistrictBuilders(r);
 }
 
 }  // namespace tavo::reportcards

@@ -1,10 +1,13 @@
 #include "reportcards/repcard_table.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/db/transaction.h"
 #include "platform/runtime/context.h"
+#include "platform/db/dialect.h"
 
 namespace tavo::reportcards {
 
@@ -38,13 +41,12 @@ void family(std::vector<ColumnDef>& out, std::initializer_list<const char*> stem
     }
 }
 
-db::TableDef build(CardShape shape) {
+db::TableDef build() {
     std::vector<ColumnDef> c;
-    const bool block = shape == CardShape::Block;
     c.push_back(db::notNull(db::chr("statecd", 2)));
     c.push_back(db::notNull(db::chr("ac_year", 7)));
     c.push_back(db::chr("statename", 50));
-    c.push_back(db::notNull(db::chr("distcd", block ? 6 : 4)));
+    c.push_back(db::notNull(db::chr("distcd", 6)));
     c.push_back(db::chr("distname", 50));
     family(c, {"primarycycle", "uprimarycycle", "blocks", "clusters", "villages", "totschools"}, Suffix::None, 8, 0);
     family(c, {"totpopulation", "p_06_pop", "p_urb_pop", "sexratio", "sexratio_06", "growthrate", "p_sc_pop",
@@ -94,10 +96,8 @@ db::TableDef build(CardShape shape) {
            Suffix::None, 10, 2);
     for (const char* stem : {"KitShed", "Sch_Since_2003_"})
         for (int k = 1; k <= 5; ++k) c.push_back(db::withDefault(db::num(stem + std::to_string(k), 10, 2), "0"));
-    if (block) {
-        c.push_back(db::num("Levels", 1));
-        c.push_back(db::vchr("BlkName", 50));
-    }
+    c.push_back(db::num("Levels", 1));
+    c.push_back(db::vchr("BlkName", 50));
     db::TableDef t;
     t.name = "Drc_05061";
     t.columns = std::move(c);
@@ -108,25 +108,43 @@ db::TableDef build(CardShape shape) {
 
 }  // namespace
 
-const db::TableDef& repcardTable(CardShape shape) {
-    static const db::TableDef blockShape = build(CardShape::Block);
-    static const db::TableDef districtShape = build(CardShape::District);
-    return shape == CardShape::Block ? blockShape : districtShape;
+const db::TableDef& repcardTable() {
+    static const db::TableDef t = build();
+    return t;
+}
+
+int ensureRepcardTable(db::Transaction& t) {
+    if (!db::tableExists(t, "DRC_05061")) return t.executeImmediate(db::createTableSql(repcardTable(), t.dialect()));
+    // A table made in an older form (the district form lacks the level and the block name, and
+    // its code holds four characters; its rows are district rows) gets the columns it lacks.
+    const auto cols = db::tableColumns(t, "DRC_05061");
+    auto has = [&](const std::string& c) {
+        std::string lower;
+        for (char ch : c) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return std::find(cols.begin(), cols.end(), lower) != cols.end();
+    };
+    const auto& def = repcardTable();
+    const bool levels = has("Levels");
+    for (const auto& c : def.columns)
+        if (!has(c.name) && t.executeImmediate(db::addColumnSql("DRC_05061", c, t.dialect())) != 0) return t.SQLCode;
+    if (levels) return 0;
+    if (t.backend() == db::BackendKind::PostgreSQL &&
+        t.executeImmediate("ALTER TABLE DRC_05061 ALTER COLUMN distcd TYPE " +
+                           t.dialect().typeName(def.column("distcd")->type)) != 0)
+        return t.SQLCode;
+    if (t.execute("UPDATE DRC_05061 SET Levels = 0") != 0) return t.SQLCode;
+    return t.commit();
 }
 
 void createKarvoRepcard(rt::Context& ctx) {
-    // The table is created once per database; every later call fails on the existing table and
-    // is meant to change nothing, so the outcome is not looked at.
-    const std::string mysql = db::createTableSql(repcardTable(CardShape::Block), ctx.tran_orcl.dialect());
-    ctx.tran_orcl.executeImmediate(mysql);
+    if (ensureRepcardTable(ctx.tran_orcl) != 0) ctx.tran_orcl.rollback();
 }
 
 void createDrc05061(rt::Context& ctx) {
-    const std::string mysql = db::createTableSql(repcardTable(CardShape::District), ctx.tran_orcl.dialect());
-    if (ctx.tran_orcl.executeImmediate(mysql) != 0)
-        ctx.ui.messageBox("District Report Cards",
-                          "Error in Creating Table : DRC_05061.\r" + ctx.tran_orcl.SQLErrText, rt::Icon::Exclamation,
-                          rt::Buttons::OK);
+    if (ensureRepcardTable(ctx.tran_orcl) == 0) return;
+    ctx.ui.messageBox("District Report Cards", "Error in Creating Table : DRC_05061.\r" + ctx.tran_orcl.SQLErrText,
+                      rt::Icon::Exclamation, rt::Buttons::OK);
+    ctx.tran_orcl.rollback();
 }
 
 }  // namespace tavo::reportcards

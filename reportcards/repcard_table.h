@@ -1,24 +1,25 @@
 #pragma once
-// The report-card table DRC_05061: one row per block (block shape) or per district (district
-// shape) of a state and an academic year, keyed by (statecd, ac_year, distcd). The two shapes
-// differ only in distcd (char(6) against char(4)) and in the block shape's trailing Levels and
-// BlkName columns.
+// The report-card table DRC_05061: one row per block (Levels 3) or per district (Levels 0) of a
+// state and an academic year, keyed by (statecd, ac_year, distcd); distcd holds the block or
+// district code, BlkName the block's name.
 #include "platform/db/schema.h"
 
+namespace tavo::db { class Transaction; }
 namespace tavo::rt { struct Context; }
 
 namespace tavo::reportcards {
 
-enum class CardShape { Block, District };
+// The table descriptor, columns in creation order.
+const db::TableDef& repcardTable();
+// Creates the table when missing, and brings a table of the older district form (no Levels, no
+// BlkName, four-character codes) up to date, its rows becoming district rows. 0 on success.
+int ensureRepcardTable(db::Transaction& t);
 
-// The table descriptor of a shape, columns in creation order.
-const db::TableDef& repcardTable(CardShape shape);
-
-// f_create_karvo_repcard: creates the block shape on tran_orcl. A failure (the table exists in
-// either shape) is ignored: the table and its rows stay as they are.
+// f_create_karvo_repcard: the table, created when missing; a failure changes nothing and says
+// nothing (the block rows' insert reports it).
 void createKarvoRepcard(rt::Context& ctx);
-// f_create_drc_05061: creates the district shape on tran_orcl; a failure is reported in a
-// message box titled "District Report Cards" and changes nothing.
+// f_create_drc_05061: the same table; a failure is reported in a message box titled "District
+// Report Cards" and changes nothing.
 void createDrc05061(rt::Context& ctx);
 
 }  // namespace tavo::reportcards

@@ -7,7 +7,6 @@
 #include "tavo_source_dir.h"
 
 using namespace tavo;
-using reportcards::CardShape;
 using reportcards::repcardTable;
 
 namespace {
@@ -45,18 +44,14 @@ TEST(RepcardDescriptor, FamiliesStandAtTheirPositions) {
         {567, "pop_ger_p"},    {572, "enr_ner_up"},    {573, "obc_p"},        {580, "muslim_g_up"},
         {581, "KitShed1"},     {586, "Sch_Since_2003_1"}, {590, "Sch_Since_2003_5"},
     };
-    for (CardShape shape : {CardShape::Block, CardShape::District}) {
-        const auto& cols = repcardTable(shape).columns;
-        for (const auto& c : cases) {
-            ASSERT_LE(c.position, static_cast<int>(cols.size()));
-            EXPECT_EQ(cols[c.position - 1].name, c.column) << "position " << c.position;
-        }
+    const auto& block = repcardTable().columns;
+    for (const auto& c : cases) {
+        ASSERT_LE(c.position, static_cast<int>(block.size()));
+        EXPECT_EQ(block[c.position - 1].name, c.column) << "position " << c.position;
     }
-    const auto& block = repcardTable(CardShape::Block).columns;
     ASSERT_EQ(block.size(), 592u);
     EXPECT_EQ(block[590].name, "Levels");
     EXPECT_EQ(block[591].name, "BlkName");
-    EXPECT_EQ(repcardTable(CardShape::District).columns.size(), 590u);
     int defaults = 0, notNulls = 0;
     for (const auto& c : block) {
         defaults += c.defaultValue.has_value();
@@ -89,23 +84,19 @@ TEST_P(RepcardTable, BlockCreatorMakesTheBlockShapeOnceAndSilently) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Drc_05061"), 1);
     EXPECT_TRUE(ui.boxes.empty());
 
-    // The district creator fails on the block shape with its message and leaves the table alone.
+    // The district creator finds the table it would make and says nothing.
     registry.call(ctx, "f_create_drc_05061");
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].title, "District Report Cards");
-    const std::string head = "Error in Creating Table : DRC_05061.\r";
-    EXPECT_EQ(ui.boxes[0].text.substr(0, head.size()), head);
-    EXPECT_GT(ui.boxes[0].text.size(), head.size()) << "the database's text follows";
+    EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(columns(), cols);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Drc_05061"), 1);
 }
 
-TEST_P(RepcardTable, DistrictShapeFirstKeepsItsShape) {
+TEST_P(RepcardTable, BothCreatorsMakeTheOneTable) {
     registry.call(ctx, "f_create_drc_05061");
     EXPECT_TRUE(ui.boxes.empty());
     const auto cols = columns();
-    ASSERT_EQ(cols.size(), 590u);
-    EXPECT_EQ(cols.back(), "sch_since_2003_5");
+    ASSERT_EQ(cols.size(), 592u);
+    EXPECT_EQ(cols[590], "levels");
     registry.call(ctx, "f_create_karvo_repcard");
     EXPECT_EQ(columns(), cols);
     EXPECT_TRUE(ui.boxes.empty());

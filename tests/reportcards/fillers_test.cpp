@@ -1,0 +1,136 @@
+// The report-card runs on a small census, on every backend: the block and district rows filled
+// pass family by pass family, both runs end to end and in either order, the checks of a pass.
+#include <gtest/gtest.h>
+
+#include "host/libraries.h"
+#include "reportcards/fillers.h"
+#include "reportcards/repcard_table.h"
+#include "tests/reportcards/card_census.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/session.h"
+#include "tavo_source_dir.h"
+
+using namespace tavo;
+
+namespace {
+
+class CardRuns : public test::SessionTest {
+protected:
+    void SetUp() override {
+        host::loadLibraries(registry, TAVO_SOURCE_DIR "/layouts");
+        g.modname = "TAVO";
+    }
+    long long cell(const std::string& column, const std::string& unit, const std::string& year = "2012-13") {
+        return count("SELECT COALESCE(" + column + ", -1) FROM DRC_05061 WHERE distcd = ? AND ac_year = ?",
+                     {unit, year});
+    }
+    void expectCells(const char* what) {
+        for (const auto& c : test::expectedCells()) {
+            if (std::string(c.column) != "blocks") {
+                EXPECT_EQ(cell(c.column, "290101"), c.block) << what << ": " << c.family << " " << c.column;
+            }
+            EXPECT_EQ(cell(c.column, "2901"), c.district) << what << ": district " << c.family << " " << c.column;
+        }
+    }
+    test::TavoResult compile(const char* family) {
+        return test::runTavo({"compile", "--db", dbx.connectString(), "--year", "2012-13", "--family", family, "--yes"});
+    }
+};
+
+}  // namespace
+
+// The two runs as the compilation runs them, in either order: each ends completed, leaves the
+// other level's rows alone, and every pass family's cells follow from the census.
+TEST_P(CardRuns, BothRunsEndToEndInEitherOrder) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran, false));
+    for (const char* family : {"drc", "brc", "drc"}) {
+        const auto r = compile(family);
+        EXPECT_EQ(r.code, 0) << family << "\n" << r.output;
+        EXPECT_NE(r.output.find("is Completed"), std::string::npos) << family << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Error"), std::string::npos) << family << "\n" << r.output;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRC_05061 WHERE Levels = 3"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRC_05061 WHERE Levels = 0"), 1);
+    std::string name, district;
+    tran.selectInto("SELECT BlkName, distname FROM DRC_05061 WHERE distcd = '290102'", {}, {&name, &district});
+    EXPECT_EQ(name, "South");
+    EXPECT_EQ(district, "Alpha");
+    expectCells("drc, brc, drc");
+    // The block run again after the district run: the district row keeps its figures.
+    ASSERT_EQ(compile("brc").code, 0);
+    expectCells("brc again");
+}
+
+// A run for one state replaces that state's block rows only.
+TEST_P(CardRuns, ABlockRunLeavesOtherStatesAndTheDistrictRowsAlone) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran));
+    ctx.call("f_create_karvo_repcard");
+    ctx.call("f_b_insert", {"2012-13", "30"});
+    ctx.call("f_b_sch", {"2012-13", "30"});
+    g.gyear = "2012-13";
+    g.gstatcd = "29";
+    ctx.call("data_reported_from");
+    ctx.call("f_b_insert", {"2012-13", "29"});
+    ctx.call("f_b_sch", {"2012-13", "29"});
+    EXPECT_EQ(cell("schgovt1", "300101"), 1) << "state 30's row was replaced by a run of state 29";
+    EXPECT_EQ(cell("schgovt1", "290101"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRC_05061 WHERE distcd = '2901' AND Levels = 0"), 1);
+    EXPECT_EQ(cell("totschools", "290102"), -1) << "a block without working schools has no school total";
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].title;
+}
+
+// The declaration check looks at the statement itself: a pass that cannot run shows its box and
+// leaves the rows as they were; a pass without rows shows none.
+TEST_P(CardRuns, DeclarationChecksAndEmptyResults) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran));
+    ctx.call("f_create_karvo_repcard");
+    ctx.call("f_b_insert", {"2012-13", "29"});
+    exec("DELETE FROM KARVO_PIncentives");
+    exec("DROP TABLE KARVO_BldEqp");
+    ASSERT_EQ(tran.commit(), 0);
+    ctx.call("f_b_incent", {"2012-13", "29"});
+    EXPECT_TRUE(ui.boxes.empty()) << "an empty result is not a failure";
+    EXPECT_EQ(cell("book_p_b", "290101"), -1);
+    EXPECT_EQ(cell("uniform_up_g", "290101"), 4) << "the second pass runs after an empty first";
+
+    g.flagerror = 0;
+    ctx.call("f_b_clsroom", {"2012-13", "29"});
+    ctx.call("f_b_building", {"2012-13", "29"});
+    std::vector<std::string> titles;
+    for (const auto& b : ui.boxes) {
+        titles.push_back(b.title);
+        EXPECT_FALSE(b.text.empty()) << b.title << ": the database's text";
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"TAVOError in  declaring Classrooms", "TAVOError in  declaring Bldpucca",
+                                                "TAVOError in  declaring Bldppucca", "TAVOError in  declaring BldKuchha",
+                                                "TAVOError in  declaring BldTent", "TAVOError in  declaring BldMulti",
+                                                "TAVOError in  declaring BldNone"}));
+    EXPECT_EQ(g.flagerror, 1) << "the classroom filler's box sets the flag";
+    EXPECT_EQ(cell("tot_cls1", "290101"), -1);
+    // The statement before a filler failed: the filler does not report it as its own.
+    ui.boxes.clear();
+    EXPECT_NE(tran.execute("SELECT no_such_column FROM DRC_05061"), 0);
+    ctx.call("f_b_tlm_sdg", {"2012-13", "29"});
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(cell("sdg", "290101"), 2);
+}
+
+// A table made in the older district form comes into the one form at the next run: its rows
+// become district rows, and block rows can be written beside them.
+TEST_P(CardRuns, AnOlderDistrictTableIsBroughtUpToDate) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran));
+    exec("CREATE TABLE DRC_05061 (statecd CHAR(2) NOT NULL, ac_year CHAR(7) NOT NULL, statename VARCHAR(50), "
+         "distcd CHAR(4) NOT NULL, distname VARCHAR(50), clusters NUMERIC(8), PRIMARY KEY (statecd, ac_year, distcd))");
+    exec("INSERT INTO DRC_05061 (statecd, ac_year, distcd, clusters) VALUES ('29', '2011-12', '2901', 7)");
+    ASSERT_EQ(tran.commit(), 0);
+    ctx.call("f_create_drc_05061");
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    EXPECT_EQ(count("SELECT Levels FROM DRC_05061 WHERE distcd = '2901'"), 0);
+    ctx.call("f_b_insert", {"2012-13", "29"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DRC_05061 WHERE Levels = 3 AND ac_year = '2012-13'"), 2);
+    EXPECT_EQ(cell("clusters", "2901", "2011-12"), 7);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CardRuns, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
