@@ -492,8 +492,9 @@ sel = [c for c in used if c not in ("statecd", "ac_year", "distcd")]
 for i in range(0, len(sel), 6):
     chunk = ", ".join(sel[i:i + 6])
     lines.append("    " + chunk + ("," if i + 6 < len(sel) else ""))
-# A code, a code prefix followed by "%", or null (and "") for every row of the year.
-lines += ["  FROM Drc_05061", "  WHERE ac_year = :TYear", f"    AND distcd LIKE COALESCE(:{ARG}, '') || '%'",
+# The argument is a pattern: a code, a district code followed by "%", or null (and "", which
+# the older databases read as null) for every row of the year.
+lines += ["  FROM Drc_05061", "  WHERE ac_year = :TYear", f"    AND distcd LIKE COALESCE(NULLIF(:{ARG}, ''), '%')",
           f"    AND Levels = {0 if DISTRICT else 3}", "  ORDER BY distname" + ("" if DISTRICT else ", blkname"), "columns:"]
 strings = {"statecd", "ac_year", "distcd", "statename", "distname", "blkname"}
 for c in ["statecd", "ac_year", "distcd"] + sel:

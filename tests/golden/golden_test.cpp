@@ -13,6 +13,7 @@
 #include "host/libraries.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
+#include "tests/reportcards/card_census.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
 #include "tests/ui/qt_app.h"
@@ -287,6 +288,36 @@ TEST_P(Golden, OneCardAPage) {
     for (const char* l : {"Primary cycle 1-5 U. primary cycle 5-7", "Total population (in 000's) na % 0 - 6 population na"})
         EXPECT_NE(std::find(south.begin(), south.end(), l), south.end()) << l;
 }
+
+// The cards as the two runs fill them from a census: the district card of district 2901.
+class GoldenCards : public Golden {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        host::loadLibraries(registry, TAVO_SOURCE_DIR "/layouts");
+        ASSERT_NO_THROW(test::fillCardCensus(tran, false));
+        test::runCardFunctions(ctx);
+        ASSERT_TRUE(ui.boxes.empty()) << ui.boxes[0].title << ": " << ui.boxes[0].text;
+        dir_ = "golden/" + test::backendName(GetParam());
+        std::filesystem::create_directories(dir_);
+    }
+};
+
+TEST_P(GoldenCards, DistrictCardFromTheRuns) {
+    check({"dw_rep_drc_july2011",
+           {"2012-13", "2901"},
+           {"DISTRICT ELEMENTARY EDUCATION REPORT CARD : 2012-13", "% Single-classroom schools 50.0 0.0 0.0 0.0 0.0",
+            "% SC enrolment 7.7 0.000", "% OBC enrolment 38.3", "Gross Enrolment Ratio (Primary) 20.00",
+            "I-V 17.5", "III 0 0 5", "Total 95 0 5"},
+           {"State Karnataka District Alpha", "Primary cycle 1-5 U. primary cycle 5-7",
+            "Number of Blocks 2 Number of Clusters 3 Number of villages 3 Number of schools 2",
+            "Primary only 2 0 2 0 75 0 75 0 2 0", "No response in school category 1 0 1 0 101 0 101 0 1 0",
+            "Primary only 5 60.0 20.0 20.0 2 0 0 0 0 1 0", "Contractual-teachers 0 0 0 1 0 0 0 0",
+            "P. only 5 30 20 88.8 94.1 50.0 0.0 Text books 6 0 0 0"}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, GoldenCards, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, Golden, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });

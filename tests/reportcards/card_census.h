@@ -11,6 +11,7 @@
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/context.h"
 
 namespace tavo::test {
 
@@ -194,6 +195,38 @@ inline const std::vector<CardCell>& expectedCells() {
         {"population", "pop_ger_up", 190, 190},
     };
     return v;
+}
+
+}  // namespace tavo::test
+
+namespace tavo::test {
+
+// The block and the district report-card functions of state 29 and 2012-13 called by name in
+// the order of the two runs (ctx: a registry with the libraries loaded).
+inline void runCardFunctions(rt::Context& ctx) {
+    const std::string y = "2012-13", s = "29";
+    const char* prev[] = {"2011-12", "2010-11", "2009-10", "2008-09"};
+    ctx.call("f_create_karvo_repcard");
+    ctx.call("f_b_insert", {y, s});
+    for (const char* f : {"f_b_sch", "f_b_enr", "f_b_tch", "f_b_performance_indicators", "f_b_enr_by_cls"})
+        ctx.call(f, {y, s});
+    for (int k = 1; k <= 4; ++k) ctx.call("f_b_enr_by_cls_py", {y, prev[k - 1], k, s});
+    for (const char* f : {"f_b_enr_scstobc", "f_b_muslim_enr", "f_b_repeaters", "f_b_clsroom", "f_b_building",
+                          "f_b_tch_by_aqual", "f_b_tch_by_caste", "f_b_tch_by_gender", "f_b_tch_inservice",
+                          "f_b_tlm_sdg", "f_b_incent", "f_b_disability_enr", "f_b_enr_med", "f_b_gross_enr"})
+        ctx.call(f, {y, s});
+    ctx.call("f_b_ger", {y});
+    ctx.g.gyear = y;
+    ctx.g.gstatcd = s;
+    ctx.call("f_create_drc_05061");
+    for (const char* f : {"data_reported_from", "f_keydata", "f_p_indicators", "f_p_enrolment"}) ctx.call(f);
+    for (int k = 1; k <= 4; ++k) ctx.call("f_p_enrolment_pyear", {prev[k - 1], k});
+    for (const char* f : {"f_p_enr_scst", "f_indicators", "f_p_enr_dis", "f_classroom", "f_teacher_qual",
+                          "f_teacher_caste", "f_p_examresult", "f_p_incentives", "f_p_incentives_up", "f_tlm_sdg_grant"})
+        ctx.call(f);
+    ctx.call("f_p_enr_med", {s});
+    for (const char* f : {"f_p_repeaters", "f_p_grossness", "f_rep_card_kitshed_sch_open2003"}) ctx.call(f);
+    ctx.call("f_p_ger", {y});
 }
 
 }  // namespace tavo::test

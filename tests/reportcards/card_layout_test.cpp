@@ -47,6 +47,8 @@ TEST_P(CardLayout, RetrievesTheBlockRowsOfTheYearAndPattern) {
         {{"2012-13", null}, {"North", "South", "East"}},
         {{"2012-13", "2901%"}, {"North", "South"}},
         {{"2012-13", "290201"}, {"East"}},
+        {{"2012-13", ""}, {"North", "South", "East"}},
+        {{"2012-13", "999999"}, {}},
         {{"2011-12", null}, {"North"}},
         {{"2010-11", null}, {}},
     };
@@ -55,6 +57,19 @@ TEST_P(CardLayout, RetrievesTheBlockRowsOfTheYearAndPattern) {
         auto s = retrieve(c.args, static_cast<long long>(c.blocks.size()));
         for (size_t i = 0; i < c.blocks.size(); ++i)
             EXPECT_EQ(s->getItem(static_cast<long long>(i + 1), "blkname").toString(), c.blocks[i]);
+    }
+}
+
+// The district card: the district rows alone, by the same kind of pattern.
+TEST_P(CardLayout, DistrictCardRetrievesTheDistrictRows) {
+    const Value null;
+    for (const Value& pattern : {null, Value(""), Value("2901"), Value("29%")}) {
+        auto s = std::make_unique<DataStore>(&registry);
+        ASSERT_TRUE(s->setDataObject("dw_rep_drc_july2011")) << s->lastError();
+        s->setTransObject(&tran);
+        ASSERT_EQ(s->retrieve({"2012-13", pattern}), 1) << pattern.toString() << ": " << s->lastError();
+        EXPECT_EQ(s->getItem(1, "clusters").toInt(), 99);
+        EXPECT_EQ(show(*s, "title_c", 1), "DISTRICT ELEMENTARY EDUCATION REPORT CARD : 2012-13");
     }
 }
 
