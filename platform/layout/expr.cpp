@@ -155,7 +155,7 @@ const FnSpec kFunctions[] = {
     {"page", 0, 0},     {"pagecount", 0, 0}, {"rgb", 3, 3},   {"getrow", 0, 0}, {"rowcount", 0, 0},
     {"sum", 1, 1},      {"avg", 1, 1},      {"count", 1, 1},  {"max", 1, 1},   {"min", 1, 1},
     {"left", 2, 2},     {"right", 2, 2},    {"mid", 2, 3},    {"long", 1, 1},  {"len", 1, 1},
-    {"pos", 2, 3},
+    {"pos", 2, 3},      {"round", 2, 2},    {"ceiling", 1, 1},
 };
 
 class Parser {
@@ -569,6 +569,16 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         const long long x = std::strtoll(t.c_str(), &end, 10);
         if (t.empty() || *end != '\0') return {};
         return Value(x);
+    }
+    if (f == "round" || f == "ceiling") {
+        // Round(x, n): half away from zero to n decimals; Ceiling(x): the least whole number not
+        // below x. Null, or a text that is no number, gives null.
+        const auto x = numberOf(evaluateNode(*n.args[0], s));
+        if (!x) return {};
+        if (f == "ceiling") return Value(static_cast<long long>(std::ceil(*x)));
+        const Value d = evaluateNode(*n.args[1], s);
+        if (d.isNull()) return {};
+        return Value(roundHalfAway(*x, static_cast<int>(std::clamp<long long>(d.toInt(), 0, 15))));
     }
     if (f == "today" || f == "now") return Value(s.now());
     if (f == "page") return Value(s.page());

@@ -196,16 +196,19 @@ def inner(variant, fields, conds, master_alone=False):
     return ("SELECT k.BlkCd, r.SchCd,\n      " + ",\n      ".join(fields) + "\n    FROM " + "\n      ".join(src)
             + "\n    WHERE " + "\n      AND ".join(where + conds))
 
-def outer(variant, inner_sql, figures, every_block):
+def outer(variant, inner_sql, figures, every_block, state=False, with_labels=True):
     """One row per block, the inner rows summed; _blk and a listing of every block keep blocks
-    without a school at zero."""
+    without a school at zero. state adds the state's name; with_labels the category and
+    management descriptions."""
     g = variant == "blk_g"
-    head = ["d.DistCd", "d.DistName", "b.BlkName", "b.BlkCd", "c.SchCat_Desc"] + ([] if g else ["m.SchMgt_Desc"])
-    sel = ["d.DistCd District_Code", "d.DistName District_Name", "b.BlkName Blkname", "b.BlkCd Blkcd",
-           "c.SchCat_Desc"] + ([] if g else ["m.SchMgt_Desc"])
+    st = ["d.StatName"] if state else []
+    descs = (["c.SchCat_Desc"] + ([] if g else ["m.SchMgt_Desc"])) if with_labels else []
+    head = ["d.DistCd", "d.DistName"] + st + ["b.BlkName", "b.BlkCd"] + descs
+    sel = ["d.DistCd District_Code", "d.DistName District_Name"] + [f"{c} State_Name" for c in st] + \
+          ["b.BlkName Blkname", "b.BlkCd Blkcd"] + descs
     sel += [f"COALESCE({e}, 0) {c}" if not e.startswith("COUNT") else f"{e} {c}" for c, e in figures]
-    labels = ["JOIN KARVO_SchCat c ON c.SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0)"]
-    if not g: labels.append("JOIN KARVO_SchMgt m ON m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)")
+    labels = ["JOIN KARVO_SchCat c ON c.SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0)"] if with_labels else []
+    if with_labels and not g: labels.append("JOIN KARVO_SchMgt m ON m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)")
     if variant == "blk_all" and not every_block:
         src = [f"({inner_sql}) s", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
                "JOIN KARVO_District d ON d.DistCd = SUBSTR(s.BlkCd, 1, 4)"] + labels
@@ -247,14 +250,16 @@ def label_cells(variant):
     heads = (["District"] if variant == "blk_all" else []) + ["Block Code", "Block Name"]
     return cells, names, heads
 
-def write(name, args, sql, columns, grid, head, detail, summary, sort):
-    lines = [GEN, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + args
+def write(name, args, sql, columns, grid, head, detail, summary, sort, gen=GEN, extra=()):
+    """extra: further top-level lines (computed fields, groups, filter) before the sort."""
+    lines = [gen, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + args
     lines += ["sql: |"] + sql.split("\n")
     lines.append("columns:")
     for c, t in columns:
         lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
     lines.append("grid: [" + ", ".join(grid) + "]")
     lines += ["bands:", "  header:"] + head + ["  detail:"] + detail + ["  summary:"] + summary + footer()
+    lines += list(extra)
     lines.append(f"sort: {q(sort)}")
     open(os.path.join(OUT, name + ".yaml"), "w").write("\n".join(lines) + "\n")
     return name
@@ -335,9 +340,10 @@ def distribution_layout(stem, variant):
     summary += [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c, _ in figures]
     return write(name, arguments(variant), sql, cols, grid, head, detail, summary, sort_of(variant))
 
-written = []
-for stem, (_, _, preds) in SUMMARY.items():
-    for v in preds: written.append(summary_layout(stem, v))
-for stem, family in DISTRIBUTION.items():
-    for v in family[2]: written.append(distribution_layout(stem, v))
-print(len(written), "layouts written to", OUT)
+if __name__ == "__main__":
+    written = []
+    for stem, (_, _, preds) in SUMMARY.items():
+        for v in preds: written.append(summary_layout(stem, v))
+    for stem, family in DISTRIBUTION.items():
+        for v in family[2]: written.append(distribution_layout(stem, v))
+    print(len(written), "layouts written to", OUT)

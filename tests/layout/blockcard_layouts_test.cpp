@@ -30,8 +30,8 @@ const char* kFolder = TAVO_SOURCE_DIR "/layouts/blockcard";
 // row: every facility it is tested on reads as not answered.
 void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
-    ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
-        << tr.SQLErrText;
+    for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_R_SchGrade"})
+        ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable(t), tr.dialect())), 0) << tr.SQLErrText;
     const char* rows[] = {
         "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
         "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
@@ -70,14 +70,14 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
 }
 
-// The layouts the block generator writes, by name.
-std::vector<std::string> generatedLayouts() {
+// The layouts a block generator writes, by name.
+std::vector<std::string> generatedLayouts(const std::string& script = "block_tables.py") {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(kFolder)) {
         std::ifstream f(e.path());
         std::string first;
         std::getline(f, first);
-        if (first.find("scripts/layouts/block_tables.py") != std::string::npos) out.push_back(e.path().stem().string());
+        if (first.find("scripts/layouts/" + script) != std::string::npos) out.push_back(e.path().stem().string());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -134,8 +134,9 @@ TEST_P(BlockcardLayouts, EveryLayoutRetrievesWithItsDispatcherArguments) {
         } else {
             EXPECT_TRUE(name.ends_with("_blk_all"));
             // only blocks with a passing school, but the summary of every school lists every block
-            if (name != "dw_rep_enrtch_summary_blk_all")
+            if (name != "dw_rep_enrtch_summary_blk_all") {
                 for (long long r = 1; r <= s->rowCount(); ++r) EXPECT_NE(s->getItem(r, "blkname").toString(), "Empty");
+            }
         }
         // each school of a distribution in one band at most (in this census, in exactly one)
         if (l.columnIndex("total_schools") >= 0)
@@ -194,10 +195,127 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
     }
 }
 
+// The layouts of their own shapes: each retrieves with the arguments its dispatcher passes (those
+// it does not declare ignored), heads its tables and writes the group's management text.
+TEST_P(BlockcardLayouts, EveryOwnShapeRetrievesWithItsDispatcherArguments) {
+    const std::vector<std::string> layouts = generatedLayouts("block_shapes.py");
+    EXPECT_EQ(layouts.size(), 22u);
+    for (const std::string& name : layouts) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name, dispatcherArgs(name));
+        EXPECT_NE(s->layout()->findObject("t_tableno"), nullptr);
+        EXPECT_EQ(s->layout()->findObject("t_mgt") != nullptr, name.ends_with("_g"));
+        const bool list = name.find("closedschools") != std::string::npos || name.find("acr_") != std::string::npos ||
+                          name.find("atr_") != std::string::npos;
+        if (!list) {
+            EXPECT_GE(s->rowCount(), 1);
+        }
+    }
+}
+
+// Sums a column over the rows shown.
+double total(const DataStore& s, const std::string& column) {
+    double t = 0;
+    for (long long r = 1; r <= s.rowCount(); ++r) t += s.getItem(r, column).toDouble();
+    return t;
+}
+
+TEST_P(BlockcardLayouts, OwnShapesFollowFromTheSchoolsRows) {
+    // the master rows of the schools in operation (Birch's without a building row) and the closed Elm
+    test::run(tr_, "UPDATE KARVO_Master SET SchStatus = 0, SchCat = 1, SchMgt = 1, RurUrb = 1, BlkCd = SUBSTR(SchCd, 1, 6)");
+    test::run(tr_, "INSERT INTO KARVO_Master (SchCd, Ac_Year, BlkCd, SchStatus, SchCat, SchMgt, RurUrb) VALUES "
+                   "('29010100201', '2012-13', '290101', 0, 1, 1, 1)");
+    test::run(tr_, "INSERT INTO KARVO_Master (SchCd, Ac_Year, BlkCd, SchStatus, SchCat, SchMgt, RurUrb, CluCd) VALUES "
+                   "('29010100102', '2012-13', '290101', 1, 1, 1, 1, '2901010001')");
+    for (const char* code : {"29010100201", "29010100102"})
+        test::run(tr_, "INSERT INTO KARVO_School (SchCd, SchName) VALUES (?, ?)", {Value(code), Value(std::string("School ") + code)});
+    test::run(tr_, "UPDATE KARVO_BldEqp SET BldStatus = 5, ClRooms = 4 WHERE SchCd = '29010200101'");
+    test::run(tr_, "INSERT INTO KARVO_R_SchGrade (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Grade) VALUES "
+                   "('29010100101', '2012-13', 1, 1, 1, 'C')");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    struct Case {
+        const char* layout;
+        const char* column;
+        const char* figures;
+    } cases[] = {
+        // a school without a building row is counted, and has none of the items
+        {"dw_rep_facilities_blk", "totalschools", "Empty=0 North=2 South=1"},
+        {"dw_rep_facilities_blk", "schwithtoilet_g", "Empty=0 North=1 South=0"},
+        {"dw_rep_withoutfacilities_blk", "schwithtoilet_g", "Empty=0 North=1 South=0"},
+        {"dw_rep_withoutfacilities_blk", "schwithwater", "Empty=0 North=1 South=1"},
+        {"dw_rep_facilities09_blk", "schwithwater", "North=1 South=0"},
+        {"dw_rep_facilities09_blk", "schwithbuilding", "North=0 South=0"},
+        // lacking every flag recorded as null, but not the building or the wall
+        {"dw_rep_withoutfacilities2012a_blk", "totalschools", "Empty=0 North=2 South=1"},
+        {"dw_rep_withoutfacilities2012a_blk", "smc_yn", "Empty=0 North=2 South=1"},
+        {"dw_rep_withoutfacilities2012a_blk", "cce_yn", "Empty=0 North=2 South=1"},
+        {"dw_rep_withoutfacilities2012a_blk", "schwithbuilding", "Empty=0 North=0 South=1"},
+        {"dw_rep_withoutfacilities2012a_blk", "schwithbndrywall", "Empty=0 North=0 South=0"},
+        {"dw_rep_schestd1994_blk", "total1994_schools", "Empty=0 North=1 South=0"},
+        {"dw_rep_schestd1994_blk", "rural_schools", "Empty=0 North=2 South=1"},
+        {"dw_rep_schwithnoresponse_blk", "schwithwater", "Empty=0 North=1 South=0"},
+        {"dw_rep_schwithnoresponse_blk", "schtype9", "Empty=0 North=0 South=0"},
+        {"dw_rep_schbygrade_blk", "c_grades", "Empty=0 North=1 South=0"},
+        {"dw_rep_clroomsbycondition_blk", "total_classrooms", "Empty=0 North=0 South=4"},
+        {"dw_rep_ptrprupr_blk", "total_enrolment", "Empty=0 North=41 South=200"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.column);
+        auto s = retrieve(c.layout, dispatcherArgs(c.layout));
+        EXPECT_EQ(byBlock(*s, c.column), c.figures);
+    }
+    // the closed schools of a district; a district without one gives no rows
+    auto closed = retrieve("dw_rep_closedschools_blk", dispatcherArgs("dw_rep_closedschools_blk"));
+    ASSERT_EQ(closed->rowCount(), 1);
+    EXPECT_EQ(closed->getItem(1, "schcd").toString(), "29010100102");
+    EXPECT_EQ(closed->getItem(1, "blkname").toString(), "North");
+    EXPECT_EQ(retrieve("dw_rep_closedschools_blk", {"2902", "2012-13", null, null, null})->rowCount(), 0);
+    // the district report card: the schools in operation of each category
+    auto card = retrieve("dw_rep_drc_blk", dispatcherArgs("dw_rep_drc_blk"));
+    ASSERT_EQ(card->rowCount(), 1);
+    EXPECT_EQ(card->getItem(1, "sch_all").toDouble(), 3);
+    EXPECT_EQ(card->getItem(1, "sch_1").toDouble(), 3);
+    EXPECT_EQ(card->getItem(1, "enr_all").toDouble(), 241);
+    EXPECT_EQ(card->getItem(1, "totblk").toDouble(), 3);
+}
+
+// The schools of a district that need classrooms or teachers: 40 pupils each is enough; above it
+// the shortfall is rounded to one decimal, then up.
+TEST_P(BlockcardLayouts, RequirementsCountFromFortyPupilsEach) {
+    test::run(tr_, "INSERT INTO KARVO_District (DistCd, DistName) VALUES ('2903', 'Gamma')");
+    test::run(tr_, "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290301', 'West', '2903')");
+    struct School {
+        const char* code;
+        int pupils;
+    } schools[] = {{"29030100101", 400}, {"29030100102", 401}, {"29030100103", 405}, {"29030100104", 1000}};
+    for (const auto& s : schools) {
+        test::run(tr_, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, BlkCd, DistCd, SchStatus, SchMgt, SchCat) "
+                       "VALUES (?, '2012-13', '290301', '2903', 0, 1, 1)", {Value(s.code)});
+        test::run(tr_, "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Enr_B, Enr_G, Tch_M, "
+                       "Tot_Cls) VALUES (?, '2012-13', 1, 1, 1, ?, 0, 10, 10)", {Value(s.code), Value(s.pupils)});
+    }
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    for (const char* layout : {"dw_rep_acr_blk", "dw_rep_atr_blk", "dw_rep_acr_blk_g", "dw_rep_atr_blk_g"}) {
+        SCOPED_TRACE(layout);
+        ArgValues args = dispatcherArgs(layout);
+        args[0] = Value("2903");
+        auto s = retrieve(layout, args);
+        ASSERT_EQ(s->rowCount(), 3);   // 400 pupils in 10 rooms (ratio 40) is not listed
+        std::string shown;
+        for (long long r = 1; r <= s->rowCount(); ++r)
+            shown += s->getItem(r, "schcd").toString().substr(8) + "=" + s->getItem(r, "required").toString() + " ";
+        EXPECT_EQ(shown, "102=0 103=1 104=15 ");   // 10.025 - 10 rounds to 0.0; 0.125 to 0.1, up to 1
+        EXPECT_EQ(total(*s, "required"), 16);
+        EXPECT_EQ(total(*s, "enrolment"), 1806);
+    }
+}
+
 TEST(BlockcardGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
     test::TempDir out;
-    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/block_tables.py " + out.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const char* script : {"block_tables.py", "block_shapes.py"}) {
+        const std::string cmd = std::string("python3 " TAVO_SOURCE_DIR "/scripts/layouts/") + script + " " + out.path() + " >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << script;
+    }
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(out.path())) {
         ++n;
@@ -207,7 +325,7 @@ TEST(BlockcardGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
         sb << b.rdbuf();
         EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
     }
-    EXPECT_EQ(n, static_cast<int>(generatedLayouts().size()));
+    EXPECT_EQ(n, static_cast<int>(generatedLayouts().size() + generatedLayouts("block_shapes.py").size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BlockcardLayouts, ::testing::ValuesIn(test::backends()),

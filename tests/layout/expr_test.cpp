@@ -93,6 +93,14 @@ TEST(Expression, EvaluatesTheLanguage) {
         {"Long('2010') - 4", "2006"},
         {"Long('20x')", "null"},
         {"Long(7.9)", "7"},
+        // a requirement: the shortfall rounded to one decimal, then up to a whole number
+        {"Ceiling(Round(401 / 40 - 10, 1))", "0"},
+        {"Ceiling(Round(405 / 40 - 10, 1))", "1"},
+        {"Round(2.675, 2)", "2.68"},
+        {"Round(-0.25, 1)", "-0.3"},
+        {"Ceiling(-1.5)", "-1"},
+        {"Ceiling(n)", "null"},
+        {"Round(a, n)", "null"},
         {"String(Long(Left('1999-00', 4)) + 1) + '-' + Right(String(Long(Left('1999-00', 4)) + 2), 2)", "2000-01"},
     };
     for (const auto& c : cases) {
