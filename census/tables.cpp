@@ -67,6 +67,20 @@ void locations(std::vector<db::TableDef>& out) {
     db::TableDef pop = plain("KARVO_Population_All", std::move(popCols), {"BVHCode", "Ac_Year", "CodeId"});
     pop.indexes = {{"Ac_Year", "CodeId"}};
     out.push_back(std::move(pop));
+    // Dropouts and never-enrolled children by place, entered like the population (their minority
+    // columns have no underscore), and the older population by district.
+    for (const char* name : {"KARVO_Dropout", "KARVO_NvrEnrolled"}) {
+        Cols c = {notNull(vchr("BVHCode", 11)), notNull(chr("Ac_Year", 7)), notNull(num("CodeId", 1))};
+        for (const char* g : {"TOT", "SC", "ST", "OBC", "GEN", "MIN"})
+            for (const char* s : {"610B", "610G", "1113B", "1113G"}) c.push_back(num(std::string(g) + s, 7));
+        out.push_back(plain(name, std::move(c), {"BVHCode", "Ac_Year", "CodeId"}));
+    }
+    {
+        Cols c = {notNull(chr("DistCd", 4)), notNull(chr("Ac_Year", 7))};
+        for (const char* g : {"TOT", "SC", "ST", "OBC", "GEN"})
+            for (const char* s : {"_610B", "_610G", "_1113B", "_1113G"}) c.push_back(num(std::string(g) + s, 7));
+        out.push_back(plain("KARVO_Population", std::move(c), {"DistCd", "Ac_Year"}));
+    }
 }
 
 // The school's record of the year, its key variables and its building.

@@ -1,0 +1,1063 @@
+#!/usr/bin/env python3
+# Writes the enrolment report layouts that the older enrolment dispatcher names and that no other
+# generator or hand-written file provides: the host's layouts into layouts/host/ and the
+# viewmaker's into layouts/viewmaker/. The layout files are generated: edit this script and run
+# it from the repository root,
+#   python3 scripts/layouts/host_layouts.py layouts
+#
+# A layout name is a family stem and a member suffix. The family (table FAMILIES below) gives the
+# source tables, the figures and their headings, the arguments after the location code and the
+# title; the member gives the level of the rows (LEVELS), "_g" a management group (the management
+# argument a number list, the text t_mgt) and "_p" percentages. Every cell of a summary line is its
+# detail expression over the sums of the columns, so a total is the sum of its rows and a
+# percentage of the total is the ratio of the sums.
+import os, re, sys
+sys.dont_write_bytecode = True  # no cache folder in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tabular import AREA, q, obj, footer
+
+ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
+SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
+
+def sp(text):
+    # a letter-spaced title: letters one blank apart, words three
+    return "   ".join(" ".join(w) for w in text.split())
+
+# ------------------------------------------------------------------------------------- levels
+# loc: the location argument passed first; unit: the columns naming a row (code, name) and the
+# heading over them; summary: the label of the totals line (None: a single row, no totals).
+LEVELS = {
+    "state": dict(loc=None, unit=None, head="State", summary=None, label="State Level"),
+    "dst": dict(loc=None, unit="dist", head="Districts", summary="All Districts", label="State Level"),
+    "blk": dict(loc="TDistCd", unit="blk", head="Blocks", summary="All Blocks", label="District Level"),
+    "cls": dict(loc="TBlkCd", unit="clu", head="Clusters", summary="All Clusters", label="Block Level"),
+}
+
+ARG_TYPES = {"TYear": "string", "PYear": "string", "tac_year": "string", "Prev_Year": "string",
+             "Current_Year": "string", "TCat": "number", "TMgt": "number", "TRur": "number",
+             "EntryLevel": "number", "TDistCd": "string", "TBlkCd": "string"}
+
+# ------------------------------------------------------------------------------------- sources
+# A school source: the key variables of the year's functioning schools, filtered by category,
+# management and area, joined to the family's tables by school and year.
+def school_from(level, joins, year="TYear", keyvar="KARVO_KeyVar"):
+    f = [f"  FROM {keyvar} k", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+    if level in ("blk",):
+        f.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    if level == "cls":
+        f.append("  JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd")
+    f += ["  " + j for j in joins]
+    return f
+
+def school_where(level, args, g, year="TYear"):
+    w = [f"k.Ac_Year = :{year}", "COALESCE(k.SchStatus, 1) = 0"]
+    if "TCat" in args: w.append("(CAST(:TCat AS INTEGER) IS NULL OR k.SchCat = :TCat)")
+    if "TMgt" in args: w.append("k.SchMgt IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR k.SchMgt = :TMgt)")
+    if "TRur" in args: w.append("(CAST(:TRur AS INTEGER) IS NULL OR k.RurUrb = :TRur)")
+    if level == "blk": w.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
+    if level == "cls": w.append("k.BlkCd = :TBlkCd")
+    return w
+
+SCHOOL_UNIT = {
+    None: [("d.StatName", "statname")],
+    "dist": [("d.StatName", "statname"), ("d.DistCd", "unitcd"), ("d.DistName", "unitname")],
+    "blk": [("d.StatName", "statname"), ("d.DistName", "distname"), ("b.BlkCd", "unitcd"), ("b.BlkName", "unitname")],
+    "clu": [("d.StatName", "statname"), ("d.DistName", "distname"), ("k.BlkCd", "blkcd"), ("cl.CluCd", "unitcd"), ("cl.CluName", "unitname")],
+}
+
+# The compiled enrolment counts by block (RepId 1 enrolment, 8 transition): their DistCd holds
+# the block code.
+def mcr_from(level):
+    f = ["  FROM KARVO_R_ERepByMCR r", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = r.DistCd")
+    return f
+
+def mcr_where(level, args, g, repid):
+    w = ["r.Ac_Year = :TYear", f"r.RepId = {repid}"]
+    if "TCat" in args: w.append("(CAST(:TCat AS INTEGER) IS NULL OR r.CatId = :TCat)")
+    if "TMgt" in args: w.append("r.MgtId IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR r.MgtId = :TMgt)")
+    if "TRur" in args: w.append("(CAST(:TRur AS INTEGER) IS NULL OR r.RurId = :TRur)")
+    if level == "blk": w.append("SUBSTR(r.DistCd, 1, 4) = :TDistCd")
+    return w
+
+MCR_UNIT = {
+    None: [("d.StatName", "statname")],
+    "dist": [("d.StatName", "statname"), ("d.DistCd", "unitcd"), ("d.DistName", "unitname")],
+    "blk": [("d.StatName", "statname"), ("d.DistName", "distname"), ("b.BlkCd", "unitcd"), ("b.BlkName", "unitname")],
+}
+
+# Figures entered for places (population, dropouts): BVHCode is a district, block, village or
+# habitation code, CodeId the level it was entered at. Block rows are the block's own codes and
+# those below it; the block's "clusters" are its villages.
+def area_from(level, table, code="BVHCode"):
+    f = [f"  FROM {table} p", f"  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.{code}, 1, 4)"]
+    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)")
+    if level == "cls": f.append("  JOIN KARVO_Village v ON v.VilCd = SUBSTR(p.BVHCode, 1, 9)")
+    return f
+
+def area_where(level, args, coded=True):
+    w = ["p.Ac_Year = :TYear"]
+    if coded: w.append("p.CodeId = :EntryLevel")
+    if level == "blk": w.append("SUBSTR(p.BVHCode, 1, 4) = :TDistCd")
+    if level == "cls": w.append("SUBSTR(p.BVHCode, 1, 6) = :TBlkCd")
+    return w
+
+AREA_UNIT = {
+    "dist": [("d.StatName", "statname"), ("d.DistCd", "unitcd"), ("d.DistName", "unitname")],
+    "blk": [("d.StatName", "statname"), ("d.DistName", "distname"), ("b.BlkCd", "unitcd"), ("b.BlkName", "unitname")],
+    "clu": [("d.StatName", "statname"), ("d.DistName", "distname"), ("SUBSTR(p.BVHCode, 1, 6)", "blkcd"), ("v.VilCd", "unitcd"), ("v.VilName", "unitname")],
+}
+
+# ------------------------------------------------------------------------------------- figures
+def s(expr):
+    return f"SUM(COALESCE({expr}, 0))"
+
+def add(*xs):
+    return " + ".join(xs)
+
+def pct(num, den):
+    return f"( {num} ) / ( {den} ) * 100"
+
+# A family's table: `cols` the SQL columns (name, SQL over the sources), `lines` the detail lines
+# (label or None, [(grid cell, expression over the columns)]), `heads` the heading rows over the
+# grid cells ([(text, first cell, last cell)]), `fmt` the cells' display format.
+class Table:
+    def __init__(self):
+        self.cols, self.lines, self.heads = [], [], []
+        self.fmt = "#,##0"
+    def col(self, name, sql):
+        if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
+        return name
+
+def sex_heads(cells):
+    # "Boys", "Girls" (and "Total") under each cell name ending in _b, _g, _t
+    out = []
+    for c in cells:
+        out.append(({"b": "Boys", "g": "Girls", "t": "Total"}[c.rsplit("_", 1)[1]], c, c))
+    return out
+
+# enrolment of classes I-V, VI-VIII, I-VIII from the school's compiled totals
+def stage_sql(first, last, sex, alias="e", pattern="C{n}_Tot{S}"):
+    return add(*[s(f"{alias}." + pattern.format(n=n, S=sex)) for n in range(first, last + 1)])
+
+STAGES = [("p", "Classes I - V", 1, 5), ("up", "Classes VI - VIII", 6, 8), ("el", "Classes I - VIII", 1, 8)]
+
+def t_enrpup(pcts):
+    t = Table()
+    cells = []
+    for st, text, a, b in STAGES:
+        for x, S, _ in SEXES: t.col(f"{st}_{x}", stage_sql(a, b, S))
+        row = []
+        if pcts:
+            row = [(f"c_{st}_b", pct(f"{st}_b", f"{st}_b + {st}_g")), (f"c_{st}_g", pct(f"{st}_g", f"{st}_b + {st}_g"))]
+        else:
+            row = [(f"c_{st}_b", f"{st}_b"), (f"c_{st}_g", f"{st}_g"), (f"c_{st}_t", f"{st}_b + {st}_g"),
+                   (f"c_{st}_gpi", f"{st}_g / {st}_b")]
+        cells += row
+        t.heads.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    sub = []
+    for c, _ in cells:
+        sub.append(({"b": "Boys %" if pcts else "Boys", "g": "Girls %" if pcts else "Girls", "t": "Total", "gpi": "GPI"}[c.rsplit("_", 1)[1]], c, c))
+    t.heads = [t.heads, sub]
+    t.fmt = "0.00" if pcts else "#,##0"
+    t.cellfmt = {c: "0.00" for c, _ in cells if c.endswith("_gpi")}
+    return t
+
+CASTES = [("gen", "G", "General"), ("sc", "C", "SC"), ("st", "T", "ST"), ("obc", "O", "OBC")]
+
+def t_caste_share():
+    # each group's enrolment of classes 1-8 per 100 enrolled (the four groups make the total)
+    t = Table()
+    for c, L, _ in CASTES:
+        for x, S, _ in SEXES: t.col(f"{c}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(1, 9)]))
+    for x, S, _ in SEXES: t.col(f"min_{x}", add(*[s(f"m.C{n}M{S}") for n in range(1, 9)]))
+    tot = {x: " + ".join(f"{c}_{x}" for c, _, _ in CASTES) for x in ("b", "g")}
+    cells, top = [], []
+    for c, _, text in CASTES + [("min", "", "Muslim")]:
+        row = [(f"p_{c}_b", pct(f"{c}_b", tot["b"])), (f"p_{c}_g", pct(f"{c}_g", tot["g"])),
+               (f"p_{c}_t", pct(f"{c}_b + {c}_g", tot["b"] + " + " + tot["g"]))]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, sex_heads([c for c, _ in cells])]
+    t.fmt = "0.00"
+    return t
+
+def t_scst_share():
+    # SC and ST enrolment per 100 enrolled, primary and upper primary
+    t = Table()
+    for st, text, a, b in STAGES[:2]:
+        for x, S, _ in SEXES:
+            t.col(f"{st}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1) for L in "GCTO"]))
+            for L, g in (("C", "sc"), ("T", "st")):
+                t.col(f"{st}_{g}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1)]))
+    cells, top, mid = [], [], []
+    for st, text, a, b in STAGES[:2]:
+        first = None
+        for g, gt in (("sc", "SC"), ("st", "ST")):
+            row = [(f"p_{st}_{g}_b", pct(f"{st}_{g}_b", f"{st}_b")), (f"p_{st}_{g}_g", pct(f"{st}_{g}_g", f"{st}_g")),
+                   (f"p_{st}_{g}_t", pct(f"{st}_{g}_b + {st}_{g}_g", f"{st}_b + {st}_g"))]
+            cells += row
+            mid.append((gt, row[0][0], row[-1][0]))
+            first = first or row[0][0]
+        top.append((text, first, cells[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
+    t.fmt = "0.00"
+    return t
+
+def t_scst_govtpvt():
+    # SC and ST enrolment per 100 enrolled in government (managements 1-3) and private (4, 5) schools
+    t = Table()
+    kinds = [("gov", "Government", "k.SchMgt IN (1, 2, 3)"), ("pvt", "Private", "k.SchMgt IN (4, 5)")]
+    cells, top, mid = [], [], []
+    for kd, kt, cond in kinds:
+        first = None
+        for st, stt, a, b in STAGES[:2]:
+            t.col(f"{kd}_{st}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
+                                      for n in range(a, b + 1) for L in "GCTO" for S in "BG"]))
+            for L, g in (("C", "sc"), ("T", "st")):
+                t.col(f"{kd}_{st}_{g}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
+                                              for n in range(a, b + 1) for S in "BG"]))
+            row = [(f"p_{kd}_{st}_sc", pct(f"{kd}_{st}_sc", f"{kd}_{st}")), (f"p_{kd}_{st}_st", pct(f"{kd}_{st}_st", f"{kd}_{st}"))]
+            cells += row
+            mid.append((stt, row[0][0], row[-1][0]))
+            first = first or row[0][0]
+        top.append((kt + " Schools", first, cells[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, mid, [("SC %" if c.endswith("_sc") else "ST %", c, c) for c, _ in cells]]
+    t.fmt = "0.00"
+    return t
+
+def t_schools_with(cond):
+    # schools passing a test and their enrolment beside all schools, from the school summary rows
+    t = Table()
+    t.col("sch_all", "COUNT(a.SchCd)")
+    t.col("sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
+    for x, S, _ in SEXES:
+        t.col(f"enr_{x}", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_{S}, 0) ELSE 0 END)")
+        t.col(f"all_{x}", s(f"a.Enr_{S}"))
+    cells = [("c_sch_all", "sch_all"), ("c_sch", "sch"), ("c_enr_b", "enr_b"), ("c_enr_g", "enr_g"),
+             ("c_enr_t", "enr_b + enr_g"), ("c_all_t", "all_b + all_g"), ("c_pct", pct("enr_b + enr_g", "all_b + all_g"))]
+    t.lines = [(None, cells)]
+    t.heads = [[("Total Schools", "c_sch_all", "c_sch_all"), ("Schools", "c_sch", "c_sch"),
+                ("Enrolment in these Schools", "c_enr_b", "c_enr_t"), ("Total Enrolment", "c_all_t", "c_all_t"),
+                ("% of Total Enrolment", "c_pct", "c_pct")],
+               [("", "c_sch_all", "c_sch_all"), ("", "c_sch", "c_sch"), ("Boys", "c_enr_b", "c_enr_b"),
+                ("Girls", "c_enr_g", "c_enr_g"), ("Total", "c_enr_t", "c_enr_t"), ("", "c_all_t", "c_all_t"),
+                ("", "c_pct", "c_pct")]]
+    t.cellfmt = {"c_pct": "0.00"}
+    return t
+
+AGE_COLS = {1: ["L5"] + [str(a) for a in range(5, 13)], 2: [str(a) for a in range(5, 14)]}
+for _k in range(3, 9):
+    AGE_COLS[_k] = [str(a) for a in range([7, 8, 9, 10, 11, 12][_k - 3], 17)] + ["M16"]
+
+def age_num(a):
+    return {"L5": 4, "M16": 17}.get(a, None) or int(a)
+
+def t_underover(pcts):
+    # under-age (younger than the stage's ages 6-10 or 11-13) and over-age children per stage
+    t = Table()
+    cells, top = [], []
+    for st, text, lo, hi, classes in (("p", "Primary ( Classes I - V )", 6, 10, range(1, 6)),
+                                      ("up", "Upper Primary ( Classes VI - VIII )", 11, 13, range(6, 9))):
+        for x, S, _ in SEXES:
+            allc = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k]]
+            under = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) < lo]
+            over = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) > hi]
+            t.col(f"{st}_enr_{x}", add(*[s(c) for c in allc]))
+            t.col(f"{st}_under_{x}", add(*[s(c) for c in under]))
+            t.col(f"{st}_over_{x}", add(*[s(c) for c in over]))
+        row = []
+        for what in (["under", "over"] if pcts else ["enr", "under", "over"]):
+            for x in ("b", "g"):
+                e = pct(f"{st}_{what}_{x}", f"{st}_enr_{x}") if pcts else f"{st}_{what}_{x}"
+                row.append((f"c_{st}_{what}_{x}", e))
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    mid = []
+    for c, _ in cells:
+        what = c.split("_")[2]
+        if c.endswith("_b"): mid.append(({"enr": "Enrolment", "under": "Under-age", "over": "Over-age"}[what], c, c[:-2] + "_g"))
+    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
+    t.fmt = "0.00" if pcts else "#,##0"
+    return t
+
+def t_flow(kind, upper):
+    # grade-wise flow rates: repeaters of the year per 100 enrolled in the grade the year before,
+    # promotion the next grade's enrolment less its repeaters per 100, dropout the rest
+    t = Table()
+    grades = range(6, 9) if upper else range(1, 6)
+    for n in list(grades) + [max(grades) + 1]:
+        for x, S, _ in SEXES:
+            if n == 9:
+                # the enrolment view holds classes 1-8: class IX comes from the school's totals and
+                # the older secondary repeaters, of every social category
+                t.col(f"ec{n}_{x}", s(f"et.C9_Tot{S}"))
+                t.col(f"rc{n}_{x}", add(*[s(f"r9.C9{S}{w}") for w in ("FAIL", "ABS", "READ")]))
+                continue
+            t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
+            t.col(f"ec{n}_{x}", s(f"ec.C{n}_Tot{S}"))
+            t.col(f"rc{n}_{x}", s(f"rc.C{n}_Rep_{S}"))
+    rates = {"rep": ["rep"], "prom": ["prom", "rep"], "drop": ["rep", "prom", "drop"]}[kind]
+    names = {"rep": "Repetition Rate", "prom": "Promotion Rate", "drop": "Dropout Rate"}
+    lines = []
+    for n in grades:
+        cells = []
+        for r in rates:
+            for x in ("b", "g", "t"):
+                def q_(c):
+                    return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
+                den = q_(f"ep{n}")
+                rep = f"{q_(f'rc{n}')} / {den} * 100"
+                prom = f"( {q_(f'ec{n + 1}')} - {q_(f'rc{n + 1}')} ) / {den} * 100"
+                e = {"rep": rep, "prom": prom, "drop": f"100 - {rep} - {prom}"}[r]
+                if kind == "drop" and not upper:
+                    # the primary grades' rates shown within 0 to 100
+                    if r == "drop": e = f"If( {e} < 0, 0, {e} )"
+                    if r == "prom": e = f"If( {e} > 100, 100, {e} )"
+                cells.append((f"c_{r}_{x}", e))
+        lines.append((f"Grade {ROMAN[n - 1]}", cells))
+    t.lines = lines
+    first = lines[0][1]
+    t.heads = [[(names[r], f"c_{r}_b", f"c_{r}_t") for r in rates], sex_heads([c for c, _ in first])]
+    t.fmt = "0.00"
+    return t
+
+def t_cohort(prev, cur, prev_text, cur_text, rates):
+    # enrolment of a class the earlier year against a later class and its repeaters this year;
+    # `rates` the ratio columns: (name, heading, expression over the sums, a function of T)
+    t = Table()
+    for x, S, _ in SEXES:
+        t.col(f"e{prev}p_{x}", s(f"ep.C{prev}_Tot{S}"))
+        t.col(f"e{cur}c_{x}", s(f"ec.C{cur}_Tot{S}"))
+        t.col(f"r{cur}c_{x}", s(f"rc.C{cur}_Rep_{S}"))
+    def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
+    ep, ec, rc = f"e{prev}p", f"e{cur}c", f"r{cur}c"
+    groups = [(ep, f"Enrolment in Class {ROMAN[prev - 1]}\r({prev_text})", lambda x: T(ep, x)),
+              (ec, f"Enrolment in Class {ROMAN[cur - 1]}\r({cur_text})", lambda x: T(ec, x)),
+              (rc, f"Repeaters in Class {ROMAN[cur - 1]}\r({cur_text})", lambda x: T(rc, x))]
+    groups += [(g, text, (lambda x, f=f: f(lambda c, x=x: T(c, x), ep, ec, rc))) for g, text, f in rates]
+    cells, top = [], []
+    for g, text, f in groups:
+        row = [(f"c_{g}_{x}", f(x)) for x in ("b", "g", "t")]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, sex_heads([c for c, _ in cells])]
+    t.cellfmt = {f"c_{g}_{x}": "0.00" for g, _, _ in rates for x in ("b", "g", "t")}
+    return t
+
+def t_transition():
+    # class V of the year before into class VI of the year, with and without class VI's repeaters
+    return t_cohort(5, 6, "Previous Year", "Current Year", [
+        ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100"),
+        ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: f"{T(ec)} / {T(ep)} * 100")])
+
+def t_exam(grades):
+    # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, per grade
+    t = Table()
+    cols = {"5": ("x.C5_Enrol{S}", "x.C5_Appear{S}", "x.C5_Pass{S}", "x.C5_M60{S}"),
+            "7": ("x.C7_Enrol{S}", "x.C7_Appear{S}", "x.C7_Pass{S}", "x.C7_M60{S}"),
+            "10": ("y.Enrol10{S}", "y.Appear10{S}", "y.TPassed10{S}", "y.PassM6010{S}"),
+            "12": ("y.Enrol12{S}", "y.Appear12{S}", "y.TPassed12{S}", "y.PassM6012{S}")}
+    whats = ["enr", "app", "pass", "m60"]
+    lines = []
+    for gr in grades:
+        cells = []
+        for w, pat in zip(whats, cols[gr]):
+            for x, S, _ in SEXES:
+                t.col(f"{w}{gr}_{x}", s(pat.format(S=S)))
+                cells.append((f"c_{w}_{x}", f"{w}{gr}_{x}"))
+        cells.append(("c_pct", pct(f"pass{gr}_b + pass{gr}_g", f"app{gr}_b + app{gr}_g")))
+        lines.append((f"Grade {ROMAN[int(gr) - 1]}", cells))
+    t.lines = lines
+    texts = {"enr": "Enrolment at the end of\rprevious academic year", "app": "Number Appeared",
+             "pass": "Number Passed", "m60": "Passed with more\rthan 60%"}
+    t.heads = [[(texts[w], f"c_{w}_b", f"c_{w}_g") for w in whats] + [("Pass %", "c_pct", "c_pct")],
+               sex_heads([f"c_{w}_{x}" for w in whats for x in ("b", "g")]) + [("", "c_pct", "c_pct")]]
+    t.cellfmt = {"c_pct": "0.00"}
+    return t
+
+def t_survive():
+    # enrolment of each class per 100 enrolled in class I, the same year
+    t = Table()
+    for n in range(1, 9):
+        for x, S, _ in SEXES: t.col(f"e{n}_{x}", s(f"ec.C{n}_Tot{S}"))
+    lines = []
+    for x, text in (("b", "Boys"), ("g", "Girls"), ("t", "Total")):
+        def T(n): return f"(e{n}_b + e{n}_g)" if x == "t" else f"e{n}_{x}"
+        lines.append((text, [(f"c{n}", f"{T(n)} / {T(1)} * 100") for n in range(1, 9)]))
+    t.lines = lines
+    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c{n}", f"c{n}") for n in range(1, 9)]]
+    t.fmt = "0.00"
+    return t
+
+CATS = [(1, "Primary only"), (2, "Primary with\rUpper Primary"), (3, "Primary with\rUpper Primary and\rSec./Hr. Sec."),
+        (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (9, "No Response")]
+
+def t_avg_in_school():
+    t = Table()
+    cells, top = [], []
+    for c, text in CATS + [(None, "All Schools")]:
+        cond = f"a.SchCat = {c}" if c is not None else "1 = 1"
+        n = f"s{c or 'all'}"
+        t.col(f"{n}_sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
+        t.col(f"{n}_enr", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) ELSE 0 END)")
+        row = [(f"c_{n}_sch", f"{n}_sch"), (f"c_{n}_avg", f"{n}_enr / {n}_sch")]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, [("Schools" if c.endswith("_sch") else "Average\rEnrolment", c, c) for c, _ in cells]]
+    t.cellfmt = {c: "0.00" for c, _ in cells if c.endswith("_avg")}
+    return t
+
+def t_repeaters_reason():
+    # repeaters of classes I-VIII by reason beside the enrolment
+    t = Table()
+    lines = []
+    for n in range(1, 9):
+        cells = []
+        for w, W in (("fail", "Fail"), ("abs", "Abs"), ("read", "Read")):
+            for x, S, _ in SEXES:
+                t.col(f"{w}{n}_{x}", s(f"r.C{n}_{W}{S}"))
+                cells.append((f"c_{w}_{x}", f"{w}{n}_{x}"))
+        for x, S, _ in SEXES:
+            cells.append((f"c_tot_{x}", f"fail{n}_{x} + abs{n}_{x} + read{n}_{x}"))
+        for x, S, _ in SEXES:
+            t.col(f"enr{n}_{x}", s(f"e.C{n}_Tot{S}"))
+            cells.append((f"c_enr_{x}", f"enr{n}_{x}"))
+        lines.append((f"Class {ROMAN[n - 1]}", cells))
+    t.lines = lines
+    whats = [("fail", "Failed"), ("abs", "Long Absentees"), ("read", "Re-admitted"), ("tot", "Total Repeaters"), ("enr", "Total Enrolment")]
+    t.heads = [[(text, f"c_{w}_b", f"c_{w}_g") for w, text in whats], sex_heads([f"c_{w}_{x}" for w, _ in whats for x in ("b", "g")])]
+    return t
+
+DISB = [("blind", "Blind", "Seeing"), ("deaf", "Deaf", "Hearing"), ("dumb", "Dumb", "Speech"), ("ortho", "Ortho", "Moving"),
+        ("mental", "Mental", "Mentally\rRetarded"), ("multi", None, "Multiple"), ("oth", "Oth", "Others")]
+
+def t_disability():
+    t = Table()
+    cells, top = [], []
+    for key, col, text in DISB:
+        for x, S, _ in SEXES:
+            src = [f"y.C{n}Multi{S}" for n in range(1, 9)] if col is None else [f"x.C{n}_{col}{S}" for n in range(1, 9)]
+            t.col(f"{key}_{x}", add(*[s(c) for c in src]))
+        row = [(f"c_{key}_b", f"{key}_b"), (f"c_{key}_g", f"{key}_g")]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    for x, S, _ in SEXES:
+        t.col(f"enr_{x}", add(*[s(f"e.C{n}_Tot{S}") for n in range(1, 9)]))
+    tot = {x: " + ".join(f"{k}_{x}" for k, _, _ in DISB) for x in ("b", "g")}
+    row = [("c_tot_b", tot["b"]), ("c_tot_g", tot["g"])]
+    cells += row; top.append(("Total Disabled", "c_tot_b", "c_tot_g"))
+    row = [("c_enr_b", "enr_b"), ("c_enr_g", "enr_g")]
+    cells += row; top.append(("Total Enrolment", "c_enr_b", "c_enr_g"))
+    row = [("c_pct_b", pct(tot["b"], "enr_b")), ("c_pct_g", pct(tot["g"], "enr_g"))]
+    cells += row; top.append(("% Disabled", "c_pct_b", "c_pct_g"))
+    t.lines = [(None, cells)]
+    t.heads = [top, sex_heads([c for c, _ in cells])]
+    t.cellfmt = {"c_pct_b": "0.00", "c_pct_g": "0.00"}
+    return t
+
+def class_cells(t, classes, pattern):
+    # boys and girls of each class, a column each, from a school table's columns
+    cells = []
+    for n in classes:
+        for x, S, _ in SEXES:
+            t.col(f"c{n}_{x}", s(pattern.format(n=n, S=S)))
+            cells.append((f"c_{n}_{x}", f"c{n}_{x}"))
+    return cells
+
+def t_by_class():
+    t = Table()
+    cells = class_cells(t, range(1, 13), "e.C{n}_Tot{S}")
+    for x in ("b", "g"):
+        cells.append((f"c_tot_{x}", " + ".join(f"c{n}_{x}" for n in range(1, 13))))
+    t.lines = [(None, cells)]
+    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+               sex_heads([c for c, _ in cells])]
+    return t
+
+def caste_col(n, L, S):
+    # enrolment of a class, group and sex: classes 1-8 in the older form, 9-12 and the
+    # pre-primary and Muslim columns in its second table
+    if n == 0: return f"m.CPP{L}{S}"
+    if L == "M": return f"m.C{n}M{S}"
+    return f"e.C{n}_{L}{S}" if n <= 8 else f"m.C{n}{L}{S}"
+
+def t_caste_and_class():
+    t = Table()
+    lines = []
+    groups = CASTES + [("min", "M", "Minority")]
+    for n in range(0, 13):
+        cells = []
+        for c, L, _ in groups:
+            for x, S, _ in SEXES:
+                t.col(f"{c}{n}_{x}", s(caste_col(n, L, S)))
+                cells.append((f"c_{c}_{x}", f"{c}{n}_{x}"))
+        for x in ("b", "g"):
+            cells.append((f"c_tot_{x}", " + ".join(f"{c}{n}_{x}" for c, _, _ in CASTES)))
+        lines.append(("Pre-Primary" if n == 0 else f"Class {ROMAN[n - 1]}", cells))
+    t.lines = lines
+    t.heads = [[(text, f"c_{c}_b", f"c_{c}_g") for c, _, text in groups] + [("Total", "c_tot_b", "c_tot_g")],
+               sex_heads([f"c_{c}_{x}" for c, _, _ in groups + [("tot", "", "")] for x in ("b", "g")])]
+    return t
+
+def t_caste_totals():
+    # enrolment of classes I-VIII and IX-XII by social group
+    t = Table()
+    cells, top = [], []
+    for c, L, text in CASTES + [("min", "M", "Muslim")]:
+        for st, a, b in (("el", 1, 8), ("sec", 9, 12)):
+            for x, S, _ in SEXES:
+                t.col(f"{c}_{st}_{x}", add(*[s(caste_col(n, L, S)) for n in range(a, b + 1)]))
+        row = [(f"c_{c}_el_b", f"{c}_el_b"), (f"c_{c}_el_g", f"{c}_el_g"), (f"c_{c}_sec_b", f"{c}_sec_b"), (f"c_{c}_sec_g", f"{c}_sec_g")]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    mid = []
+    for c, _ in cells:
+        if c.endswith("_el_b"): mid.append(("Classes I - VIII", c, c[:-2] + "_g"))
+        if c.endswith("_sec_b"): mid.append(("Classes IX - XII", c, c[:-2] + "_g"))
+    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
+    return t
+
+AGES18 = ["L5"] + [str(a) for a in range(5, 17)] + ["M16"]
+
+def t_by_age():
+    t = Table()
+    for a in AGES18:
+        for x, S, _ in SEXES:
+            t.col(f"a{a}_{x}", add(*[s(f"a.C{k}_{a}{S}") for k in range(1, 9) if a in AGE_COLS[k]]))
+    lines = []
+    for x, text in (("b", "Boys"), ("g", "Girls"), ("t", "Total")):
+        cells = [(f"c_{a}", f"(a{a}_b + a{a}_g)" if x == "t" else f"a{a}_{x}") for a in AGES18]
+        cells.append(("c_tot", " + ".join(f"(a{a}_b + a{a}_g)" if x == "t" else f"a{a}_{x}" for a in AGES18)))
+        lines.append((text, cells))
+    t.lines = lines
+    label = {"L5": "Below 5", "M16": "Above 16"}
+    t.heads = [[(label.get(a, a), f"c_{a}", f"c_{a}") for a in AGES18] + [("Total", "c_tot", "c_tot")]]
+    return t
+
+def t_by_medium():
+    t = Table()
+    cells = class_cells(t, range(1, 9), "x.C{n}_{S}")
+    for st, _, a, b in STAGES:
+        for x in ("b", "g"):
+            cells.append((f"c_{st}_{x}", " + ".join(f"c{n}_{x}" for n in range(a, b + 1))))
+    t.lines = [(None, cells)]
+    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 9)]
+               + [(text.replace("Classes ", "Total "), f"c_{st}_b", f"c_{st}_g") for st, text, _, _ in STAGES],
+               sex_heads([c for c, _ in cells])]
+    return t
+
+POP_GROUPS = [("gen", "General"), ("sc", "SC"), ("st", "ST"), ("obc", "OBC"), ("tot", "Total"), ("min", "Minority")]
+
+def t_area(colname, minority=True):
+    # children of ages 6-10 and 11-13 by social group: two lines per place
+    t = Table()
+    groups = POP_GROUPS if minority else POP_GROUPS[:5]
+    lines = []
+    for band, text in (("610", "6 - 10"), ("1113", "11-13")):
+        cells = []
+        for g, _ in groups:
+            for x, S, _ in SEXES:
+                t.col(f"{g}{band}{x}", s("p." + colname(g, band, S)))
+                cells.append((f"c_{g}_{x}", f"{g}{band}{x}"))
+        lines.append((text, cells))
+    t.lines = lines
+    t.heads = [[(text, f"c_{g}_b", f"c_{g}_g") for g, text in groups],
+               sex_heads([f"c_{g}_{x}" for g, _ in groups for x in ("b", "g")])]
+    t.line_head = "Age Group"
+    return t
+
+def t_retention():
+    # class I of the cohort's first year against class V and its repeaters of the year
+    return t_cohort(1, 5, "Earlier Year", "Current Year", [
+        ("rate", "Retention Rate", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100")])
+
+def t_ger(dst):
+    # gross and net enrolment ratios: enrolment of classes I-V and VI-VIII (all ages, and of the
+    # stage's ages) per 100 children of ages 6-10 and 11-13
+    t = Table()
+    for x, S, _ in SEXES:
+        t.col(f"pop_p_{x}", s(f"p.TotPop_6To10{S}"))
+        t.col(f"pop_up_{x}", s(f"p.TotPop_11To13{S}"))
+        if dst:
+            t.col(f"enr_p_{x}", s(f"e.C1To5_TotEnr{S}"))
+            t.col(f"enr_up_{x}", s(f"e.C6To8_TotEnr{S}"))
+            t.col(f"age_p_{x}", s(f"e.Enr1To5_Age{S}"))
+            t.col(f"age_up_{x}", s(f"e.Enr6To8_Age{S}"))
+        else:
+            t.col(f"enr_p_{x}", s(f"e.enr_p_{x}"))
+            t.col(f"enr_up_{x}", s(f"e.enr_up_{x}"))
+            t.col(f"age_p_{x}", s(f"e.age_p_{x}"))
+            t.col(f"age_up_{x}", s(f"e.age_up_{x}"))
+    cells, top, mid = [], [], []
+    for st, text in (("p", "Primary ( Classes I - V / Age 6 - 10 )"), ("up", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")):
+        first = None
+        for r, rt, num in (("ger", "G E R", "enr"), ("ner", "N E R", "age")):
+            row = []
+            for x in ("b", "g", "t"):
+                n = f"({num}_{st}_b + {num}_{st}_g)" if x == "t" else f"{num}_{st}_{x}"
+                d = f"(pop_{st}_b + pop_{st}_g)" if x == "t" else f"pop_{st}_{x}"
+                row.append((f"c_{st}_{r}_{x}", f"{n} / {d} * 100"))
+            cells += row
+            mid.append((rt, row[0][0], row[-1][0]))
+            first = first or row[0][0]
+        top.append((text, first, cells[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
+    t.fmt = "0.00"
+    return t
+
+INCENTIVES = [("text", "Text", "Free Text Books"), ("station", "Station", "Stationery"), ("uniform", "Uniform", "Uniform"),
+              ("attend", "Attend", "Attendance\rScholarship"), ("oth", "Oth", "Others")]
+
+def t_incentives():
+    t = Table()
+    cells, top = [], []
+    for k, c, text in INCENTIVES:
+        for x, S, _ in SEXES: t.col(f"{k}_{x}", s(f"x.{c}_{S}"))
+        row = [(f"c_{k}_b", f"{k}_b"), (f"c_{k}_g", f"{k}_g")]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, sex_heads([c for c, _ in cells])]
+    return t
+
+def t_repeaters_items(group_items, by_reason):
+    # repeaters of classes I-XII by item of the 2009 repeater form: one line per item
+    t = Table()
+    lines = []
+    for grp, item, text in group_items:
+        cells = []
+        for n in range(1, 13):
+            for x, S, _ in SEXES:
+                t.col(f"r{grp}{item}_{n}{x}", f"SUM(CASE WHEN r.ItemIdGroup = {grp} AND r.ItemId = {item} THEN COALESCE(r.C{n}_{S}, 0) ELSE 0 END)")
+                cells.append((f"c_{n}_{x}", f"r{grp}{item}_{n}{x}"))
+        cells += [(f"c_tot_{x}", " + ".join(f"r{grp}{item}_{n}{x}" for n in range(1, 13))) for x in ("b", "g")]
+        lines.append((text, cells))
+    t.lines = lines
+    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+               sex_heads([f"c_{n}_{x}" for n in list(range(1, 13)) + ["tot"] for x in ("b", "g")])]
+    return t
+
+CASTE_ITEMS = [(1, 1, "General"), (1, 2, "SC"), (1, 3, "ST"), (1, 4, "OBC"), (2, 5, "Muslim")]
+REASON_ITEMS = [(3, 1, "Failed"), (3, 2, "Long Absence"), (3, 3, "Re-admitted")]
+
+def t_rep_by_class():
+    # repeaters of classes I-XII of the social groups together
+    t = Table()
+    cells = []
+    for n in range(1, 13):
+        for x, S, _ in SEXES:
+            t.col(f"r{n}_{x}", f"SUM(CASE WHEN r.ItemIdGroup = 1 AND r.ItemId IN (1, 2, 3, 4) THEN COALESCE(r.C{n}_{S}, 0) ELSE 0 END)")
+            cells.append((f"c_{n}_{x}", f"r{n}_{x}"))
+    cells += [(f"c_tot_{x}", " + ".join(f"r{n}_{x}" for n in range(1, 13))) for x in ("b", "g")]
+    t.lines = [(None, cells)]
+    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+               sex_heads([c for c, _ in cells])]
+    return t
+
+def t_transition_mcr():
+    # the compiled transition counts (report 8): first upper-primary class of the year against the
+    # last primary class of the year before
+    t = Table()
+    for x, S, _ in SEXES:
+        t.col(f"ccy_5tot{x}", s(f"r.C1_{S}"))
+        t.col(f"cly_4tot{x}", s(f"r.C3_{S}"))
+    cells = [("c_b", "ccy_5totb / cly_4totb * 100"), ("c_g", "ccy_5totg / cly_4totg * 100"),
+             ("c_t", "( ccy_5totg + ccy_5totb ) / ( cly_4totg + cly_4totb ) * 100")]
+    t.lines = [(None, cells)]
+    t.heads = [[(sp("Gender Distribution"), "c_b", "c_t")], [("Boys", "c_b", "c_b"), ("Girls", "c_g", "c_g"), ("Total", "c_t", "c_t")]]
+    t.fmt = "0.00"
+    return t
+
+def t_share_mcr(kind):
+    # rural (kind "rur") or girls' (kind "girls") enrolment per 100 enrolled, by stage
+    t = Table()
+    cells, top = [], []
+    for st, text, a, b in STAGES:
+        for x, S, _ in SEXES:
+            cl = [f"r.C{n}_{S}" for n in range(a, b + 1)]
+            t.col(f"{st}_{x}", add(*[s(c) for c in cl]))
+            if kind == "rur":
+                t.col(f"{st}_rur_{x}", add(*[f"SUM(CASE WHEN r.RurId = 1 THEN COALESCE({c}, 0) ELSE 0 END)" for c in cl]))
+        if kind == "rur":
+            row = [(f"c_{st}_b", pct(f"{st}_rur_b", f"{st}_b")), (f"c_{st}_g", pct(f"{st}_rur_g", f"{st}_g")),
+                   (f"c_{st}_t", pct(f"{st}_rur_b + {st}_rur_g", f"{st}_b + {st}_g"))]
+        else:
+            row = [(f"c_{st}_g", pct(f"{st}_g", f"{st}_b + {st}_g"))]
+        cells += row
+        top.append((text, row[0][0], row[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, sex_heads([c for c, _ in cells])] if kind == "rur" else [top, [("Girls %", c, c) for c, _ in cells]]
+    t.fmt = "0.00"
+    return t
+
+# ------------------------------------------------------------------------------------- families
+# Each family: its stem, members (suffix -> level; the group and percentage twins are named in
+# `members`), the arguments after the location code, the title, the table, the sources.
+ENR_JOIN = ["LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
+CASTE_JOIN = ["LEFT JOIN KARVO_Enrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
+              "LEFT JOIN KARVO_Enrolment912 m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
+ANA_JOIN = ["JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"]
+AGE_JOIN = ["LEFT JOIN KARVO_EnrolAge a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"]
+
+def rep_view(alias, year_expr, first, last):
+    cols = ", ".join(f"SUM(C{n}_Rep_B) C{n}_Rep_B, SUM(C{n}_Rep_G) C{n}_Rep_G" for n in range(first, last + 1))
+    return (f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) {alias}"
+            f" ON {alias}.SchCd = k.SchCd AND {alias}.Ac_Year = {year_expr}")
+
+def flow_joins(prev, first, last, common, cur="k.Ac_Year"):
+    j = [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = {cur}",
+         f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :{prev}",
+         rep_view("rc", cur, first, last)]
+    if last > 8:
+        j[2] = rep_view("rc", cur, first, 8)
+        j += ["LEFT JOIN KARVO_TotEnrolment et ON et.SchCd = k.SchCd AND et.Ac_Year = k.Ac_Year",
+              "LEFT JOIN KARVO_Repeaters912 r9 ON r9.SchCd = k.SchCd AND r9.Ac_Year = k.Ac_Year"]
+    if common:
+        j.insert(0, f"JOIN KARVO_KeyVar kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :{prev}")
+    return j
+
+FLOW_TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
+              True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
+FLOW_SUB = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)", "drop": "(Repetition Rate, Promotion Rate, Dropout Rate)"}
+
+FAMILIES = []
+
+def fam(**kw):
+    kw.setdefault("source", "school")
+    kw.setdefault("joins", [])
+    kw.setdefault("subtitle", None)
+    kw.setdefault("caste", False)
+    kw.setdefault("lib", "host")
+    kw.setdefault("filters", [])
+    FAMILIES.append(kw)
+
+YCMR = ["TYear", "TCat", "TMgt", "TRur"]
+YMCR = ["TYear", "TMgt", "TCat", "TRur"]
+ALL_LEVELS = ["state", "dst", "blk", "cls"]
+
+def members(levels, groups=True, extra=()):
+    out = []
+    for lv in levels:
+        out.append((lv, lv, False))
+        if groups: out.append((lv + "_g", lv, True))
+    return out + list(extra)
+
+fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+    title="E n r o l m e n t   i n   P r i m a r y  &&  U p p e r   P r i m a r y   C l a s s e s",
+    table=lambda: t_enrpup(False), joins=ENR_JOIN)
+fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_p_g", "dst", True), ("blk_p", "blk", False), ("blk_p_g", "blk", True)],
+    args=YCMR, title="P e r c e n t a g e   o f   B o y s   &&   G i r l s   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s",
+    table=lambda: t_enrpup(True), joins=ENR_JOIN)
+fam(stem="dw_rep_enrpercentrur2totenr", members=members(["blk"]), args=["TYear", "TMgt", "TCat"], source="mcr", repid=1,
+    title="P e r c e n t a g e   o f   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s   i n \rR u r a l   A r e a s   t o   T o t a l   E n r o l m e n t",
+    table=lambda: t_share_mcr("rur"))
+fam(stem="dw_rep_enrpercentgirls2totenr", members=members(["blk"]), args=["TYear", "TMgt", "TRur"], source="mcr", repid=1,
+    title="P e r c e n t a g e   o f   G i r l s   E n r o l m e n t   t o   T o t a l   E n r o l m e n t",
+    table=lambda: t_share_mcr("girls"))
+fam(stem="dw_rep_enrbycaste_1to8", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_p_g", "dst", True)], args=YCMR,
+    title="P e r c e n t a g e    o f     E n r o l m e n t      b y      C a s t e     t o     T o t a l     E n r o l m e n t",
+    subtitle="( Classes I - VIII )", table=t_caste_share, joins=CASTE_JOIN)
+fam(stem="dw_rep_enrpercentscst", members=members(["blk"]), args=["TYear", "TMgt", "TRur"],
+    title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    t o    T o t a l    E n r o l m e n t",
+    table=t_scst_share, joins=CASTE_JOIN[:1])
+fam(stem="dw_rep_enr1tchsch2010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+    title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s",
+    table=lambda: t_schools_with("COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) = 1"), joins=ANA_JOIN)
+fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+    title="E n r o l m e n t    i n    S c h o o l s    h a v i n g    S t u d e n t    C l a s s r o o m    R a t i o    > =    6 0",
+    table=lambda: t_schools_with("COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"),
+    joins=ANA_JOIN)
+
+FLOW_LEVELS = {"dst": "state", "allblk": "dst", "blk": "blk"}
+for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate")):
+    for upper in (False, True):
+        first, last = (6, 9) if upper else (1, 6)
+        for common in ((False, True) if kind == "rep" else (False,)):
+            fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
+                members=[(m + g, FLOW_LEVELS[m], bool(g)) for m in ("dst", "allblk", "blk") for g in ("", "_g")],
+                args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[upper],
+                subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True,
+                note=("Grade VIII promotes into class IX, counted over every social category" if upper and kind != "rep" else None),
+                table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
+                joins=flow_joins("PYear", first, last, common))
+
+fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst", "dst", False), ("dst_g", "dst", True), ("allblk", "blk", False), ("allblk_g", "blk", True)],
+    args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(False), joins=AGE_JOIN,
+    title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
+fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_g_p", "dst", True), ("allblk_p", "blk", False), ("allblk_g_p", "blk", True)],
+    args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(True), joins=AGE_JOIN,
+    title="P e r c e n t a g e     o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
+fam(stem="dw_rep_enrrptrbycls", members=[("", "dst", False), ("national", "state", False)], args=YMCR,
+    title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
+    table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
+fam(stem="dw_rpt_transitionrate", lib="viewmaker", members=members(["dst", "blk"]), args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
+    title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
+    caste=True, table=t_transition, joins=flow_joins("PYear", 6, 6, False))
+fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), args=YMCR, source="mcr", repid=8,
+    title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
+    table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
+fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), args=YMCR, source="mcr", repid=8,
+    title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
+    table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
+EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
+             "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
+fam(stem="dw_rep_examresult", lib="viewmaker", members=members(["state", "dst"]), args=YCMR,
+    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
+fam(stem="dw_rep_examresult", members=members(["blk", "cls"]), args=YCMR,
+    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
+SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year"]
+fam(stem="dw_rep_surviverate", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YMCR, caste=True,
+    title="A p p a r e n t    S u r v i v a l    R a t e", subtitle="( Enrolment in each class per 100 enrolled in Class I )",
+    table=t_survive, joins=SURV_JOIN)
+fam(stem="dw_rep_enrpercentscstgovtpvt", lib="viewmaker", members=members(["dst"], groups=False), args=["TYear", "TCat", "TRur"],
+    title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
+    table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
+fam(stem="dw_rep_enrpercentscstgovtpvt", members=members(["blk"], groups=False), args=["TYear", "TCat", "TRur"],
+    title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
+    table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
+fam(stem="dw_rep_enravginsch", lib="viewmaker", members=members(["dst"]), args=["TYear", "TMgt", "TRur"],
+    title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
+    table=t_avg_in_school, joins=ANA_JOIN)
+fam(stem="dw_rep_enravginsch", members=members(["blk"]), args=["TYear", "TMgt", "TRur"],
+    title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
+    table=t_avg_in_school, joins=ANA_JOIN)
+REP_JOIN = ["LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"] + ENR_JOIN
+fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"], groups=False), args=YCMR, no_mgt_text=True,
+    title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
+fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"], groups=False), args=YCMR,
+    title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
+DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
+             "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
+DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"
+fam(stem="dw_rep_enrbydisb", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
+fam(stem="dw_rep_enrbydisb", members=members(["blk"]) + [("cls", "cls", False)], args=YCMR, title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
+CLASS_TITLE = "E n r o l m e n t    b y    C l a s s"
+fam(stem="dw_rep_enrbyclass", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
+fam(stem="dw_rep_enrbyclass", members=members(["blk", "cls"]), args=YCMR, title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
+CC_TITLE = "E n r o l m e n t    b y    C l a s s    a n d    S o c i a l    C a t e g o r y"
+fam(stem="dw_rep_enrbycasteandclass", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
+fam(stem="dw_rep_enrbycasteandclass", members=members(["blk", "cls"]), args=YCMR, title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
+AGE_TITLE = "E n r o l m e n t    b y    A g e    ( C l a s s e s    I  -  V I I I )"
+fam(stem="dw_rep_enrbyage1to8", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YCMR, title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
+fam(stem="dw_rep_enrbyage1to8", members=members(["cls"]), args=YCMR, title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
+fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), args=YCMR, title="E n r o l m e n t    b y    C a s t e",
+    table=t_caste_totals, joins=CASTE_JOIN)
+EX912_TITLE = "E x a m i n a t i o n    R e s u l t s    ( H i g h e r    S e c o n d a r y    L e v e l )"
+fam(stem="dw_rep_examresult912", lib="viewmaker", members=members(["state", "dst"], groups=False), args=["tac_year", "TCat", "TMgt", "TRur"],
+    year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
+fam(stem="dw_rep_examresult912", members=members(["blk", "cls"], groups=False), args=["tac_year", "TCat", "TMgt", "TRur"],
+    year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
+
+def popcol(g, band, S, table):
+    if table == "KARVO_Population": return f"{g.upper()}_{band}{S}"
+    if g == "min": return ("MIN_" if table == "KARVO_Population_All" else "MIN") + f"{band}{S}"
+    return f"{g.upper()}{band}{S}"
+
+for stem, table, title, lib in (("dw_rep_dropout", "KARVO_Dropout", "N u m b e r     o f     D r o p o u t     C h i l d r e n", None),
+                                ("dw_rep_nvrenrolled", "KARVO_NvrEnrolled", "N u m b e r     o f     N e v e r     E n r o l l e d      C h i l d r e n", None),
+                                ("dw_rep_population_all", "KARVO_Population_All", "P o p u l a t i o n     I n f o r m a t i o n", None)):
+    for lv in ("dst", "blk", "cls"):
+        fam(stem=stem, lib="viewmaker" if lv == "dst" else "host", members=[(lv, lv, False)], args=["TYear", "EntryLevel"],
+            source="area", area_table=table, title=title, no_mgt_text=(lv == "dst"), entry_level=True, no_totals=True,
+            table=(lambda table=table: t_area(lambda g, b, S: popcol(g, b, S, table))))
+fam(stem="dw_rep_population", lib="viewmaker", members=[("dst", "dst", False)], args=["TYear"], source="area", area_table="KARVO_Population", code_col="DistCd",
+    coded=False, title="P o p u l a t i o n     I n f o r m a t i o n", no_mgt_text=True, no_totals=True, subtitle="(Data aggregated at District Level)",
+    table=lambda: t_area(lambda g, b, S: popcol(g, b, S, "KARVO_Population"), minority=False))
+MED_JOIN = ["JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
+MED_TITLE = "E n r o l m e n t    b y    M e d i u m    o f    I n s t r u c t i o n"
+fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
+fam(stem="dw_rep_enrbymed", members=members(["blk"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
+for common in (False, True):
+    fam(stem="dw_rep_retentionrate" + ("com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
+        args=["Prev_Year", "Current_Year", "TMgt", "TRur"], year="Current_Year", keyvar="KARVO_Master", caste=True,
+        title="R e t e n t i o n    R a t e", subtitle="( Primary )" + (" (Common Schools)" if common else ""), table=t_retention,
+        joins=([f"JOIN KARVO_Master kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :Prev_Year"] if common else [])
+        + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
+           f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
+           rep_view("rc", "k.Ac_Year", 5, 5)])
+fam(stem="dw_rep_ger", members=[("dst", "dst", False)], args=["TYear"], source="ger",
+    title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
+fam(stem="dw_rep_ger", members=[("blk", "blk", False)], args=["TYear"], source="ger",
+    title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(False))
+for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARVO_TotUIncentives", "U p p e r    P r i m a r y")):
+    fam(stem=f"dw_rep_{p}incentives", members=members(["state", "dst"]), args=YCMR,
+        title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {text} )", table=t_incentives,
+        joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
+RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
+RC_TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
+fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"], groups=False), args=YCMR,
+    title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
+fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"], groups=False), args=YCMR,
+    title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
+fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"], groups=False), args=YCMR,
+    title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
+
+MEDIA = ["Assamese", "Bengali", "Gujarati", "Hindi", "Kannada", "Kashmiri", "konkani", "Malayalam", "Manipuri", "Marathi",
+         "Nepali", "Oriya", "Punjabi", "Sanskrit", "Sindhi", "Tamil", "Telugu", "Urdu", "English", "Bodo", "Mising", "Dogri",
+         "Khasi", "Garo", "Mizo", "Bhutia", "Lepcha", "Limboo", "French"]
+
+# ------------------------------------------------------------------------------------- writer
+IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+
+def summed(expr, cols):
+    # the expression over the column sums: each column name becomes Sum( name )
+    return IDENT.sub(lambda m: f"Sum( {m.group(0)} )" if m.group(0) in cols else m.group(0), expr)
+
+def layout(f, suffix, level, g):
+    name = f["stem"] + ("_" + suffix if suffix else "")
+    L = LEVELS[level]
+    t = f["table"]()
+    colnames = [c for c, _ in t.cols]
+    args = ([L["loc"]] if L["loc"] else []) + f["args"]
+    year = f.get("year", "TYear")
+    src = f["source"]
+    unit_map = {"school": SCHOOL_UNIT, "mcr": MCR_UNIT, "area": AREA_UNIT, "ger": AREA_UNIT}[src]
+    unit = unit_map[L["unit"]] if L["unit"] in unit_map else unit_map[None]
+    sel = list(unit)
+    if f.get("rowkey"): sel.append((f["rowkey"][1], f["rowkey"][0]))
+    labels = []
+    if "TCat" in args: labels.append(("(SELECT MAX(SchCat_Desc) FROM KARVO_SchCat WHERE SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0))", "catdesc"))
+    if "TMgt" in args and not g: labels.append(("(SELECT MAX(SchMgt_Desc) FROM KARVO_SchMgt WHERE SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0))", "mgtdesc"))
+    if src == "school":
+        frm = school_from(level, f["joins"], keyvar=f.get("keyvar", "KARVO_KeyVar"))
+        where = school_where(level, args, g, year)
+    elif src == "mcr":
+        frm, where = mcr_from(level), mcr_where(level, args, g, f["repid"])
+    elif src == "area":
+        frm, where = area_from(level, f["area_table"], f.get("code_col", "BVHCode")), area_where(level, args, f.get("coded", True))
+    else:  # ger: the ratio views, population by place and enrolment by district (or the block's schools)
+        if level == "dst":
+            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = p.DistCd",
+                   "  LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = p.DistCd"]
+        else:
+            inner = ", ".join(
+                [f"SUM({add(*[f'COALESCE(ec.C{n}_Tot{S}, 0)' for n in range(a, b + 1)])}) enr_{st}_{x}"
+                 for st, a, b in (("p", 1, 5), ("up", 6, 8)) for x, S, _ in SEXES]
+                + [f"SUM({add(*[f'COALESCE(ag.C{k}_{age}{S}, 0)' for k in ks for age in AGE_COLS[k] if age_num(age) in ages])}) age_{st}_{x}"
+                   for st, ks, ages in (("p", range(1, 6), range(6, 11)), ("up", range(6, 9), range(11, 14))) for x, S, _ in SEXES])
+            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.DistCd, 1, 4)",
+                   "  JOIN KARVO_Block b ON b.BlkCd = p.DistCd",
+                   f"  LEFT JOIN (SELECT k.BlkCd, {inner}",
+                   "    FROM KARVO_KeyVar k",
+                   "    LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
+                   "    LEFT JOIN KARVO_EnrolAge ag ON ag.SchCd = k.SchCd AND ag.Ac_Year = k.Ac_Year",
+                   "    WHERE k.Ac_Year = :TYear AND COALESCE(k.SchStatus, 1) = 0 GROUP BY k.BlkCd) e ON e.BlkCd = p.DistCd"]
+        where = ["p.Ac_Year = :TYear"]
+        if level == "blk":
+            where.append("SUBSTR(p.DistCd, 1, 4) = :TDistCd")
+    lines = [f"# Generated by scripts/layouts/host_layouts.py: edit the script, not this file.", f"name: {name}",
+             "style: tabular", "orientation: landscape", "arguments:"]
+    for a in args:
+        ty = ARG_TYPES[a]
+        if a == "TMgt" and g: ty = "number list"
+        lines.append(f"  - {{name: {a}, type: {ty}}}")
+    items = [f"{e} {a}" for e, a in sel + labels] + [f"{sql} {c}" for c, sql in t.cols]
+    lines.append("sql: |")
+    lines.append("  SELECT " + ",\n    ".join(items))
+    lines += frm
+    lines.append("  WHERE " + "\n    AND ".join(where))
+    lines.append("  GROUP BY " + ", ".join(e for e, _ in sel))
+    lines.append("columns:")
+    for _, a in sel + labels:
+        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}}}")
+    for c in colnames:
+        lines.append(f"  - {{name: {c}, type: number}}")
+    multi = len(t.lines) > 1
+    grid = ["unit"] + (["line"] if multi else []) + [c for c, _ in t.lines[0][1]]
+    if f.get("rowkey"): grid.insert(1, "medium")
+    lines.append("grid: [" + ", ".join(grid) + "]")
+    lines.append("bands:")
+    # header: free lines, then the headings
+    h = [obj(text="Table No. :", name="t_tableno"), obj(text=f["title"], name="title_t", align="center", row=1)]
+    row = 2
+    if f["subtitle"]:
+        h.append(obj(text=f["subtitle"], name="subtitle_t", align="center", row=row)); row += 1
+    h += [obj(text="State :", row=row), obj(column="statname", row=row)]
+    if level in ("blk", "cls"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
+    if level == "cls": h += [obj(text="Block :", row=row), obj(column="blkcd", row=row)]
+    h.append(obj(text=L["label"], name="level_t", row=row)); row += 1
+    yr = "Current_Year" if year == "Current_Year" else year
+    h += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=f" {yr} ", format="[general]", name="year_c", row=row)]
+    if "PYear" in args or "Prev_Year" in args:
+        h += [obj(text="Previous Year :", row=row), obj(expression=" PYear " if "PYear" in args else " Prev_Year ", format="[general]", name="pyear_c", row=row)]
+    if f.get("entry_level"):
+        h += [obj(text="Level :", row=row), obj(text="Data Entered at ", row=row),
+              obj(expression="If( EntryLevel = 0, 'District', If( EntryLevel = 1, 'Block', If( EntryLevel = 2, 'Village', If( EntryLevel = 3, 'Habitation', '' ))))", name="level_c", row=row)]
+    row += 1
+    if "TCat" in args: h += [obj(text="Category :", row=row), obj(column="catdesc", row=row)]
+    if "TMgt" in args or not f.get("no_mgt_text"):
+        h.append(obj(text="Management :", row=row))
+        if "TMgt" in args and not g: h.append(obj(column="mgtdesc", row=row))
+        if not f.get("no_mgt_text"): h.append(obj(text="", name="t_mgt", row=row))
+    if "TRur" in args: h += [obj(text="Rural / Urban :", row=row), obj(expression=AREA, format="[general]", name="rururb_c", row=row)]
+    row += 1
+    if f["caste"]:
+        h.append(obj(text="Social Category/Caste : ", name="t_caste", row=row)); row += 1
+    nheads = len(t.heads)
+    unit_head = L["head"] if L["unit"] else "State"
+    if src == "area" and level == "cls": unit_head = "Villages"
+    for i, hr in enumerate(t.heads):
+        h.append(obj(text=unit_head if i == 0 else "", row=row + i, over="unit"))
+        if f.get("rowkey"): h.append(obj(text="Medium" if i == 0 else "", row=row + i, over="medium"))
+        if multi: h.append(obj(text=getattr(t, "line_head", "") if i == 0 else "", row=row + i, over="line"))
+        for text, a, b in hr:
+            h.append(obj(text=text, row=row + i, over=a if a == b else [a, b]))
+    lines.append("  header:")
+    lines += h
+    # detail and summary
+    cellfmt = getattr(t, "cellfmt", {})
+    def cell(cname, expr, r, named, band):
+        fmt = cellfmt.get(cname, t.fmt)
+        e = expr if band == "detail" else summed(expr, colnames)
+        kw = dict(format=fmt, align="right")
+        if band == "detail" and named:
+            if expr in colnames: return obj(column=expr, name=cname, format=fmt, align="right", row=r)
+            return obj(expression=e, name=cname, format=fmt, align="right", row=r)
+        return obj(expression=e, format=fmt, align="right", row=r, over=cname)
+    d = [obj(column="unitname" if L["unit"] else "statname", name="unit")]
+    if f.get("rowkey"): d.append(obj(column="medium", name="medium"))
+    s_ = []
+    for i, (label, cells) in enumerate(t.lines):
+        if multi: d.append(obj(text=label, name="line", row=i) if i == 0 else obj(text=label, row=i, over="line"))
+        for cname, expr in cells:
+            d.append(cell(cname, expr, i, i == 0, "detail"))
+        if L["summary"]:
+            s_.append(obj(text=L["summary"] if i == 0 else "", row=i, over="unit"))
+            if multi: s_.append(obj(text=label, row=i, over="line"))
+            for cname, expr in cells:
+                s_.append(cell(cname, expr, i, False, "summary"))
+    lines.append("  detail:")
+    lines += d
+    if L["summary"] and not f.get("no_totals"):
+        lines.append("  summary:")
+        lines += s_
+        if f.get("note"): lines.append(obj(text=f["note"], row=len(t.lines)))
+    lines += footer()
+    if f.get("rowkey"):
+        lines += ["codetables:", "  medium:", "    values:"]
+        lines += [f"      - [{i + 1}, {q(m)}]" for i, m in enumerate(MEDIA)] + ["      - [98, \"No response\"]", "      - [99, \"others\"]"]
+    lines.append("sort: " + q("unitcd A" + (", medium A" if f.get("rowkey") else "") if L["unit"] else "statname A"))
+    return name, f["lib"], "\n".join(lines) + "\n"
+
+def all_layouts():
+    out = []
+    for f in FAMILIES:
+        for suffix, level, g in f["members"]:
+            out.append(layout(f, suffix, level, g))
+    return out
+
+if __name__ == "__main__":
+    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
+    for name, lib, text in all_layouts():
+        with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
+            fh.write(text)

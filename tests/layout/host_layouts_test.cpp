@@ -1,0 +1,438 @@
+// The generated enrolment layouts of the host and viewmaker libraries (scripts/layouts/host_layouts.py)
+// on a small census, on every backend: the committed files are the generator's output, every
+// layout loads with its text objects and retrieves with the arguments its dispatcher passes, and
+// one layout of each family shows figures that follow from the census rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "platform/db/schema.h"
+#include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
+#include "tests/support/proof_fixtures.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+const Value null;
+const char* kRoot = TAVO_SOURCE_DIR "/layouts";
+const char* kY = "2011-12";  // the year of the reports
+const char* kP = "2010-11";  // the year before
+
+// One row: "Table (Col, ...)" and its values.
+void put(db::Transaction& tr, const std::string& table, const std::vector<std::string>& cols, const db::Values& v) {
+    std::string names, marks;
+    for (const auto& c : cols) {
+        names += (names.empty() ? "" : ", ") + c;
+        marks += std::string(marks.empty() ? "" : ", ") + "?";
+    }
+    test::run(tr, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", v);
+}
+
+// A row of a school table for the year: the school, then column=value pairs.
+void school(db::Transaction& tr, const std::string& table, const char* sch, const char* year,
+            std::vector<std::pair<std::string, Value>> figures) {
+    std::vector<std::string> cols = {"SchCd", "Ac_Year"};
+    db::Values v = {Value(sch), Value(year)};
+    for (auto& [c, x] : figures) {
+        cols.push_back(c);
+        v.push_back(x);
+    }
+    put(tr, table, cols, v);
+}
+
+// District 2901 Alpha: block North (cluster Cone: school A and the closed X), block South
+// (cluster Ctwo: school B, private aided, urban); district 2902 Beta: block East (school C, in
+// the census of the report year only).
+const char* A = "29010100101";
+const char* B = "29010200101";
+const char* C = "29020100101";
+const char* X = "29010100102";
+
+void fillCensus(db::Transaction& tr) {
+    ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
+    for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_R_ERepByMCR"})
+        ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable(t), tr.dialect())), 0) << tr.SQLErrText;
+    for (const char* sql : {
+             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
+             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290102', 'South', '2901')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901010001', 'Cone', '290101', '2901')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901020001', 'Ctwo', '290102', '2901')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2902010001', 'Cthree', '290201', '2902')",
+             "INSERT INTO KARVO_Village (VilCd, VilName, BlkCd, CluCd) VALUES ('290101001', 'Vone', '290101', '2901010001')",
+         })
+        test::run(tr, sql);
+    struct S {
+        const char *code, *blk, *clu;
+        int mgt, cat, rur, status;
+        bool before;  // also in the census of the year before
+    } schools[] = {{A, "290101", "2901010001", 1, 1, 1, 0, true},
+                   {B, "290102", "2901020001", 4, 2, 2, 0, true},
+                   {C, "290201", "2902010001", 1, 1, 1, 0, false},
+                   {X, "290101", "2901010001", 1, 1, 1, 1, true}};
+    for (const auto& s : schools)
+        for (const char* y : {kY, kP}) {
+            if (y == kP && !s.before) continue;
+            for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
+                school(tr, t, s.code, y,
+                       {{"BlkCd", Value(s.blk)}, {"CluCd", Value(s.clu)}, {"DistCd", Value(std::string(s.code, 4))},
+                        {"SchMgt", Value(s.mgt)}, {"SchCat", Value(s.cat)}, {"RurUrb", Value(s.rur)},
+                        {"SchStatus", Value(s.status)}});
+        }
+    // enrolment by caste: the caste views of the test read it
+    school(tr, "KARVO_Enrolment", A, kY, {{"C1_GB", 6}, {"C1_CB", 4}, {"C1_GG", 5}, {"C2_GB", 9}, {"C5_GB", 8}, {"C6_GB", 3}});
+    school(tr, "KARVO_Enrolment", B, kY, {{"C1_TB", 20}, {"C6_OG", 4}});
+    school(tr, "KARVO_Enrolment", C, kY, {{"C1_GB", 7}});
+    school(tr, "KARVO_Enrolment", X, kY, {{"C1_GB", 500}});
+    school(tr, "KARVO_Enrolment", A, kP, {{"C1_GB", 12}, {"C5_GB", 10}});
+    school(tr, "KARVO_Enrolment", B, kP, {{"C1_TB", 25}, {"C5_OB", 2}});
+    school(tr, "KARVO_Enrolment912", A, kY, {{"C1MB", 2}, {"C9GB", 5}});
+    school(tr, "KARVO_Enrolment912", B, kY, {{"CPPGB", 3}});
+    // the school totals
+    school(tr, "KARVO_TotEnrolment", A, kY, {{"C1_TotB", 10}, {"C1_TotG", 5}});
+    school(tr, "KARVO_TotEnrolment", B, kY, {{"C1_TotB", 20}, {"C6_TotG", 4}});
+    school(tr, "KARVO_TotEnrolment", C, kY, {{"C1_TotB", 7}});
+    school(tr, "KARVO_TotEnrolment", X, kY, {{"C1_TotB", 100}});
+    // repeaters by item: caste items (group 1), Muslim (group 2), reasons (group 3)
+    auto rep = [&](const char* sch, int grp, int item, const char* col, int n) {
+        school(tr, "KARVO_Repeaters09", sch, kY, {{"ItemIdGroup", grp}, {"ItemId", item}, {col, n}});
+    };
+    rep(A, 1, 1, "C1_B", 3);
+    rep(A, 1, 2, "C6_B", 1);
+    rep(B, 1, 3, "C1_B", 5);
+    rep(B, 2, 5, "C1_B", 2);
+    rep(B, 3, 1, "C1_B", 8);
+    school(tr, "KARVO_Repeaters", A, kY, {{"C1_FailB", 2}, {"C1_AbsG", 1}});
+    school(tr, "KARVO_EnrolAge", A, kY, {{"C1_6B", 4}, {"C1_L5B", 1}, {"C1_12B", 2}, {"C6_11G", 3}, {"C6_14G", 1}});
+    put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
+        {Value(A), Value(kY), 1, 1, 1, 30, 11, 1, 0, 1});
+    put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
+        {Value(B), Value(kY), 2, 4, 2, 100, 100, 1, 1, 2});
+    put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
+        {Value(C), Value(kY), 1, 1, 1, 3, 2, 1, 0, 0});
+    put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
+        {Value(X), Value(kY), 1, 1, 1, 900, 0, 1, 0, 1});
+    const std::vector<std::string> mcr = {"DistCd", "Ac_Year", "MgtId", "CatId", "RurId", "RepId", "SeqId", "C1_B", "C1_G", "C3_B"};
+    put(tr, "KARVO_R_ERepByMCR", mcr, {Value("290101"), Value(kY), 1, 1, 1, 1, 1, 10, 5, 0});
+    put(tr, "KARVO_R_ERepByMCR", mcr, {Value("290102"), Value(kY), 4, 2, 2, 1, 1, 20, 20, 0});
+    put(tr, "KARVO_R_ERepByMCR", mcr, {Value("290101"), Value(kY), 1, 1, 1, 8, 1, 6, 0, 12});
+    put(tr, "KARVO_R_ERepByMCR", mcr, {Value("290102"), Value(kY), 4, 2, 2, 8, 1, 3, 0, 3});
+    school(tr, "KARVO_ExamResult", A, kY, {{"C5_EnrolB", 10}, {"C5_AppearB", 9}, {"C5_PassB", 6}, {"C5_M60B", 2}});
+    school(tr, "KARVO_ExamResult", C, kY, {{"C7_AppearG", 4}, {"C7_PassG", 4}});
+    school(tr, "KARVO_ExamResult912", A, kY, {{"Enrol10B", 5}, {"Appear10B", 5}, {"TPassed10B", 4}});
+    school(tr, "KARVO_Disability", A, kY, {{"C1_BlindB", 1}, {"C2_OrthoG", 2}});
+    school(tr, "KARVO_Disability912", A, kY, {{"C1MultiB", 1}});
+    school(tr, "KARVO_EnrMedInstr", A, kY, {{"Medium", 5}, {"C1_B", 10}});
+    school(tr, "KARVO_EnrMedInstr", A, kY, {{"Medium", 19}, {"C1_G", 5}});
+    school(tr, "KARVO_EnrMedInstr", B, kY, {{"Medium", 5}, {"C1_B", 20}});
+    school(tr, "KARVO_TotPIncentives", A, kY, {{"Text_B", 4}, {"Uniform_G", 3}});
+    school(tr, "KARVO_TotPIncentives", B, kY, {{"Text_B", 1}});
+    // figures by place: district rows entered at level 0, a village row at level 2, a block at 1
+    const std::vector<std::string> place = {"BVHCode", "Ac_Year", "CodeId", "TOT610B", "SC610B", "TOT610G"};
+    put(tr, "KARVO_Dropout", place, {Value("2901"), Value(kY), 0, 5, 2, 1});
+    put(tr, "KARVO_Dropout", place, {Value("290101001"), Value(kY), 2, 9, 0, 0});
+    put(tr, "KARVO_Population_All", place, {Value("2901"), Value(kY), 0, 100, 10, 90});
+    put(tr, "KARVO_Population_All", place, {Value("2902"), Value(kY), 0, 10, 0, 10});
+    put(tr, "KARVO_Population_All", place, {Value("290101"), Value(kY), 1, 60, 0, 50});
+    put(tr, "KARVO_Population", {"DistCd", "Ac_Year", "TOT_610B"}, {Value("2901"), Value(kY), 80});
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+}
+
+// The report-time views the layouts read, as the view builders make them for every social
+// category; the population view is cut to the report level (4: districts, 6: blocks).
+void makeViews(db::Transaction& tr, int placeDigits) {
+    auto sum4 = [](int n, const char* s) {
+        std::string t;
+        for (const char* g : {"G", "C", "T", "O"})
+            t += std::string(t.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(n) + "_" + g + s + ", 0)";
+        return t;
+    };
+    std::string enr = "SELECT DISTINCT SchCd, Ac_Year";
+    for (int n = 1; n <= 8; ++n)
+        enr += ", " + sum4(n, "B") + " C" + std::to_string(n) + "_TotB, " + sum4(n, "G") + " C" + std::to_string(n) + "_TotG";
+    std::string rep = "SELECT SchCd, Ac_Year, ItemIdGroup";
+    for (int n = 1; n <= 12; ++n)
+        rep += ", COALESCE(SUM(C" + std::to_string(n) + "_B), 0) C" + std::to_string(n) + "_Rep_B, COALESCE(SUM(C" +
+               std::to_string(n) + "_G), 0) C" + std::to_string(n) + "_Rep_G";
+    const std::string d = std::to_string(placeDigits);
+    const std::string level = placeDigits == 4 ? "0" : "1";
+    for (const char* v : {"KARVO_V_TotEnrolment", "KARVO_V_TotRepeaters", "KARVO_V_Population", "KARVO_V_TotEnr"})
+        tr.executeImmediate(std::string("DROP VIEW IF EXISTS ") + v);
+    for (const std::string& sql : {
+             "CREATE VIEW KARVO_V_TotEnrolment AS " + enr + " FROM KARVO_Enrolment",
+             "CREATE VIEW KARVO_V_TotRepeaters AS " + rep +
+                 " FROM KARVO_Repeaters09 WHERE ItemIdGroup = 1 AND ItemId IN (1, 2, 3, 4) GROUP BY SchCd, Ac_Year, ItemIdGroup",
+             "CREATE VIEW KARVO_V_Population AS SELECT SUBSTR(BVHCode, 1, " + d + ") DistCd, Ac_Year, "
+                 "SUM(COALESCE(TOT610B, 0)) TotPop_6To10B, SUM(COALESCE(TOT610G, 0)) TotPop_6To10G, "
+                 "SUM(COALESCE(TOT1113B, 0)) TotPop_11To13B, SUM(COALESCE(TOT1113G, 0)) TotPop_11To13G "
+                 "FROM KARVO_Population_All WHERE CodeId = " + level + " GROUP BY SUBSTR(BVHCode, 1, " + d + "), Ac_Year",
+             std::string("CREATE VIEW KARVO_V_TotEnr AS SELECT '2901' DistCd, 50 C1To5_TotEnrB, 45 C1To5_TotEnrG, "
+                         "20 C6To8_TotEnrB, 20 C6To8_TotEnrG, 40 Enr1To5_AgeB, 30 Enr1To5_AgeG, 10 Enr6To8_AgeB, "
+                         "10 Enr6To8_AgeG"),
+         })
+        ASSERT_EQ(tr.executeImmediate(sql), 0) << sql << ": " << tr.SQLErrText;
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+}
+
+// The layouts the generator writes, by library and name.
+std::vector<std::pair<std::string, std::string>> generatedLayouts() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const char* lib : {"host", "viewmaker"})
+        for (const auto& e : std::filesystem::directory_iterator(std::string(kRoot) + "/" + lib)) {
+            std::ifstream f(e.path());
+            std::string first;
+            std::getline(f, first);
+            if (first.find("scripts/layouts/host_layouts.py") != std::string::npos)
+                out.emplace_back(lib, e.path().stem().string());
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class HostLayouts : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<test::TestDb>(GetParam());
+        db_->connect(tr_);
+        ASSERT_NO_FATAL_FAILURE(fillCensus(tr_));
+        ASSERT_NO_FATAL_FAILURE(makeViews(tr_, 4));
+        for (const char* lib : {"host", "viewmaker"}) reg_.addLayoutFolder(std::string(kRoot) + "/" + lib, lib);
+    }
+    // The arguments a dispatcher passes, by the names the layout declares.
+    static ArgValues argsFor(const Layout& l, const Value& entry = Value(0)) {
+        ArgValues a;
+        for (const auto& d : l.arguments) {
+            const std::string& n = d.name;
+            if (n == "TYear" || n == "tac_year" || n == "Current_Year") a.emplace_back(kY);
+            else if (n == "PYear" || n == "Prev_Year") a.emplace_back(kP);
+            else if (n == "TDistCd") a.emplace_back("2901");
+            else if (n == "TBlkCd") a.emplace_back("290101");
+            else if (n == "EntryLevel") a.emplace_back(entry);
+            else if (d.type == ArgType::NumberList) a.emplace_back(std::vector<Value>{Value(1), Value(4)});
+            else a.emplace_back(null);
+        }
+        return a;
+    }
+    std::unique_ptr<DataStore> retrieve(const std::string& name, const Value& entry = Value(0)) {
+        auto s = std::make_unique<DataStore>(&reg_);
+        EXPECT_TRUE(s->setDataObject(name)) << name << ": " << s->lastError();
+        if (!s->layout()) return s;
+        s->setTransObject(&tr_);
+        EXPECT_GE(s->retrieve(argsFor(*s->layout(), entry)), 0) << name << ": " << s->lastError();
+        return s;
+    }
+    // The text of a table cell: the detail cell of a grid column on a detail line of a row, or
+    // the summary's cell (row 0).
+    static std::string cell(const DataStore& s, long long row, int line, const std::string& column) {
+        const BandKind kind = row == 0 ? BandKind::Summary : BandKind::Detail;
+        for (const auto& b : s.layout()->bands) {
+            if (b.kind != kind) continue;
+            for (const auto& o : b.objects)
+                if (o.line == line && (o.name == column || (!o.over.empty() && o.over[0] == column)))
+                    return s.objectText(o, row == 0 ? 1 : row);
+        }
+        return "<no cell " + column + ">";
+    }
+    // The row whose unit (district, block, cluster, village or state) has this name, 0 if none.
+    static long long rowOf(const DataStore& s, const std::string& unit) {
+        const std::string col = s.layout()->columnIndex("unitname") >= 0 ? "unitname" : "statname";
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            if (s.getItem(r, col).toString() == unit) return r;
+        return 0;
+    }
+
+    std::unique_ptr<test::TestDb> db_;
+    db::Transaction tr_;
+    rt::Registry reg_;
+};
+
+TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
+    const auto layouts = generatedLayouts();
+    EXPECT_GE(layouts.size(), 190u);
+    const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*|dw_rep_surviverate.*|dw_rep_retentionrate.*");
+    for (const auto& [lib, name] : layouts) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name);
+        ASSERT_NE(s->layout(), nullptr);
+        const Layout& l = *s->layout();
+        EXPECT_NE(l.findObject("t_tableno"), nullptr);
+        // a group member takes the managements as a list and names them in t_mgt
+        const bool group = name.ends_with("_g") || name.ends_with("_g_p");
+        if (group) EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        for (const auto& a : l.arguments)
+            if (a.name == "TMgt") EXPECT_EQ(a.type == ArgType::NumberList, group);
+        // the host's layouts all carry t_mgt, as the dispatchers write it into any layout
+        if (lib == "host") EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        EXPECT_EQ(l.findObject("t_caste") != nullptr, std::regex_match(name, flow));
+    }
+}
+
+TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
+    struct Case {
+        const char* layout;
+        const char* unit;  // the row's district, block, cluster or village; "" the summary
+        int line;
+        const char* column;
+        const char* text;
+        int entry = 0;
+    } cases[] = {
+        // enrolment by stage from the school totals; the closed school X never counts
+        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_p_b", "30"},
+        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_p_t", "35"},
+        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_up_g", "4"},
+        {"dw_rep_enrpup2010_dst", "", 0, "c_p_b", "37"},
+        {"dw_rep_enrpup2010_dst_p", "Alpha", 0, "c_p_b", "85.71"},
+        {"dw_rep_enrpup2010_dst_p", "", 0, "c_p_b", "88.10"},  // 37 of 42: the ratio of the sums
+        {"dw_rep_enrpup2010_blk_g", "South", 0, "c_p_b", "20"},
+        // compiled counts of report 1 by block: rural share and girls' share
+        {"dw_rep_enrpercentrur2totenr_blk", "North", 0, "c_p_b", "100.00"},
+        {"dw_rep_enrpercentrur2totenr_blk", "South", 0, "c_p_b", "0.00"},
+        {"dw_rep_enrpercentrur2totenr_blk", "", 0, "c_p_b", "33.33"},
+        {"dw_rep_enrpercentgirls2totenr_blk", "South", 0, "c_p_g", "50.00"},
+        {"dw_rep_enrpercentgirls2totenr_blk", "", 0, "c_p_g", "45.45"},
+        // shares by social group of the caste enrolment (26 general of 50 boys)
+        {"dw_rep_enrbycaste_1to8_dst_p", "Alpha", 0, "p_gen_b", "52.00"},
+        {"dw_rep_enrbycaste_1to8_dst_p", "Beta", 0, "p_gen_b", "100.00"},
+        {"dw_rep_enrpercentscst_blk", "North", 0, "p_p_sc_b", "14.81"},
+        {"dw_rep_enrpercentscst_blk", "South", 0, "p_p_st_b", "100.00"},
+        {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_gov_p_sc", "12.50"},
+        {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_pvt_p_st", "100.00"},
+        // schools by teachers and classrooms, from the school summary rows
+        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_sch", "1"},
+        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_enr_t", "41"},
+        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_pct", "17.01"},
+        {"dw_rep_enrinschscr602010_dst", "Alpha", 0, "c_enr_t", "200"},
+        {"dw_rep_enrinschscr602010_dst", "Beta", 0, "c_sch", "0"},  // no classroom: no ratio
+        {"dw_rep_enravginsch_dst", "Alpha", 0, "c_sall_avg", "120.50"},
+        {"dw_rep_enravginsch_dst", "", 0, "c_sall_avg", "82.00"},
+        // flow rates: 8 repeaters of class I of 37 enrolled the year before, 9 promoted
+        {"dw_rpt_reprate2010_allblk", "Alpha", 0, "c_rep_b", "21.62"},
+        {"dw_rpt_reprate2010_allblk", "Alpha", 0, "c_rep_g", ""},  // no girls the year before
+        {"dw_rpt_droprate2010_dst", "Lakeland", 0, "c_prom_b", "24.32"},
+        {"dw_rpt_droprate2010_dst", "Lakeland", 0, "c_drop_b", "54.05"},
+        {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
+        {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
+        {"dw_rep_surviverate_dst", "Alpha", 0, "c5", "26.67"},
+        {"dw_rep_retentionrate_dst", "Alpha", 0, "c_rate_b", "21.62"},
+        // under-age (below 6) and over-age (above 10) children of the primary classes
+        {"dw_rep_enrundover_dst", "Alpha", 0, "c_p_under_b", "1"},
+        {"dw_rep_enrundover_dst", "Alpha", 0, "c_p_over_b", "2"},
+        {"dw_rep_enrundover_dst_p", "Alpha", 0, "c_up_over_g", "25.00"},
+        {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},
+        {"dw_rep_enrbyage1to8_dst", "Alpha", 2, "c_tot", "11"},
+        // repeaters
+        {"dw_rep_enrrptrbycls", "Alpha", 0, "c_1_b", "8"},
+        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_fail_b", "2"},
+        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_tot_g", "1"},
+        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_enr_b", "30"},
+        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 2, "c_1_b", "5"},
+        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 4, "c_1_b", "2"},
+        {"dw_rep_rptrbyreason_blk", "South", 0, "c_1_b", "8"},
+        // examinations, disabilities, class, caste and class, medium
+        {"dw_rep_examresult_dst", "Alpha", 0, "c_pass_b", "6"},
+        {"dw_rep_examresult_dst", "Alpha", 0, "c_pct", "66.67"},
+        {"dw_rep_examresult912_state", "Lakeland", 2, "c_pct", "80.00"},
+        {"dw_rep_examresult912_state", "Lakeland", 1, "c_pass_g", "4"},
+        {"dw_rep_enrbydisb_dst", "Alpha", 0, "c_tot_b", "2"},
+        {"dw_rep_enrbydisb_dst", "Alpha", 0, "c_pct_b", "6.67"},
+        {"dw_rep_enrbyclass_blk", "North", 0, "c_1_b", "10"},
+        {"dw_rep_enrbyclass_blk", "", 0, "c_1_b", "30"},
+        {"dw_rep_enrbycasteandclass_dst", "Alpha", 1, "c_tot_b", "30"},
+        {"dw_rep_enrbycasteandclass_dst", "Alpha", 0, "c_gen_b", "3"},
+        {"dw_rep_enrbycasteandclass_dst", "Alpha", 1, "c_min_b", "2"},
+        {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_el_b", "26"},
+        {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_sec_b", "5"},
+        {"dw_rep_enrbymed_dst", "", 0, "c_1_b", "30"},
+        // figures by place, at the level they were entered
+        {"dw_rep_dropout_dst", "Alpha", 0, "c_tot_b", "5"},
+        {"dw_rep_dropout_dst", "Alpha", 0, "c_sc_b", "2"},
+        {"dw_rep_dropout_cls", "Vone", 0, "c_tot_b", "9", 2},
+        {"dw_rep_population_all_dst", "Alpha", 0, "c_tot_g", "90"},
+        {"dw_rep_population_dst", "Alpha", 0, "c_tot_b", "80"},
+        // ratios of enrolment to population: 50 of 100 boys, 40 of them of the stage's ages
+        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ger_b", "50.00"},
+        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ner_b", "40.00"},
+        {"dw_rep_pincentives_dst", "Alpha", 0, "c_text_b", "5"},
+        {"dw_rep_pincentives_state", "Lakeland", 0, "c_uniform_g", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.unit + " " + c.column);
+        auto s = retrieve(c.layout, Value(c.entry));
+        ASSERT_NE(s->layout(), nullptr);
+        const long long row = *c.unit ? rowOf(*s, c.unit) : 0;
+        if (*c.unit) ASSERT_GT(row, 0) << "no row " << c.unit;
+        else ASSERT_GT(s->rowCount(), 0);
+        EXPECT_EQ(cell(*s, row, c.line, c.column), c.text);
+    }
+}
+
+TEST_P(HostLayouts, RowsFollowTheLevelAndTheSchoolsCompared) {
+    // districts, the blocks of a district, the clusters of a block
+    EXPECT_EQ(retrieve("dw_rep_enrbyclass_dst")->rowCount(), 2);
+    EXPECT_EQ(retrieve("dw_rep_enrbyclass_blk")->rowCount(), 2);
+    auto cls = retrieve("dw_rep_enrbyclass_cls");
+    ASSERT_EQ(cls->rowCount(), 1);
+    EXPECT_EQ(cls->getItem(1, "unitname").toString(), "Cone");
+    EXPECT_EQ(retrieve("dw_rep_enrbyclass_state")->rowCount(), 1);
+    // the flow rates' "_dst" is one state row, "_allblk" a row per district
+    EXPECT_EQ(retrieve("dw_rpt_reprate2010_dst")->rowCount(), 1);
+    EXPECT_EQ(retrieve("dw_rpt_reprate2010_allblk")->rowCount(), 2);
+    // common schools: C has no census row the year before
+    EXPECT_EQ(retrieve("dw_rpt_reprate2010_com_allblk")->rowCount(), 1);
+    EXPECT_EQ(retrieve("dw_rep_retentionrate_dst")->rowCount(), 2);
+    EXPECT_EQ(retrieve("dw_rep_retentionratecom_dst")->rowCount(), 1);
+    // a management group selects its managements only (1 and 4 here; 4 alone below)
+    auto g = std::make_unique<DataStore>(&reg_);
+    ASSERT_TRUE(g->setDataObject("dw_rep_enrbyclass_dst_g"));
+    g->setTransObject(&tr_);
+    ASSERT_EQ(g->retrieve({kY, null, std::vector<Value>{Value(4)}, null}), 1);
+    EXPECT_EQ(g->getItem(1, "unitname").toString(), "Alpha");
+    EXPECT_EQ(g->getItem(1, "c1_b").toDouble(), 20);
+    // figures entered at another level than the one asked for are not counted
+    EXPECT_EQ(retrieve("dw_rep_dropout_dst", Value(1))->rowCount(), 0);
+}
+
+TEST_P(HostLayouts, BlockRatiosReadThePopulationOfTheBlocks) {
+    ASSERT_NO_FATAL_FAILURE(makeViews(tr_, 6));
+    auto s = retrieve("dw_rep_ger_blk");
+    const long long north = rowOf(*s, "North");
+    ASSERT_GT(north, 0);
+    EXPECT_EQ(cell(*s, north, 0, "c_p_ger_b"), "45.00");  // 27 of 60
+    EXPECT_EQ(cell(*s, north, 0, "c_p_ner_b"), "6.67");   // 4 of them aged 6-10
+}
+
+TEST(HostLayoutGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
+    test::TempDir out;
+    std::filesystem::create_directories(out.path() + "/host");
+    std::filesystem::create_directories(out.path() + "/viewmaker");
+    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/host_layouts.py " + out.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    size_t n = 0;
+    for (const char* lib : {"host", "viewmaker"})
+        for (const auto& e : std::filesystem::directory_iterator(out.path() + "/" + lib)) {
+            ++n;
+            std::ifstream a(e.path()), b(std::string(kRoot) + "/" + lib + "/" + e.path().filename().string());
+            std::stringstream sa, sb;
+            sa << a.rdbuf();
+            sb << b.rdbuf();
+            EXPECT_EQ(sa.str(), sb.str()) << lib << "/" << e.path().filename() << " differs from the generator's output";
+        }
+    EXPECT_EQ(n, generatedLayouts().size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostLayouts, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
