@@ -16,7 +16,10 @@
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/proof_fixtures.h"
+#include "tests/support/session.h"
 #include "tests/support/testdb.h"
+#include "tavo_source_dir.h"
+#include "views/views.h"
 
 using namespace tavo;
 using namespace tavo::layout;
@@ -150,40 +153,13 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
 }
 
-// The report-time views the layouts read, as the view builders make them for every social
-// category; the population view is cut to the report level (4: districts, 6: blocks).
-void makeViews(db::Transaction& tr, int placeDigits) {
-    auto sum4 = [](int n, const char* s) {
-        std::string t;
-        for (const char* g : {"G", "C", "T", "O"})
-            t += std::string(t.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(n) + "_" + g + s + ", 0)";
-        return t;
-    };
-    std::string enr = "SELECT DISTINCT SchCd, Ac_Year";
-    for (int n = 1; n <= 8; ++n)
-        enr += ", " + sum4(n, "B") + " C" + std::to_string(n) + "_TotB, " + sum4(n, "G") + " C" + std::to_string(n) + "_TotG";
-    std::string rep = "SELECT SchCd, Ac_Year, ItemIdGroup";
-    for (int n = 1; n <= 12; ++n)
-        rep += ", COALESCE(SUM(C" + std::to_string(n) + "_B), 0) C" + std::to_string(n) + "_Rep_B, COALESCE(SUM(C" +
-               std::to_string(n) + "_G), 0) C" + std::to_string(n) + "_Rep_G";
-    const std::string d = std::to_string(placeDigits);
-    const std::string level = placeDigits == 4 ? "0" : "1";
-    for (const char* v : {"KARVO_V_TotEnrolment", "KARVO_V_TotRepeaters", "KARVO_V_Population", "KARVO_V_TotEnr"})
-        tr.executeImmediate(std::string("DROP VIEW IF EXISTS ") + v);
-    for (const std::string& sql : {
-             "CREATE VIEW KARVO_V_TotEnrolment AS " + enr + " FROM KARVO_Enrolment",
-             "CREATE VIEW KARVO_V_TotRepeaters AS " + rep +
-                 " FROM KARVO_Repeaters09 WHERE ItemIdGroup = 1 AND ItemId IN (1, 2, 3, 4) GROUP BY SchCd, Ac_Year, ItemIdGroup",
-             "CREATE VIEW KARVO_V_Population AS SELECT SUBSTR(BVHCode, 1, " + d + ") DistCd, Ac_Year, "
-                 "SUM(COALESCE(TOT610B, 0)) TotPop_6To10B, SUM(COALESCE(TOT610G, 0)) TotPop_6To10G, "
-                 "SUM(COALESCE(TOT1113B, 0)) TotPop_11To13B, SUM(COALESCE(TOT1113G, 0)) TotPop_11To13G "
-                 "FROM KARVO_Population_All WHERE CodeId = " + level + " GROUP BY SUBSTR(BVHCode, 1, " + d + "), Ac_Year",
-             std::string("CREATE VIEW KARVO_V_TotEnr AS SELECT '2901' DistCd, 50 C1To5_TotEnrB, 45 C1To5_TotEnrG, "
-                         "20 C6To8_TotEnrB, 20 C6To8_TotEnrG, 40 Enr1To5_AgeB, 30 Enr1To5_AgeG, 10 Enr6To8_AgeB, "
-                         "10 Enr6To8_AgeG"),
-         })
-        ASSERT_EQ(tr.executeImmediate(sql), 0) << sql << ": " << tr.SQLErrText;
-    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+// The report-time views the layouts read, built by the program's view builders for every social
+// category; the ratio views for the report level (0 districts, 1 blocks) at the same level of
+// population figures.
+void makeViews(rt::Context& ctx, int level) {
+    ctx.g.isyear = kY;
+    ASSERT_EQ(views::f_create_views(ctx, 0), 0);
+    ASSERT_EQ(views::wf_view_ger(ctx, kY, {level, 0, level}), 0);
 }
 
 // The layouts the generator writes, by library and name.
@@ -201,14 +177,12 @@ std::vector<std::pair<std::string, std::string>> generatedLayouts() {
     return out;
 }
 
-class HostLayouts : public ::testing::TestWithParam<test::Backend> {
+class HostLayouts : public test::SessionTest {
 protected:
     void SetUp() override {
-        db_ = std::make_unique<test::TestDb>(GetParam());
-        db_->connect(tr_);
-        ASSERT_NO_FATAL_FAILURE(fillCensus(tr_));
-        ASSERT_NO_FATAL_FAILURE(makeViews(tr_, 4));
-        for (const char* lib : {"host", "viewmaker"}) reg_.addLayoutFolder(std::string(kRoot) + "/" + lib, lib);
+        ASSERT_NO_FATAL_FAILURE(fillCensus(tran));
+        ASSERT_NO_FATAL_FAILURE(makeViews(ctx, 0));
+        for (const char* lib : {"host", "viewmaker"}) registry.addLayoutFolder(std::string(kRoot) + "/" + lib, lib);
     }
     // The arguments a dispatcher passes, by the names the layout declares.
     static ArgValues argsFor(const Layout& l, const Value& entry = Value(0)) {
@@ -226,10 +200,10 @@ protected:
         return a;
     }
     std::unique_ptr<DataStore> retrieve(const std::string& name, const Value& entry = Value(0)) {
-        auto s = std::make_unique<DataStore>(&reg_);
+        auto s = std::make_unique<DataStore>(&registry);
         EXPECT_TRUE(s->setDataObject(name)) << name << ": " << s->lastError();
         if (!s->layout()) return s;
-        s->setTransObject(&tr_);
+        s->setTransObject(&tran);
         EXPECT_GE(s->retrieve(argsFor(*s->layout(), entry)), 0) << name << ": " << s->lastError();
         return s;
     }
@@ -253,9 +227,6 @@ protected:
         return 0;
     }
 
-    std::unique_ptr<test::TestDb> db_;
-    db::Transaction tr_;
-    rt::Registry reg_;
 };
 
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
@@ -361,9 +332,9 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_dropout_cls", "Vone", 0, "c_tot_b", "9", 2},
         {"dw_rep_population_all_dst", "Alpha", 0, "c_tot_g", "90"},
         {"dw_rep_population_dst", "Alpha", 0, "c_tot_b", "80"},
-        // ratios of enrolment to population: 50 of 100 boys, 40 of them of the stage's ages
-        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ger_b", "50.00"},
-        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ner_b", "40.00"},
+        // ratios of enrolment to population: 47 of 100 boys, 4 of them of the stage's ages
+        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ger_b", "47.00"},
+        {"dw_rep_ger_dst", "Alpha", 0, "c_p_ner_b", "4.00"},
         {"dw_rep_pincentives_dst", "Alpha", 0, "c_text_b", "5"},
         {"dw_rep_pincentives_state", "Lakeland", 0, "c_uniform_g", "3"},
     };
@@ -394,9 +365,9 @@ TEST_P(HostLayouts, RowsFollowTheLevelAndTheSchoolsCompared) {
     EXPECT_EQ(retrieve("dw_rep_retentionrate_dst")->rowCount(), 2);
     EXPECT_EQ(retrieve("dw_rep_retentionratecom_dst")->rowCount(), 1);
     // a management group selects its managements only (1 and 4 here; 4 alone below)
-    auto g = std::make_unique<DataStore>(&reg_);
+    auto g = std::make_unique<DataStore>(&registry);
     ASSERT_TRUE(g->setDataObject("dw_rep_enrbyclass_dst_g"));
-    g->setTransObject(&tr_);
+    g->setTransObject(&tran);
     ASSERT_EQ(g->retrieve({kY, null, std::vector<Value>{Value(4)}, null}), 1);
     EXPECT_EQ(g->getItem(1, "unitname").toString(), "Alpha");
     EXPECT_EQ(g->getItem(1, "c1_b").toDouble(), 20);
@@ -405,7 +376,7 @@ TEST_P(HostLayouts, RowsFollowTheLevelAndTheSchoolsCompared) {
 }
 
 TEST_P(HostLayouts, BlockRatiosReadThePopulationOfTheBlocks) {
-    ASSERT_NO_FATAL_FAILURE(makeViews(tr_, 6));
+    ASSERT_NO_FATAL_FAILURE(makeViews(ctx, 1));
     auto s = retrieve("dw_rep_ger_blk");
     const long long north = rowOf(*s, "North");
     ASSERT_GT(north, 0);
