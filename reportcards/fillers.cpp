@@ -677,6 +677,16 @@ void insertUnitRows(rt::Context& ctx, const std::string& year, const std::string
     cur.close();
     if (t.commit() != 0) failureBox(ctx, "Error in  INSERTING block");
     for (const auto& p : totalPasses(level)) runPass(ctx, p, {year, year, state, level});
+    // The state's cycles of the year: the last class of the primary and of the upper primary
+    // stage, by which the card adds up its stages.
+    if (t.execute("UPDATE DRC_05061 SET primarycycle = (SELECT MAX(PrLimit) FROM KARVO_Cycle WHERE StatCd = ? AND "
+                  "Ac_Year = ?), uprimarycycle = (SELECT MAX(UprLimit) FROM KARVO_Cycle WHERE StatCd = ? AND "
+                  "Ac_Year = ?) WHERE ac_year = ? AND statecd = ? AND COALESCE(Levels, 0) = ?",
+                  {state, year, state, year, year, state, levelsOf(level)}) != 0 ||
+        t.commit() != 0) {
+        failureBox(ctx, "Error in  updating cycle");
+        t.rollback();
+    }
     ctx.ui.setPointer(rt::Pointer::Arrow);
 }
 

@@ -309,7 +309,7 @@ TEST_P(GoldenCards, DistrictCardFromTheRuns) {
            {"DISTRICT ELEMENTARY EDUCATION REPORT CARD : 2012-13", "% Single-classroom schools 50.0 0.0 0.0 0.0 0.0",
             "% SC enrolment 7.7 0.000", "% OBC enrolment 38.3", "Gross Enrolment Ratio (Primary) 20.00",
             "I-V 17.5", "III 0 0 5", "Total 95 0 5"},
-           {"State Karnataka District Alpha", "Primary cycle 1-5 U. primary cycle 5-7",
+           {"State Karnataka District Alpha", "Primary cycle 1-5 U. primary cycle 6-8",
             "Number of Blocks 2 Number of Clusters 3 Number of villages 3 Number of schools 2",
             "Primary only 2 0 2 0 75 0 75 0 2 0", "No response in school category 1 0 1 0 101 0 101 0 1 0",
             "Primary only 5 60.0 20.0 20.0 2 0 0 0 0 1 0", "Contractual-teachers 0 0 0 1 0 0 0 0",

@@ -44,6 +44,7 @@ inline void fillCardCensus(db::Transaction& t, bool otherState = true) {
     const std::string y = "2012-13";
     put(t, "KARVO_StatList", {{"StatCd", "29"}, {"StatName", "Karnataka"}});
     put(t, "KARVO_StatList", {{"StatCd", "30"}, {"StatName", "Other"}});
+    put(t, "KARVO_Cycle", {{"StatCd", "29"}, {"Ac_Year", y}, {"StatName", "Karnataka"}, {"PrLimit", 5}, {"UprLimit", 8}});
     put(t, "KARVO_District", {{"DistCd", "2901"}, {"DistName", "Alpha"}, {"InitYear", "2000-01"}});
     if (otherState) put(t, "KARVO_District", {{"DistCd", "3001"}, {"DistName", "Far"}, {"InitYear", "2000-01"}});
     for (auto [b, name, d] : {std::tuple{"290101", "North", "2901"}, std::tuple{"290102", "South", "2901"},
@@ -148,7 +149,8 @@ struct CardCell {
 
 inline const std::vector<CardCell>& expectedCells() {
     static const std::vector<CardCell> v = {
-        {"totals", "clusters", 2, 3},         {"totals", "villages", 2, 3},
+        {"totals", "clusters", 2, 3},         {"totals", "primarycycle", 5, 5},
+        {"totals", "uprimarycycle", 8, 8},         {"totals", "villages", 2, 3},
         {"totals", "totschools", 2, 2},       {"totals", "blocks", -1, 2},
         {"schools", "schgovt1", 1, 2},        {"schools", "schpvt2", 1, 1},
         {"schools", "schgovt9", 1, 1},        {"schools", "sch_r_govt9", 1, 1},
