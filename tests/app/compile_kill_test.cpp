@@ -156,6 +156,31 @@ TEST_P(CompileKill, KilledRecompilationLeavesEveryDistrictCompiledOrMarked) {
             marked += m == "to compile";
         }
     }
+    // On a busy machine the timed kills may all miss the districts' compilations. One more run,
+    // from every district compiled, is killed the moment a district reads "to compile".
+    const test::TavoResult again = test::runTavo(compileArgs());
+    ASSERT_EQ(again.code, 0) << again.output;
+    for (int attempt = 0; attempt < 3 && marked == 0; ++attempt) {
+        const pid_t pid = spawnTavo(compileArgs());
+        ASSERT_GT(pid, 0);
+        bool inside = false;
+        int status = 0;
+        while (!inside && ::waitpid(pid, &status, WNOHANG) == 0)
+            for (const auto& d : districts) inside = inside || mark(d) == "to compile";
+        if (inside) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        for (const auto& d : districts) {
+            const std::string m = mark(d);
+            SCOPED_TRACE("observed kill, attempt " + std::to_string(attempt) + ", district " + d + " " + m);
+            if (m == "compiled")
+                EXPECT_EQ(rowsOf(d), reference[d]);
+            else
+                EXPECT_EQ(m, "to compile");
+            marked += m == "to compile";
+        }
+    }
     EXPECT_GT(marked, 0) << "no kill landed inside a district's compilation";
 
     // A run after the kills takes the lock and completes every district.
