@@ -1,7 +1,10 @@
 #include "builders/count.h"
+#include "platform/db/sqltext.h"
 #include "platform/runtime/signature.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <optional>
 
 namespace tavo::builders {
@@ -19,29 +22,57 @@ std::string unionOf(const std::vector<int>& values, const char* alias) {
 }
 
 // What one counting statement counts: its condition (may be empty) and the class expression
-// (empty: the one SeqId `seq`).
+// (empty: the one SeqId `seq`), over which rows (the FROM clause, the joined table's code column,
+// the year bound: :yr the run's, :pyr the previous one) and with which values (empty: the
+// columns' own).
 struct Counting {
     std::string condition;
     std::string classExpr;
     int seq = 0;
+    std::string from, joinedCode;
+    std::string year = ":yr";
+    std::vector<std::string> measures = {};
 };
+
+const char* yearParam(bool previous) { return previous ? ":pyr" : ":yr"; }
+
+// The member's own counting, with the given condition, class and SeqId.
+Counting memberCounting(const CountBuilder& b, std::string condition, std::string classExpr, int seq) {
+    return {std::move(condition), std::move(classExpr), seq, b.from, b.joinedCode, yearParam(b.previousYear)};
+}
+
+// Whether a pass reads rows of its own, so that the passes cannot be one statement over the
+// member's rows.
+bool ownRows(const CountPass& p) { return !p.from.empty() || !p.measures.empty() || p.previousYear; }
+
+bool separatePasses(const CountBuilder& b) { return std::any_of(b.passes.begin(), b.passes.end(), ownRows); }
 
 // The member's counting: its condition and class, or its passes as one statement (each row in the
 // class of the pass whose condition it meets).
 Counting wholeCounting(const CountBuilder& b) {
-    if (b.passes.empty()) return {b.condition, b.classExpr, b.seqIds.front()};
+    if (b.passes.empty()) return memberCounting(b, b.condition, b.classExpr, b.seqIds.front());
     std::string anyPass, cls = "CASE";
     for (const auto& p : b.passes) {
         anyPass += (anyPass.empty() ? "(" : " OR (") + p.condition + ")";
         cls += " WHEN " + p.condition + " THEN " + std::to_string(p.seqId);
     }
     const std::string cond = b.condition.empty() ? anyPass : "(" + b.condition + ") AND (" + anyPass + ")";
-    return {cond, cls + " END", 0};
+    return memberCounting(b, cond, cls + " END", 0);
 }
 
 // One pass alone.
 Counting passCounting(const CountBuilder& b, const CountPass& p) {
-    return {b.condition.empty() ? p.condition : "(" + b.condition + ") AND (" + p.condition + ")", "", p.seqId};
+    std::string cond = p.condition.empty()   ? b.condition
+                       : b.condition.empty() ? p.condition
+                                             : "(" + b.condition + ") AND (" + p.condition + ")";
+    Counting n = memberCounting(b, std::move(cond), "", p.seqId);
+    if (!p.from.empty()) {
+        n.from = p.from;
+        n.joinedCode = p.joinedCode;
+    }
+    n.year = yearParam(p.previousYear);
+    n.measures = p.measures;
+    return n;
 }
 
 std::string codeExpr(const CountBuilder& b, const std::string& column) {
@@ -67,18 +98,20 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
     const std::string rur = b.grouped ? codeExpr(b, b.rurColumn) : std::to_string(b.areas.front());
     std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(" + code + ", 1, 6) AS Blk, " : "") + mgt +
                     " AS MgtId, " + rur + " AS RurUrb, " + seq + " AS SeqId";
-    if (!b.categoryKey.empty()) s += ", " + codeExpr(b, b.catColumn) + " AS CatId";
+    if (!b.categoryKey.empty())
+        s += ", " + (b.grouped ? codeExpr(b, b.catColumn) : std::to_string(b.categories.front())) + " AS CatId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
         const auto& c = b.columns[i];
         const std::string value =
-            !c.measure.empty()
+            i < n.measures.size() ? n.measures[i]
+            : !c.measure.empty()
                 ? c.measure
                 : "SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " + what +
                       " ELSE 0 END)";
         s += ", " + value + " AS c" + std::to_string(i);
     }
-    s += " FROM " + b.from;
+    s += " FROM " + n.from;
     // The prefix test is the exact one, the range lets the index find the codes. For a server the
     // test is wrapped so that it does not count it on top of the range it mostly repeats (it would
     // expect a handful of schools and look each one up in the joined table), and the joined table
@@ -87,10 +120,10 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
     const char* hi = byBlock ? ":dnxt" : ":nxt";
     const std::string prefix =
         "SUBSTR(" + code + ", 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
-    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = :yr AND " + code +
+    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = " + n.year + " AND " + code +
          " >= " + lo + " AND " + code + " < " + hi;
-    if (server && !b.joinedCode.empty())
-        s += " AND " + b.joinedCode + " >= " + lo + " AND " + b.joinedCode + " < " + hi;
+    if (server && !n.joinedCode.empty())
+        s += " AND " + n.joinedCode + " >= " + lo + " AND " + n.joinedCode + " < " + hi;
     if (!n.condition.empty()) s += " AND (" + n.condition + ")";
     std::vector<std::string> groups;
     if (byBlock) groups.push_back("SUBSTR(" + code + ", 1, 6)");
@@ -99,9 +132,41 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
         groups.push_back(codeExpr(b, b.rurColumn));
     }
     if (!n.classExpr.empty()) groups.push_back(n.classExpr);
-    if (!b.categoryKey.empty()) groups.push_back(codeExpr(b, b.catColumn));
+    if (!b.categoryKey.empty() && b.grouped) groups.push_back(codeExpr(b, b.catColumn));
     for (size_t i = 0; i < groups.size(); ++i) s += (i ? ", " : " GROUP BY ") + groups[i];
     return s;
+}
+
+// Every count of the member as one derived table: its one counting statement, or its passes that
+// read rows of their own one after the other.
+std::string allCountsSql(const CountBuilder& b, bool server, bool byBlock, int codeLength = 6) {
+    if (!separatePasses(b)) return countingSql(b, wholeCounting(b), server, byBlock, codeLength);
+    std::string s;
+    for (const auto& p : b.passes)
+        s += (s.empty() ? "" : " UNION ALL ") + countingSql(b, passCounting(b, p), server, byBlock, codeLength);
+    return s;
+}
+
+// The values of a statement's placeholders by name, in the order the statement first uses them.
+db::Values bindsByName(const std::string& sql, const std::map<std::string, db::Value>& values) {
+    db::Values out;
+    for (const auto& name : db::rewritePlaceholders(sql, [](int) { return std::string("?"); }).names) {
+        std::string key = name;
+        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const auto it = values.find(key);
+        out.push_back(it == values.end() ? db::Value() : it->second);
+    }
+    return out;
+}
+
+// The academic year before the given one ("2012-13" -> "2011-12"); empty for another form.
+std::string yearBefore(const std::string& year) {
+    const bool form = year.size() == 7 && year[4] == '-' &&
+                      std::all_of(year.begin(), year.end(), [](char c) { return c == '-' || std::isdigit(static_cast<unsigned char>(c)); });
+    if (!form) return {};
+    const int first = std::stoi(year.substr(0, 4));
+    const int ends = first % 100;
+    return std::to_string(first - 1) + "-" + (ends < 10 ? "0" : "") + std::to_string(ends);
 }
 
 std::string columnList(const CountBuilder& b) {
@@ -134,7 +199,12 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
                     (cat ? "ct.CatId, " : "") + "r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
     for (size_t i = 0; i < b.columns.size(); ++i) {
         const std::string c = "c.c" + std::to_string(i);
-        s += ", " + (b.nullSums                     ? "CASE WHEN c.MgtId IS NULL THEN 0 ELSE " + c + " END"
+        // One row a block takes the block's sums as they are: null over no rows, where a constant
+        // figure keeps its value.
+        const std::string& m = b.columns[i].measure;
+        const bool constant = !m.empty() && std::all_of(m.begin(), m.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+        s += ", " + (b.nullSums && !b.grouped       ? (constant ? "CASE WHEN c.MgtId IS NULL THEN " + m + " ELSE " + c + " END" : c)
+                     : b.nullSums                   ? "CASE WHEN c.MgtId IS NULL THEN 0 ELSE " + c + " END"
                      : b.columns[i].nullWithoutRows ? c
                                                     : "COALESCE(" + c + ", 0)");
     }
@@ -148,14 +218,27 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
 
 // The block's (or a district pass's) zero rows and counts in one statement.
 std::string blockInsertSql(const CountBuilder& b, bool server, int codeLength = 6) {
-    return gridInsertSql(b, "(SELECT :blk AS Blk)", countingSql(b, wholeCounting(b), server, false, codeLength), "");
+    return gridInsertSql(b, "(SELECT :blk AS Blk)", allCountsSql(b, server, false, codeLength), "");
 }
 
 // The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
 // district: the same rows as the block statements one after the other. Binds: the year, the
 // block codes, the district and the code after it.
 std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server) {
-    return gridInsertSql(b, blockList(blocks), countingSql(b, wholeCounting(b), server, true), "c.Blk = bl.Blk AND ");
+    return gridInsertSql(b, blockList(blocks), allCountsSql(b, server, true), "c.Blk = bl.Blk AND ");
+}
+
+// The block's counts set into its existing rows (a member that writes no rows): each group into
+// the row of its key, or, one row a block, the block's one set of sums into its row.
+std::string blockUpdateSql(const CountBuilder& b, bool server) {
+    std::string s = "UPDATE " + b.table + " AS t SET ";
+    for (size_t i = 0; i < b.columns.size(); ++i) s += (i ? ", " : "") + b.columns[i].column + " = c.c" + std::to_string(i);
+    s += " FROM (" + allCountsSql(b, server, false) + ") AS c WHERE t.DistCd = :blk AND t.Ac_Year = :yr AND t.RepId = " +
+         std::to_string(b.repId);
+    if (b.grouped)
+        s += " AND t.MgtId = c.MgtId AND t." + b.areaKey + " = c.RurUrb AND t.SeqId = c.SeqId" +
+             (b.categoryKey.empty() ? "" : " AND t." + b.categoryKey + " = c.CatId");
+    return s;
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
@@ -202,10 +285,17 @@ public:
         }
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
-        std::string del = "DELETE FROM " + b.table +
-                          " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
-        if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
-        if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}}, b.afterDelete)) return 0;
+        if (b.updateOnly) {
+            // Nothing to delete: the rows are an earlier member's.
+            r.status("Deleting");
+            r.status("Initializing Districts");
+            if (!r.check("Error in Declaring District Cursor")) return 0;
+        } else {
+            std::string del = "DELETE FROM " + b.table +
+                              " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
+            if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
+            if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}}, b.afterDelete)) return 0;
+        }
 
         std::vector<Block> blocks;
         if (b.districtPasses) {
@@ -215,28 +305,31 @@ public:
             return 0;
         }
         dropRepeatedCodes(blocks);
-        if (b.codeRange) {
+        if (b.codeRange && !b.updateOnly) {
             b.managements = codesBelow98("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
             b.categories = codesBelow98("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
         }
+        if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
         // The whole district in one statement, then the blocks' progress as each block would show
-        // it; when the statement fails, block by block.
+        // it; when the statement fails, block by block. A member that only updates rows does it
+        // block by block.
         bool district = false;
-        if (mode == Mode::District && !b.districtPasses && districtWide(blocks, r.district)) {
-            db::Values binds{r.year};
-            for (const auto& blk : blocks) binds.emplace_back(blk.code);
-            binds.emplace_back(r.district);
-            binds.emplace_back(next);
-            district = setBased(districtInsertSql(b, blocks.size(), server()), binds);
+        if (mode == Mode::District && !b.districtPasses && !b.updateOnly && districtWide(blocks, r.district)) {
+            const std::string sql = districtInsertSql(b, blocks.size(), server());
+            std::map<std::string, db::Value> values = years();
+            for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
+            values["dist"] = r.district;
+            values["dnxt"] = next;
+            district = setBased(sql, bindsByName(sql, values));
         }
         const int codeLength = unitLength(b);
-        const std::string insert = blockInsertSql(b, server(), codeLength);
+        const std::string insert = b.updateOnly ? blockUpdateSql(b, server()) : blockInsertSql(b, server(), codeLength);
         for (size_t i = 0; i < blocks.size(); ++i) {
             const auto& blk = blocks[i];
             if (b.districtPasses) r.tstatename = districts[i].stateName;
             r.enterBlock(blk, b.stateCodeOnly);
             if (b.preparingText) r.status("Preparing database");
-            if (district || (mode != Mode::Statements && setBased(insert, {r.year, blk.code, nextCode(blk.code)}))) {
+            if (district || (mode != Mode::Statements && setBased(insert, blockBinds(insert, blk.code)))) {
                 if (b.passes.empty()) r.status(b.processingText);
                 for (const auto& p : b.passes) r.status(p.processingText);
             } else if (!blockByStatements(blk.code, codeLength)) {
@@ -290,7 +383,7 @@ private:
             r.tstatename = u.name;
             r.enterBlock(u, true);
             if (b.preparingText) r.status("Preparing database");
-            if (mode != Mode::Statements && setBased(insert, {r.year, u.code, nextCode(u.code)})) {
+            if (mode != Mode::Statements && setBased(insert, blockBinds(insert, u.code))) {
                 r.status(b.processingText);
             } else if (!blockByStatements(u.code, codeLength)) {
                 return 0;
@@ -302,6 +395,27 @@ private:
     }
 
     bool server() const { return r.tr.backend() == db::BackendKind::PostgreSQL; }
+
+    // The run's year and the one before it, as the statements name them.
+    std::map<std::string, db::Value> years() const { return {{"yr", r.year}, {"pyr", yearBefore(r.year)}}; }
+
+    // The values of a statement over one unit (block, district pass or state) by name.
+    db::Values blockBinds(const std::string& sql, const std::string& unit) const {
+        std::map<std::string, db::Value> values = years();
+        values["blk"] = unit;
+        values["nxt"] = nextCode(unit);
+        return bindsByName(sql, values);
+    }
+
+    // The last class of the primary stage in the district's state for the run's year: KARVO_Cycle's
+    // PrLimit, 5 when it is null, 0 when the state has no cycle row or the query fails.
+    std::int64_t primaryLimit() {
+        std::optional<std::int64_t> limit;
+        if (r.tr.selectInto("SELECT COALESCE(PrLimit, 5) FROM KARVO_Cycle WHERE StatCd = SUBSTR(?, 1, 2) AND Ac_Year = ?",
+                            {r.district, r.year}, {&limit}) != 0)
+            return 0;
+        return limit.value_or(0);
+    }
 
     // The total of a run of district passes: the KARVO_District rows of the year whose code begins
     // with the district's (not tested: null when the count fails).
@@ -353,6 +467,7 @@ private:
             for (auto& row : rs.rows) mgts.push_back(row[0].toInt());
         }
         const std::string zero = zeroRowSql(b);
+        if (b.updateOnly) mgts.clear();  // no zero rows
         for (long long mgt : mgts) {
             for (int rur : b.areas) {
                 if (b.preparingText && b.preparingPerArea) r.status("Preparing database");
@@ -373,20 +488,24 @@ private:
             }
         }
         if (b.passes.empty())
-            return countPass(blk, codeLength, {b.condition, b.classExpr, b.seqIds.front()}, b.processingText,
-                             b.declaringTitle, b.openingTitle);
+            return countPass(blk, codeLength, memberCounting(b, b.condition, b.classExpr, b.seqIds.front()),
+                             b.processingText, b.declaringTitle, b.openingTitle);
         for (const auto& p : b.passes)
             if (!countPass(blk, codeLength, passCounting(b, p), p.processingText, p.declaringTitle, p.openingTitle))
                 return false;
         return true;
     }
 
+    // The new value of a column in a fetched group's update: added to the zero row, or set into a
+    // row of an earlier member; the bound value is :n followed by its number, if any.
+    std::string added(const std::string& column) const { return b.updateOnly ? ":n" : column + " + :n"; }
+
     bool countPass(const std::string& blk, int codeLength, const Counting& n, const std::string& processingText,
                    const std::string& declaringTitle, const std::string& openingTitle) {
-        if (b.checkAfterZeroRows && !r.check(declaringTitle)) return false;
+        if (b.checkAfterZeroRows && !b.updateOnly && !r.check(declaringTitle)) return false;
         db::ResultSet groups;
-        if (r.tr.query(countingSql(b, n, server(), false, codeLength), {blk, r.year, nextCode(blk)}, groups) != 0)
-            return r.fail(openingTitle);
+        const std::string counting = countingSql(b, n, server(), false, codeLength);
+        if (r.tr.query(counting, blockBinds(counting, blk), groups) != 0) return r.fail(openingTitle);
         r.status(processingText);
         const std::string update = "UPDATE " + b.table + " SET ";
         for (const auto& g : groups.rows) {
@@ -404,7 +523,7 @@ private:
                     const auto& c = b.columns[i];
                     db::Values binds{g[first + i]};
                     binds.insert(binds.end(), key.begin(), key.end());
-                    r.tr.execute(update + c.column + " = " + c.column + " + :n" + keyCondition(b), binds);
+                    r.tr.execute(update + c.column + " = " + added(c.column) + keyCondition(b), binds);
                     if (b.updatesTested &&
                         !r.check(c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
                         return false;
@@ -413,7 +532,7 @@ private:
                 std::string set;
                 db::Values binds;
                 for (size_t i = 0; i < b.columns.size(); ++i) {
-                    set += (i ? ", " : "") + b.columns[i].column + " = " + b.columns[i].column + " + :n" +
+                    set += (i ? ", " : "") + b.columns[i].column + " = " + added(b.columns[i].column) +
                            std::to_string(i);
                     binds.push_back(g[first + i]);
                 }

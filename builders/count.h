@@ -11,6 +11,7 @@
 // one by one and adding each fetched group. When that statement fails, each block is written by
 // a statement of its own, and when that fails too, statement by statement, so that each failing
 // row or update shows its own box as the member's texts say.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ struct CountPass {
     int seqId = 0;
     std::string processingText;
     std::string declaringTitle, openingTitle;
+    // A pass over rows of its own (empty: the member's): the FROM clause with the school row k, the
+    // joined table's code column, the value of each count column in order, and whether it reads
+    // the previous academic year's rows (still written under the run's year).
+    std::string from = {};
+    std::string joinedCode = {};
+    std::vector<std::string> measures = {};
+    bool previousYear = false;
 };
 
 struct CountBuilder {
@@ -145,6 +153,17 @@ struct CountBuilder {
     bool nullSums = false;
     // The function name written when the builder opened the window, if other.
     std::string funnameOpened;
+
+    // The counting reads the previous academic year's rows ("2011-12" for "2012-13"); the rows
+    // written keep the run's year.
+    bool previousYear = false;
+    // A second pass over rows an earlier member wrote: no delete ("Deleting" and "Initializing
+    // Districts" only), no zero rows; each fetched group's values are set into its existing row.
+    bool updateOnly = false;
+    // The member as it counts in a state whose primary stage ends with class 4 (KARVO_Cycle's
+    // PrLimit of the district's state and the run's year is 4); any other limit, a null or no
+    // cycle row keeps the member as it is. Empty: the cycle is not read.
+    std::function<void(CountBuilder&)> underLimit4;
 };
 
 // How the rows are written: one INSERT ... SELECT for the whole district (falling back to one a

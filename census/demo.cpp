@@ -608,6 +608,13 @@ private:
             .add("Conti_R", s.mgt <= 3 ? r.pick({{5000, 80}, {0, 20}}) : 0).add("Conti_E", 0)
             .add("Tlm_R", s.mgt <= 3 ? r.pick({{500, 70}, {0, 30}}) : 0).add("Tlm_E", 0)
             .add("Medinstr1", s.medium).add("Medinstr2", db::Value());
+        // Pre-primary pupils where the school has a pre-primary section: a figure of its own code
+        // and year, so that the other figures keep their draws.
+        const size_t ppsec = static_cast<size_t>(
+            std::find(m.names.begin(), m.names.end(), std::string("PPSec_YN")) - m.names.begin());
+        std::uint32_t spread = 0;
+        for (char c : s.code + year) spread = spread * 31 + static_cast<unsigned char>(c);
+        m.add("PPStudent", m.values[ppsec].toInt() == 1 ? db::Value(static_cast<std::int64_t>(10 + spread % 31)) : db::Value(0));
         insert("KARVO_Master", m);
         Row k;
         k.add("SchCd", s.code).add("Ac_Year", year).add("SchName", s.name).add("SchMgt", mgt).add("SchCat", cat)

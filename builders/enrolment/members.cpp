@@ -120,6 +120,106 @@ std::vector<int> range(int from, int to) {
     return v;
 }
 
+// A term of the per-school repeaters of a class and sex: failed, long absent and readmitted.
+std::string repeatersOf(int cls, char sex) {
+    std::string s;
+    for (const char* reason : {"Fail", "Abs", "Read"})
+        s += std::string(s.empty() ? "p.C" : " + p.C") + std::to_string(cls) + "_" + reason + sex;
+    return s;
+}
+
+// The repeaters of a class and sex over a group: the sums of the failed, the long absent and the
+// readmitted added (a reason null in every school nulls the figure).
+std::string reasonSums(int cls, char sex) {
+    std::string s;
+    for (const char* reason : {"Fail", "Abs", "Read"})
+        s += std::string(s.empty() ? "" : " + ") + "SUM(p.C" + std::to_string(cls) + "_" + reason + sex + ")";
+    return s;
+}
+
+// The transition inputs: the year's enrolment and repeaters of the first upper-primary class
+// (class 6, or 5 where the primary stage ends with class 4) and, in the second passes, the
+// previous year's enrolment of the last primary class, per group (report 8) or per block with a
+// subset of the categories beside (report 16).
+std::vector<CountBuilder> transitionMembers() {
+    const std::string schools = "KARVO_KeyVar k LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = "
+                                "k.Ac_Year LEFT JOIN KARVO_Repeaters p ON p.SchCd = k.SchCd AND p.Ac_Year = k.Ac_Year";
+    const std::string previous = "KARVO_KeyVar k LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = "
+                                 "k.Ac_Year";
+    // Enrolment and repeaters of class `cls` in C1 and C2; of the subset of categories (not 1 or
+    // 4, a null category outside it) in C4 and C5.
+    auto firstClass = [](int cls, bool subset) {
+        const std::string c = std::to_string(cls);
+        std::vector<std::string> v;
+        for (char sex : {'B', 'G'}) v.push_back("SUM(t.C" + c + "_Tot" + sex + ")");
+        for (char sex : {'B', 'G'}) v.push_back("SUM(" + repeatersOf(cls, sex) + ")");
+        if (subset) {
+            v.resize(6, "0");
+            for (char sex : {'B', 'G'})
+                v.push_back("SUM(CASE WHEN k.SchCat NOT IN (1, 4) THEN t.C" + c + "_Tot" + sex + " END)");
+            for (char sex : {'B', 'G'})
+                v.push_back("SUM(CASE WHEN k.SchCat NOT IN (1, 4) THEN " + repeatersOf(cls, sex) + " END)");
+        }
+        return v;
+    };
+    // The previous year's enrolment of class `cls`: C3 and, of the subset, C6.
+    auto lastClass = [](int cls, bool subset) {
+        const std::string c = std::to_string(cls);
+        std::vector<CountColumn> v;
+        for (char sex : {'B', 'G'}) v.push_back({std::string("C3_") + sex, "", "", "", "SUM(t.C" + c + "_Tot" + sex + ")"});
+        if (subset)
+            for (char sex : {'B', 'G'})
+                v.push_back({std::string("C6_") + sex, "", "", "",
+                             "SUM(CASE WHEN k.SchCat NOT IN (1, 4) THEN t.C" + c + "_Tot" + sex + " END)"});
+        return v;
+    };
+    std::vector<CountBuilder> v;
+    for (const bool block : {false, true}) {
+        const char* first = block ? "f_enr_transition_spl" : "f_enr_transition";
+        const char* second = block ? "f_enr_transition2_spl" : "f_enr_transition2";
+        CountBuilder b = member(first, "Transition5", schools, "");
+        if (block) {
+            // One row a block: management, category and area 1.
+            b.codeRange = false;
+            b.grouped = false;
+            b.managements = {1};
+            b.areas = {1};
+            b.categories = {1};
+            b.condition = "COALESCE(k.SchStatus, 0) = 0";
+        }
+        b.updatesTested = true;
+        b.updateTitle = "Error in UPDATING Transition5 Cursor";
+        b.columns = leadingColumns(firstClass(6, block));
+        b.underLimit4 = [=](CountBuilder& m) {
+            m.columns = leadingColumns(firstClass(5, block));
+            m.condition = "COALESCE(k.SchStatus, 0) = 0";
+            m.updatesTested = false;
+            m.declaringTitle = "Error in Declaring Transition4 Cursor";
+            m.openingTitle = "Error in Opening Transition4 Cursor";
+        };
+        CountBuilder u = member(second, "Transition5", previous, "");
+        u.codeRange = b.codeRange;
+        u.grouped = b.grouped;
+        u.managements = b.managements;
+        u.areas = b.areas;
+        u.categories = b.categories;
+        u.updateOnly = true;
+        u.previousYear = true;
+        u.condition = "COALESCE(k.SchStatus, 0) = 0";
+        u.columns = lastClass(5, block);
+        // Under a limit of 4 a school without an enrolment row of the previous year leaves its
+        // group out (its row keeps 0).
+        u.underLimit4 = [=](CountBuilder& m) {
+            m.columns = lastClass(4, block);
+            if (!block)
+                m.from = "KARVO_KeyVar k JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
+        };
+        v.push_back(std::move(b));
+        v.push_back(std::move(u));
+    }
+    return v;
+}
+
 std::vector<CountBuilder> all() {
     std::vector<CountBuilder> v;
     {
@@ -248,6 +348,37 @@ std::vector<CountBuilder> all() {
             v.push_back(std::move(b));
         }
     }
+    {
+        // Pre-primary pupils of every school of the year with a master row, in C1_B.
+        CountBuilder b = member("f_enr_ppstudent", "PP_Student", joined("KARVO_Master", "m"), "m.SchCd");
+        b.funnameOpened = " F_Enr_PPStudent";
+        b.columns = leadingColumns({"COALESCE(SUM(m.PPStudent), 0)"});
+        v.push_back(std::move(b));
+    }
+    {
+        // Repetition: the previous year's enrolment of the schools open then (SeqId 1) and the
+        // year's repeaters of every school, the three reasons summed apart and added (SeqId 2),
+        // each under the school's codes of the year read.
+        CountBuilder b = member("f_enr_repeaters", "Enr_PUP", joined("KARVO_TotEnrolment", "t"), "t.SchCd", {1, 2});
+        builders::CountPass enrolled;
+        enrolled.seqId = 1;
+        enrolled.condition = "COALESCE(k.SchStatus, 0) = 0";
+        enrolled.previousYear = true;
+        enrolled.processingText = kInProgress;
+        enrolled.declaringTitle = b.declaringTitle;
+        enrolled.openingTitle = b.openingTitle;
+        builders::CountPass repeating = enrolled;
+        repeating.seqId = 2;
+        repeating.condition.clear();
+        repeating.previousYear = false;
+        repeating.from = joined("KARVO_Repeaters", "p");
+        repeating.joinedCode = "p.SchCd";
+        for (const auto& c : classColumns(reasonSums)) repeating.measures.push_back(c.measure);
+        b.passes = {enrolled, repeating};
+        b.columns = classColumns(totals);
+        v.push_back(std::move(b));
+    }
+    for (auto& b : transitionMembers()) v.push_back(std::move(b));
     return v;
 }
 
@@ -280,6 +411,14 @@ const std::vector<RegisterEntry>& builderRegister() {
         {"f_enr_enrbyage_insert", 0, "", " F_EnrByAge", " Enrolment By Age Grade (Category wise)", " E-13"},
     };
     return entries;
+}
+
+std::vector<std::string> ageCountColumns() {
+    std::vector<std::string> v;
+    for (int cls = 1; cls <= 8; ++cls)
+        for (char sex : {'B', 'G'})
+            for (const auto& [age, seq] : agesOfClass(cls)) v.push_back("C" + std::to_string(cls) + "_" + age + sex);
+    return v;
 }
 
 const std::vector<CountBuilder>& enrolmentBuilders() {

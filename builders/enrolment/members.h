@@ -27,4 +27,13 @@ const std::vector<RegisterEntry>& builderRegister();
 // registered, so that a call of one fails as an unresolved name.
 const std::vector<builders::CountBuilder>& enrolmentBuilders();
 
+// The count columns of the census table of enrolment by age, class by class, boys' then girls',
+// ages ascending ("C1_L5B", "C1_5B" ... "C8_M16G").
+std::vector<std::string> ageCountColumns();
+
+// Fills KARVO_R_ERepByMCRByAge for the district in isstatcd and the year: one row a block, each
+// count column the block's sum of the census column of its name (0 over no rows). Returns 1 after
+// the normal end, 0 after a stop.
+int enrolmentByAgeOfBlocks(rt::Context& ctx, const std::string& year);
+
 }  // namespace tavo::enrolment

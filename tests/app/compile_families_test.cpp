@@ -120,11 +120,10 @@ TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
     const std::vector<Case> cases = {
         {{"--tick", "school,marks"}, 2, "--tick: marks not in {school,grading,enrolment,teacher}", "", ""},
         {{"--tick", "school", "--family", "village"}, 2, "--tick goes with the analytical and edi runs, not village", "", ""},
-        // The default boxes: the first district's school and grading builders and the enrolment
-        // builders up to the first one that is not part of the program yet, which ends the run.
-        {{}, 1, "f_enr_repeaters", "2301", "2301"},
-        {{"--tick", "school"}, 0, "has successfully been compiled", "2301;2302", "2301"},
+        {{"--tick", "school"}, 0, "has successfully been compiled", "2301;2302", ""},
         {{"--tick", "school,grading"}, 0, "has successfully been compiled", "2301;2302", "2301;2302"},
+        // The default boxes: the school, grading and enrolment builders of every district.
+        {{}, 0, "F_Enr_ppstudent", "2301;2302", "2301;2302"},
     };
     for (const auto& c : cases) {
         const test::TavoResult r =

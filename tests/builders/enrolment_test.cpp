@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "builders/enrolment/members.h"
 #include "census/tables.h"
@@ -39,7 +40,8 @@ const std::vector<Case> kCases = {
     // Open schools only (a null status is not open); S1 and S6 in one row, a null of S6 adds
     // nothing; S5's class 3 is null in every school of its group.
     {"f_enr_pup", 1, {1},
-     {{1, 1, 1, 1, "C1_B", 15}, {1, 1, 1, 1, "C1_G", 12}, {1, 1, 1, 1, "C8_G", 3}, {1, 7, 7, 1, "C4_B", 6},
+     {{1, 1, 1, 1, "C1_B", 15}, {1, 1, 1, 1, "C1_G", 12}, {1, 1, 1, 1, "C5_B", 4}, {1, 1, 1, 1, "C6_B", 9},
+      {1, 1, 1, 1, "C8_G", 3}, {1, 7, 7, 1, "C4_B", 6},
       {1, 9, 9, 9, "C2_B", 4}, {1, 9, 9, 9, "C3_B", std::nullopt}}},
     // Every school of the year, each age into its age class; a null management under 9.
     {"f_enr_enrbyage", 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
@@ -56,9 +58,10 @@ const std::vector<Case> kCases = {
      {{0, 1, 1, 1, "C1_B", 3}, {0, 1, 1, 1, "C1_G", 4}, {0, 1, 1, 1, "C3_B", 2}, {0, 1, 1, 1, "C3_G", 4},
       {0, 1, 1, 1, "C5_B", 1}, {0, 9, 2, 2, "C1_B", 7}, {0, 9, 2, 2, "C6_G", 2}}},
     // Building status 5 or 9; fewer than one blackboard (a null is not); closed schools count.
-    {"f_enr_schwthotbld", 5, {0}, {{0, 1, 1, 1, "C1_B", 10}, {0, 1, 1, 1, "C1_G", 12}, {0, 1, 1, 1, "C8_G", 3},
-                                   {0, 9, 9, 9, "C1_B", 50}}},
-    {"f_enr_schwthotbbrd", 6, {0}, {{0, 9, 2, 2, "C1_B", 100}}},
+    {"f_enr_schwthotbld", 5, {0},
+     {{0, 1, 1, 1, "C1_B", 10}, {0, 1, 1, 1, "C1_G", 12}, {0, 1, 1, 1, "C5_B", 4}, {0, 1, 1, 1, "C6_B", 9},
+      {0, 1, 1, 1, "C8_G", 3}, {0, 9, 9, 9, "C1_B", 50}}},
+    {"f_enr_schwthotbbrd", 6, {0}, {{0, 9, 2, 2, "C1_B", 100}, {0, 9, 2, 2, "C6_B", 3}}},
     // More than 60 pupils a teacher, in the year's rows; no teacher: left out.
     {"f_enr_scrmore60", 4, {0}, {{0, 1, 1, 1, "C1_B", 601}}},
     // The six kinds together (a null kind nulls its class for the school), and each kind apart.
@@ -69,6 +72,25 @@ const std::vector<Case> kCases = {
     // Over and under the age band of the class, schools open or of unrecorded status.
     {"f_enr_overage", 7, {2}, {{2, 1, 1, 1, "C3_G", 4}}},
     {"f_enr_underage", 7, {1}, {{1, 1, 1, 1, "C1_B", 3}, {1, 1, 1, 1, "C2_B", 3}}},
+    // Pre-primary pupils of every school of the year with a master row, closed ones too; a null
+    // adds nothing.
+    {"f_enr_ppstudent", 3, {0}, {{0, 1, 1, 1, "C1_B", 12}, {0, 9, 2, 2, "C1_B", 5}}},
+    // The previous year's enrolment of the schools open then, under their codes of then (S2 was
+    // 2/3/2, S4 was closed); the year's repeaters of every school, each reason summed apart (S1's
+    // null failed boys of class 3 leave S6's counted; S2's only null nulls its group's figure).
+    {"f_enr_repeaters", 12, {1, 2},
+     {{1, 1, 1, 1, "C1_B", 8}, {1, 1, 1, 1, "C4_B", 11}, {1, 1, 1, 1, "C5_B", 9}, {1, 1, 1, 1, "C5_G", 7},
+      {1, 2, 3, 2, "C4_G", 6}, {1, 2, 3, 2, "C5_B", 20}, {2, 1, 1, 1, "C3_B", 4}, {2, 1, 1, 1, "C6_B", 3},
+      {2, 1, 1, 1, "C5_G", 1}, {2, 9, 2, 2, "C1_B", 5}, {2, 9, 2, 2, "C2_G", std::nullopt}}},
+    // Under the fixture's cycle (primary to class 5): class 6 of every school of the year, a group
+    // without repeater rows null in C2; then class 5 of the previous year's open schools in C3.
+    {"f_enr_transition", 8, {0},
+     {{0, 1, 1, 1, "C1_B", 9}, {0, 1, 1, 1, "C2_B", 3}, {0, 9, 2, 2, "C1_B", 3}, {0, 9, 9, 9, "C2_B", std::nullopt},
+      {0, 9, 9, 9, "C2_G", std::nullopt}, {0, 7, 7, 1, "C2_B", std::nullopt}, {0, 7, 7, 1, "C2_G", std::nullopt}}},
+    {"f_enr_transition2", 8, {0},
+     {{0, 1, 1, 1, "C1_B", 9}, {0, 1, 1, 1, "C2_B", 3}, {0, 9, 2, 2, "C1_B", 3}, {0, 9, 9, 9, "C2_B", std::nullopt},
+      {0, 9, 9, 9, "C2_G", std::nullopt}, {0, 7, 7, 1, "C2_B", std::nullopt}, {0, 7, 7, 1, "C2_G", std::nullopt},
+      {0, 1, 1, 1, "C3_B", 9}, {0, 1, 1, 1, "C3_G", 7}, {0, 2, 3, 2, "C3_B", 20}}},
 };
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -102,26 +124,19 @@ protected:
             run("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C1_TotG, C2_TotB, C3_TotB, C4_TotB, C8_TotG) "
                 "VALUES (?, '2012-13', ?, ?, ?, ?, ?, ?)",
                 {t.code, t.c1b, t.c1g, t.c2b, t.c3b, t.c4b, t.c8g});
-        // Enrolment by age.
         // Enrolment by age, every age 0 but those given.
-        for (const char* code : {"09010100101", "09020100101", "09010100201", "09010100102"})
-            run("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
-        run("UPDATE KARVO_EnrolAge SET " + zerosOf("KARVO_EnrolAge"));
+        zeroRows("KARVO_EnrolAge", {"09010100101", "09020100101", "09010100201", "09010100102"});
         run("UPDATE KARVO_EnrolAge SET C1_L5B = 2, C1_5B = 1, C2_5B = 3, C3_M16G = 4 WHERE SchCd IN ('09010100101', "
             "'09020100101')");
         run("UPDATE KARVO_EnrolAge SET C1_6G = 5 WHERE SchCd = '09010100201'");
         run("UPDATE KARVO_EnrolAge SET C8_16B = 1 WHERE SchCd = '09010100102'");
         // Examination results.
-        for (const char* code : {"09010100101", "09010100102"})
-            run("INSERT INTO KARVO_ExamResult (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
-        run("UPDATE KARVO_ExamResult SET " + zerosOf("KARVO_ExamResult"));
+        zeroRows("KARVO_ExamResult", {"09010100101", "09010100102"});
         run("UPDATE KARVO_ExamResult SET C5_AppearB = 3, C5_AppearG = 4, C5_PassB = 2, C5_PassG = 4, C5_M60B = 1 "
             "WHERE SchCd = '09010100101'");
         run("UPDATE KARVO_ExamResult SET C5_AppearB = 7, C7_M60G = 2 WHERE SchCd = '09010100102'");
         // Disabilities: S3 has a null among its class 2 boys.
-        for (const char* code : {"09010100101", "09010100201"})
-            run("INSERT INTO KARVO_Disability (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
-        run("UPDATE KARVO_Disability SET " + zerosOf("KARVO_Disability"));
+        zeroRows("KARVO_Disability", {"09010100101", "09010100201"});
         run("UPDATE KARVO_Disability SET C1_BlindB = 1, C1_DumbB = 2, C3_OthG = 1 WHERE SchCd = '09010100101'");
         run("UPDATE KARVO_Disability SET C2_OrthoB = NULL, C2_DeafB = 3 WHERE SchCd = '09010100201'");
         // Pupils and teachers: 601 / 10 counts, 600 / 10 does not, no teacher, another year.
@@ -129,9 +144,7 @@ protected:
             "('09010100101', 1, 1, 1, 601, 10, '2012-13'), ('09010100301', 1, 1, 1, 600, 10, '2012-13'), "
             "('09010100203', 9, 9, 9, 100, 0, '2012-13'), ('09010100102', 2, 1, 2, 700, 1, '2011-12')");
         // SC and ST: every column 0, then a few figures; S6 has a null among its SC boys.
-        for (const char* code : {"09010100101", "09010100102", "09010100301"})
-            run("INSERT INTO KARVO_Enrolment (SchCd, Ac_Year) VALUES (?, '2012-13')", {code});
-        run("UPDATE KARVO_Enrolment SET " + zerosOf("KARVO_Enrolment"));
+        zeroRows("KARVO_Enrolment", {"09010100101", "09010100102", "09010100301"});
         run("UPDATE KARVO_Enrolment SET C1_CB = 2, C1_CG = 3, C6_TG = 1, C7_TB = 1 WHERE SchCd = '09010100101'");
         run("UPDATE KARVO_Enrolment SET C1_CB = 50, C1_CG = 50 WHERE SchCd = '09010100102'");
         run("UPDATE KARVO_Enrolment SET C1_CB = 4, C2_CB = NULL, C1_CG = 1 WHERE SchCd = '09010100301'");
@@ -141,7 +154,34 @@ protected:
             "('09010100301', '2012-13', 1, 1, 1, NULL, 7, NULL, NULL, 1), "
             "('09010100203', '2012-13', 9, 9, 9, 30, 30, 1, 1, 0), "
             "('09010100202', '2012-13', 7, 7, 1, 40, 0, 0, 0, 0)");
+        // The previous year: S2 under other codes, S4 closed then; the school of block 090102.
+        run("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES "
+            "('09010100102', '2011-12', '0901', 3, 2, 2, 0), ('09010100202', '2011-12', '0901', 7, 7, 1, 1)");
+        run("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C4_TotB, C4_TotG, C5_TotB, C5_TotG) VALUES "
+            "('09010100101', '2011-12', 8, 11, 0, 9, 7), ('09010100102', '2011-12', 0, 0, 6, 20, 0), "
+            "('09010100202', '2011-12', 30, 30, 30, 30, 30), ('09010200101', '2011-12', 0, 0, 0, 0, 0)");
+        // Classes 5 and 6 of the year: S1 open, S2 closed.
+        run("UPDATE KARVO_TotEnrolment SET C5_TotB = 4, C6_TotB = 9 WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'");
+        run("UPDATE KARVO_TotEnrolment SET C6_TotB = 3 WHERE SchCd = '09010100102' AND Ac_Year = '2012-13'");
+        // Repeaters of the year: S1 and S6 (one group), S2 (closed).
+        zeroRows("KARVO_Repeaters", {"09010100101", "09010100301", "09010100102"});
+        run("UPDATE KARVO_Repeaters SET C3_FailB = NULL, C3_AbsB = 1, C6_FailB = 2, C6_ReadB = 1, C5_FailG = 1 "
+            "WHERE SchCd = '09010100101'");
+        run("UPDATE KARVO_Repeaters SET C3_FailB = 2, C3_AbsB = 1 WHERE SchCd = '09010100301'");
+        run("UPDATE KARVO_Repeaters SET C1_FailB = 5, C2_FailG = NULL WHERE SchCd = '09010100102'");
+        // Pre-primary pupils: S1, S2 (closed), S6 null, S1 of the previous year.
+        run("UPDATE KARVO_Master SET PPStudent = 12 WHERE SchCd = '09010100101'");
+        run("UPDATE KARVO_Master SET PPStudent = 99 WHERE SchCd = '09010100101' AND Ac_Year = '2011-12'");
+        run("UPDATE KARVO_Master SET PPStudent = 5 WHERE SchCd = '09010100102'");
         ASSERT_EQ(tran.commit(), 0);
+    }
+
+    // A row of the year with every count 0 for each school code.
+    void zeroRows(const std::string& table, std::initializer_list<const char*> codes) {
+        for (const char* code : codes)
+            ASSERT_EQ(tran.execute("INSERT INTO " + table + " (SchCd, Ac_Year) VALUES (?, '2012-13')", {code}), 0)
+                << tran.SQLErrText;
+        ASSERT_EQ(tran.execute("UPDATE " + table + " SET " + zerosOf(table), {}), 0) << tran.SQLErrText;
     }
 
     // "C1_B = 0, ..." for every count column of a census table (not the school code and year).
@@ -173,12 +213,19 @@ protected:
         return out;
     }
 
-    std::vector<db::Values> rows() {
+    // Every row of the table as text, in key order.
+    std::vector<std::string> rows() {
         db::ResultSet rs;
         EXPECT_EQ(tran.query("SELECT * FROM KARVO_R_ERepByMCR ORDER BY RepId, DistCd, SeqId, MgtId, CatId, RurId", {},
                              rs),
                   0);
-        return rs.rows;
+        std::vector<std::string> out;
+        for (const auto& row : rs.rows) {
+            std::string line;
+            for (const auto& v : row) line += (v.isNull() ? std::string("null") : v.toString()) + " ";
+            out.push_back(line);
+        }
+        return out;
     }
 };
 
@@ -221,35 +268,130 @@ TEST_P(Enrolment, TextsAndRerun) {
 }
 
 // Statement by statement, and block by block, the members write what the district statement
-// writes; a name of the register that is not built fails as an unresolved name.
+// writes.
 TEST_P(Enrolment, StatementByStatementGivesTheSameRows) {
     g.isstatcd = "0901";
     auto all = [&](builders::Mode mode) {
         ASSERT_EQ(tran.execute("DELETE FROM KARVO_R_ERepByMCR", {}), 0);
         for (const auto& b : enrolment::enrolmentBuilders()) builders::runCount(ctx, b, test::kYear, mode);
     };
+    // The rows one form writes and the other does not.
+    auto differences = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        std::string s;
+        for (const auto& [from, to, sign] : {std::tuple{&a, &b, "+ "}, std::tuple{&b, &a, "- "}})
+            for (const auto& line : *from)
+                if (!std::binary_search(to->begin(), to->end(), line)) s += sign + line + "\n";
+        return s;
+    };
+    auto sorted = [&] {
+        auto v = rows();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
     all(builders::Mode::District);
-    const auto district = rows();
+    const auto district = sorted();
     all(builders::Mode::Block);
-    EXPECT_EQ(rows(), district);
+    EXPECT_EQ(differences(sorted(), district), "");
     all(builders::Mode::Statements);
-    EXPECT_EQ(rows(), district);
+    EXPECT_EQ(differences(sorted(), district), "");
     EXPECT_GT(district.size(), 2000u);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_P(Enrolment, EveryRegisteredNameIsBuiltOrUnresolved) {
+// The transition inputs follow the state's cycle of the year: a primary stage to class 4 counts
+// classes 5 (open schools) and 4 (previous year, schools with an enrolment row); 5, a null,
+// another number or no cycle row count classes 6 (every school) and 5. The block totals have
+// one row a block, the categories other than 1 and 4 beside, null over no schools.
+TEST_P(Enrolment, TransitionInputsFollowTheCycle) {
+    struct Limit {
+        const char* set;  // the cycle row of state 09, 2012-13
+        std::vector<Expected> groups;  // report 8 of block 090101, every value not 0
+        std::vector<std::pair<const char*, Cell>> block;  // report 16 of block 090101, every value not 0
+    };
+    const std::vector<Expected> classes6and5 = {
+        {0, 1, 1, 1, "C1_B", 9}, {0, 1, 1, 1, "C2_B", 3}, {0, 9, 2, 2, "C1_B", 3}, {0, 9, 9, 9, "C2_B", std::nullopt},
+        {0, 9, 9, 9, "C2_G", std::nullopt}, {0, 7, 7, 1, "C2_B", std::nullopt}, {0, 7, 7, 1, "C2_G", std::nullopt},
+        {0, 1, 1, 1, "C3_B", 9}, {0, 1, 1, 1, "C3_G", 7}, {0, 2, 3, 2, "C3_B", 20}};
+    const std::vector<std::pair<const char*, Cell>> block6and5 = {
+        {"C1_B", 9}, {"C2_B", 3}, {"C3_B", 29}, {"C3_G", 7}, {"C5_B", std::nullopt}, {"C5_G", std::nullopt}, {"C6_B", 20}};
+    const Limit limits[] = {
+        {"UPDATE KARVO_Cycle SET PrLimit = 4 WHERE StatCd = '09'",
+         {{0, 1, 1, 1, "C1_B", 4}, {0, 1, 1, 1, "C2_G", 1}, {0, 9, 9, 9, "C2_B", std::nullopt},
+          {0, 9, 9, 9, "C2_G", std::nullopt}, {0, 7, 7, 1, "C2_B", std::nullopt}, {0, 7, 7, 1, "C2_G", std::nullopt},
+          {0, 1, 1, 1, "C3_B", 11}, {0, 2, 3, 2, "C3_G", 6}},
+         {{"C1_B", 4}, {"C2_G", 1}, {"C3_B", 11}, {"C3_G", 6}, {"C5_B", std::nullopt}, {"C5_G", std::nullopt},
+          {"C6_G", 6}}},
+        {"UPDATE KARVO_Cycle SET PrLimit = 5 WHERE StatCd = '09'", classes6and5, block6and5},
+        {"UPDATE KARVO_Cycle SET PrLimit = NULL WHERE StatCd = '09'", classes6and5, block6and5},
+        {"UPDATE KARVO_Cycle SET PrLimit = 3 WHERE StatCd = '09'", classes6and5, block6and5},
+        {"DELETE FROM KARVO_Cycle WHERE StatCd = '09'", classes6and5, block6and5},
+    };
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.set);
+        ASSERT_EQ(tran.execute(limit.set, {}), 0) << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+        for (const char* name : {"f_enr_transition", "f_enr_transition2", "f_enr_transition_spl", "f_enr_transition2_spl"})
+            call(name);
+        std::map<std::string, Cell> expected;
+        for (const auto& e : limit.groups)
+            expected[std::to_string(e.seq) + "/" + std::to_string(e.mgt) + "/" + std::to_string(e.cat) + "/" +
+                     std::to_string(e.rur) + " " + e.column] = e.value;
+        EXPECT_EQ(cells({"f_enr_transition", 8, {0}, {}}, "090101"), expected);
+        expected.clear();
+        for (const auto& [column, value] : limit.block) expected[std::string("0/1/1/1 ") + column] = value;
+        EXPECT_EQ(cells({"f_enr_transition_spl", 16, {0}, {}}, "090101"), expected);
+        // One row a block of the block cursor (090103 lacks a name); 090102 has no school in the
+        // year (nulls) and one with zeros in the previous year, none outside categories 1 and 4.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = 16"), 2);
+        std::map<std::string, Cell> none;
+        for (const char* column : {"C1_B", "C1_G", "C2_B", "C2_G", "C4_B", "C4_G", "C5_B", "C5_G", "C6_B", "C6_G"})
+            none[std::string("0/1/1/1 ") + column] = std::nullopt;
+        EXPECT_EQ(cells({"f_enr_transition_spl", 16, {0}, {}}, "090102"), none);
+    }
+    // The second passes alone add no row.
+    ASSERT_EQ(tran.execute("DELETE FROM KARVO_R_ERepByMCR", {}), 0);
+    call("f_enr_transition2");
+    call("f_enr_transition2_spl");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR"), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The block table by age: one row a block the cursor lists, each column the sum of the census
+// column of its name over the block's age rows of the year (closed schools too), 0 without rows;
+// other years' rows stay.
+TEST_P(Enrolment, BlockTableByAge) {
+    ASSERT_EQ(tran.execute("INSERT INTO KARVO_R_ERepByMCRByAge (DistCd, Ac_Year, C1_L5B) VALUES ('090101', '2011-12', "
+                           "77)",
+                           {}),
+              0)
+        << tran.SQLErrText;
+    std::string total;
+    for (const auto& c : enrolment::ageCountColumns()) total += (total.empty() ? "" : " + ") + c;
+    EXPECT_EQ(enrolment::ageCountColumns().size(), 138u);
+    for (int run = 0; run < 2; ++run) {
+        call("f_enr_enrbyage_insert");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCRByAge WHERE Ac_Year = '2012-13'"), 2);
+        EXPECT_EQ(count("SELECT C1_L5B FROM KARVO_R_ERepByMCRByAge WHERE DistCd = '090101' AND Ac_Year = '2012-13'"), 2);
+        EXPECT_EQ(count("SELECT C1_6G FROM KARVO_R_ERepByMCRByAge WHERE DistCd = '090101' AND Ac_Year = '2012-13'"), 5);
+        EXPECT_EQ(count("SELECT C8_16B FROM KARVO_R_ERepByMCRByAge WHERE DistCd = '090101' AND Ac_Year = '2012-13'"), 1);
+        EXPECT_EQ(count("SELECT " + total + " FROM KARVO_R_ERepByMCRByAge WHERE DistCd = '090101' AND Ac_Year = '2012-13'"),
+                  2 + 1 + 3 + 4 + 5 + 1);
+        EXPECT_EQ(count("SELECT " + total + " FROM KARVO_R_ERepByMCRByAge WHERE DistCd = '090102'"), 0);
+        EXPECT_EQ(count("SELECT C1_L5B FROM KARVO_R_ERepByMCRByAge WHERE Ac_Year = '2011-12'"), 77);
+    }
+    EXPECT_EQ(progress().st_funname, " F_EnrByAge");
+    EXPECT_EQ(progress().st_status, "Closing Function");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Every name of the register is a builder the runtime resolves.
+TEST_P(Enrolment, EveryRegisteredNameIsBuilt) {
     EXPECT_EQ(enrolment::builderRegister().size(), 19u);
     for (const auto& e : enrolment::builderRegister()) {
-        const bool built = std::any_of(enrolment::enrolmentBuilders().begin(), enrolment::enrolmentBuilders().end(),
-                                       [&](const auto& b) { return b.name == e.name; });
         SCOPED_TRACE(e.name);
-        if (built) {
-            EXPECT_NO_THROW(call(e.name));
-        } else {
-            EXPECT_THROW(call(e.name), rt::RuntimeFailure);
-        }
+        EXPECT_NO_THROW(call(e.name));
     }
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Enrolment, ::testing::ValuesIn(test::backends()),

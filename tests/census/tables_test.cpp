@@ -115,6 +115,10 @@ const std::vector<ReadColumns>& columnsTheBuildersRead() {
         {"KARVO_Master", {"WorkDays", "DistCrc", "DistHQ"}},
         {"KARVO_BldEqp", {"Water", "BldPucca", "BldPPucca", "BldKuccha", "BldTent", "BldStatus"}},
         {"KARVO_District", {"DistCd", "DistName", "StatName", "Ac_Year"}},
+        // enrolment builders
+        {"KARVO_Master", {"PPStudent"}},
+        {"KARVO_Repeaters", {"C1_FailB", "C5_AbsG", "C8_ReadG"}},
+        {"KARVO_Cycle", {"StatCd", "PrLimit"}},
         {"KARVO_Teacher", {"SchCd", "Ac_Year", "SlNo", "Sex", "Category", "Qual_Prof", "Qual_Acad", "Math_Upto",
                            "Eng_Upto", "Dob"}},
     };

@@ -1,4 +1,5 @@
-// The enrolment share layouts of the viewmaker library on a small fixture, on every backend.
+// The enrolment share and transition-rate layouts of the viewmaker library on a small fixture, on
+// every backend.
 #include <gtest/gtest.h>
 
 #include "catalogue/result_tables.h"
@@ -156,6 +157,71 @@ TEST_P(ShareLayouts, GirlsShareGuardedAndUnguarded) {
         t.retrieve({"2010-11", Value(), a});
         EXPECT_EQ(formatValue(t.evaluate(t.layout()->findObject("rururb_c")->expr, 0), ""), text);
     }
+}
+
+// The transition rate: the year's first upper-primary enrolment over the previous year's last
+// primary enrolment (report 8), per district and for the state as a ratio of the sums.
+TEST_P(ShareLayouts, TransitionRateOfEachDistrictAndOfTheState) {
+    // Block, management, category, area, year; C1 (enrolment), C2 (repeaters), C3 (previous year).
+    const struct {
+        const char* blk;
+        int mgt, cat, rur;
+        const char* year;
+        int c1b, c1g, c2b, c2g, c3b, c3g;
+    } rows[] = {
+        {"290101", 1, 1, 1, "2012-13", 100, 30, 0, 10, 200, 40},
+        {"290102", 2, 1, 2, "2012-13", 20, 0, 0, 0, 20, 0},
+        {"290201", 1, 1, 1, "2012-13", 50, 5, 0, 0, 50, 0},
+        {"290201", 1, 1, 1, "2011-12", 900, 900, 0, 0, 9, 9},  // another year
+    };
+    for (const auto& r : rows)
+        ASSERT_EQ(tr_.execute("INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId, C1_B, "
+                              "C1_G, C2_B, C2_G, C3_B, C3_G, C4_B, C4_G, C5_B, C5_G, C6_B, C6_G, C7_B, C7_G, C8_B, C8_G) "
+                              "VALUES (?, ?, ?, ?, ?, 8, 0, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+                              {r.blk, r.year, r.mgt, r.cat, r.rur, r.c1b, r.c1g, r.c2b, r.c2g, r.c3b, r.c3g}),
+                  0)
+            << tr_.SQLErrText;
+    // The texts of the three ratios of each district row, then of the state's (the summary's
+    // figures in their order).
+    auto figures = [](const DataStore& s) {
+        std::vector<std::string> out;
+        auto text = [&](const char* object, long long row) { return s.objectText(*s.layout()->findObject(object), row); };
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            out.push_back(s.getItemText(r, "unitname") + " " + text("c_b", r) + " " + text("c_g", r) + " " +
+                          text("c_t", r));
+        std::string state = "All";
+        if (s.rowCount() > 0)
+            for (const auto& o : s.layout()->band(BandKind::Summary)->objects)
+                if (o.kind == ObjectKind::Compute) state += " " + s.objectText(o, 1);
+        out.push_back(state);
+        return out;
+    };
+    // Alpha: 120 / 220, 30 / 40, 150 / 260; Beta's girls have no previous enrolment (no figure);
+    // the state: 170 / 270, 35 / 40, 205 / 310, not means of the districts' ratios.
+    DataStore all = retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", Value(), Value(), Value()}, 2);
+    EXPECT_EQ(figures(all),
+              (std::vector<std::string>{"Alpha 54.55 75.00 57.69", "Beta 100.00  110.00", "All 62.96 87.50 66.13"}));
+    EXPECT_EQ(all.getItemText(1, "mgtdesc"), codeText(kMgt, 0));
+    EXPECT_EQ(all.getItemText(1, "catdesc"), codeText(kCat, 0));
+    EXPECT_EQ(summary(all, "rururb_c"), "All Areas");
+    EXPECT_EQ(summary(all, "year_c"), "2012-13");
+    // Management 1, category 1, rural: 100 of 200 and 50 of 50 weigh into 150 of 250.
+    DataStore one = retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", 1, 1, 1}, 2);
+    EXPECT_EQ(figures(one)[0].substr(0, 11), "Alpha 50.00");
+    EXPECT_EQ(figures(one)[2].substr(0, 9), "All 60.00");
+    EXPECT_EQ(one.getItemText(1, "mgtdesc"), codeText(kMgt, 1));
+    EXPECT_EQ(summary(one, "rururb_c"), "Rural Areas");
+    retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", 2, Value(), Value()}, 1);
+    retrieve("dw_rep_enrtransition_worepeater_dst", {"2010-11", Value(), Value(), Value()}, 0);
+    // The group twin takes a list of managements.
+    DataStore group =
+        retrieve("dw_rep_enrtransition_worepeater_dst_g", {"2012-13", ArgValue({Value(1)}), Value(), Value()}, 2);
+    DataStore first = retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", 1, Value(), Value()}, 2);
+    EXPECT_EQ(figures(group), figures(first));
+    EXPECT_NE(group.layout()->findObject("t_mgt"), nullptr);
+    DataStore both = retrieve("dw_rep_enrtransition_worepeater_dst_g",
+                              {"2012-13", ArgValue({Value(1), Value(2)}), Value(), Value()}, 2);
+    EXPECT_EQ(figures(both), figures(all));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShareLayouts, ::testing::ValuesIn(test::backends()),
