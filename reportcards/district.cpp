@@ -67,8 +67,9 @@ Pass examPass() {
     for (const char* what : {"Pass", "M60"})
         for (const char* s : {"B", "G"}) {
             const std::string appeared = std::string("SUM(COALESCE(x.C5_Appear") + s + ", 0))";
-            p.values.push_back("CASE WHEN " + appeared + " > 0 THEN 100.0 * SUM(COALESCE(x.C5_" + what + s + ", 0)) / " +
-                               appeared + " END");
+            // Two decimals, as the column keeps them on every backend.
+            p.values.push_back("CASE WHEN " + appeared + " > 0 THEN ROUND(100.0 * SUM(COALESCE(x.C5_" + what + s +
+                               ", 0)) / " + appeared + ", 2) END");
             p.columns.push_back(std::string(what[0] == 'P' ? "pass_" : "pass_60_") + (s[0] == 'B' ? "b5" : "g5"));
         }
     p.declaring = "Error in  declaring examresult";

@@ -73,6 +73,7 @@ inline void fillCardCensus(db::Transaction& t, bool otherState = true) {
     put(t, "KARVO_KeyVar", school("29010100101", "2011-12", {{"SchCat", 1}, {"SchMgt", 1}, {"BlkCd", "290101"},
                                                               {"DistCd", "2901"}, {"DistName", "Alpha"}}));
     put(t, "KARVO_TotEnrolment", school("29010100101", "2011-12", {{"C1_TotB", 20}, {"C1_TotG", 20}}));
+    put(t, "KARVO_ExamResult", school("29010100101", "2011-12", {{"C5_AppearB", 12}, {"C5_PassB", 9}, {"C5_M60B", 3}}));
 
     // The base table: classrooms, enrolment, teachers.
     auto base = [&](const char* c, int cat, int mgt, db::Value cls, int b, int g, int m, int f) {
@@ -194,7 +195,8 @@ inline const std::vector<CardCell>& expectedCells() {
         {"media", "enr_med1_2", 100, 100},    {"media", "enr_med2_1", 30, 30},
         {"media", "enr_med3_1", 0, 20},       {"grossness", "grossness_p", 22, 22},
         {"grossness", "grossness_up", 6, 6},  {"population", "pop_ger_p", 980, 980},
-        {"population", "pop_ger_up", 190, 190},
+        {"population", "pop_ger_up", 190, 190}, {"exam", "pass_b5", -1, 75},
+        {"exam", "pass_60_b5", -1, 25},       {"exam", "pass_g5", -1, 0},
     };
     return v;
 }
