@@ -30,6 +30,7 @@
 #include "catalogue/result_tables.h"
 #include "census/demo.h"
 #include "host/libraries.h"
+#include "bench/support.h"
 
 using namespace tavo;
 
@@ -37,11 +38,7 @@ namespace {
 
 const std::string kYear = "2012-13", kYear2k6 = "2011-12";
 
-double seconds(const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using tavo::measure::seconds;
 
 // The best of three runs: the machine may be busy with other work during any one of them.
 double best(const std::function<void()>& f) {
@@ -310,34 +307,12 @@ int main(int argc, char** argv) {
     const int schools = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int pgSchools = argc > 2 ? std::atoi(argv[2]) : 10000;
     const bool statements = std::getenv("TAVO_BENCH_STATEMENTS") != nullptr;
-    if (const char* keep = std::getenv("TAVO_BENCH_SQLITE"); keep && *keep) {
-        // A census file kept between runs: written when missing, measured as it is when present.
-        const bool reuse = std::filesystem::exists(keep);
-        bench("SQLite", std::string("sqlite:") + keep, schools, statements, reuse);
-    } else {
-        const std::string dir = std::filesystem::temp_directory_path() / ("tavo_bench_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        bench("SQLite", "sqlite:" + dir + "/census.db", schools, statements);
-        std::filesystem::remove_all(dir);
-    }
-    if (const char* pg = std::getenv("TAVO_TEST_PG"); pg && *pg && pgSchools > 0) {
-        const char* kept = std::getenv("TAVO_BENCH_PG_SCHEMA");
-        const bool keep = kept && *kept;
-        const std::string schema = keep ? kept : "tavo_bench_" + std::to_string(getpid());
-        db::Transaction admin;
-        if (admin.connect(db::ConnectParams{pg, {}, {}}) == 0) {
-            std::optional<std::int64_t> present;
-            admin.selectInto("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = ? AND "
-                             "LOWER(table_name) = 'karvo_keyvar'",
-                             {schema}, {&present});
-            const bool reuse = keep && present.value_or(0) > 0;
-            if (!reuse) admin.executeImmediate("CREATE SCHEMA IF NOT EXISTS " + schema);
-            admin.commit();
-            bench("PostgreSQL", std::string(pg) + " options='-csearch_path=" + schema + "'", pgSchools, statements,
-                  reuse);
-            if (!keep) admin.executeImmediate("DROP SCHEMA " + schema + " CASCADE");
-            admin.commit();
-        }
-    }
+    measure::withSqliteCensus([&](const std::string& path, bool reuse) {
+        bench("SQLite", "sqlite:" + path, schools, statements, reuse);
+    });
+    if (pgSchools > 0)
+        measure::withPgSchema([&](const std::string& conn, bool reuse) {
+            bench("PostgreSQL", conn, pgSchools, statements, reuse);
+        });
     return 0;
 }

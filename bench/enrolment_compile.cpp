@@ -1,0 +1,228 @@
+// The whole analytical compilation of the demo census: `tavo compile --year 2012-13 --all --yes` on
+// SQLite and PostgreSQL, its time and peak memory, beside the sum of the floors of the builders it
+// runs (each floor one grouped scan of the census rows the builder reads, for the whole year);
+// then each enrolment builder alone over every district beside its floor, and the
+// statement-by-statement reference form of the enrolment builders on a sample district.
+//
+//   build/bench/bench_enrolment_compile [schools on SQLite, 50000] [schools on PostgreSQL, 50000]
+//
+// PostgreSQL when TAVO_TEST_PG holds a libpq connect string (a scratch schema, dropped at the end).
+// TAVO_BENCH_SQLITE=FILE keeps the SQLite census in FILE and TAVO_BENCH_PG_SCHEMA=NAME the
+// PostgreSQL census in that schema (written when missing, reused when present).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "builders/count.h"
+#include "builders/enrolment/members.h"
+#include "catalogue/result_tables.h"
+#include "census/demo.h"
+#include "host/libraries.h"
+#include "bench/support.h"
+
+using namespace tavo;
+
+namespace {
+
+const std::string kYear = "2012-13", kPrevious = "2011-12";
+
+using tavo::measure::seconds;
+
+// One source of a member's rows: its FROM clause, condition, values and year.
+struct Source {
+    std::string from, condition;
+    std::vector<std::string> values;
+    std::string year;
+    std::string cls;  // the class expression, if any
+};
+
+std::vector<Source> sources(const builders::CountBuilder& b) {
+    std::vector<std::string> values;
+    for (const auto& c : b.columns) values.push_back(c.measure.empty() ? "COUNT(*)" : c.measure);
+    const std::string year = b.previousYear ? kPrevious : kYear;
+    if (b.passes.empty()) return {{b.from, b.condition, values, year, b.classExpr}};
+    std::vector<Source> out;
+    for (const auto& p : b.passes) {
+        std::string cond = b.condition;
+        if (!p.condition.empty()) cond = cond.empty() ? p.condition : "(" + cond + ") AND (" + p.condition + ")";
+        out.push_back({p.from.empty() ? b.from : p.from, cond, p.measures.empty() ? values : p.measures,
+                       p.previousYear ? kPrevious : kYear, ""});
+    }
+    return out;
+}
+
+// The floor of a count member: its rows of the year grouped by block, management, area and
+// category (and class) in one scan per source, in one process (no parallel workers, which no
+// data-changing statement of a builder can have).
+double memberFloor(db::Transaction& tr, const builders::CountBuilder& b) {
+    double t = 0;
+    for (const auto& s : sources(b)) {
+        std::string groups = "SUBSTR(k.SchCd, 1, 6), COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), COALESCE(k.SchCat, 9)";
+        if (!s.cls.empty()) groups += ", " + s.cls;
+        std::string sql = "SELECT " + groups;
+        for (const auto& v : s.values) sql += ", " + v;
+        sql += " FROM " + s.from + " WHERE k.Ac_Year = ?" + (s.condition.empty() ? "" : " AND (" + s.condition + ")") +
+               " GROUP BY " + groups;
+        db::ResultSet rs;
+        t += seconds([&] {
+            if (tr.query(sql, {s.year}, rs) != 0) std::fprintf(stderr, "floor of %s: %s\n", b.name.c_str(), tr.SQLErrText.c_str());
+        });
+    }
+    return t;
+}
+
+// The floors of the school builders of the run: grading and the school base table each read the
+// year's school rows with their teachers, buildings and enrolment items in one scan.
+double schoolFloors(db::Transaction& tr) {
+    const char* scans[] = {
+        "SELECT k.SchCd, k.SchCat, b.ClRooms, t.n, e.e FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp b ON b.SchCd = "
+        "k.SchCd AND b.Ac_Year = k.Ac_Year LEFT JOIN (SELECT SchCd, COUNT(*) AS n FROM KARVO_Teacher WHERE Ac_Year = ? "
+        "GROUP BY SchCd) t ON t.SchCd = k.SchCd LEFT JOIN (SELECT SchCd, SUM(C1_B + C1_G) AS e FROM KARVO_Enrolment09 "
+        "WHERE Ac_Year = ? GROUP BY SchCd) e ON e.SchCd = k.SchCd WHERE k.Ac_Year = ?",
+        "SELECT m.SchCd, m.SchMgt, m.SchCat, b.ClRooms, e.e FROM KARVO_Master m LEFT JOIN KARVO_BldEqp b ON b.SchCd = "
+        "m.SchCd AND b.Ac_Year = m.Ac_Year LEFT JOIN (SELECT SchCd, SUM(C1_B) AS e, SUM(C8_G) AS g FROM "
+        "KARVO_Enrolment09 WHERE Ac_Year = ? GROUP BY SchCd) e ON e.SchCd = m.SchCd WHERE m.Ac_Year = ? AND "
+        "COALESCE(m.SchStatus, 1) = 0",
+    };
+    double t = 0;
+    for (const char* sql : scans) {
+        db::ResultSet rs;
+        const size_t binds = static_cast<size_t>(std::count(sql, sql + std::char_traits<char>::length(sql), '?'));
+        t += seconds([&] { tr.query(sql, db::Values(binds, db::Value(kYear)), rs); });
+    }
+    return t;
+}
+
+// tavo compile of the whole year: its time and the peak resident memory of the process (MiB).
+std::pair<double, double> wholeRun(const std::string& conn, int& exitCode) {
+    const std::string tavo =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string();
+    std::fflush(stdout);  // the child must not write this process's buffered lines again
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
+        execl(tavo.c_str(), tavo.c_str(), "compile", "--db", conn.c_str(), "--year", kYear.c_str(), "--all", "--yes",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), usage.ru_maxrss / 1024.0};
+}
+
+std::vector<std::string> districtsOf(db::Transaction& tr) {
+    db::ResultSet rs;
+    tr.query("SELECT DISTINCT DistCd FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1", {kYear}, rs);
+    std::vector<std::string> out;
+    for (const auto& r : rs.rows) out.push_back(r[0].toString());
+    return out;
+}
+
+struct Totals {
+    double whole = 0, floors = 0;
+};
+
+Totals bench(const std::string& label, const std::string& conn, int schools, bool reuse) {
+    Totals out;
+    if (!reuse) {
+        census::DemoOptions opt;
+        opt.schools = schools;
+        census::DemoSummary summary;
+        std::string message;
+        const double gen = seconds([&] {
+            if (census::createDemoDatabase(conn, opt, true, summary, message) != census::DemoResult::Created) {
+                std::fprintf(stderr, "%s: %s\n", label.c_str(), message.c_str());
+                std::exit(1);
+            }
+        });
+        std::printf("\n%s: demo census of %d schools written in %.0f s\n", label.c_str(), schools, gen);
+    }
+    db::Transaction tr;
+    if (tr.connect(db::ConnectParams{conn, {}, {}}) != 0) {
+        std::fprintf(stderr, "%s: cannot connect: %s\n", label.c_str(), tr.SQLErrText.c_str());
+        std::exit(1);
+    }
+    catalogue::createResultTables(tr);
+    for (const char* t : {"KARVO_KeyVar", "KARVO_Master", "KARVO_BldEqp", "KARVO_Teacher", "KARVO_Enrolment09",
+                          "KARVO_TotEnrolment", "KARVO_Repeaters", "KARVO_ExamResult", "KARVO_Enrolment",
+                          "KARVO_EnrolAge", "KARVO_Disability", "KARVO_Block", "KARVO_Cycle"})
+        tr.executeImmediate(std::string("ANALYZE ") + t);
+    tr.commit();
+    const std::vector<std::string> districts = districtsOf(tr);
+    std::optional<std::int64_t> blocks;
+    tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {kYear}, {&blocks});
+    std::printf("%s: %zu districts, %lld blocks of the year\n", label.c_str(), districts.size(),
+                static_cast<long long>(blocks.value_or(0)));
+
+    tr.commit();  // no snapshot of this connection outlives the run of the other process
+    int code = 0;
+    const auto [whole, mib] = wholeRun(conn, code);
+    out.whole = whole;
+
+    rt::Registry reg;
+    rt::Globals g;
+    rt::ConsoleServices ui(true);
+    rt::Context ctx{reg, g, tr, ui};
+    host::loadLibraries(reg, host::defaultLayoutRoot());
+    const bool server = tr.backend() == db::BackendKind::PostgreSQL;
+    if (server) tr.executeImmediate("SET max_parallel_workers_per_gather = 0");
+    const double school = schoolFloors(tr);
+    std::printf("%-26s %10s %10s %7s %14s %14s\n", "enrolment builder", "builder s", "floor s", "ratio",
+                "sample dist. s", "statements s");
+    double builderSum = 0, floorSum = 0;
+    for (const auto& b : enrolment::enrolmentBuilders()) {
+        const double floor = memberFloor(tr, b);
+        const double t = seconds([&] {
+            db::DurableAtEnd durable(tr);
+            for (const auto& d : districts) {
+                g.isstatcd = d;
+                builders::runCount(ctx, b, kYear);
+            }
+        });
+        // The sample district: the set-based form and the statement-by-statement reference.
+        g.isstatcd = districts.front();
+        const double sample = seconds([&] { builders::runCount(ctx, b, kYear); });
+        const double statements = seconds([&] { builders::runCount(ctx, b, kYear, builders::Mode::Statements); });
+        builderSum += t;
+        floorSum += floor;
+        std::printf("%-26s %10.3f %10.3f %7.1f %14.3f %14.3f\n", b.name.c_str(), t, floor, t / floor, sample, statements);
+    }
+    if (server) tr.executeImmediate("RESET max_parallel_workers_per_gather");
+    tr.commit();
+    out.floors = floorSum + school;
+    std::printf("%-26s %10.3f %10.3f %7.1f\n", "all enrolment builders", builderSum, floorSum, builderSum / floorSum);
+    std::printf("%s whole run (tavo compile --all --yes): %.1f s, exit %d, peak memory %.0f MiB; floors %.1f s "
+                "(school builders %.1f s); ratio %.1f (target 3)\n",
+                label.c_str(), whole, code, mib, out.floors, school, whole / out.floors);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int schools = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int pgSchools = argc > 2 ? std::atoi(argv[2]) : 50000;
+    Totals lite;
+    measure::withSqliteCensus([&](const std::string& path, bool reuse) { lite = bench("SQLite", path, schools, reuse); });
+    std::printf("SQLite whole run %.1f s (target under 60 s)\n", lite.whole);
+    if (pgSchools > 0)
+        measure::withPgSchema([&](const std::string& conn, bool reuse) {
+            const Totals server = bench("PostgreSQL", conn, pgSchools, reuse);
+            std::printf("PostgreSQL whole run %.1f s, %.1f times SQLite's (target 2)\n", server.whole,
+                        server.whole / lite.whole);
+        });
+    return 0;
+}
