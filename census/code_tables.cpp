@@ -1,5 +1,6 @@
 // The management and school-category code tables. Id 0 carries the caption for "all", which the
-// report headings show when no single code is chosen.
+// report headings show when no single code is chosen. The building's code tables (water, boundary
+// wall, status) have no such row.
 #include <string>
 
 #include "census/tables.h"
@@ -36,6 +37,29 @@ const std::vector<Code>& categoryCodes() {
     return codes;
 }
 
+const std::vector<Code>& waterCodes() {
+    static const std::vector<Code> codes = {
+        {1, "Hand Pump"}, {2, "Well"}, {3, "Tap Water"}, {4, "Others"}, {5, "None"}, {9, "No Response"},
+    };
+    return codes;
+}
+
+const std::vector<Code>& boundaryWallCodes() {
+    static const std::vector<Code> codes = {
+        {1, "Pucca"}, {2, "Pucca but Broken"}, {3, "Hedges"}, {4, "Barbed Wire Fencing"}, {5, "None"},
+        {9, "No Response"},
+    };
+    return codes;
+}
+
+const std::vector<Code>& buildingStatusCodes() {
+    static const std::vector<Code> codes = {
+        {1, "Private"}, {2, "Rented"}, {3, "Government"}, {4, "Government School in a Rent Free Building"},
+        {5, "No Building"}, {9, "No Response"},
+    };
+    return codes;
+}
+
 static int fill(db::Transaction& tr, const std::string& table, const std::string& id, const std::string& desc,
                 const std::vector<Code>& codes) {
     for (const auto& c : codes) {
@@ -51,6 +75,10 @@ static int fill(db::Transaction& tr, const std::string& table, const std::string
 
 int fillCodeTables(db::Transaction& tr) {
     if (int rc = fill(tr, "KARVO_SchMgt", "SchMgt_Id", "SchMgt_Desc", managementCodes()); rc != 0) return rc;
+    if (int rc = fill(tr, "KARVO_Water", "Water_Id", "Water_Desc", waterCodes()); rc != 0) return rc;
+    if (int rc = fill(tr, "KARVO_BndryWall", "BndryWall_Id", "BndryWall_Desc", boundaryWallCodes()); rc != 0) return rc;
+    if (int rc = fill(tr, "KARVO_BldStatus", "BldStatus_Id", "BldStatus_Desc", buildingStatusCodes()); rc != 0)
+        return rc;
     return fill(tr, "KARVO_SchCat", "SchCat_Id", "SchCat_Desc", categoryCodes());
 }
 

@@ -333,6 +333,13 @@ private:
                                         .add("BlkCd", blocks_[v.block].code)
                                         .add("CluCd", v.cluster)
                                         .add("PanCd", v.code));
+        // One panchayat for each village, named after it (no draws: the other rows keep theirs).
+        for (auto& v : villageRows_)
+            insert("KARVO_Panchayat", Row()
+                                          .add("PanCd", v.code)
+                                          .add("PanName", v.name)
+                                          .add("BlkCd", blocks_[v.block].code)
+                                          .add("DistCd", blocks_[v.block].code.substr(0, 4)));
         for (auto& s : schools_)
             insert("KARVO_School", Row()
                                        .add("SchCd", s.code)

@@ -43,6 +43,9 @@ void locations(std::vector<db::TableDef>& out) {
                         {notNull(chr("VilCd", 9)), vchr("VilName", 50), chr("BlkCd", 6), chr("CluCd", 10),
                          chr("PanCd", 9)},
                         {"VilCd"}));
+    out.push_back(plain("KARVO_Panchayat",
+                        {notNull(chr("PanCd", 9)), vchr("PanName", 50), chr("BlkCd", 6), chr("DistCd", 4)},
+                        {"PanCd"}));
     out.push_back(plain("KARVO_School",
                         {notNull(chr("SchCd", 11)), notNull(chr("SchName", 100)), chr("DistCd", 4), chr("BlkCd", 6),
                          chr("CluCd", 10), chr("VilCd", 9)},
@@ -53,6 +56,11 @@ void locations(std::vector<db::TableDef>& out) {
                         {"StatCd", "Ac_Year"}));
     out.push_back(plain("KARVO_SchMgt", {notNull(num("SchMgt_Id", 2)), vchr("SchMgt_Desc", 100)}, {"SchMgt_Id"}));
     out.push_back(plain("KARVO_SchCat", {notNull(num("SchCat_Id", 2)), vchr("SchCat_Desc", 100)}, {"SchCat_Id"}));
+    // The codes of the building's drinking water, boundary wall and status, with their texts.
+    for (const char* code : {"Water", "BndryWall", "BldStatus"}) {
+        const std::string c = code;
+        out.push_back(plain("KARVO_" + c, {notNull(num(c + "_Id", 1)), vchr(c + "_Desc", 50)}, {c + "_Id"}));
+    }
     out.push_back(plain("KARVO_TchSubTaught", {notNull(num("TchSubTaught_Id", 2)), vchr("TchSubTaught_Desc", 50)},
                         {"TchSubTaught_Id"}));
     out.push_back(plain("KARVO_EntityTableMaster", {notNull(num("Table_Id", 3)), vchr("Table_Desc", 100)},

@@ -24,5 +24,9 @@ struct Code {
 };
 const std::vector<Code>& managementCodes();
 const std::vector<Code>& categoryCodes();
+// The codes of KARVO_BldEqp's Water, BndryWall and BldStatus (9: not recorded).
+const std::vector<Code>& waterCodes();
+const std::vector<Code>& boundaryWallCodes();
+const std::vector<Code>& buildingStatusCodes();
 
 }  // namespace tavo::census

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes the block-level school layouts of layouts/blockcard/ that share the common shapes: the
-# block summary (one row per block: schools, enrolment, teachers, classrooms of the schools that
-# pass the family's test) and the distribution over eight bands of one measure per school.
+# block summary (one row per block, or per panchayat: schools, enrolment, teachers, classrooms of
+# the schools that pass the family's test), the distribution over eight bands of one measure per
+# school and the breakdown of a block's schools by a code of their building.
 # The layout files are generated: edit this script and run it from the repository root,
 #   python3 scripts/layouts/block_tables.py layouts/blockcard
 import os, re, sys
@@ -109,6 +110,31 @@ SUMMARY = {
     "schwithoutclassroom": (57, "Schools without Classroom", {"blk": f"{CLS} = 0"}),
 }
 EXTRA_ARG = {"schwithenrless50": ("TotEnr", ("blk", "blk_all")), "schwith0femtch": ("TotTch", ("blk",))}
+
+# The panchayat variants: the dispatcher passes no threshold at that level, so the enrolment
+# ceiling is 50 and the teacher floor 0; the girls' toilets are counted (null 0), the kitchen shed
+# is the midday meal's. "blk" takes the district variant's test.
+BOYS_TYPE = "k.SchType IN (1, 3)"
+PAN = {
+    "enrtch_summary": "blk", "schwithoutbldg": "blk", "schwith1classroom": "blk", "schwith1teacher": "blk",
+    "schwithptrmore100": "blk", "schwithenrless50": f"{ENR} <= 50 AND {SEC}", "schwithscrmore60": "blk",
+    "schwithwater": "blk", "schwithoutwater": "blk",
+    "schwithtoiletg": f"{nv('e.Toilet_G', 0)} > 0 AND {GIRLS_TYPE}",
+    "schwithouttoiletg": f"{nv('e.Toilet_G', 0)} = 0 AND {GIRLS_TYPE}",
+    "schwithelectricity": "blk", "schwithoutelectricity": "blk", "schwithramps": "blk", "schwithoutramps": "blk",
+    "schwithcomp": "blk", "schwithoutcomp": "blk", "schwithpground": "blk", "schwithoutpground": "blk",
+    "schwith0femtch": f"{TCH} > 0 AND COALESCE(r.Tch_F, 0) = 0", "schwithhm": "blk",
+    "schwithfurnstu": "blk", "schwithoutfurnstu": "blk", "schwithfurntch": "blk", "schwithoutfurntch": "blk",
+    "schwithkitshed": yes("KitShed", "mdm"), "schwithoutkitshed": no("KitShed", "mdm"),
+    "schwithoutteacher": "blk", "schwithoutclassroom": "blk",
+}
+SUMMARY["schwithtoiletb"] = (72, "Schools with Boys Toilet", {})
+SUMMARY["schwithouttoiletb"] = (72, "Schools without Boys Toilet", {})
+PAN["schwithtoiletb"] = f"{nv('e.ToiletB', 0)} > 0 AND {BOYS_TYPE}"
+PAN["schwithouttoiletb"] = f"{nv('e.ToiletB', 0)} = 0 AND {BOYS_TYPE}"
+for stem, pred in PAN.items():
+    preds = SUMMARY[stem][2]
+    preds["pan"] = preds["blk"] if pred == "blk" else pred
 FUNDS = ("schfundssdg", "schfundstlm")   # add the grant received and spent
 
 SUMMARY_FIGURES = [  # column, inner expression, heading, grid name
@@ -178,7 +204,7 @@ def filters(variant, alias="r"):
     c.append(f"(CAST(:TRur AS INTEGER) IS NULL OR {alias}.RurUrb = :TRur)")
     return c
 
-def inner(variant, fields, conds, master_alone=False):
+def inner(variant, fields, conds, master_alone=False, joins=()):
     """One row per school of the year in operation that passes conds."""
     if master_alone:   # the school master read alone, with its own status and codes
         src = "KARVO_Master sm"
@@ -191,25 +217,36 @@ def inner(variant, fields, conds, master_alone=False):
     src = ["KARVO_R_AnaRepByMCR r", "JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year"]
     if uses("e"): src.append("LEFT JOIN KARVO_BldEqp e ON e.SchCd = r.SchCd AND e.Ac_Year = r.Ac_Year")
     if uses("sm"): src.append("LEFT JOIN KARVO_Master sm ON sm.SchCd = r.SchCd AND sm.Ac_Year = r.Ac_Year")
+    if uses("mdm"): src.append("LEFT JOIN KARVO_MDM mdm ON mdm.SchCd = r.SchCd AND mdm.Ac_Year = r.Ac_Year")
+    src += list(joins)
     where = ["r.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + filters(variant)
     if variant != "blk_all": where.insert(1, "SUBSTR(r.SchCd, 1, 4) = :TDistCd")
-    return ("SELECT k.BlkCd, r.SchCd,\n      " + ",\n      ".join(fields) + "\n    FROM " + "\n      ".join(src)
+    lead = "k.BlkCd, k.PanCd, r.SchCd" if variant == "pan" else "k.BlkCd, r.SchCd"
+    return (f"SELECT {lead},\n      " + ",\n      ".join(fields) + "\n    FROM " + "\n      ".join(src)
             + "\n    WHERE " + "\n      AND ".join(where + conds))
 
-def outer(variant, inner_sql, figures, every_block, state=False, with_labels=True):
-    """One row per block, the inner rows summed; _blk and a listing of every block keep blocks
-    without a school at zero. state adds the state's name; with_labels the category and
-    management descriptions."""
+def outer(variant, inner_sql, figures, every_block, state=False, with_labels=True, by=()):
+    """One row per block (per panchayat in "pan"), the inner rows summed; _blk and a listing of
+    every block keep blocks without a school at zero, "pan" lists the panchayats with one. state
+    adds the state's name; with_labels the category and management descriptions; by the inner
+    columns of a further grouping level."""
     g = variant == "blk_g"
-    st = ["d.StatName"] if state else []
     descs = (["c.SchCat_Desc"] + ([] if g else ["m.SchMgt_Desc"])) if with_labels else []
-    head = ["d.DistCd", "d.DistName"] + st + ["b.BlkName", "b.BlkCd"] + descs
+    pan = variant == "pan"
+    st = ["d.StatName"] if state or pan else []
+    place = ["p.PanCd", "p.PanName"] if pan else []
+    head = ["d.DistCd", "d.DistName"] + st + ["b.BlkName", "b.BlkCd"] + place + descs + [f"s.{c}" for c in by]
     sel = ["d.DistCd District_Code", "d.DistName District_Name"] + [f"{c} State_Name" for c in st] + \
-          ["b.BlkName Blkname", "b.BlkCd Blkcd"] + descs
+          ["b.BlkName Blkname", "b.BlkCd Blkcd"] + ["p.PanCd Pancd", "p.PanName Panname"][:len(place)] + descs + \
+          [f"s.{c}" for c in by]
     sel += [f"COALESCE({e}, 0) {c}" if not e.startswith("COUNT") else f"{e} {c}" for c, e in figures]
     labels = ["JOIN KARVO_SchCat c ON c.SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0)"] if with_labels else []
     if with_labels and not g: labels.append("JOIN KARVO_SchMgt m ON m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)")
-    if variant == "blk_all" and not every_block:
+    if pan:
+        src = [f"({inner_sql}) s", "JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
+               "JOIN KARVO_District d ON d.DistCd = :TDistCd"] + labels
+        where = []
+    elif variant == "blk_all" and not every_block:
         src = [f"({inner_sql}) s", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
                "JOIN KARVO_District d ON d.DistCd = SUBSTR(s.BlkCd, 1, 4)"] + labels
         where = []
@@ -242,7 +279,11 @@ def header(variant, title, lead):
     return h
 
 def label_cells(variant):
-    # the row's label: the block (and in the all-district list its district), left of the figures
+    # the row's label: the block (and in the all-district list its district; in the panchayat
+    # list the panchayat), left of the figures
+    if variant == "pan":
+        names, heads = ["blkname", "pancd", "panname"], ["Block Name", "Panchayat Code", "Panchayat Name"]
+        return [obj(column=n) for n in names], names, heads
     cells = []
     if variant == "blk_all": cells.append(obj(column="district_name", name="distname_c"))
     cells += [obj(column="blkcd"), obj(column="blkname")]
@@ -265,22 +306,43 @@ def write(name, args, sql, columns, grid, head, detail, summary, sort, gen=GEN, 
     return name
 
 def label_columns(variant):
-    c = [("district_code", "string"), ("district_name", "string"), ("blkname", "string"), ("blkcd", "string"),
-         ("schcat_desc", "string")]
+    c = [("district_code", "string"), ("district_name", "string")] + \
+        ([("state_name", "string")] if variant == "pan" else []) + [("blkname", "string"), ("blkcd", "string")] + \
+        ([("pancd", "string"), ("panname", "string")] if variant == "pan" else []) + [("schcat_desc", "string")]
     if variant != "blk_g": c.append(("schmgt_desc", "string"))
     return c
 
 def sort_of(variant):
-    return ("district_name A, " if variant == "blk_all" else "") + "blkname A"
+    return ("district_name A, " if variant == "blk_all" else "") + "blkname A" + (", panname A" if variant == "pan" else "")
+
+# what a school contributes to a block summary
+SCHOOL_FIELDS = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(r.Enr9_B, 0) Enr9_B",
+                 "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
+                 "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
+
+def summary_headings(funds, names):
+    """The two heading lines over a block summary's figures: the groups, then the figures; the
+    label columns (names) take a blank second line."""
+    head = [obj(text="Schools", row=4, over="schools"),
+            obj(text="Enrolment Class I - VIII", row=4, over=["total_boys", "total_enrolment"]),
+            obj(text="Enrolment Class IX - XII", row=4, over=["total_boys912", "total_girls912"]),
+            obj(text="Teachers", row=4, over=["teachers_male", "total_teachers"]),
+            obj(text="Classrooms", row=4, over="total_classrooms")]
+    if funds: head.append(obj(text="Grant", row=4, over=["tot_contir", "tot_contie"]))
+    head += [obj(text="", row=5, over=n) for n in names] + [obj(text="", row=5, over="schools")]
+    head += [obj(text=t, row=5, align="right", over=c) for c, _, t in SUMMARY_FIGURES[1:10]]
+    head.append(obj(text="", row=5, over="total_classrooms"))
+    if funds:
+        head += [obj(text="Received", row=5, align="right", over="tot_contir"),
+                 obj(text="Spent", row=5, align="right", over="tot_contie")]
+    return head
 
 def summary_layout(stem, variant):
     code, title, preds = SUMMARY[stem]
     pred = preds[variant]
     extra = EXTRA_ARG.get(stem)
     extra = extra[0] if extra and variant in extra[1] else None
-    fields = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(r.Enr9_B, 0) Enr9_B",
-              "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
-              "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
+    fields = list(SCHOOL_FIELDS)
     figures = list(SUMMARY_FIGURES)
     if stem in FUNDS:
         fields += ["COALESCE(sm.Conti_R, 0) Conti_R", "COALESCE(sm.Conti_E, 0) Conti_E"]
@@ -292,20 +354,8 @@ def summary_layout(stem, variant):
     cells, names, heads = label_cells(variant)
     grid = names + [c for c, _, _ in figures]
     head = header(variant, title, names)
-    # two heading lines: the groups, then the figures
     head += [obj(text=t, row=4, over=n) for t, n in zip(heads, names)]
-    head += [obj(text="Schools", row=4, over="schools"),
-             obj(text="Enrolment Class I - VIII", row=4, over=["total_boys", "total_enrolment"]),
-             obj(text="Enrolment Class IX - XII", row=4, over=["total_boys912", "total_girls912"]),
-             obj(text="Teachers", row=4, over=["teachers_male", "total_teachers"]),
-             obj(text="Classrooms", row=4, over="total_classrooms")]
-    if stem in FUNDS: head.append(obj(text="Grant", row=4, over=["tot_contir", "tot_contie"]))
-    head += [obj(text="", row=5, over=n) for n in names] + [obj(text="", row=5, over="schools")]
-    head += [obj(text=t, row=5, align="right", over=c) for c, _, t in figures[1:10]]
-    head.append(obj(text="", row=5, over="total_classrooms"))
-    if stem in FUNDS:
-        head += [obj(text="Received", row=5, align="right", over="tot_contir"),
-                 obj(text="Spent", row=5, align="right", over="tot_contie")]
+    head += summary_headings(stem in FUNDS, names)
     detail = cells + [obj(column=c, align="right") for c, _, _ in figures]
     summary = [obj(text="All Blocks", over=[names[0], names[-1]])]
     summary += [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c, _, _ in figures]
@@ -340,10 +390,42 @@ def distribution_layout(stem, variant):
     summary += [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c, _ in figures]
     return write(name, arguments(variant), sql, cols, grid, head, detail, summary, sort_of(variant))
 
+# ---------------------------------------------------------------- code-table breakdowns
+# stem: (code, title, the building's column, heading); the column's code table is KARVO_<column>
+# with <column>_Id and <column>_Desc. A school without a building row, or whose value has no
+# code-table row, drops out.
+CODES = {
+    "schbywater": (6, "Schools by Source of Drinking Water", "Water", "Drinking Water"),
+    "schbybndrywall": (8, "Schools by Type of Boundary Wall", "BndryWall", "Boundary Wall"),
+    "schbybldstatus": (9, "Schools by Status of Building", "BldStatus", "Status of Building"),
+}
+
+def code_layout(stem, variant):
+    code, title, col, heading = CODES[stem]
+    fields = SCHOOL_FIELDS + [f"e.{col} {col}", f"ct.{col}_Desc {col}_Desc"]
+    joins = [f"JOIN KARVO_{col} ct ON ct.{col}_Id = e.{col}"]
+    sql = outer(variant, inner(variant, fields, [], joins=joins), [(c, e) for c, e, _ in SUMMARY_FIGURES], False,
+                by=(col, f"{col}_Desc"))
+    name = f"dw_rep_{stem}_{variant}"
+    value, desc = col.lower(), f"{col.lower()}_desc"
+    cols = label_columns(variant) + [(value, "number"), (desc, "string")] + [(c, "number") for c, _, _ in SUMMARY_FIGURES]
+    cells, names, heads = label_cells(variant)
+    cells.append(obj(column=desc))
+    grid = names + [desc] + [c for c, _, _ in SUMMARY_FIGURES]
+    head = header(variant, title, names)
+    head += [obj(text=t, row=4, over=n) for t, n in zip(heads + [heading], names + [desc])]
+    head += summary_headings(False, names + [desc])
+    detail = cells + [obj(column=c, align="right") for c, _, _ in SUMMARY_FIGURES]
+    summary = [obj(text="All Blocks", over=[names[0], desc])]
+    summary += [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c, _, _ in SUMMARY_FIGURES]
+    return write(name, arguments(variant), sql, cols, grid, head, detail, summary, sort_of(variant) + f", {value} A")
+
 if __name__ == "__main__":
     written = []
     for stem, (_, _, preds) in SUMMARY.items():
         for v in preds: written.append(summary_layout(stem, v))
     for stem, family in DISTRIBUTION.items():
         for v in family[2]: written.append(distribution_layout(stem, v))
+    for stem in CODES:
+        for v in BA: written.append(code_layout(stem, v))
     print(len(written), "layouts written to", OUT)

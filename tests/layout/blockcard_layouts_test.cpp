@@ -26,7 +26,8 @@ const Value null;
 const char* kFolder = TAVO_SOURCE_DIR "/layouts/blockcard";
 
 // District 2901 Alpha: blocks North (Amber, Birch and the closed Elm), South (Cedar) and Empty
-// (no school); district 2902 Beta: block East (Delta). The code tables are the census's own. Birch has no building row and no master
+// (no school); district 2902 Beta: block East (Delta). Each school has a panchayat named after it,
+// Elm that of Amber. The code tables are the census's own. Birch has no building row and no master
 // row: every facility it is tested on reads as not answered.
 void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
@@ -39,6 +40,10 @@ void fillCensus(db::Transaction& tr) {
         "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290102', 'South', '2901')",
         "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290103', 'Empty', '2901')",
         "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
+        "INSERT INTO KARVO_Panchayat (PanCd, PanName) VALUES ('290101001', 'Amber P')",
+        "INSERT INTO KARVO_Panchayat (PanCd, PanName) VALUES ('290101002', 'Birch P')",
+        "INSERT INTO KARVO_Panchayat (PanCd, PanName) VALUES ('290102001', 'Cedar P')",
+        "INSERT INTO KARVO_Panchayat (PanCd, PanName) VALUES ('290201001', 'Delta P')",
     };
     for (const char* sql : rows) test::run(tr, sql);
     struct School {
@@ -53,10 +58,10 @@ void fillCensus(db::Transaction& tr) {
         {"29020100101", "290201", 0, 1, 1, 3, 2, 1, 0, 0, 1},       // Delta
     };
     for (const auto& s : schools) {
-        test::run(tr, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, BlkCd, DistCd, SchStatus, SchType, SchMgt, SchCat) "
-                      "VALUES (?, '2012-13', ?, ?, ?, ?, ?, 1)",
-                  {Value(s.code), Value(s.block), Value(std::string(s.code, 4)), Value(s.status), Value(s.type),
-                   Value(s.mgt)});
+        test::run(tr, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, BlkCd, DistCd, PanCd, SchStatus, SchType, SchMgt, "
+                      "SchCat) VALUES (?, '2012-13', ?, ?, ?, ?, ?, ?, 1)",
+                  {Value(s.code), Value(s.block), Value(std::string(s.code, 4)), Value(std::string(s.code, 9)),
+                   Value(s.status), Value(s.type), Value(s.mgt)});
         test::run(tr, "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Enr_B, Enr_G, Tch_M, "
                       "Tch_F, Tch_Nr, Tot_Cls) VALUES (?, '2012-13', 1, ?, 1, ?, ?, ?, ?, ?, ?)",
                   {Value(s.code), Value(s.mgt), Value(s.enrB), Value(s.enrG), Value(s.tchM), Value(s.tchF),
@@ -95,6 +100,7 @@ protected:
     static ArgValues dispatcherArgs(const std::string& layout, const Value& mgt = null) {
         ArgValues a = {"2901", "2012-13", null, mgt, null};
         if (layout.ends_with("_blk_g")) a[3] = mgt.isNull() ? std::vector<Value>{Value(1), Value(2)} : std::vector<Value>{mgt};
+        if (layout.ends_with("_pan")) return a;   // no threshold at the panchayat level
         if (layout.find("enrless50") != std::string::npos) a.emplace_back(Value(50));
         if (layout.find("0femtch") != std::string::npos) a.emplace_back(Value(0));
         return a;
@@ -106,11 +112,11 @@ protected:
         EXPECT_GE(s->retrieve(args), 0) << layout << ": " << s->lastError();
         return s;
     }
-    // The figures of a column by block name, in block order ("North=2 South=1").
-    static std::string byBlock(const DataStore& s, const std::string& column) {
+    // The figures of a column by block name (or by another label column), in row order ("North=2 South=1").
+    static std::string byBlock(const DataStore& s, const std::string& column, const std::string& label = "blkname") {
         std::string out;
         for (long long r = 1; r <= s.rowCount(); ++r)
-            out += (out.empty() ? "" : " ") + s.getItem(r, "blkname").toString() + "=" + s.getItem(r, column).toString();
+            out += (out.empty() ? "" : " ") + s.getItem(r, label).toString() + "=" + s.getItem(r, column).toString();
         return out;
     }
 
@@ -128,7 +134,13 @@ TEST_P(BlockcardLayouts, EveryLayoutRetrievesWithItsDispatcherArguments) {
         const Layout& l = *s->layout();
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
         EXPECT_EQ(l.findObject("t_mgt") != nullptr, name.ends_with("_g"));
-        if (name.ends_with("_blk") || name.ends_with("_blk_g")) {
+        if (name.ends_with("_pan")) {
+            // the panchayats with a passing school, each under its block
+            for (long long r = 1; r <= s->rowCount(); ++r) {
+                EXPECT_NE(s->getItem(r, "blkname").toString(), "Empty");
+                EXPECT_FALSE(s->getItem(r, "panname").toString().empty());
+            }
+        } else if (name.ends_with("_blk") || name.ends_with("_blk_g")) {
             // every block of the district, a block without a passing school at zero
             EXPECT_EQ(byBlock(*s, "district_name"), "Empty=Alpha North=Alpha South=Alpha");
         } else {
@@ -156,6 +168,7 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
         const char* column;
         const char* figures;
         Value mgt = null;
+        const char* label = "blkname";
     } cases[] = {
         // every school in operation; the closed one never counts
         {"dw_rep_enrtch_summary_blk", "schools", "Empty=0 North=2 South=1"},
@@ -187,11 +200,21 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
         {"dw_rep_schbycls_blk", "totenr_1_20", "Empty=0 North=1 South=0"},
         {"dw_rep_schbycls_blk", "tot_enr0", "Empty=0 North=1 South=0"},
         {"dw_rep_schbyenr_blk", "totenr_141_220", "Empty=0 North=0 South=1"},
+        // one row per block and code of the building; a school without a building row drops out
+        {"dw_rep_schbywater_blk", "water_desc", "Empty= North=Hand Pump South=None"},
+        {"dw_rep_schbywater_blk", "schools", "Empty=0 North=1 South=1"},
+        {"dw_rep_schbywater_blk_all", "schools", "North=1 South=1 East=1"},
+        // panchayats with a passing school; their own tests: girls' toilets null read as 0, the
+        // enrolment ceiling 50 and the teacher floor 0 fixed
+        {"dw_rep_enrtch_summary_pan", "schools", "Amber P=1 Birch P=1 Cedar P=1", null, "panname"},
+        {"dw_rep_schwithouttoiletg_pan", "schools", "Birch P=1 Cedar P=1", null, "panname"},
+        {"dw_rep_schwithenrless50_pan", "schools", "Amber P=1 Birch P=1", null, "panname"},
+        {"dw_rep_schwith0femtch_pan", "total_teachers", "Amber P=2", null, "panname"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.column);
         auto s = retrieve(c.layout, dispatcherArgs(c.layout, c.mgt));
-        EXPECT_EQ(byBlock(*s, c.column), c.figures);
+        EXPECT_EQ(byBlock(*s, c.column, c.label), c.figures);
     }
 }
 
