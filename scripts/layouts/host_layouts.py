@@ -258,11 +258,12 @@ def age_num(a):
     return {"L5": 4, "M16": 17}.get(a, None) or int(a)
 
 def t_underover(pcts):
-    # under-age (younger than the stage's ages 6-10 or 11-13) and over-age children per stage
+    # under-age (younger than 6 in classes I-V, than 11 in VI-VIII) and over-age (older than 10,
+    # than 14) children per stage
     t = Table()
     cells, top = [], []
     for st, text, lo, hi, classes in (("p", "Primary ( Classes I - V )", 6, 10, range(1, 6)),
-                                      ("up", "Upper Primary ( Classes VI - VIII )", 11, 13, range(6, 9))):
+                                      ("up", "Upper Primary ( Classes VI - VIII )", 11, 14, range(6, 9))):
         for x, S, _ in SEXES:
             allc = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k]]
             under = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) < lo]
@@ -287,44 +288,49 @@ def t_underover(pcts):
     return t
 
 def t_flow(kind, upper):
-    # grade-wise flow rates: repeaters of the year per 100 enrolled in the grade the year before,
-    # promotion the next grade's enrolment less its repeaters per 100, dropout the rest
+    # grade-wise flow rates, a column per grade and the stage: repeaters of the year per 100
+    # enrolled in the grade the year before; promotion the next grade's enrolment less its
+    # repeaters per 100 (none for the stage's last upper-primary grade: class IX is not counted);
+    # dropout the rest, never below 0. A rate without pupils the year before is 0.
     t = Table()
-    grades = range(6, 9) if upper else range(1, 6)
-    for n in list(grades) + [max(grades) + 1]:
+    grades = list(range(6, 9) if upper else range(1, 6))
+    nxt = grades if upper else grades + [6]
+    for n in sorted(set(grades + nxt)):
         for x, S, _ in SEXES:
-            if n == 9:
-                # the enrolment view holds classes 1-8: class IX comes from the school's totals and
-                # the older secondary repeaters, of every social category
-                t.col(f"ec{n}_{x}", s(f"et.C9_Tot{S}"))
-                t.col(f"rc{n}_{x}", add(*[s(f"r9.C9{S}{w}") for w in ("FAIL", "ABS", "READ")]))
-                continue
-            t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
+            if n in grades: t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
             t.col(f"ec{n}_{x}", s(f"ec.C{n}_Tot{S}"))
             t.col(f"rc{n}_{x}", s(f"rc.C{n}_Rep_{S}"))
-    rates = {"rep": ["rep"], "prom": ["prom", "rep"], "drop": ["rep", "prom", "drop"]}[kind]
-    names = {"rep": "Repetition Rate", "prom": "Promotion Rate", "drop": "Dropout Rate"}
-    lines = []
-    for n in grades:
-        cells = []
-        for r in rates:
-            for x in ("b", "g", "t"):
-                def q_(c):
-                    return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
-                den = q_(f"ep{n}")
-                rep = f"{q_(f'rc{n}')} / {den} * 100"
-                prom = f"( {q_(f'ec{n + 1}')} - {q_(f'rc{n + 1}')} ) / {den} * 100"
-                e = {"rep": rep, "prom": prom, "drop": f"100 - {rep} - {prom}"}[r]
-                if kind == "drop" and not upper:
-                    # the primary grades' rates shown within 0 to 100
-                    if r == "drop": e = f"If( {e} < 0, 0, {e} )"
-                    if r == "prom": e = f"If( {e} > 100, 100, {e} )"
-                cells.append((f"c_{r}_{x}", e))
-        lines.append((f"Grade {ROMAN[n - 1]}", cells))
+    def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
+    def tot(prefix, ns, x): return "( " + " + ".join(T(f"{prefix}{n}", x) for n in ns) + " )"
+    def ratio(num, den): return f"If( {den} = 0, 0, {num} / {den} * 100 )"
+    cols = [(n, ROMAN[n - 1]) for n in grades] + [("tot", f"Total {ROMAN[grades[0] - 1]} - {ROMAN[grades[-1] - 1]}")]
+    def figures(prefix):
+        return [(f"c_{n}_{x}", tot(prefix, grades, x) if n == "tot" else T(f"{prefix}{n}", x)) for n, _ in cols for x in ("b", "g", "t")]
+    def rep(n, x):
+        return ratio(tot("rc", grades, x), tot("ep", grades, x)) if n == "tot" else ratio(T(f"rc{n}", x), T(f"ep{n}", x))
+    def prom(n, x):
+        if n == "tot":
+            if upper: return None
+            e = ratio(f"( {tot('ec', range(2, 7), x)} - {tot('rc', range(2, 7), x)} )", tot("ep", grades, x))
+        else:
+            if n + 1 not in nxt: return None
+            e = ratio(f"( {T(f'ec{n + 1}', x)} - {T(f'rc{n + 1}', x)} )", T(f"ep{n}", x))
+        return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
+    def drop(n, x):
+        p = prom(n, x)
+        if p is None: return None
+        e = f"100 - {rep(n, x)} - {p}"
+        return f"If( {e} < 0, 0, {e} )"
+    lines = [("Enrolment (Current Year)", figures("ec")), ("Enrolment (Previous Year)", figures("ep")),
+             ("Repeaters (Current Year)", figures("rc"))]
+    rates = [("Repetition Rate", rep)] + ([("Promotion Rate", prom)] if kind != "rep" else []) + ([("Dropout Rate", drop)] if kind == "drop" else [])
+    for text, f in rates:
+        cells = [(f"c_{n}_{x}", f(n, x)) for n, _ in cols for x in ("b", "g", "t")]
+        lines.append((text, [(c, e) for c, e in cells if e is not None]))
     t.lines = lines
-    first = lines[0][1]
-    t.heads = [[(names[r], f"c_{r}_b", f"c_{r}_t") for r in rates], sex_heads([c for c, _ in first])]
-    t.fmt = "0.00"
+    t.linefmt = {i: "0.00" for i in range(3, len(lines))}
+    t.heads = [[(f"Grade {text}" if n != "tot" else text, f"c_{n}_b", f"c_{n}_t") for n, text in cols],
+               sex_heads([c for c, _ in lines[0][1]])]
     return t
 
 def t_cohort(prev, cur, prev_text, cur_text, rates):
@@ -714,14 +720,13 @@ def rep_view(alias, year_expr, first, last):
     return (f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) {alias}"
             f" ON {alias}.SchCd = k.SchCd AND {alias}.Ac_Year = {year_expr}")
 
-def flow_joins(prev, first, last, common, cur="k.Ac_Year"):
+def flow_joins(prev, first, last, common, cur="k.Ac_Year", inner=False):
     j = [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = {cur}",
          f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :{prev}",
          rep_view("rc", cur, first, last)]
-    if last > 8:
-        j[2] = rep_view("rc", cur, first, 8)
-        j += ["LEFT JOIN KARVO_TotEnrolment et ON et.SchCd = k.SchCd AND et.Ac_Year = k.Ac_Year",
-              "LEFT JOIN KARVO_Repeaters912 r9 ON r9.SchCd = k.SchCd AND r9.Ac_Year = k.Ac_Year"]
+    if inner:
+        # a school without repeater rows of the year is left out, its enrolment with it
+        j[2] = j[2][len("LEFT "):]
     if common:
         j.insert(0, f"JOIN KARVO_KeyVar kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :{prev}")
     return j
@@ -781,15 +786,14 @@ fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "b
 FLOW_LEVELS = {"dst": "state", "allblk": "dst", "blk": "blk"}
 for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate")):
     for upper in (False, True):
-        first, last = (6, 9) if upper else (1, 6)
+        first, last = (6, 8) if upper else (1, 6)
         for common in ((False, True) if kind == "rep" else (False,)):
             fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
                 members=[(m + g, FLOW_LEVELS[m], bool(g)) for m in ("dst", "allblk", "blk") for g in ("", "_g")],
                 args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[upper],
                 subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True,
-                note=("Grade VIII promotes into class IX, counted over every social category" if upper and kind != "rep" else None),
                 table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
-                joins=flow_joins("PYear", first, last, common))
+                joins=flow_joins("PYear", first, last, common, inner=True))
 
 fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst", "dst", False), ("dst_g", "dst", True), ("allblk", "blk", False), ("allblk_g", "blk", True)],
     args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(False), joins=AGE_JOIN,
@@ -1016,8 +1020,9 @@ def layout(f, suffix, level, g):
     lines += h
     # detail and summary
     cellfmt = getattr(t, "cellfmt", {})
+    linefmt = getattr(t, "linefmt", {})
     def cell(cname, expr, r, named, band):
-        fmt = cellfmt.get(cname, t.fmt)
+        fmt = cellfmt.get(cname, linefmt.get(r, t.fmt))
         e = expr if band == "detail" else summed(expr, colnames)
         kw = dict(format=fmt, align="right")
         if band == "detail" and named:

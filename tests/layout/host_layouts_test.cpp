@@ -117,8 +117,9 @@ void fillCensus(db::Transaction& tr) {
     rep(B, 1, 3, "C1_B", 5);
     rep(B, 2, 5, "C1_B", 2);
     rep(B, 3, 1, "C1_B", 8);
+    rep(C, 1, 4, "C3_B", 1);  // Beta's flow rates need a repeaters row of the year
     school(tr, "KARVO_Repeaters", A, kY, {{"C1_FailB", 2}, {"C1_AbsG", 1}});
-    school(tr, "KARVO_EnrolAge", A, kY, {{"C1_6B", 4}, {"C1_L5B", 1}, {"C1_12B", 2}, {"C6_11G", 3}, {"C6_14G", 1}});
+    school(tr, "KARVO_EnrolAge", A, kY, {{"C1_6B", 4}, {"C1_L5B", 1}, {"C1_12B", 2}, {"C6_11G", 3}, {"C6_15G", 1}});
     put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
         {Value(A), Value(kY), 1, 1, 1, 30, 11, 1, 0, 1});
     put(tr, "KARVO_R_AnaRepByMCR", {"SchCd", "Ac_Year", "SchCat", "SchMgt", "RurUrb", "Enr_B", "Enr_G", "Tch_M", "Tch_F", "Tot_Cls"},
@@ -289,10 +290,14 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_enravginsch_dst", "Alpha", 0, "c_sall_avg", "120.50"},
         {"dw_rep_enravginsch_dst", "", 0, "c_sall_avg", "82.00"},
         // flow rates: 8 repeaters of class I of 37 enrolled the year before, 9 promoted
-        {"dw_rpt_reprate2010_allblk", "Alpha", 0, "c_rep_b", "21.62"},
-        {"dw_rpt_reprate2010_allblk", "Alpha", 0, "c_rep_g", ""},  // no girls the year before
-        {"dw_rpt_droprate2010_dst", "Lakeland", 0, "c_prom_b", "24.32"},
-        {"dw_rpt_droprate2010_dst", "Lakeland", 0, "c_drop_b", "54.05"},
+        {"dw_rpt_reprate2010_allblk", "Alpha", 1, "c_1_b", "37"},
+        {"dw_rpt_reprate2010_allblk", "Alpha", 2, "c_1_b", "8"},
+        {"dw_rpt_reprate2010_allblk", "Alpha", 3, "c_1_b", "21.62"},
+        {"dw_rpt_reprate2010_allblk", "Alpha", 3, "c_1_g", "0.00"},  // no girls the year before
+        {"dw_rpt_droprate2010_dst", "Lakeland", 4, "c_1_b", "24.32"},
+        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_b", "54.05"},
+        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_g", "100.00"},  // nobody to promote: all gone
+        {"dw_rpt_droprate2010upr_dst", "Lakeland", 3, "c_6_t", "0.00"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
         {"dw_rep_surviverate_dst", "Alpha", 0, "c5", "26.67"},
@@ -303,6 +308,7 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_enrundover_dst_p", "Alpha", 0, "c_up_over_g", "25.00"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 2, "c_tot", "11"},
+        {"dw_rep_enrbyage1to8_dst", "Alpha", 1, "c_15", "1"},
         // repeaters
         {"dw_rep_enrrptrbycls", "Alpha", 0, "c_1_b", "8"},
         {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_fail_b", "2"},
