@@ -873,6 +873,8 @@ for stem, table, title, lib in (("dw_rep_dropout", "KARVO_Dropout", "N u m b e r
     for lv in ("dst", "blk", "cls"):
         fam(stem=stem, lib="viewmaker" if lv == "dst" else "host", members=[(lv, lv, False)], args=["TYear", "EntryLevel"],
             source="area", area_table=table, title=title, no_mgt_text=(lv == "dst"), entry_level=True, no_totals=True,
+            subtitle={"dst": "( S t a t e   L e v e l )", "blk": "( D i s t r i c t   L e v e l )", "cls": "( B l o c k   L e v e l )"}[lv],
+            sort_by_name=True,
             table=(lambda table=table: t_area(lambda g, b, S: popcol(g, b, S, table))))
 fam(stem="dw_rep_population", lib="viewmaker", members=[("dst", "dst", False)], args=["TYear"], source="area", area_table="KARVO_Population", code_col="DistCd",
     coded=False, title="P o p u l a t i o n     I n f o r m a t i o n", no_mgt_text=True, no_totals=True, subtitle="(Data aggregated at District Level)",
@@ -1051,7 +1053,8 @@ def layout(f, suffix, level, g):
     if f.get("rowkey"):
         lines += ["codetables:", "  medium:", "    values:"]
         lines += [f"      - [{i + 1}, {q(m)}]" for i, m in enumerate(MEDIA)] + ["      - [98, \"No response\"]", "      - [99, \"others\"]"]
-    lines.append("sort: " + q("unitcd A" + (", medium A" if f.get("rowkey") else "") if L["unit"] else "statname A"))
+    key = "unitname A" if f.get("sort_by_name") else "unitcd A"
+    lines.append("sort: " + q(key + (", medium A" if f.get("rowkey") else "") if L["unit"] else "statname A"))
     return name, f["lib"], "\n".join(lines) + "\n"
 
 def all_layouts():
