@@ -151,6 +151,12 @@ SUMMARY_FIGURES = [  # column, inner expression, heading, grid name
     ("total_classrooms", "SUM(s.Tot_Cls)", "Classrooms"),
 ]
 FUND_FIGURES = [("tot_contir", "SUM(s.Conti_R)", "Grant\\rReceived"), ("tot_contie", "SUM(s.Conti_E)", "Grant\\rSpent")]
+# The all-district lists of the facility families of codes 17 to 19 and 25 to 34 add the
+# pre-primary teachers and pupils of the school master. The census holds no pre-primary teacher
+# count: it reads as not recorded (0).
+PRE_PRIMARY = {17, 18, 19} | set(range(25, 35))
+PP_FIELDS = ["COALESCE(CAST(NULL AS INTEGER), 0) PPTeacher", "COALESCE(sm.PPStudent, 0) PPStudent"]
+PP_FIGURES = [("ppteachers", "SUM(s.PPTeacher)", "Teachers"), ("ppstudent", "SUM(s.PPStudent)", "Pupils")]
 
 # ---------------------------------------------------------------- distribution bands
 BAND_COLS = ["tot_enr0", "totenr_1_20", "totenr_21_60", "totenr_61_100", "totenr_101_140", "totenr_141_220",
@@ -320,7 +326,7 @@ SCHOOL_FIELDS = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "CO
                  "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
                  "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
 
-def summary_headings(funds, names):
+def summary_headings(funds, names, pre_primary=False):
     """The two heading lines over a block summary's figures: the groups, then the figures; the
     label columns (names) take a blank second line."""
     head = [obj(text="Schools", row=4, over="schools"),
@@ -329,12 +335,14 @@ def summary_headings(funds, names):
             obj(text="Teachers", row=4, over=["teachers_male", "total_teachers"]),
             obj(text="Classrooms", row=4, over="total_classrooms")]
     if funds: head.append(obj(text="Grant", row=4, over=["tot_contir", "tot_contie"]))
+    if pre_primary: head.append(obj(text="Pre-Primary", row=4, over=["ppteachers", "ppstudent"]))
     head += [obj(text="", row=5, over=n) for n in names] + [obj(text="", row=5, over="schools")]
     head += [obj(text=t, row=5, align="right", over=c) for c, _, t in SUMMARY_FIGURES[1:10]]
     head.append(obj(text="", row=5, over="total_classrooms"))
     if funds:
         head += [obj(text="Received", row=5, align="right", over="tot_contir"),
                  obj(text="Spent", row=5, align="right", over="tot_contie")]
+    if pre_primary: head += [obj(text=t, row=5, align="right", over=c) for c, _, t in PP_FIGURES]
     return head
 
 def summary_layout(stem, variant):
@@ -347,6 +355,10 @@ def summary_layout(stem, variant):
     if stem in FUNDS:
         fields += ["COALESCE(sm.Conti_R, 0) Conti_R", "COALESCE(sm.Conti_E, 0) Conti_E"]
         figures += FUND_FIGURES
+    pre_primary = variant == "blk_all" and code in PRE_PRIMARY
+    if pre_primary:
+        fields += PP_FIELDS
+        figures += PP_FIGURES
     sql = outer(variant, inner(variant, fields, [pred] if pred else []), [(c, e) for c, e, _ in figures],
                 stem == "enrtch_summary")
     name = f"dw_rep_{stem}_{variant}"
@@ -355,7 +367,7 @@ def summary_layout(stem, variant):
     grid = names + [c for c, _, _ in figures]
     head = header(variant, title, names)
     head += [obj(text=t, row=4, over=n) for t, n in zip(heads, names)]
-    head += summary_headings(stem in FUNDS, names)
+    head += summary_headings(stem in FUNDS, names, pre_primary)
     detail = cells + [obj(column=c, align="right") for c, _, _ in figures]
     summary = [obj(text="All Blocks", over=[names[0], names[-1]])]
     summary += [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c, _, _ in figures]

@@ -70,7 +70,7 @@ void fillCensus(db::Transaction& tr) {
     test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water, Toilet_G) VALUES ('29010100101', '2012-13', 1, 1)");
     test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water, Toilet_G) VALUES ('29010200101', '2012-13', 5, 0)");
     test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES ('29020100101', '2012-13', 1)");
-    test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, EstdYear) VALUES ('29010100101', '2012-13', 2010)");
+    test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, EstdYear, PPStudent) VALUES ('29010100101', '2012-13', 2010, 12)");
     test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, EstdYear) VALUES ('29010200101', '2012-13', 0)");
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
 }
@@ -181,6 +181,8 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
         {"dw_rep_schwithoutwater_blk", "schools", "Empty=0 North=1 South=1"},
         {"dw_rep_schwithwater_blk", "schools", "Empty=0 North=1 South=0"},
         {"dw_rep_schwithwater_blk_all", "schools", "North=1 East=1"},
+        // the all-district facility lists add the pre-primary pupils of the passing schools
+        {"dw_rep_schwithwater_blk_all", "ppstudent", "North=12 East=0"},
         // the variants keep their own tests: "= 0" in the district, "2 or 9" over all districts
         {"dw_rep_schwithouttoiletg_blk", "schools", "Empty=0 North=0 South=1"},
         {"dw_rep_schwithouttoiletg_blk_all", "schools", "North=1"},
