@@ -2,7 +2,8 @@
 
 namespace tavo::analytical {
 
-// Registers this folder's global functions by name.
+// Registers this folder's global functions by name: none (its window, w_anareport, registers in
+// registerWindows, w_anareport.cpp).
 void registerAll(rt::Registry&) {}
 
 }  // namespace tavo::analytical

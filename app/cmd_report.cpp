@@ -1,18 +1,14 @@
 // tavo report LAYOUT --db CONN [--arg VALUE]... --save FILE [--format NAME] [--zoom N]: retrieves
 // a report layout with its arguments and saves the rows in one of the save-as formats, or renders
 // its pages to a PDF file when FILE ends in .pdf.
-#include <QApplication>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
-#include "app/progress.h"
+#include "app/save_store.h"
 #include "platform/db/schema.h"
-#include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
-#include "platform/ui/render.h"
 
 namespace tavo::app {
 
@@ -102,26 +98,8 @@ int reportRun(const ReportOptions& o) {
     long long zoom = 100;
     parseWhole(o.zoom, 1, 1000, zoom);
     const std::vector<std::string> args{o.layout};
-    const bool pdf = format.empty() && file.size() >= 4 &&
-                     (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF");
-    std::optional<layout::SaveAsType> type;
-    if (pdf) {
-        // rendered below
-    } else if (!format.empty()) {
-        type = layout::saveAsByName(format);
-        if (!type) {
-            std::cerr << "tavo report: unknown save-as format \"" << format << "\"; the formats are:";
-            for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";
-            std::cerr << "\n";
-            return kExitUsage;
-        }
-    } else {
-        type = layout::saveAsFromExtension(file);
-        if (!type) {
-            std::cerr << "tavo report: cannot tell the format from the name " << file << "; give --format NAME\n";
-            return kExitUsage;
-        }
-    }
+    const auto target = saveTarget("report", file, format);
+    if (!target) return kExitUsage;
     CliSession s(false);
     // A report only reads: the database is opened for reading only, unless it was never prepared.
     if (!s.open(conn, true)) return kExitFailure;
@@ -167,52 +145,7 @@ int reportRun(const ReportOptions& o) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
         return 1;
     }
-    if (const std::string err = layout::saveTargetProblem(store, file); !err.empty()) {
-        std::cerr << "tavo: " << err << "\n";
-        return 1;
-    }
-    if (pdf) {
-        // Fonts and charts need a Qt application; without a display it draws offscreen.
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        std::unique_ptr<QApplication> app;
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "tavo";
-            static char* argv[] = {name, nullptr};
-            app = std::make_unique<QApplication>(argc, argv);
-        }
-        ui::RenderOptions opt;
-        opt.zoom = static_cast<int>(zoom);
-        opt.preview = false;
-        try {
-            const ui::ReportDocument doc(store, opt);
-            Progress progress("Writing " + file, "pages");
-            const int pages = doc.pageCount();
-            const std::string err = ui::writePdf(doc, file, [&](int page) {
-                progress.update(page, pages);
-                return false;
-            });
-            progress.finish();
-            if (!err.empty()) {
-                std::cerr << "tavo: " << err << "\n";
-                return 1;
-            }
-            std::cout << rows << " row(s) of " << store.layout()->name << " rendered to " << file << " ("
-                      << doc.pageCount() << " page(s))\n";
-            return 0;
-        } catch (const std::exception& e) {  // an expression of the layout that cannot be evaluated
-            std::cerr << "tavo: " << store.layout()->name << " cannot be rendered: " << e.what() << "\n";
-            return 1;
-        }
-    }
-    if (const std::string err = layout::saveAs(store, file, *type); !err.empty()) {
-        std::cerr << "tavo: " << err << "\n";
-        return 1;
-    }
-    std::cout << rows << " row(s) of " << store.layout()->name << " saved to " << file << " ("
-              << layout::exporter(*type).name << ")\n";
-    return 0;
+    return saveStore(store, *target, static_cast<int>(zoom));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ const std::vector<Command>& commands() {
         {"call", "Call one global function (a builder) by name", defineCall},
         {"layouts", "List the report layouts with their arguments", defineLayouts},
         {"report", "Save a report layout's rows (PDF, spreadsheet, CSV ...)", defineReport},
+        {"anarep", "Show an analytical report as the options dialog chooses it, through its dispatcher, and save it",
+         defineAnarep},
     };
     return list;
 }

@@ -11,6 +11,7 @@ Run defineCompile(CLI::App& cmd);
 Run defineCall(CLI::App& cmd);
 Run defineSetup(CLI::App& cmd);
 Run defineReport(CLI::App& cmd);
+Run defineAnarep(CLI::App& cmd);
 Run defineLayouts(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
 

@@ -9,6 +9,7 @@ namespace tavo {
 namespace shell { void registerWindows(); }
 namespace catalogue { void registerWindows(); }
 namespace compile { void registerWindows(); }
+namespace analytical { void registerWindows(); }
 }  // namespace tavo
 
 namespace tavo::host {
@@ -17,6 +18,7 @@ void registerWindows() {
     shell::registerWindows();
     catalogue::registerWindows();
     compile::registerWindows();
+    analytical::registerWindows();
     registerMenus();
 }
 

@@ -655,6 +655,15 @@ bool splitAssignments(const std::string& s, std::vector<std::pair<std::string, s
 
 }  // namespace
 
+std::string DataStore::quoted(const std::string& v) {
+    std::string out = "'";
+    for (char c : v) {
+        if (c == '\'' || c == '~') out += '~';
+        out += c;
+    }
+    return out + "'";
+}
+
 std::string DataStore::modify(const std::string& what) {
     std::vector<std::pair<std::string, std::string>> list;
     if (!splitAssignments(what, list) || list.empty()) return "Modify: cannot read \"" + what + "\"";

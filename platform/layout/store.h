@@ -121,6 +121,8 @@ public:
     // "Layout.Print.Preview.Zoom = N", "<object>.Text = '...'", "<object>.Width = N",
     // "<object>.Visible = 0|1" (several, separated by blanks).
     std::string modify(const std::string& what);
+    // A value quoted for a Modify string: '~' escapes the quote and itself.
+    static std::string quoted(const std::string& v);
     // The same properties, and "Layout.Table.Select"; "!" for anything else.
     std::string describe(const std::string& what) const;
     std::string getSQLSelect() const { return layout_ ? layout_->sql : std::string(); }

@@ -5,13 +5,55 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/progress.h"
 #include "platform/runtime/progress_transfer.h"
 
 namespace tavo::rt {
 
-struct Globals {
+// The report selection state: what the analytical options dialog chooses and the report windows,
+// their dispatchers and the view builders read. One instance for the whole program (nothing is
+// copied per window). A value that can be null is an optional; for the filters null means all.
+// The start values are the natural ones (0, empty, false); the options dialog sets its own.
+struct ReportSelection {
+    // report and level
+    std::optional<std::int32_t> iirep_cat = 0;    // catalogue category (REP_CAT): 2 enrolment, ...
+    std::optional<std::int32_t> iilevel = 0;      // 0 state, 1 district, 2 block, 3 cluster, 4 school, ...
+    std::optional<std::int32_t> iirep_type = 0;   // 1 absolute, 2 percentage, 3 graph, 4 absolute state,
+                                                  // 5 list, 6 all blocks
+    std::optional<std::int32_t> iionlylist = 0;   // 0 after a list launch
+    std::optional<std::int32_t> iirep_class = 0;  // 1 classes 1-8, 2 classes 1-12
+    // year
+    std::optional<std::string> isyear = std::string();  // academic year, "2012-13"
+    std::optional<bool> gtimeseries = false;            // "Time Series" chosen
+    // location
+    std::optional<std::string> isdistcd = std::string();  // district code (4); null: all districts
+    std::optional<std::string> isblk = std::string();     // block code (6); "00" at state level
+    std::optional<std::string> iscls = std::string();     // cluster code (10)
+    std::optional<std::string> issch = std::string();     // school code (11)
+    // filters
+    std::optional<std::int32_t> iimgt = 0;          // school management; null: all
+    std::vector<std::int32_t> iimgt_array;          // the managements of the group, in list order
+    std::optional<bool> ggroupmgt = false;          // a management group replaces iimgt
+    std::optional<std::string> gsmgtlabel = std::string();  // the group's caption; empty: built from names
+    std::optional<std::int32_t> iimgts = 0;         // management at secondary level
+    std::optional<std::int32_t> iimgths = 0;        // management at higher secondary level
+    std::optional<std::int32_t> iicat = 0;          // school category; null: all
+    std::optional<bool> ggroupcat = false;
+    std::optional<std::int32_t> iirur = 0;          // area: 1 rural, 2 urban, 9 no response; null: all
+    std::optional<std::int32_t> iiwith = 0;         // facility: 1 available, 2 not available
+    std::optional<std::int32_t> gicaste = 0;        // 0 all, 1 general, 2 SC, 3 ST, 4 OBC, 5 Muslim
+    std::optional<std::int32_t> gitchtype = 0;      // 1 all teachers, 2 regular, 3 para only
+    std::optional<std::int32_t> gitchsubject = 0;   // subject taught id
+    std::optional<std::int32_t> gi_entrylevel = 0;  // population level: 0 district, 1 block, 2 village, 3 habitation
+    std::optional<bool> gcommon = false;            // common schools only in the flow rates
+    std::optional<std::int32_t> iientityid = 0;     // master entity (Table_Id)
+    std::optional<std::int32_t> giinfosystem = 0;   // information system
+    std::optional<std::string> gdwselstatmt;        // SELECT text of the current raw-data grid
+};
+
+struct Globals : ReportSelection {
     // ---- start-up and login ----
     std::string modname = "TAVO";           // module name, first part of message titles
     std::string sdatemodified;              // build date text
@@ -41,9 +83,7 @@ struct Globals {
         return *w_process_transfer;
     }
 
-    // ---- report selection ----
-    std::optional<std::string> isyear;
-    std::optional<std::int32_t> iilevel;
+    // ---- report selection: see ReportSelection ----
 
     // ---- builders ----
     std::int32_t pipecounter = 0;  // shown by the transfers' status line, set by the host

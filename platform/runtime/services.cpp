@@ -9,7 +9,7 @@ void ScriptedServices::expect(std::string title, int answer, std::string text) {
 }
 
 int ScriptedServices::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
-                                 int) {
+                                 int defaultButton) {
     int answer = 1;
     if (!expected_.empty() && expected_.front().title == title &&
         (expected_.front().text.empty() || expected_.front().text == text)) {
@@ -20,7 +20,7 @@ int ScriptedServices::messageBox(const std::string& title, const std::string& te
     } else {
         unexpected.push_back(title + ": " + text);
     }
-    boxes.push_back({title, text, icon, buttons, answer});
+    boxes.push_back({title, text, icon, buttons, answer, defaultButton});
     return answer;
 }
 
@@ -36,12 +36,59 @@ std::string consoleText(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// The buttons of a box by number, as the box shows them.
+std::vector<std::string> buttonNames(Buttons b) {
+    switch (b) {
+        case Buttons::OK: return {"OK"};
+        case Buttons::OKCancel: return {"OK", "Cancel"};
+        case Buttons::YesNo: return {"Yes", "No"};
+        case Buttons::YesNoCancel: return {"Yes", "No", "Cancel"};
+        case Buttons::RetryCancel: return {"Retry", "Cancel"};
+        case Buttons::AbortRetryIgnore: return {"Abort", "Retry", "Ignore"};
+    }
+    return {"OK"};
+}
+
+// Answers a question by policy and prints the answer.
+int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton) {
+    const std::vector<std::string> names = buttonNames(buttons);
+    const auto find = [&](const std::string& n) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == n) return static_cast<int>(i) + 1;
+        return 0;
+    };
+    int pick = 0;
+    std::string why;
+    if (a == ConsoleServices::Answer::Yes) {
+        pick = find("Yes") ? find("Yes") : find("OK");
+        why = "--yes";
+    } else if (a == ConsoleServices::Answer::No) {
+        pick = find("No");
+        why = "--no";
+    } else if (a == ConsoleServices::Answer::Cancel) {
+        pick = find("Cancel");
+        why = "--cancel";
+    }
+    if (!pick) {
+        // The box has no such button (or none was given): its default button answers.
+        pick = defaultButton >= 1 && defaultButton <= static_cast<int>(names.size()) ? defaultButton : 1;
+        why = a == ConsoleServices::Answer::Default ? "the default" : "the default; the box has no button for " + why;
+    }
+    std::cerr << "  -> " << names[pick - 1] << " (" << why << ")\n";
+    return pick;
+}
+
+}  // namespace
+
 int ConsoleServices::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
-                                int) {
+                                int defaultButton) {
     const bool question = buttons != Buttons::OK;
     if (icon == Icon::StopSign || icon == Icon::Exclamation) ++errors_;
     std::cerr << "[" << title << "] " << consoleText(text) << "\n";
     if (!question) return 1;
+    if (answer_ != Answer::AssumeYesOrNo) return answerQuestion(answer_, buttons, defaultButton);
     if (assumeYes_) {
         std::cerr << "  -> Yes (--yes)\n";
         return 1;

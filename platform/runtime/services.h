@@ -40,6 +40,7 @@ public:
         Icon icon;
         Buttons buttons;
         int answer;
+        int defaultButton = 1;
     };
     // Expects the next box to carry this title (and text, when given), answers `answer`.
     void expect(std::string title, int answer = 1, std::string text = {});
@@ -75,6 +76,10 @@ std::string consoleText(const std::string& text);
 class ConsoleServices : public UiServices {
 public:
     explicit ConsoleServices(bool assumeYes) : assumeYes_(assumeYes) {}
+    // How questions are answered: as --yes/--no (the constructor's choice), or each by its
+    // default button, or every one by the same button; the answer is printed after the box.
+    enum class Answer { AssumeYesOrNo, Default, Yes, No, Cancel };
+    void answerWith(Answer a) { answer_ = a; }
     int messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                    int defaultButton) override;
     void setMicroHelp(const std::string& t) override;
@@ -82,6 +87,7 @@ public:
 
 private:
     bool assumeYes_;
+    Answer answer_ = Answer::AssumeYesOrNo;
     int errors_ = 0;
 };
 

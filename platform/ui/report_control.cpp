@@ -61,16 +61,6 @@ std::function<bool(QPrinter&)>& printDialogDriver() {
     return f;
 }
 
-// Quotes a value for a Modify string: '~' escapes the quote and itself.
-std::string quoted(const std::string& v) {
-    std::string out = "'";
-    for (char c : v) {
-        if (c == '\'' || c == '~') out += '~';
-        out += c;
-    }
-    return out + "'";
-}
-
 }  // namespace
 
 void setPagerFactory(PagerFactory f) { pagerFactory() = f ? std::move(f) : defaultPager(); }
@@ -507,7 +497,7 @@ void ReportControl::requireObject(const std::string& object) const {
 
 void ReportControl::setObjectText(const std::string& object, const std::string& text) {
     requireObject(object);
-    Modify(object + ".Text = " + quoted(text));
+    Modify(object + ".Text = " + layout::DataStore::quoted(text));
 }
 
 void ReportControl::setObjectWidth(const std::string& object, int width) {

@@ -1,0 +1,78 @@
+#pragma once
+// The older enrolment dispatcher ue_view_anarep_enr of the analytical report window: for an
+// enrolment report code from 1 to 37 it rebuilds the caste-dependent views, picks one layout and
+// its positional arguments from the code and the report selection state, retrieves it into dw_1
+// and shows it in print preview (or says that no rows came).
+//
+// The choice is data: a table of leaves, each a code with its conditions on the level, report
+// type, management group, common-schools flag and the answer to the code's question, the layout
+// name (and a suffix the code appends after setting it) and the arguments in the order passed.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analytical/anareport.h"
+#include "platform/layout/store.h"
+
+namespace tavo::analytical::enr {
+
+enum class Level { L0, L1, L2, L3, Not0 };
+enum class Type { Any, Is2, Not2, Is4, Not4, Is5, Not45 };
+enum class Tri { Any, Yes, No };
+// A retrieval argument: the previous year and the cohort's earlier year are worked out per run;
+// Mgt is iimgt, MgtList the management group iimgt_array.
+enum class Arg { Year, PrevYear, EarlierYear, Dist, Blk, Cls, Cat, Mgt, MgtList, Rur, EntryLevel };
+
+struct Leaf {
+    int code;
+    Level level;
+    Type type;
+    Tri group;   // ggroupmgt
+    Tri common;  // gcommon
+    Tri answer;  // the answer to the code's question (Yes = button 1)
+    const char* layout;
+    const char* suffix;  // appended to the layout name once it is set ("_P", "_G")
+    std::vector<Arg> args;
+    std::string name() const { return std::string(layout) + suffix; }
+};
+
+// A code's question: a Yes/No box with the question icon.
+struct Question {
+    int code;
+    const char* title;
+    const char* text;
+    int defaultButton;    // 1 Yes, 2 No
+    bool stateLevelOnly;  // asked only at iilevel 0
+    bool afterLayout;     // asked once the layout name is set, before the retrieval
+};
+
+const std::vector<Leaf>& leaves();
+const std::vector<Question>& questions();
+const Question* questionFor(int code, std::optional<std::int32_t> level);
+
+// The selection that chooses a leaf; null values fail every test.
+struct Choice {
+    std::optional<std::int32_t> level, type;
+    std::optional<bool> group, common;
+    std::optional<int> answer;
+};
+// The first leaf of the code whose conditions hold; nullptr when none does.
+const Leaf* findLeaf(int code, const Choice& c);
+
+// The academic year before `year` ("2010-11" -> "2009-10", "2009-10" -> "2008-09"); null for null.
+std::optional<std::string> previousYear(const std::optional<std::string>& year);
+// The year that began four years before `year` ("2012-13" -> "2008-09"); null for null.
+std::optional<std::string> earlierYear(const std::optional<std::string>& year);
+// "All Caste", "General", "SC", "ST", "OBC", "Muslim".
+std::string casteText(std::optional<std::int32_t> caste);
+
+struct RunValues {
+    std::optional<std::string> prevYear, earlierYear;
+};
+// The leaf's arguments from the selection state, in order.
+layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const RunValues& v);
+
+// The event body.
+void ue_view_anarep_enr(AnaReport& w);
+
+}  // namespace tavo::analytical::enr

@@ -1,0 +1,62 @@
+#pragma once
+// What the report dispatchers use of a report control (`dw_1`): the layout by name, the bound
+// transaction, a retrieval with positional arguments, redraw, Modify and the texts of named
+// objects. The Qt window implements it over its report control; StoreSurface implements it over
+// a bare data store, so the command line and the tests run the same dispatchers without a display.
+#include <string>
+
+#include "platform/layout/store.h"
+#include "platform/runtime/context.h"
+
+namespace tavo::analytical {
+
+class ReportSurface {
+public:
+    virtual ~ReportSurface() = default;
+    // Sets the layout by name, without regard to case. A name no library holds is a runtime
+    // failure (rt::RuntimeFailure), as for any name that cannot be resolved.
+    virtual void setDataObject(const std::string& name) = 0;
+    virtual std::string dataObject() const = 0;
+    virtual void setTransObject(db::Transaction& t) = 0;
+    // Rows retrieved, -1 on failure (reported in a "Database Error" box). Arguments beyond those
+    // the layout declares are ignored.
+    virtual long long retrieve(const layout::ArgValues& args) = 0;
+    // No layout and no rows.
+    virtual void reset() = 0;
+    virtual void setRedraw(bool on) = 0;
+    virtual bool redraw() const = 0;
+    // "" or the error.
+    virtual std::string modify(const std::string& what) = 0;
+    // Whether the bound layout has a named object (a text such as t_mgt).
+    virtual bool hasObject(const std::string& object) const = 0;
+    // The text of a named object; a missing object is a runtime failure.
+    virtual void setObjectText(const std::string& object, const std::string& text) = 0;
+    virtual std::string objectText(const std::string& object) const = 0;
+    virtual const layout::DataStore& store() const = 0;
+};
+
+// The headless report control: a data store that finds layouts in the context's registry.
+class StoreSurface : public ReportSurface {
+public:
+    explicit StoreSurface(rt::Context& ctx) : ctx_(ctx), store_(&ctx.registry) {}
+    void setDataObject(const std::string& name) override;
+    std::string dataObject() const override { return store_.dataObject(); }
+    void setTransObject(db::Transaction& t) override { store_.setTransObject(&t); }
+    long long retrieve(const layout::ArgValues& args) override;
+    void reset() override;
+    void setRedraw(bool on) override { redraw_ = on; }
+    bool redraw() const override { return redraw_; }
+    std::string modify(const std::string& what) override { return store_.modify(what); }
+    bool hasObject(const std::string& object) const override;
+    void setObjectText(const std::string& object, const std::string& text) override;
+    std::string objectText(const std::string& object) const override;
+    const layout::DataStore& store() const override { return store_; }
+    layout::DataStore& store() { return store_; }
+
+private:
+    rt::Context& ctx_;
+    layout::DataStore store_;
+    bool redraw_ = true;
+};
+
+}  // namespace tavo::analytical

@@ -1,0 +1,192 @@
+// tavo anarep: an analytical report chosen as the options dialog chooses it. The options set the
+// report selection state as the dialog's lists and its Show button would; the report window's
+// core then opens with the report code and runs the dispatcher its post-open routine posts for
+// that category and code (or the event named by --event), answering its questions from
+// --yes/--no/--cancel or by their default buttons; what dw_1 then holds is saved or rendered.
+#include <iostream>
+#include <memory>
+
+#include "analytical/anareport.h"
+#include "analytical/launch.h"
+#include "app/cli_session.h"
+#include "app/commands.h"
+#include "app/save_store.h"
+
+namespace tavo::app {
+
+namespace {
+
+struct AnarepOptions {
+    std::string conn, file, format, event, mgtGroup, mgtLabel;
+    long long category = 0, code = 0, level = 0, type = 1, mgt = 0, schoolCat = 0, area = 0, with = 1, caste = 0,
+              tchType = 1, tchSubject = 0, entity = -1, entryLevel = 1, infoSystem = -1;
+    std::string year, district, block, cluster, school;
+    bool yes = false, no = false, cancel = false, common = false, timeSeries = false;
+};
+
+int anarepRun(const AnarepOptions& o, const CLI::App& cmd);
+
+// A list of management codes: 1,2,5.
+bool parseCodes(const std::string& text, std::vector<std::int32_t>& out) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        long long v = 0;
+        if (!parseWhole(text.substr(start, comma - start), 0, 99, v)) return false;
+        out.push_back(static_cast<std::int32_t>(v));
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+}  // namespace
+
+Run defineAnarep(CLI::App& cmd) {
+    auto o = std::make_shared<AnarepOptions>();
+    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
+    cmd.add_option("--cat", o->category,
+                   "Report category (iirep_cat): 0 comparison, 1 school, 2 enrolment, 3 teacher, 4 development "
+                   "index, 5 raw data, 6 report cards, 7 consistency checks, 8 secondary system, 9 master lists")
+        ->required()
+        ->check(wholeNumber(0, 9))
+        ->type_name("N");
+    cmd.add_option("--code", o->code, "Report code (the catalogue's REP_CODE), the window's irepcode")
+        ->required()
+        ->check(wholeNumber(0, 32767))
+        ->type_name("N");
+    cmd.add_option("--level", o->level,
+                   "Level (iilevel): 0 state, 1 district, 2 block, 3 cluster, 4 school, ... (default 0)")
+        ->check(wholeNumber(0, 10))
+        ->type_name("N");
+    cmd.add_option("--type", o->type,
+                   "Report type (iirep_type): 1 absolute, 2 percentage, 3 graph, 4 absolute state, 5 list, 6 all "
+                   "blocks (default 1)")
+        ->check(wholeNumber(1, 6))
+        ->type_name("N");
+    cmd.add_option("--year", o->year, "Academic year (isyear), such as 2012-13")
+        ->required()
+        ->check(yearForm())
+        ->type_name("Y");
+    cmd.add_flag("--time-series", o->timeSeries, "\"Time Series\" chosen in the year list (gtimeseries)");
+    cmd.add_option("--district", o->district, "District code (isdistcd), four characters")
+        ->check(districtForm())
+        ->type_name("D");
+    cmd.add_option("--block", o->block, "Block code (isblk), six characters (default 00: the state)")->type_name("B");
+    cmd.add_option("--cluster", o->cluster, "Cluster code (iscls), ten characters")->type_name("C");
+    cmd.add_option("--school", o->school, "School code (issch), eleven characters")->type_name("S");
+    auto* mgt = cmd.add_option("--mgt", o->mgt, "School management (iimgt); 0 all (default)")
+                    ->check(wholeNumber(0, 99))
+                    ->type_name("N");
+    auto* group = cmd.add_option("--mgt-group", o->mgtGroup,
+                                 "A management group in place of --mgt (ggroupmgt, iimgt_array): codes such as 1,2")
+                      ->type_name("1,2");
+    mgt->excludes(group);
+    cmd.add_option("--mgt-label", o->mgtLabel,
+                   "The group's caption in report headers (gsmgtlabel); without it the managements' names")
+        ->type_name("TEXT");
+    cmd.add_option("--cat-school", o->schoolCat, "School category (iicat); 0 all (default)")
+        ->check(wholeNumber(0, 99))
+        ->type_name("N");
+    cmd.add_option("--area", o->area, "Area (iirur): 0 all (default), 1 rural, 2 urban, 3 both, 9 no response")
+        ->check(wholeNumber(0, 9))
+        ->type_name("N");
+    cmd.add_option("--with", o->with, "Facility (iiwith): 1 available (default), 2 not available")
+        ->check(wholeNumber(1, 2))
+        ->type_name("N");
+    cmd.add_option("--caste", o->caste,
+                   "Social category (gicaste): 0 all (default), 1 general, 2 SC, 3 ST, 4 OBC, 5 Muslim")
+        ->check(wholeNumber(0, 99))
+        ->type_name("N");
+    cmd.add_option("--tch-type", o->tchType,
+                   "Teacher type (gitchtype): 1 all including para (default), 2 regular, 3 para only")
+        ->check(wholeNumber(1, 3))
+        ->type_name("N");
+    cmd.add_option("--tch-subject", o->tchSubject, "Subject taught (gitchsubject), its id")
+        ->check(wholeNumber(0, 99))
+        ->type_name("N");
+    cmd.add_option("--entity", o->entity, "Master entity (iientityid), the Table_Id of the master table")
+        ->check(wholeNumber(0, 32767))
+        ->type_name("N");
+    cmd.add_option("--entry-level", o->entryLevel,
+                   "Population data level (gi_entrylevel): 0 district, 1 block (default), 2 village, 3 habitation")
+        ->check(wholeNumber(0, 3))
+        ->type_name("N");
+    cmd.add_option("--info-system", o->infoSystem, "Information system (giinfosystem)")
+        ->check(wholeNumber(0, 9))
+        ->type_name("N");
+    cmd.add_flag("--common", o->common, "Consider only common schools in flow rates (gcommon)");
+    cmd.add_option("--event", o->event,
+                   "Run this event of the report window in place of the dispatcher the window routes to "
+                   "(e.g. ue_view_anarep_enr)")
+        ->type_name("NAME");
+    auto* yes = cmd.add_flag("--yes", o->yes, "Answer Yes to the report's questions");
+    auto* no = cmd.add_flag("--no", o->no, "Answer No to the report's questions");
+    auto* cancel = cmd.add_flag("--cancel", o->cancel,
+                                "Answer Cancel (a question without Cancel takes its default)");
+    yes->excludes(no)->excludes(cancel);
+    no->excludes(cancel);
+    cmd.footer("Without --yes, --no or --cancel each question is answered by its default button, which is printed.");
+    cmd.add_option("--save", o->file, "The file: .pdf renders the report's pages, other names save its rows")
+        ->required()
+        ->type_name("FILE");
+    cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
+        ->type_name("NAME");
+    return [o, &cmd] { return anarepRun(*o, cmd); };
+}
+
+namespace {
+
+int anarepRun(const AnarepOptions& o, const CLI::App&) {
+    const auto target = saveTarget("anarep", o.file, o.format);
+    if (!target) return kExitUsage;
+    analytical::DialogChoices c;
+    c.category = static_cast<std::int32_t>(o.category);
+    c.code = o.code;
+    c.level = static_cast<std::int32_t>(o.level);
+    c.type = static_cast<std::int32_t>(o.type);
+    c.year = o.year;
+    c.timeSeries = o.timeSeries;
+    if (!o.district.empty()) c.district = o.district;
+    if (!o.block.empty()) c.block = o.block;
+    if (!o.cluster.empty()) c.cluster = o.cluster;
+    if (!o.school.empty()) c.school = o.school;
+    c.mgt = static_cast<std::int32_t>(o.mgt);
+    if (!o.mgtGroup.empty() && !parseCodes(o.mgtGroup, c.mgtGroup))
+        return usageError("anarep", "--mgt-group takes management codes separated by commas, not \"" + o.mgtGroup + "\"");
+    c.mgtLabel = o.mgtLabel;
+    c.schoolCat = static_cast<std::int32_t>(o.schoolCat);
+    c.area = static_cast<std::int32_t>(o.area);
+    c.with = static_cast<std::int32_t>(o.with);
+    c.caste = static_cast<std::int32_t>(o.caste);
+    c.tchType = static_cast<std::int32_t>(o.tchType);
+    c.tchSubject = static_cast<std::int32_t>(o.tchSubject);
+    c.entryLevel = static_cast<std::int32_t>(o.entryLevel);
+    if (o.entity >= 0) c.entity = static_cast<std::int32_t>(o.entity);
+    if (o.infoSystem >= 0) c.infoSystem = static_cast<std::int32_t>(o.infoSystem);
+    c.common = o.common;
+
+    CliSession s(false);
+    // The dispatchers rebuild the report's views on the session's connection: it writes.
+    if (!s.open(o.conn) || !s.prepareIfNew()) return kExitFailure;
+    if (!s.knownYear(o.year)) return kExitFailure;
+    if (c.district && !s.knownDistrict(*c.district)) return kExitFailure;
+    using Answer = rt::ConsoleServices::Answer;
+    s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
+
+    analytical::launchSelection(s.g, c);
+    analytical::StoreSurface dw(s.ctx);
+    analytical::AnaWindowHost host;
+    analytical::AnaReport w(s.ctx, dw, host);
+    w.open(static_cast<double>(o.code), o.event.empty() ? "Ue_PostOpen" : o.event);
+    const bool ran = w.runPosted();
+    // The report only reads; what its views left on the connection goes with it.
+    (void)s.tran.rollback();
+    if (!ran) return kExitFailure;
+    if (host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
+    return saveStore(dw.store(), *target, dw.store().zoom());
+}
+
+}  // namespace
+
+}  // namespace tavo::app
