@@ -1,9 +1,19 @@
 #include "platform/runtime/registry.h"
+#include "views/views.h"
 
 namespace tavo::analytical {
 
-// Registers this folder's global functions by name: none (its window, w_anareport, registers in
-// registerWindows, w_anareport.cpp).
-void registerAll(rt::Registry&) {}
+// Registers this folder's functions by name (its window, w_anareport, registers in
+// registerWindows, w_anareport.cpp). wf_view_ger is the report window's function for the gross
+// enrolment ratio views: it reads only the selection state, so the view builder does its work.
+void registerAll(rt::Registry& reg) {
+    reg.addFunction(
+        "wf_view_ger",
+        [](rt::Context& c, const rt::Args& a) {
+            const std::string year = a.empty() ? c.g.isyear.value_or("") : a[0].toString();
+            return rt::Value(views::wf_view_ger(c, year, {c.g.iilevel, c.g.gicaste, c.g.gi_entrylevel}));
+        },
+        "viewdesk");
+}
 
 }  // namespace tavo::analytical
