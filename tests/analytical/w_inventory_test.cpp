@@ -1,0 +1,141 @@
+// The inventory of the older enrolment dispatcher on a compiled demo census, on every backend:
+// every leaf of codes 1 to 37 runs through the dispatcher with the selection that reaches it,
+// its layout resolves, declares no more arguments than the leaf passes, retrieves without an
+// error and renders to PDF. The test prints the leaves it covered with their row counts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+
+#include "analytical/anareport.h"
+#include "analytical/enr_dispatch.h"
+#include "catalogue/setup.h"
+#include "census/demo.h"
+#include "host/libraries.h"
+#include "platform/ui/render.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
+
+using namespace tavo;
+namespace enr = analytical::enr;
+
+namespace {
+
+// Answers the code's question with the leaf's answer and keeps every other box.
+class LeafAnswers : public rt::UiServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon, rt::Buttons buttons, int) override {
+        if (buttons == rt::Buttons::YesNo) {
+            questions++;
+            return answer;
+        }
+        if (title != analytical::kNoRowsTitle) others.push_back(title + ": " + text);
+        return 1;
+    }
+    int answer = 1, questions = 0;
+    std::vector<std::string> others;
+};
+
+const char* const kYear = "2011-12";
+
+class Inventory : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        dbx = std::make_unique<test::TestDb>(GetParam());
+        {
+            db::Transaction t;
+            dbx->connect(t);
+            census::DemoOptions opt;
+            opt.schools = 300;
+            ASSERT_EQ(census::generateDemo(t, opt), 0) << t.SQLErrText;
+        }
+        // The compilation as a user runs it (it stops at the first enrolment builder that is
+        // not part of the program yet; the tables it has filled stay).
+        for (const char* year : {"2010-11", kYear}) {
+            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", year, "--all", "--tick",
+                                          "school,grading,enrolment", "--yes"});
+            ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
+        }
+        dbx->connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+        std::optional<std::string> cls;
+        ASSERT_EQ(tran.selectInto("SELECT MIN(CluCd) FROM KARVO_Cluster WHERE SUBSTR(CluCd, 1, 6) = '230101'", {},
+                                  {&cls}),
+                  0)
+            << tran.SQLErrText;
+        cluster = cls.value_or("");
+        ASSERT_FALSE(cluster.empty());
+    }
+
+    void select(const enr::Leaf& l) {
+        g = rt::Globals{};
+        g.iirep_cat = 2;
+        g.isyear = kYear;
+        g.isdistcd = "2301";
+        g.isblk = "230101";
+        g.iscls = cluster;
+        g.iimgt.reset();
+        g.iicat.reset();
+        g.iirur.reset();
+        g.gi_entrylevel = 0;
+        g.gsmgtlabel = "";
+        g.iimgt_array = {1, 2};
+        g.iilevel = l.level == enr::Level::L1 ? 1 : l.level == enr::Level::L2 || l.level == enr::Level::Not0 ? 2
+                    : l.level == enr::Level::L3                                                               ? 3
+                                                                                                              : 0;
+        g.iirep_type = l.type == enr::Type::Is2 ? 2 : l.type == enr::Type::Is4 ? 4 : l.type == enr::Type::Is5 ? 5 : 1;
+        g.ggroupmgt = l.group == enr::Tri::Yes;
+        g.gcommon = l.common == enr::Tri::Yes;
+        ui.answer = l.answer == enr::Tri::No ? 2 : 1;
+    }
+
+    std::unique_ptr<test::TestDb> dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    LeafAnswers ui;
+    rt::Context ctx{registry, g, tran, ui};
+    std::string cluster;
+};
+
+TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
+    test::TempDir dir;
+    int withRows = 0, n = 0;
+    for (const enr::Leaf& l : enr::leaves()) {
+        SCOPED_TRACE(::testing::Message() << "code " << l.code << ": " << l.name());
+        select(l);
+        ui.others.clear();
+        analytical::StoreSurface dw(ctx);
+        analytical::AnaWindowHost host;
+        analytical::AnaReport w(ctx, dw, host);
+        w.open(l.code, "ue_view_anarep_enr");
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_TRUE(ui.others.empty()) << ui.others.front();
+        const layout::Layout* lay = dw.store().layout();
+        ASSERT_NE(lay, nullptr);
+        EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name()));
+        EXPECT_LE(lay->arguments.size(), l.args.size());
+        EXPECT_GE(w.rows, 0);
+        const std::string pdf = dir.file("leaf.pdf");
+        const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
+        EXPECT_EQ(ui::writePdf(doc, pdf), "");
+        EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+        std::cout << "  leaf " << l.code << " level " << *g.iilevel << " type " << *g.iirep_type
+                  << " group " << *g.ggroupmgt << " common " << *g.gcommon << " answer " << ui.answer << ": "
+                  << l.name() << " (" << lay->arguments.size() << " of " << l.args.size() << " arguments), "
+                  << w.rows << " row(s)\n";
+        if (w.rows > 0) ++withRows;
+        ++n;
+        (void)tran.rollback();
+    }
+    std::cout << n << " leaves, " << withRows << " with rows, on " << test::backendName(GetParam()) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Inventory, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
