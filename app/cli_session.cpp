@@ -44,7 +44,7 @@ bool CliSession::prepare() {
 
 bool CliSession::prepareIfNew() {
     const bool prepared = db::tableExists(tran, "KARVO_R_AnaRepInfo");
-    tran.commit();  // ends the read, so that nothing is left open for a read-only command
+    tran.commitOrRollback();  // ends the read, so that nothing is left open for a read-only command
     return prepared || prepare();
 }
 

@@ -108,7 +108,7 @@ int callRun(const Options& o) {
     const bool failed = !ok || s.ui.errors() > 0;
     if (failed) {
         s.tran.rollback();
-    } else if (s.tran.commit(); s.tran.SQLCode != 0) {
+    } else if (s.tran.commit() != 0) {
         std::cerr << "tavo: the work of " << name << " could not be committed: " << s.tran.SQLErrText << "\n";
         return kExitFailure;
     }

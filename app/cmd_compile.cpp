@@ -132,7 +132,8 @@ int compileRun(const Options& o) {
     }
     auto entry = [&](const std::string& code) {
         std::string name;
-        s.tran.selectInto("SELECT DISTINCT DistName FROM KARVO_District WHERE DistCd = ?", {code}, {&name});
+        // A label only: a name that cannot be read is left blank.
+        (void)s.tran.selectInto("SELECT DISTINCT DistName FROM KARVO_District WHERE DistCd = ?", {code}, {&name});
         return name + " - " + code;
     };
     if (all) {
@@ -167,7 +168,11 @@ int compileRun(const Options& o) {
                             "The data could not be marked for re-compilation.\r\n" + error, rt::Icon::StopSign);
             return 1;
         }
-        s.tran.commit();
+        if (s.tran.commit() != 0) {
+            std::cerr << "tavo: the marks could not be committed: " << s.tran.SQLErrText << "\n";
+            s.tran.rollback();
+            return kExitFailure;
+        }
         std::cout << "Marked for re-compilation: " << year << (all ? " (all districts)" : "") << "\n";
         if (!all && districts.size() == 1) {
             c.cbx_seldist = true;  // marked districts compile without the one-district question
@@ -178,8 +183,10 @@ int compileRun(const Options& o) {
     // One line per builder (the log) and one per block a builder reports.
     // On standard error the districts done of those chosen (all: the year's districts of KARVO_KeyVar).
     std::int64_t districtTotal = static_cast<std::int64_t>(districts.size());
-    if (all) s.tran.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {year},
-                               {&districtTotal});
+    // For the progress line only: a count that cannot be read leaves the number chosen.
+    if (all)
+        (void)s.tran.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_KeyVar WHERE Ac_Year = ?",
+                                {year}, {&districtTotal});
     Progress progress("Compiling " + year, "districts");
     std::int64_t districtsDone = 0;
     drv.onLog = [&](const std::string& line) {

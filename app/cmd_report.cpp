@@ -105,7 +105,7 @@ int reportRun(const ReportOptions& o) {
     if (!s.open(conn, true)) return kExitFailure;
     {
         const bool prepared = db::tableExists(s.tran, "KARVO_R_AnaRepInfo");
-        s.tran.commit();
+        s.tran.commitOrRollback();  // ends the read
         if (!prepared && (!s.reopenForWriting() || !s.prepare())) return kExitFailure;
     }
     layout::DataStore store(&s.registry);

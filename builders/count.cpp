@@ -421,8 +421,8 @@ private:
     // with the district's (not tested: null when the count fails).
     std::optional<std::int64_t> districtRowsOfYear() {
         std::optional<std::int64_t> n;
-        r.tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ? AND Ac_Year = ?",
-                        {r.district, r.year}, {&n});
+        (void)r.tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ? AND Ac_Year = ?",
+                              {r.district, r.year}, {&n});
         return n;
     }
 
@@ -523,9 +523,9 @@ private:
                     const auto& c = b.columns[i];
                     db::Values binds{g[first + i]};
                     binds.insert(binds.end(), key.begin(), key.end());
-                    r.tr.execute(update + c.column + " = " + added(c.column) + keyCondition(b), binds);
+                    const int rc = r.tr.execute(update + c.column + " = " + added(c.column) + keyCondition(b), binds);
                     if (b.updatesTested &&
-                        !r.check(c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
+                        !r.check(rc, c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
                         return false;
                 }
             } else {
@@ -537,8 +537,8 @@ private:
                     binds.push_back(g[first + i]);
                 }
                 binds.insert(binds.end(), key.begin(), key.end());
-                r.tr.execute(update + set + keyCondition(b), binds);
-                if (b.updatesTested && !r.check(b.updateTitle)) return false;
+                const int rc = r.tr.execute(update + set + keyCondition(b), binds);
+                if (b.updatesTested && !r.check(rc, b.updateTitle)) return false;
             }
         }
         return true;

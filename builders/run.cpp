@@ -73,9 +73,12 @@ rt::ProgressAr& openProgress(rt::Context& ctx) {
 std::string readStateName(db::Transaction& tr, const std::string& district, const std::string& year) {
     const std::string state = district.substr(0, 2);
     std::optional<std::string> name;
-    tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {state, year}, {&name});
-    if (!name)
-        tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ?", {state}, {&name});
+    // A name that cannot be read is empty, which the callers take as the failure it is.
+    if (tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {state, year},
+                      {&name}) != 0)
+        return "";
+    if (!name && tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ?", {state}, {&name}) != 0)
+        return "";
     return name.value_or("");
 }
 
@@ -303,7 +306,7 @@ std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std:
 
 bool Run::start(const std::string& countSql, const db::Values& binds) {
     std::optional<std::int64_t> n;
-    tr.selectInto(countSql, binds, {&n});
+    if (tr.selectInto(countSql, binds, {&n}) != 0) n.reset();  // no count: the run says so
     return start(n);
 }
 
@@ -374,9 +377,9 @@ void Run::leaveBlock() {
     ctx.ui.pumpEvents();
 }
 
-void Run::commitDeletion() {
+bool Run::commitDeletion() {
     status("Commiting");
-    tr.commitUnflushed();
+    return tr.commitUnflushed() == 0;
 }
 
 bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes, AfterDelete texts) {
@@ -384,18 +387,20 @@ bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& d
     // A deletion that fails stops the run before the commit: the old rows stay as they were.
     for (const auto& [sql, binds] : deletes)
         if (tr.execute(sql, binds) != 0) return check("Error in Declaring District Cursor");
+    bool committed = false;
     if (texts == AfterDelete::Committing) {
-        commitDeletion();
+        committed = commitDeletion();
         status("Initializing Districts");
     } else {
         if (texts == AfterDelete::DeletingAgain) status("Deleting");
-        tr.commitUnflushed();
+        committed = tr.commitUnflushed() == 0;
     }
-    return check("Error in Declaring District Cursor");
+    return committed || fail("Error in Declaring District Cursor");
 }
 
 void Run::finish() {
-    tr.commit();
+    // The builder's last rows are kept only by this commit: its failure is the builder's.
+    if (tr.commit() != 0) fail("Error in Commit");
     status("Closing Function");
 }
 

@@ -115,6 +115,8 @@ public:
     bool fail(const std::string& title, const std::string& text);
     // Fails with the title when the last statement did not succeed.
     bool check(const std::string& title) { return tr.SQLCode == 0 || fail(title); }
+    // The same for a statement's result code.
+    bool check(int rc, const std::string& title) { return rc == 0 || fail(title); }
     // A box that does not stop the run.
     void box(const std::string& title, const std::string& text);
 
@@ -129,15 +131,17 @@ public:
     void enterBlock(const Block& b, bool stateCodeOnly = false);
     // End of a block: percentage and bar.
     void leaveBlock();
-    // Commit (not tested) and "Closing Function".
     // The commit after the builder has deleted its old rows ("Commiting"). The builder's last
-    // commit makes it durable: the server need not wait for the disk twice a district.
-    void commitDeletion();
+    // commit makes it durable: the server need not wait for the disk twice a district. False when
+    // it failed.
+    [[nodiscard]] bool commitDeletion();
     // "Deleting", the builder's delete statements (sql, binds), the commit after them and
     // "Initializing Districts"; false, after the box "Error in Declaring District Cursor" and the
     // rollback, when that commit failed.
     bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes,
                        AfterDelete texts = AfterDelete::Committing);
+    // The builder's last commit and "Closing Function"; a commit that fails is the builder's
+    // failure (box "Error in Commit", rollback).
     void finish();
 
     // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.

@@ -24,7 +24,8 @@ void addColumnGroup(db::Transaction& tr, const ColumnGroup& g) {
     const auto have = db::tableColumns(tr, g.table);
     for (const auto& c : g.columns)
         if (std::find(have.begin(), have.end(), lower(c.name)) != have.end()) return;
-    for (const auto& c : g.columns) tr.execute(db::addColumnSql(g.table, c, tr.dialect()));
+    // Added at every start until it succeeds: a column that cannot be added now is tried again.
+    for (const auto& c : g.columns) (void)tr.execute(db::addColumnSql(g.table, c, tr.dialect()));
 }
 
 int createResultTables(db::Transaction& tr) {
@@ -36,7 +37,7 @@ int createResultTables(db::Transaction& tr) {
             // Public synonyms exist only on the old server; the dialect has none to run.
             if (lower(t.name).rfind("karvo_r_", 0) == 0) {
                 const std::string syn = tr.dialect().publicSynonym(t.name);
-                if (!syn.empty()) tr.executeImmediate(syn);
+                if (!syn.empty()) (void)tr.executeImmediate(syn);  // the old server's name only
             }
         }
     }

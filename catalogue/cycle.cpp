@@ -46,32 +46,43 @@ StoredCycle storedCycle(db::Transaction& tr, const std::string& statcd) {
     return {storedLimit(tr, statcd, "PrLimit", 4, 5), storedLimit(tr, statcd, "UprLimit", 7, 8)};
 }
 
-void saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c) {
-    tr.execute("UPDATE KARVO_Cycle SET PrLimit = ?, UprLimit = ? WHERE COALESCE(?, '') = '' OR StatCd = ?",
-               {c.prLimit, c.uprLimit, statcd, statcd});
-    tr.commit();
-    tr.execute(std::string("UPDATE KARVO_District SET PrLimit = ?, UprLimit = ? WHERE ") + kStateDistricts,
-               {c.prLimit, c.uprLimit, statcd, statcd});
-    tr.commit();
+bool saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c) {
+    const db::Values binds{c.prLimit, c.uprLimit, statcd, statcd};
+    for (const std::string sql :
+         {std::string("UPDATE KARVO_Cycle SET PrLimit = ?, UprLimit = ? WHERE COALESCE(?, '') = '' OR StatCd = ?"),
+          std::string("UPDATE KARVO_District SET PrLimit = ?, UprLimit = ? WHERE ") + kStateDistricts}) {
+        if (tr.execute(sql, binds) != 0 || tr.commit() != 0) {
+            const std::string error = tr.SQLErrText;
+            tr.rollback();
+            tr.SQLErrText = error;
+            return false;
+        }
+    }
+    return true;
 }
 
 void insertCycleRows(db::Transaction& tr, const std::string& year) {
     db::ResultSet states;
-    tr.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, states);
+    if (tr.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, states) != 0) return;
     for (const auto& row : states.rows) {
         const std::string st = row[0].toString();
         std::optional<std::int64_t> n;
-        tr.selectInto("SELECT COUNT(*) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {st, year}, {&n});
-        if (n.value_or(0) > 0) continue;
+        // A state whose rows cannot be counted is left as it is, rather than given a second row.
+        if (tr.selectInto("SELECT COUNT(*) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {st, year}, {&n}) != 0 ||
+            n.value_or(0) > 0)
+            continue;
         const auto pr = districtLimit(tr, st, "PrLimit", 4, 5);
         const auto upr = districtLimit(tr, st, "UprLimit", 7, 8);
         std::optional<std::string> name;
-        tr.selectInto("SELECT MAX(UPPER(TRIM(StatName))) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?", {st},
-                      {&name});
-        tr.execute("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES (?, ?, ?, ?, ?)",
-                   {st, year, name ? db::Value(*name) : db::Value(), pr.value_or(5), upr.value_or(8)});
+        // The name is a label: a failed read leaves it null.
+        (void)tr.selectInto("SELECT MAX(UPPER(TRIM(StatName))) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?",
+                            {st}, {&name});
+        // A state whose row cannot be written gets it at the next start, which runs this again.
+        (void)tr.execute(
+            "INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES (?, ?, ?, ?, ?)",
+            {st, year, name ? db::Value(*name) : db::Value(), pr.value_or(5), upr.value_or(8)});
     }
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 }  // namespace tavo::catalogue

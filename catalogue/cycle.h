@@ -27,8 +27,8 @@ struct StoredCycle {
 StoredCycle storedCycle(db::Transaction& tr, const std::string& statcd);
 
 // Writes the cycle to every KARVO_Cycle row and every district of the state, committing after
-// each table.
-void saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c);
+// each table; false (rolled back, the database's text in tr.SQLErrText) when a step fails.
+[[nodiscard]] bool saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c);
 
 // Inserts the KARVO_Cycle row of the year for each state of KARVO_District that has none, with
 // the limits most of its districts hold (a limit no district holds in range gives 5 and 8).

@@ -59,13 +59,14 @@ void createCatalogueWithOlderRows(rt::Context& ctx) {
         insertOlderMaster(tr);
     }
     // The base table with its fourteen first columns, then the cluster code for a copy without one.
-    tr.executeImmediate(db::createTableSql(firstColumns("KARVO_R_AnaRepByMCR", 14), tr.dialect()));
+    // Created when missing: an existing table fails the CREATE and is kept as it is.
+    (void)tr.executeImmediate(db::createTableSql(firstColumns("KARVO_R_AnaRepByMCR", 14), tr.dialect()));
     const auto& groups = laterColumns();
     for (const auto& g : groups)
         if (g.columns.size() == 1 && g.columns[0].name == "clucd") addColumnGroup(tr, g);
     for (const char* name : {"KARVO_R_SRepByMCR", "KARVO_R_TRepByMCR", "KARVO_R_EnrByMCR_Scr", "KARVO_R_ERepByMCR",
                              "KARVO_R_SchGrade"})
-        tr.executeImmediate(db::createTableSql(*resultTable(name), tr.dialect()));
+        (void)tr.executeImmediate(db::createTableSql(*resultTable(name), tr.dialect()));  // as above
 }
 
 }  // namespace tavo::catalogue

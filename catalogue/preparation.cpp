@@ -32,16 +32,28 @@ const Level* level(std::int64_t l) {
 }
 
 // One zero row per place of the level that has none for the year, then COMMIT. The level is a
-// constant of the statement (one of three numbers); the year is bound.
-void seedPopulation(db::Transaction& tr, const std::string& table, const std::string& year, std::int64_t l) {
+// constant of the statement (one of three numbers); the year is bound. False, rolled back, when a
+// step fails.
+bool seedPopulation(db::Transaction& tr, const std::string& table, const std::string& year, std::int64_t l) {
     const Level* lv = level(l);
     const std::string lvl = std::to_string(l);
-    tr.execute("INSERT INTO " + table + " (BVHCODE, AC_YEAR, CODEID, " + kPopulationCounts + ") SELECT DISTINCT m." +
-                   lv->code + ", ?, " + lvl + ", " + zeros(24) + " FROM " + lv->master +
-                   " m WHERE NOT EXISTS (SELECT 1 FROM " + table + " p WHERE p.BVHCode = m." + lv->code +
-                   " AND p.Ac_Year = ? AND p.CodeId = " + lvl + ")",
-               {year, year});
-    tr.commit();
+    if (tr.execute("INSERT INTO " + table + " (BVHCODE, AC_YEAR, CODEID, " + kPopulationCounts +
+                       ") SELECT DISTINCT m." + lv->code + ", ?, " + lvl + ", " + zeros(24) + " FROM " + lv->master +
+                       " m WHERE NOT EXISTS (SELECT 1 FROM " + table + " p WHERE p.BVHCode = m." + lv->code +
+                       " AND p.Ac_Year = ? AND p.CodeId = " + lvl + ")",
+                   {year, year}) != 0 ||
+        tr.commit() != 0) {
+        tr.rollback();
+        return false;
+    }
+    return true;
+}
+
+// The box of a failed step of population data entry.
+void populationFailed(rt::Context& ctx) {
+    const std::string error = ctx.tran_orcl.SQLErrText;
+    ctx.tran_orcl.rollback();
+    ctx.ui.messageBox("Reports", "The population rows could not be written.\r\n" + error, rt::Icon::StopSign);
 }
 
 }  // namespace
@@ -51,7 +63,7 @@ void insertPopulationAll(rt::Context& ctx, const std::string& year, std::int64_t
         ctx.ui.messageBox("Reports", "Population data can be entered only for District / Block / Village Level from this Module.");
         return;
     }
-    seedPopulation(ctx.tran_orcl, "KARVO_Population_All", year, l);
+    if (!seedPopulation(ctx.tran_orcl, "KARVO_Population_All", year, l)) populationFailed(ctx);
 }
 
 void insertPop4CompRate(rt::Context& ctx, const std::string& year, std::int64_t l) {
@@ -62,16 +74,19 @@ void insertPop4CompRate(rt::Context& ctx, const std::string& year, std::int64_t 
         return;
     }
     auto& tr = ctx.tran_orcl;
-    seedPopulation(tr, "KARVO_Pop4CompRate", year, l);
+    if (!seedPopulation(tr, "KARVO_Pop4CompRate", year, l)) return populationFailed(ctx);
     if (l != 0) return;
     for (int age = 6; age <= 15; ++age)
-        tr.execute("INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, GENB, GENG, SCB, SCG, "
-                   "STB, STG, OBCB, OBCG, MINB, MING, V1B, V1G, V2B, V2G, V3B, V3G) SELECT DISTINCT d.DistCd, ?, 0, 1, "
-                   "?, " + zeros(16) +
-                       " FROM KARVO_District d WHERE NOT EXISTS (SELECT 1 FROM KARVO_PopDropByAge p WHERE "
-                       "p.BVHCode = d.DistCd AND p.Ac_Year = ? AND p.CodeId = 0 AND p.EntityId = 1 AND p.AgeId = ?)",
-                   {year, age, year, age});
-    tr.commit();
+        if (tr.execute(
+                "INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, GENB, GENG, SCB, SCG, "
+                "STB, STG, OBCB, OBCG, MINB, MING, V1B, V1G, V2B, V2G, V3B, V3G) SELECT DISTINCT d.DistCd, ?, 0, 1, "
+                "?, " +
+                    zeros(16) +
+                    " FROM KARVO_District d WHERE NOT EXISTS (SELECT 1 FROM KARVO_PopDropByAge p WHERE "
+                    "p.BVHCode = d.DistCd AND p.Ac_Year = ? AND p.CodeId = 0 AND p.EntityId = 1 AND p.AgeId = ?)",
+                {year, age, year, age}) != 0)
+            return populationFailed(ctx);
+    if (tr.commit() != 0) populationFailed(ctx);
 }
 
 void processEnrMedInstr(db::Transaction& tr, const std::string& year, const std::optional<std::string>& district) {
@@ -80,22 +95,28 @@ void processEnrMedInstr(db::Transaction& tr, const std::string& year, const std:
         for (const char* s : {"_B", "_G"}) sum += std::string(sum.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + s + ", 0)";
     auto cur = tr.declare("SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_EnrMedInstr WHERE Ac_Year = ? AND "
                           "SUBSTR(SchCd, 1, 4) LIKE COALESCE(?, '') || '%'");
-    cur.open({year, district ? db::Value(*district) : db::Value()});
+    // A step that fails ends the clean-up, rolled back: the rows it leaves are removed by the next.
+    if (cur.open({year, district ? db::Value(*district) : db::Value()}) != 0) {
+        tr.rollback();
+        return;
+    }
     std::string dist;
-    while (cur.fetch({&dist}) == 0)
-        tr.execute("DELETE FROM KARVO_EnrMedInstr WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND " + sum + " = 0",
-                   {year, dist});
+    int rc = 0;
+    while (rc == 0 && cur.fetch({&dist}) == 0)
+        rc = tr.execute(
+            "DELETE FROM KARVO_EnrMedInstr WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND " + sum + " = 0",
+            {year, dist});
     cur.close();
-    tr.commit();
+    if (rc != 0 || tr.SQLCode < 0 || tr.commit() != 0) tr.rollback();
 }
 
 bool rteCompliance(db::Transaction& tr, const std::optional<std::string>& year, const std::string& code) {
-    tr.executeImmediate("Drop Table RTE_Complaint");
+    (void)tr.executeImmediate("Drop Table RTE_Complaint");  // the last run's table, when there is one
     // Year and code are carried in the DDL as literals, so both must have their form first.
     const auto y = year ? db::Dialect::quoteYear(*year) : std::nullopt;
     const auto c = code.empty() ? std::optional<std::string>("''") : db::Dialect::quoteCode(code);
     if (!y || !c) {
-        tr.commit();
+        tr.commitOrRollback();
         return false;
     }
     std::string enr;
@@ -119,7 +140,10 @@ bool rteCompliance(db::Transaction& tr, const std::optional<std::string>& year, 
            " JOIN KARVO_Teacher t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
     if (*year < "2012-13") sql += " JOIN KARVO_BldEqp09 q ON q.SchCd = k.SchCd AND q.Ac_Year = k.Ac_Year";
     sql += " WHERE k.Ac_Year = " + *y + " AND k.SchCd LIKE " + *c + " || '%' GROUP BY " + grouped;
-    tr.executeImmediate(sql);
+    if (tr.executeImmediate(sql) != 0) {
+        tr.rollback();
+        return false;
+    }
 
     // The ratio norms compare by multiplication: exact, and no division by an empty or zero count.
     const char* updates[] = {
@@ -138,8 +162,10 @@ bool rteCompliance(db::Transaction& tr, const std::optional<std::string>& year, 
         "Count_bookbank + Count_PTR + Count_SCR WHERE Ac_Year = ?",
     };
     for (const char* u : updates) {
-        tr.execute(std::string("UPDATE RTE_Complaint SET ") + u, {*year});
-        tr.commit();
+        if (tr.execute(std::string("UPDATE RTE_Complaint SET ") + u, {*year}) != 0 || tr.commit() != 0) {
+            tr.rollback();
+            return false;
+        }
     }
     return true;
 }
@@ -157,13 +183,15 @@ void schoolsByEnrolment(rt::Context& ctx, const std::string& year) {
     auto& ui = ctx.ui;
     ui.setPointer(rt::Pointer::HourGlass);
     std::optional<std::int64_t> prLimit = 5;
-    tr.selectInto("SELECT MAX(PrLimit) FROM KARVO_Cycle WHERE Ac_Year = ?", {year}, {&prLimit});
-    if (!prLimit) prLimit = 5;
+    if (tr.selectInto("SELECT MAX(PrLimit) FROM KARVO_Cycle WHERE Ac_Year = ?", {year}, {&prLimit}) != 0 || !prLimit)
+        prLimit = 5;  // the cycle of most states
     // Classes 1 to 7 are elementary where the primary stage ends with class 4.
     const std::string total = *prLimit == 4 ? "c17tot" : "c18tot";
-    tr.execute("DELETE FROM KARVO_R_SCH_ENR_WRK WHERE Ac_Year = ? AND RepId = 1", {year});
-    if (tr.commit() != 0) {
-        ui.messageBox("Error in Declaring Block Cursor", tr.SQLErrText, rt::Icon::StopSign);
+    if (tr.execute("DELETE FROM KARVO_R_SCH_ENR_WRK WHERE Ac_Year = ? AND RepId = 1", {year}) != 0 ||
+        tr.commit() != 0) {
+        const std::string error = tr.SQLErrText;
+        tr.rollback();
+        ui.messageBox("Error in Declaring Block Cursor", error, rt::Icon::StopSign);
         ui.setPointer(rt::Pointer::Arrow);
         return;
     }
@@ -173,6 +201,12 @@ void schoolsByEnrolment(rt::Context& ctx, const std::string& year) {
         ui.setPointer(rt::Pointer::Arrow);
         return;
     }
+    auto blockFailed = [&] {
+        const std::string error = tr.SQLErrText;
+        tr.rollback();
+        ui.messageBox(ctx.g.modname + "Error in School by enrolment", error, rt::Icon::StopSign);
+        ctx.g.flagerror = 1;
+    };
     for (const auto& b : blocks.rows) {
         const std::string blk = b[0].toString();
         db::ResultSet schools;
@@ -180,8 +214,7 @@ void schoolsByEnrolment(rt::Context& ctx, const std::string& year) {
                          " FROM KARVO_KeyVar k LEFT JOIN karv_vclsenr v ON v.SchCd = k.SchCd AND v.Ac_Year = k.Ac_Year "
                          "WHERE k.Ac_Year = ? AND SUBSTR(k.SchCd, 1, 6) = ?",
                      {year, blk}, schools) != 0) {
-            ui.messageBox(ctx.g.modname + "Error in School by enrolment", tr.SQLErrText, rt::Icon::StopSign);
-            ctx.g.flagerror = 1;
+            blockFailed();
             continue;
         }
         // (management, category, area) -> schools per band
@@ -195,16 +228,19 @@ void schoolsByEnrolment(rt::Context& ctx, const std::string& year) {
             db::Values v{year, blk, b[1], "", 1};
             for (auto n : day) v.emplace_back(n);
             for (auto x : {rur, mgt, cat}) v.emplace_back(x);
-            tr.execute("INSERT INTO KARVO_R_SCH_ENR_WRK (AC_YEAR, BLKCD, BLKNAME, DISTNAME, REPID, DAY1, DAY2, DAY3, "
-                       "DAY4, DAY5, DAY6, DAY7, DAY8, RUR, MGT, CAT, CHECKBIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?, ?, 1)",
-                       v);
+            if (tr.execute(
+                    "INSERT INTO KARVO_R_SCH_ENR_WRK (AC_YEAR, BLKCD, BLKNAME, DISTNAME, REPID, DAY1, DAY2, "
+                    "DAY3, DAY4, DAY5, DAY6, DAY7, DAY8, RUR, MGT, CAT, CHECKBIT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, 1)",
+                    v) != 0)
+                break;
         }
-        tr.commit();
+        // A block whose rows cannot all be written keeps none of them, and the run says so.
+        if (tr.SQLCode != 0 || tr.commit() != 0) blockFailed();
     }
-    tr.execute("UPDATE KARVO_R_SCH_ENR_WRK SET CHECKBIT = 1 WHERE CHECKBIT = 0");
-    tr.commit();
-    tr.executeImmediate("drop  view karv_vclsenrfil");
+    if (tr.execute("UPDATE KARVO_R_SCH_ENR_WRK SET CHECKBIT = 1 WHERE CHECKBIT = 0") != 0 || tr.commit() != 0)
+        blockFailed();
+    (void)tr.executeImmediate("drop  view karv_vclsenrfil");  // the compilation's view, when it is there
     ui.setPointer(rt::Pointer::Arrow);
 }
 

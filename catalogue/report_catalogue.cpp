@@ -49,12 +49,14 @@ bool byPosition(int cat) { return cat == 4 || cat == 5 || cat == 6; }
 
 void insertRow(db::Transaction& tr, const CatalogueRow& r) {
     const db::Values v{r.cat, r.code, r.category, r.title, r.desc, r.arg};
+    // No failure is looked at (report_catalogue.h): a row the table holds already keeps its values.
     if (byPosition(r.cat))
-        tr.execute("INSERT INTO KARVO_R_AnaRepInfo VALUES (?, ?, ?, ?, ?, ?)", v);
+        (void)tr.execute("INSERT INTO KARVO_R_AnaRepInfo VALUES (?, ?, ?, ?, ?, ?)", v);
     else
-        tr.execute("INSERT INTO KARVO_R_AnaRepInfo (REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, REP_ARG) "
-                   "VALUES (?, ?, ?, ?, ?, ?)",
-                   v);
+        (void)tr.execute(
+            "INSERT INTO KARVO_R_AnaRepInfo (REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, "
+            "REP_ARG) VALUES (?, ?, ?, ?, ?, ?)",
+            v);
 }
 
 void insertCategory(db::Transaction& tr, const std::vector<CatalogueRow>& rows, int cat, int maxCode = 1 << 30,
@@ -64,7 +66,8 @@ void insertCategory(db::Transaction& tr, const std::vector<CatalogueRow>& rows, 
 }
 
 void deleteCategory(db::Transaction& tr, int cat) {
-    tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT = ?", {cat});
+    // A delete that fails leaves the old rows, which the inserts then keep: the refill looks at no failure.
+    (void)tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT = ?", {cat});
 }
 
 }  // namespace
@@ -74,14 +77,14 @@ const std::vector<CatalogueRow>& olderCatalogueRows() { return sets().old; }
 
 void refillEnrolment(db::Transaction& tr) {
     deleteCategory(tr, 2);
-    tr.commit();
+    tr.commitOrRollback();
     insertCategory(tr, catalogueRows(), 2);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void refillSchool(db::Transaction& tr) {
-    tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT IN (0, 1, 4, 5, 6, 8)");
-    tr.commit();
+    (void)tr.execute("DELETE FROM KARVO_R_AnaRepInfo WHERE REP_CAT IN (0, 1, 4, 5, 6, 8)");  // as deleteCategory
+    tr.commitOrRollback();
     deleteCategory(tr, 0);
     insertCategory(tr, catalogueRows(), 0);
     deleteCategory(tr, 7);
@@ -91,43 +94,43 @@ void refillSchool(db::Transaction& tr) {
         deleteCategory(tr, cat);
         insertCategory(tr, catalogueRows(), cat);
     }
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void refillTeacher(db::Transaction& tr) {
     deleteCategory(tr, 3);
-    tr.commit();
+    tr.commitOrRollback();
     insertCategory(tr, catalogueRows(), 3);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void refillMaster(db::Transaction& tr) {
     // No delete: rows already stored keep their values, only missing ones come back.
     insertCategory(tr, catalogueRows(), 9);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void insertOlderSchool(db::Transaction& tr) {
     insertCategory(tr, olderCatalogueRows(), 0);
     insertCategory(tr, olderCatalogueRows(), 1, 58);
-    tr.commit();
+    tr.commitOrRollback();
     insertCategory(tr, olderCatalogueRows(), 1, 1 << 30, 59);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void insertOlderEnrolment(db::Transaction& tr) {
     insertCategory(tr, olderCatalogueRows(), 2);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void insertOlderTeacher(db::Transaction& tr) {
     insertCategory(tr, olderCatalogueRows(), 3);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 void insertOlderMaster(db::Transaction& tr) {
     insertCategory(tr, olderCatalogueRows(), 9);
-    tr.commit();
+    tr.commitOrRollback();
 }
 
 }  // namespace tavo::catalogue

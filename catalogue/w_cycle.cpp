@@ -70,7 +70,13 @@ void w_cycle::cb_ok_clicked() {
     Cycle c;
     c.prLimit = ddlb_pr->currentText().trimmed() == "Four Year" ? 4 : 5;
     c.uprLimit = ddlb_upr->currentText().trimmed() == "Seven Year" ? 7 : 8;
-    saveCycle(ctx().tran_orcl, stateCode(), c);
+    if (!saveCycle(ctx().tran_orcl, stateCode(), c)) {
+        // The window stays open, so that the choice can be saved again.
+        ctx().ui.messageBox(ctx().g.modname + " - State Education cycle",
+                            "The Education Cycle could not be updated.\r\n" + ctx().tran_orcl.SQLErrText,
+                            rt::Icon::StopSign);
+        return;
+    }
     close();
 }
 

@@ -65,7 +65,11 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
                 return DemoResult::Failed;
             }
         }
-        tr.commit();
+        if (tr.commit() != 0) {
+            message = "cannot drop the census tables: " + tr.SQLErrText;
+            tr.rollback();
+            return DemoResult::Failed;
+        }
     }
     if (generateDemo(tr, opt, &summary) != 0) {
         message = "writing the demo census failed: " + tr.SQLErrText;

@@ -53,20 +53,24 @@ CompileLock::Result CompileLock::take(db::Transaction& tran, std::string& messag
         }
         if (got != 1) {
             // The holder's session carries its description in its application name.
+            // The description only names the holder: without it the box still says a run is on.
             std::string app;
-            tran.selectInto(std::string("SELECT MAX(a.application_name) FROM pg_locks l JOIN pg_stat_activity a "
-                                        "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
-                                        "l.objsubid = 2 AND l.classid = 1952544367 AND "
-                                        "l.objid = (hashtext(current_schema())::bigint & 4294967295)::oid"),
-                            {}, {&app});
+            (void)tran.selectInto(std::string("SELECT MAX(a.application_name) FROM pg_locks l JOIN pg_stat_activity a "
+                                              "ON a.pid = l.pid WHERE l.locktype = 'advisory' AND l.granted AND "
+                                              "l.objsubid = 2 AND l.classid = 1952544367 AND "
+                                              "l.objid = (hashtext(current_schema())::bigint & 4294967295)::oid"),
+                                  {}, {&app});
             tran.rollback();
             message = busyText(app.rfind(kPgTag, 0) == 0 ? app.substr(std::strlen(kPgTag)) : std::string());
             return Result::Busy;
         }
         tran_ = &tran;
-        // Set in a transaction of its own so that no later rollback takes it back.
-        tran.selectInto("SELECT set_config('application_name', ?, false)", {kPgTag + compileHolderText()}, {});
-        tran.commit();
+        // Set in a transaction of its own so that no later rollback takes it back. The name only
+        // describes the holder to a refused run: the lock holds without it.
+        if (tran.selectInto("SELECT set_config('application_name', ?, false)", {kPgTag + compileHolderText()}, {}) !=
+                0 ||
+            tran.commit() != 0)
+            tran.rollback();
         return Result::Taken;
     }
     if (tran.backend() != db::BackendKind::SQLite) return Result::Taken;
@@ -120,9 +124,11 @@ void CompileLock::release() {
         db::Transaction& t = *tran_;
         tran_ = nullptr;
         if (t.isConnected()) {
-            t.selectInto(std::string("SELECT CASE WHEN pg_advisory_unlock(") + kPgKey + ") THEN 1 ELSE 0 END", {}, {});
+            // A session that cannot unlock has lost its connection, and with it the lock.
+            (void)t.selectInto(std::string("SELECT CASE WHEN pg_advisory_unlock(") + kPgKey + ") THEN 1 ELSE 0 END", {},
+                               {});
             // Left to the next commit: the name only matters while the lock is held.
-            t.selectInto("SELECT set_config('application_name', '', false)", {}, {});
+            (void)t.selectInto("SELECT set_config('application_name', '', false)", {}, {});
         }
     }
     if (fd_ >= 0) {

@@ -88,7 +88,8 @@ CompileDriver::CompileDriver(rt::Context& ctx) : ctx_(ctx) {
     ue_compile_drc = [this] { compileDistrictCards(); };
     processDate = [this] {
         std::string now;
-        ctx_.tran_orcl.selectInto("SELECT " + ctx_.tran_orcl.dialect().currentTimestamp(), {}, {&now});
+        // A date for the run's texts only: a failed read leaves it blank.
+        (void)ctx_.tran_orcl.selectInto("SELECT " + ctx_.tran_orcl.dialect().currentTimestamp(), {}, {&now});
         return now.substr(0, 19);
     };
 }
@@ -187,7 +188,9 @@ void CompileDriver::ddlb_stat_selectionchanged() {
 
 std::string CompileDriver::districtName(const std::string& code) {
     std::string name;
-    ctx_.tran_orcl.selectInto("SELECT DISTINCT DistName FROM KARVO_District WHERE DistCd = ?", {code}, {&name});
+    // A name for the texts only: a failed read leaves it blank, and the district's own statements
+    // report the failure.
+    (void)ctx_.tran_orcl.selectInto("SELECT DISTINCT DistName FROM KARVO_District WHERE DistCd = ?", {code}, {&name});
     return name;
 }
 

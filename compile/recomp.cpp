@@ -8,7 +8,8 @@ constexpr const char* kChoicePrefix = "recompile:";
 
 std::int64_t keyVarRows(db::Transaction& tr, const std::string& year) {
     std::int64_t n = 0;
-    tr.selectInto("SELECT COUNT(*) FROM KARVO_KeyVar WHERE Ac_Year = ?", {year}, {&n});
+    // A count that cannot be read is none: the callers then stop as for a year without schools.
+    if (tr.selectInto("SELECT COUNT(*) FROM KARVO_KeyVar WHERE Ac_Year = ?", {year}, {&n}) != 0) return 0;
     return n;
 }
 

@@ -132,9 +132,10 @@ void rollbackSegmentForSchoolRun(db::Transaction& tr, rt::Globals& g) {
     std::string cmdline = std::string("Create Public Rollback Segment ") + "NXR01 " + " Storage ( Initial  51200K " +
                           " Next 51200K" + " Optimal 102400K " + " MinExtents 2 " + "  MAXEXTENTS UNLIMITED" + " )";
     if (tr.executeImmediate(cmdline) != 0) g.flagroll = 1;
-    tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 " + " Storage (" + " Next 51200K" +
-                        " Optimal 51200K )");
-    tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 ONLINE ");
+    // Answered with success here; on the old server a failure of these two was passed over.
+    (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 " + " Storage (" + " Next 51200K" +
+                              " Optimal 51200K )");
+    (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 ONLINE ");
 }
 
 // Re-enables "Proceed" and "&Close" when a run ends, also when a runtime failure ends it.
@@ -182,15 +183,17 @@ bool CompileDriver::writeProcessRecord(int processId, const std::string& tyear, 
     // The moment of the run to the second, on the 24-hour clock.
     const std::string p_date = processDate();
     std::int64_t process_exist = 0;
-    tr.selectInto("SELECT COUNT(*) FROM KARVO_R_Process WHERE Process_Id = ? AND Ac_Year = ?",
-                  {std::int64_t{processId}, tyear}, {&process_exist});
-    if (process_exist == 0)
-        tr.execute("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES (?, ?, ?, 0)",
-                   {std::int64_t{processId}, tyear, p_date});
-    else
-        tr.execute("UPDATE KARVO_R_Process SET Process_Date = ?, Data_Modified = 0 WHERE Process_Id = ? AND Ac_Year = ?",
-                   {p_date, std::int64_t{processId}, tyear});
-    if (tr.SQLCode != 0) {
+    int rc = tr.selectInto("SELECT COUNT(*) FROM KARVO_R_Process WHERE Process_Id = ? AND Ac_Year = ?",
+                           {std::int64_t{processId}, tyear}, {&process_exist});
+    if (rc == 0 && process_exist == 0)
+        rc = tr.execute(
+            "INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES (?, ?, ?, 0)",
+            {std::int64_t{processId}, tyear, p_date});
+    else if (rc == 0)
+        rc = tr.execute(
+            "UPDATE KARVO_R_Process SET Process_Date = ?, Data_Modified = 0 WHERE Process_Id = ? AND Ac_Year = ?",
+            {p_date, std::int64_t{processId}, tyear});
+    if (rc != 0) {
         ctx_.ui.messageBox(errorTitle, errorPrefix + tr.SQLErrText, rt::Icon::StopSign);
         return false;
     }
@@ -199,7 +202,8 @@ bool CompileDriver::writeProcessRecord(int processId, const std::string& tyear, 
 
 void CompileDriver::w_create_view(const std::string& tac_year) {
     db::Transaction& tr = ctx_.tran_orcl;
-    tr.executeImmediate(tr.dialect().dropViewIfExists("karv_vclsenrfil"));
+    // Dropped if it exists; a view that cannot be dropped fails its replacement below.
+    (void)tr.executeImmediate(tr.dialect().dropViewIfExists("karv_vclsenrfil"));
     // The year is baked into the view: only a year of the form NNNN-NN is written into it.
     const auto year = db::Dialect::quoteYear(tac_year);
     if (!year) return;
@@ -219,13 +223,14 @@ void CompileDriver::w_create_view(const std::string& tac_year) {
     for (int n = 1; n <= 8; ++n) sel += ", " + cls(n, n) + " AS c" + std::to_string(n) + "tot";
     sel += ", " + cls(1, 5) + " AS c15tot, " + cls(6, 8) + " AS c68tot, " + cls(1, 4) + " AS c14tot, " + cls(5, 7) +
            " AS c57tot, " + cls(1, 8) + " AS c18tot, " + cls(1, 7) + " AS c17tot";
-    sel += " FROM KARVO_TotEnrolment t, KARVO_KeyVar k WHERE t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year AND "
-           "k.Checkbit = 0 AND k.Ac_Year = " +
-           *year;
-    tr.executeImmediate(tr.dialect().createOrReplaceView("karv_vclsenrfil", sel, false));
+    sel +=
+        " FROM KARVO_TotEnrolment t, KARVO_KeyVar k WHERE t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year AND "
+        "k.Checkbit = 0 AND k.Ac_Year = " +
+        *year;
     // Views are created inside the transaction on our backends: kept at once, as the DDL of the
-    // old server was.
-    tr.commit();
+    // old server was. Without the view, the builders that read it fail and are listed as failed.
+    if (tr.executeImmediate(tr.dialect().createOrReplaceView("karv_vclsenrfil", sel, false)) != 0 || tr.commit() != 0)
+        tr.rollback();
 }
 
 bool CompileDriver::recompileMarks() {
@@ -261,7 +266,11 @@ bool CompileDriver::recompileMarks() {
         ok = markForRecompile(ctx_.tran_orcl, tyear, districts, error);
     }
     if (onProcessPopup) onProcessPopup(false);
-    if (ok) ctx_.tran_orcl.commit();
+    if (ok && ctx_.tran_orcl.commit() != 0) {
+        ok = false;
+        error = ctx_.tran_orcl.SQLErrText;
+        ctx_.tran_orcl.rollback();
+    }
     ctx_.ui.setPointer(rt::Pointer::Arrow);
     if (!ok)
         ctx_.ui.messageBox(ctx_.g.modname + " - School reports re-compilation",
@@ -304,13 +313,11 @@ bool CompileDriver::truncateTables() {
                           (s.when == 3 && c.cbx_anatch);
         if (!tick) continue;
         // Each table is emptied for good on its own, as the server's truncation did.
-        if (tr.executeImmediate(tr.dialect().truncate(s.table)) != 0) {
+        if (tr.executeImmediate(tr.dialect().truncate(s.table)) != 0 || tr.commit() != 0) {
             const std::string err = tr.SQLErrText;
             tr.rollback();
             ctx_.ui.messageBox(std::string("Error in ") + s.statement, err);
             chkbit = 1;
-        } else {
-            tr.commit();
         }
     }
     if (chkbit == 1) ctx_.ui.messageBox("Reports", "Refreshing of Analytical Report Tables Over with errors.");
@@ -325,8 +332,11 @@ void CompileDriver::compileSchoolReports() {
     const std::string tyear = c.lb_year;
     if (!confirmYear(tyear)) return;
     std::int64_t tcount = 0;
-    tr.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_KeyVar WHERE Checkbit = 0 AND Ac_Year = ?", {tyear},
-                  {&tcount});
+    if (tr.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_KeyVar WHERE Checkbit = 0 AND Ac_Year = ?", {tyear},
+                      {&tcount}) != 0) {
+        dbFailed("The districts to compile could not be read.");
+        return;
+    }
     if (tcount == 0) {
         ctx_.ui.messageBox(kSchoolTitle, "The data is already compiled for the year : '" + tyear + "'!");
         return;
@@ -351,16 +361,22 @@ void CompileDriver::compileSchoolReports() {
         }
 
         // Only a run whose builders all completed marks the district compiled and records itself.
-        const bool ok = failures_.empty();
+        bool ok = failures_.empty();
         if (ok) {
             const std::string tstatcd = entryCode(c.ddlb_stat);
             ctx_.g.flagerror = 0;
-            if (tr.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?", {tyear, tstatcd}) != 0)
+            // A mark or a record that cannot be written or committed is a failure of the run.
+            if (tr.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?", {tyear, tstatcd}) !=
+                    0 ||
+                tr.commit() != 0) {
                 ctx_.ui.messageBox(kSchoolTitle, tr.SQLErrText, rt::Icon::StopSign);
-            tr.commit();
-            if (!writeProcessRecord(1, tyear, "Compilation Process Update Error", ""))
+                tr.rollback();
+                failures_.push_back({tstatcd, "Checkbit"});
+            } else if (!writeProcessRecord(1, tyear, "Compilation Process Update Error", "") || tr.commit() != 0) {
+                tr.rollback();
                 failures_.push_back({"", "KARVO_R_Process"});
-            tr.commit();
+            }
+            ok = failures_.empty();
         }
         end_time = clock();
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end_time - start_time) + " Secs";
@@ -391,8 +407,9 @@ void CompileDriver::compileVillageData() {
         std::string cmdline = std::string("Create Public Rollback Segment ") + "NXR01 " + " Storage ( Initial  57344K " +
                               " Next 57344K" + " MinExtents 2 " + "  MAXEXTENTS UNLIMITED" + " )";
         if (tr.executeImmediate(cmdline) != 0) ctx_.g.flagroll = 1;
-        tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 ONLINE ");
-        tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
+        // Answered with success here; on the old server a failure of these was passed over.
+        (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 ONLINE ");
+        (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
 
         sync.st_1 = "Compiling village data for reports";
         const std::int64_t start = clock();
@@ -403,18 +420,16 @@ void CompileDriver::compileVillageData() {
             for (const char* line : s.logged) log(line);
             for (int k = 0; k < s.weightAfter; ++k) wf_updatedisplay(kVillageWeight);
         }
-        tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
-        tr.executeImmediate(std::string("DROP Public Rollback Segment ") + "NXR01 ");
+        (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
+        (void)tr.executeImmediate(std::string("DROP Public Rollback Segment ") + "NXR01 ");
 
         // Only a run whose builders all completed records itself.
-        const bool ok = failures_.empty();
-        if (ok) {
-            if (writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ")) {
-                tr.commit();
-            } else {
-                tr.rollback();  // nothing half-done stays pending on the shared transaction
-                failures_.push_back({"", "KARVO_R_Process"});
-            }
+        bool ok = failures_.empty();
+        if (ok &&
+            (!writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ") || tr.commit() != 0)) {
+            tr.rollback();  // nothing half-done stays pending on the shared transaction
+            failures_.push_back({"", "KARVO_R_Process"});
+            ok = false;
         }
         const std::int64_t end = clock();
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end - start) + " Secs";

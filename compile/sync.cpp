@@ -133,7 +133,7 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
             failure = tr.SQLErrText;
         }
     };
-    tr.execute(mediumZero, yearLike);
+    run(mediumZero);
 
     if (v.cbx_harmonize) {
         v.st_1_visible = true;
@@ -175,7 +175,13 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
 
     // The medium-0 delete is committed before the second connection opens (the pipeline's first
     // commit would end it anyway), so that the two connections never wait on each other's locks.
-    if (!v.cbx_harmonize) tr.commit();
+    if (!v.cbx_harmonize && (!ok || tr.commit() != 0)) {
+        if (ok) failure = tr.SQLErrText;
+        tr.rollback();
+        ctx.ui.messageBox("Synchronize database", "The database could not be synchronized.\n" + failure,
+                          rt::Icon::StopSign);
+        return false;
+    }
 
     ctx.ui.setMicroHelp("Creating Transaction From Karvo_Master...");
     db::Transaction tran_sorcl;
@@ -199,20 +205,22 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
         // finds the table.
         // The master's pipeline left a read open on this connection; on SQLite a read that
         // started before the other connection's writes cannot turn into a write, so it ends first.
-        tran_sorcl.commit();
-        if (db::createTableIfMissing(tran_sorcl, teacherRteTable()) == 0)
-            tran_sorcl.commit();
-        else
+        // A table that cannot be made fails the pipeline below, which says so.
+        if (tran_sorcl.commit() != 0 || db::createTableIfMissing(tran_sorcl, teacherRteTable()) != 0 ||
+            tran_sorcl.commit() != 0)
             tran_sorcl.rollback();
         i_pipe.DataObject = "p_karvo_teacher_rte";
         // Teachers are removed only when every row was copied, and only in the district asked for:
         // rows left in the table by runs of other districts do not remove teachers there.
         if (startPipe(ctx, v, i_pipe, tran_sorcl, args)) {
-            tran_sorcl.commit();  // ends the pipeline's read, so the delete sees the copied rows
-            const int rc = tran_sorcl.execute(
-                "DELETE FROM KARVO_Teacher WHERE Ac_Year = :tyear AND Category = 5 AND SchCd LIKE :dist AND SchCd IN "
-                "(SELECT DISTINCT SchCd FROM KARVO_Teacher_RTE WHERE Ac_Year = :tyear AND Category = 5)",
-                yearLike);
+            // The commit ends the pipeline's read, so that the delete sees the copied rows.
+            const int rc = tran_sorcl.commit() != 0
+                               ? -1
+                               : tran_sorcl.execute(
+                                     "DELETE FROM KARVO_Teacher WHERE Ac_Year = :tyear AND Category = 5 "
+                                     "AND SchCd LIKE :dist AND SchCd IN (SELECT DISTINCT SchCd FROM "
+                                     "KARVO_Teacher_RTE WHERE Ac_Year = :tyear AND Category = 5)",
+                                     yearLike);
             if (rc < 0 || tran_sorcl.commit() != 0) {
                 const std::string err = tran_sorcl.SQLErrText;
                 tran_sorcl.rollback();

@@ -42,12 +42,18 @@ int transferEnrolmentTotals(rt::Context& ctx, const std::string& tyear, std::vec
     ctx.g.gyear = tyear;
     // The shared transaction's pending work is ended first, so that the copy writing through the
     // other connection never waits on locks this one holds.
-    ctx.tran_orcl.commit();
+    if (ctx.tran_orcl.commit() != 0) {
+        ctx.ui.messageBox("Error in Pipe Object : p_enrolment09_to_totenrolment2012", ctx.tran_orcl.SQLErrText,
+                          rt::Icon::StopSign);
+        ctx.tran_orcl.rollback();
+        return 0;
+    }
     rt::uo_pipe pipe;
     pipe.DataObject = "p_enrolment09_to_totenrolment2012";
     errorList.clear();
     const int result = pipe.Start(ctx.tran_orcl, tran_sorcl, &errorList, {db::Value(tyear), db::Value(std::string())});
-    ctx.tran_orcl.commit();  // ends the read
+    // Ends the read: the pipe wrote through the other connection, so there is nothing of it to keep.
+    if (ctx.tran_orcl.commit() != 0) ctx.tran_orcl.rollback();
     if (result != 1) {
         ctx.ui.messageBox("Error in Pipe Object : " + pipe.DataObject, db::pipeErrorText(result));
     } else if (!errorList.empty()) {

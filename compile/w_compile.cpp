@@ -229,7 +229,8 @@ void w_compile::ue_postopen() {
     db::Transaction& tr = ctx_.tran_orcl;
     r_percent_done->resize(0, r_percent_done->height());
     std::string tstatname, tstatcd;
-    tr.selectInto("SELECT DISTINCT UPPER(StatName) FROM KARVO_District", {}, {&tstatname});
+    // For the title only: a name that cannot be read leaves it blank.
+    (void)tr.selectInto("SELECT DISTINCT UPPER(StatName) FROM KARVO_District", {}, {&tstatname});
     setWindowTitle(q("Compilation (" + trim(tstatname) + ")"));
 
     lb_year->clear();
@@ -275,14 +276,15 @@ void w_compile::ue_postopen() {
     if (tstatcd == "23") cbx_xcludertetch->setChecked(true);
 
     std::int64_t tcount = 0;
-    tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE DistCd LIKE ? AND InitYear <= ?", {tstatcd + "%", t_yr},
-                  {&tcount});
+    // The two counts are shown only; the run reads what it compiles itself and says when it cannot.
+    (void)tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE DistCd LIKE ? AND InitYear <= ?",
+                        {tstatcd + "%", t_yr}, {&tcount});
     st_dist->setText(q("Total districts : " + std::to_string(tcount)));
 
     std::int64_t tlimit = 0;
-    tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE (PrLimit <> 4 AND PrLimit <> 5) OR "
-                  "(UprLimit <> 7 AND UprLimit <> 8)",
-                  {}, {&tlimit});
+    (void)tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE (PrLimit <> 4 AND PrLimit <> 5) OR "
+                        "(UprLimit <> 7 AND UprLimit <> 8)",
+                        {}, {&tlimit});
     if (tlimit > 0) {
         ctx_.ui.messageBox(ctx_.g.modname + " - State Education Cycle",
                            "There exists inconsistent values for Education cycle");

@@ -276,7 +276,13 @@ void w_recomp::cb_update_clicked() {
         ui::openWindow(c, "w_compile", m, this);
     }
     if (ui::Window* p = ui::findWindow("w_process")) p->close();
-    tr.commit();
+    // Keeps the marks; marks that cannot be kept are said as marks that could not be written.
+    if (tr.commit() != 0) {
+        const std::string failure = tr.SQLErrText;
+        tr.rollback();
+        c.ui.messageBox(c.g.modname + " - School reports re-compilation",
+                        "The data could not be marked for re-compilation.\r\n" + failure, rt::Icon::StopSign);
+    }
     st_totalsel->setText(QStringLiteral(" "));
     close();
     c.ui.setPointer(rt::Pointer::Arrow);

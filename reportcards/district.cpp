@@ -17,7 +17,8 @@ namespace {
 std::string runState(rt::Context& ctx) {
     if (ctx.g.gstatcd && !ctx.g.gstatcd->empty()) return ctx.g.gstatcd->substr(0, 2);
     std::string s;
-    ctx.tran_orcl.selectInto("SELECT MIN(SUBSTR(DistCd, 1, 2)) FROM KARVO_District", {}, {&s});
+    // A state that cannot be read is empty: the passes then find no rows of it, and fail or say so.
+    (void)ctx.tran_orcl.selectInto("SELECT MIN(SUBSTR(DistCd, 1, 2)) FROM KARVO_District", {}, {&s});
     return s;
 }
 

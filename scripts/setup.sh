@@ -7,7 +7,7 @@ PACKAGES=(cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   libsqlite3-dev libpq-dev libxlsxwriter-dev libyaml-cpp-dev libsodium-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql poppler-utils fonts-liberation xvfb xauth)
+  postgresql poppler-utils fonts-liberation xvfb xauth clang-format clang-tidy)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -90,9 +90,9 @@ void w_main_rep::onOpen() {
     auto& c = ctx();
     std::string state;
     std::optional<std::string> statcd;
-    c.tran_orcl.selectInto("SELECT DISTINCT UPPER(StatName), SUBSTR(DistCd, 1, 2) FROM KARVO_District", {},
-                           {&state, &statcd});
-    if (c.tran_orcl.SQLCode == 0) c.g.gstatcd = statcd;
+    if (c.tran_orcl.selectInto("SELECT DISTINCT UPPER(StatName), SUBSTR(DistCd, 1, 2) FROM KARVO_District", {},
+                               {&state, &statcd}) == 0)
+        c.g.gstatcd = statcd;
     c.g.gstatname = trimBlanks(state);
     c.ui.setFrameTitle(frameTitle(state));
     setWindowTitle(QString::fromStdString(frameTitle(state)));
@@ -155,10 +155,16 @@ void w_main_rep::toiletRepair() {
     int rc = fetch();
     if (rc == -1) report("Error in Fetch Outside");
     while (rc == 0) {
-        t.execute("UPDATE KARVO_BldEqp09 SET toilett = ? + ? + ? WHERE ac_year = '2009-10' AND schcd = ?",
-                  {db::Value(v[0]), db::Value(v[2]), db::Value(v[4]), db::Value(sch)});
-        t.execute("UPDATE KARVO_BldEqp09 SET toilett_func = ? + ? + ? WHERE ac_year = '2009-10' AND schcd = ?",
-                  {db::Value(v[1]), db::Value(v[3]), db::Value(v[5]), db::Value(sch)});
+        // A school that cannot be updated stops the repair, rolled back, rather than end it "over".
+        if (t.execute("UPDATE KARVO_BldEqp09 SET toilett = ? + ? + ? WHERE ac_year = '2009-10' AND schcd = ?",
+                      {db::Value(v[0]), db::Value(v[2]), db::Value(v[4]), db::Value(sch)}) != 0 ||
+            t.execute("UPDATE KARVO_BldEqp09 SET toilett_func = ? + ? + ? WHERE ac_year = '2009-10' AND schcd = ?",
+                      {db::Value(v[1]), db::Value(v[3]), db::Value(v[5]), db::Value(sch)}) != 0) {
+            report("Error in Update");
+            t.rollback();
+            cur.close();
+            return;
+        }
         rc = fetch();
         if (rc == -1) report("Error in Fetch inside");
     }

@@ -146,7 +146,7 @@ int createViews(rt::Context& ctx, int tcaste, Build build) {
     const db::Dialect* dp = tr.isConnected() ? &tr.dialect() : nullptr;
     if (!dp) {
         // Nothing can be built; the first view says why.
-        tr.executeImmediate("SELECT 1");
+        (void)tr.executeImmediate("SELECT 1");  // fails, for the text of the box
         ctx.ui.messageBox("Reports", "Error in Creating View : Karvo_V_TotEnrolment\r" + tr.SQLErrText, rt::Icon::StopSign);
         return -1;
     }

@@ -124,25 +124,26 @@ int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& cho
     const std::optional<std::string> year = db::Dialect::quoteYear(tyear);
     const bool casteOk = choice.gicaste && *choice.gicaste >= 0 && *choice.gicaste <= 5;
     if (!tr.isConnected()) {
-        tr.executeImmediate("SELECT 1");
+        (void)tr.executeImmediate("SELECT 1");  // fails, for the text of the box
         return refuse(tr.SQLErrText);
     }
     const db::Dialect& d = tr.dialect();
     int result = 0;
     if (!year || !casteOk) {
-        // Neither view can be built: no earlier choice is left behind under their names.
-        tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
-        tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kTotEnrView));
+        // Neither view can be built: no earlier choice is left behind under their names (a view
+        // that cannot be dropped fails the report's retrieval, which says so).
+        (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
+        (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kTotEnrView));
         return refuse(!year ? "The year '" + tyear + "' is not an academic year of the form 2012-13."
                             : "There are no population figures for the social category " +
                                   (choice.gicaste ? std::to_string(*choice.gicaste) : std::string("(none)")) + ".");
     }
     if (!choice.iilevel || *choice.iilevel < 0 || *choice.iilevel > 3) {
-        tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
+        (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
         result = refuse("There is no population view for the report level " +
                         (choice.iilevel ? std::to_string(*choice.iilevel) : std::string("(none)")) + ".");
     } else if (!choice.gi_entrylevel || *choice.gi_entrylevel < 0 || *choice.gi_entrylevel > 9) {
-        tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
+        (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
         result = refuse("No level of population data is chosen.");
     } else if (replaceTempView(tr, kPopulationView,
                                populationSelect(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel)) !=

@@ -46,7 +46,8 @@ int f_update_enrbymedinstr(rt::Context& ctx, const std::string& tyear) {
         slotCount = k;
     }
     if (slotCount == 0) {
-        tr.executeImmediate("SELECT MedInstr1 FROM KARVO_Master WHERE 1 = 0");
+        // Run for the codes the failure box reads, not for a result.
+        (void)tr.executeImmediate("SELECT MedInstr1 FROM KARVO_Master WHERE 1 = 0");
         return fail("Single Medium School");
     }
 

@@ -23,7 +23,7 @@ int replaceTempView(db::Transaction& tr, const std::string& name, const std::str
     if (rc == 0) return 0;
     const int code = tr.SQLCode;
     const std::string err = tr.SQLErrText;
-    tr.executeImmediate("DROP VIEW IF EXISTS " + own);
+    (void)tr.executeImmediate("DROP VIEW IF EXISTS " + own);  // a clean-up: the first failure is the one said
     tr.SQLCode = code;
     tr.SQLErrText = err;
     return -1;

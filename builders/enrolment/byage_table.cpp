@@ -12,9 +12,10 @@ int enrolmentByAgeOfBlocks(rt::Context& ctx, const std::string& year) {
     // The delete is not committed before the blocks: the district's rows change at the last
     // commit only.
     r.status("Deleting");
-    r.tr.execute("DELETE FROM KARVO_R_ERepByMCRByAge WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ?",
-                 {r.year, r.district});
-    if (!r.check("Error in Declaring District Cursor")) return 0;
+    if (!r.check(r.tr.execute("DELETE FROM KARVO_R_ERepByMCRByAge WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ?",
+                              {r.year, r.district}),
+                 "Error in Declaring District Cursor"))
+        return 0;
     std::vector<builders::Block> blocks;
     if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) return 0;
 

@@ -114,15 +114,17 @@ void olderBaseTeachers(rt::Context& ctx, const std::string& year) {
         "AND COALESCE(k.RurUrb, 9) = KARVO_R_AnaRepByMCR.RurUrb)";
     for (const auto& st : states) {
         const std::string next = builders::nextCode(st.code);
-        r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET Tch_M = 0, Tch_F = 0, Tch_NR = 0 WHERE SUBSTR(SchCd, 1, 2) = ? "
-                     "AND SchCd >= ? AND SchCd < ? AND Ac_Year = ?",
-                     {st.code, st.code, next, r.year});
-        if (!r.check("Error in Update (Initializing Zero) to " + st.code)) return;
+        if (!r.check(r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET Tch_M = 0, Tch_F = 0, Tch_NR = 0 WHERE "
+                                  "SUBSTR(SchCd, 1, 2) = ? AND SchCd >= ? AND SchCd < ? AND Ac_Year = ?",
+                                  {st.code, st.code, next, r.year}),
+                     "Error in Update (Initializing Zero) to " + st.code))
+            return;
         // A district listed twice is one district.
         std::optional<std::int64_t> n;
-        r.tr.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?", {st.code},
-                        {&n});
-        const bool counted = r.tr.SQLCode == 0;
+        const bool counted = r.tr.selectInto(
+                                 "SELECT COUNT(DISTINCT DistCd) FROM KARVO_District WHERE "
+                                 "SUBSTR(DistCd, 1, 2) = ?",
+                                 {st.code}, {&n}) == 0;
         r.start(n);
         r.labels(" F_Sch_AnaRepByMCR_Tch", " Schools With Teachers", " S-99");
         r.status("Initializing Districts");
@@ -141,8 +143,9 @@ void olderBaseTeachers(rt::Context& ctx, const std::string& year) {
             r.status(" Processing");
             r.status("Preparing database");
             // A base row whose codes are no longer its school's keeps its zero counts.
-            r.tr.execute(update, {d.code, d.code, builders::nextCode(d.code), r.year});
-            if (!r.check("Error in Update of " + d.code)) return;
+            if (!r.check(r.tr.execute(update, {d.code, d.code, builders::nextCode(d.code), r.year}),
+                         "Error in Update of " + d.code))
+                return;
             r.leaveBlock();
         }
     }

@@ -52,9 +52,10 @@ void runPurge(rt::Context& ctx, const Purge& p, const std::string& year) {
         const std::string state = st[0].toString();
         // A district listed twice is one district.
         std::optional<std::int64_t> n;
-        r.tr.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?", {state},
-                        {&n});
-        const bool counted = r.tr.SQLCode == 0;
+        const bool counted = r.tr.selectInto(
+                                 "SELECT COUNT(DISTINCT DistCd) FROM KARVO_District WHERE "
+                                 "SUBSTR(DistCd, 1, 2) = ?",
+                                 {state}, {&n}) == 0;
         r.start(n);
         r.labels(p.funname, p.fundescr, p.repid);
         r.status("Initializing Districts");
@@ -91,8 +92,11 @@ void runPurge(rt::Context& ctx, const Purge& p, const std::string& year) {
                     in += i == from ? "?" : ", ?";
                 }
                 for (const char* t : kPurged) {
-                    r.tr.execute(std::string("DELETE FROM ") + t + " WHERE Ac_Year = ? AND SchCd IN (" + in + ")", binds);
-                    if (!r.check("Error in Deleting School " + schools.rows[from][0].toString())) return;
+                    if (!r.check(r.tr.execute(
+                                     std::string("DELETE FROM ") + t + " WHERE Ac_Year = ? AND SchCd IN (" + in + ")",
+                                     binds),
+                                 "Error in Deleting School " + schools.rows[from][0].toString()))
+                        return;
                 }
             }
             r.leaveBlock();

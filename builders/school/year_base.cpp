@@ -373,10 +373,11 @@ public:
             r.fail("Error in Commit");
             return;
         }
-        r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET CluCd = NULL WHERE SUBSTR(SchCd, 1, 4) = ? AND Ac_Year = ? AND "
-                     "SchCd >= ? AND SchCd < ? AND LENGTH(TRIM(CluCd)) <> 10",
-                     {r.district, r.year, r.district, next});
-        if (!r.check("Error in Update of Cluster Code for " + lastSchool)) return;
+        if (!r.check(r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET CluCd = NULL WHERE SUBSTR(SchCd, 1, 4) = ? AND "
+                                  "Ac_Year = ? AND SchCd >= ? AND SchCd < ? AND LENGTH(TRIM(CluCd)) <> 10",
+                                  {r.district, r.year, r.district, next}),
+                     "Error in Update of Cluster Code for " + lastSchool))
+            return;
         r.finish();
     }
 
@@ -508,10 +509,9 @@ private:
                 continue;
             }
             r.status("Data Processing for " + sch + " is in Progress...");
-            r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET TCH_M = TCH_M + ?, TCH_F = TCH_F + ?, TCH_NR = TCH_NR + ? "
-                         "WHERE SchCd = ? AND Ac_Year = ? AND SchMgt = ? AND RurUrb = ? AND SchCat = ?",
-                         {m, f, nr, sch, r.year, mgt, rur, cat});
-            if (r.tr.SQLCode != 0) {
+            if (r.tr.execute("UPDATE KARVO_R_AnaRepByMCR SET TCH_M = TCH_M + ?, TCH_F = TCH_F + ?, TCH_NR = TCH_NR + ? "
+                             "WHERE SchCd = ? AND Ac_Year = ? AND SchMgt = ? AND RurUrb = ? AND SchCat = ?",
+                             {m, f, nr, sch, r.year, mgt, rur, cat}) != 0) {
                 if (!f2012) return r.fail("Error in Update of " + sch);
                 r.box("Error in Update of " + sch, r.tr.SQLErrText);
             }

@@ -25,8 +25,9 @@ void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     ctx.ui.messageBox("ISSTATCD", r.district, rt::Icon::Information);
     std::optional<std::int64_t> n;
-    r.tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
-                    {r.district}, {&n});
+    // For the box only: the run's start below counts again and stops when the count fails.
+    (void)r.tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
+                          {r.district}, {&n});
     ctx.ui.messageBox("TotDist", std::to_string(n.value_or(0)), rt::Icon::Information);
     if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
                  {r.district}))
@@ -44,10 +45,11 @@ void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
     for (const auto& b : blocks) {
         r.enterBlock(b);
         r.status("Preparing database");
-        r.tr.execute("UPDATE KARVO_KeyVar SET SchStatus = 0 WHERE SchStatus IS NULL AND SUBSTR(SchCd, 1, 6) = ? AND "
-                     "Ac_Year = ?",
-                     {b.code, r.year});
-        if (!r.check("Error in Declaring SchStatus Cursor")) return;
+        if (!r.check(r.tr.execute("UPDATE KARVO_KeyVar SET SchStatus = 0 WHERE SchStatus IS NULL AND "
+                                  "SUBSTR(SchCd, 1, 6) = ? AND Ac_Year = ?",
+                                  {b.code, r.year}),
+                     "Error in Declaring SchStatus Cursor"))
+            return;
         db::ResultSet schools;
         if (r.tr.query(closed, {b.code, r.year}, schools) != 0) {
             r.fail("Error in Opening SchStatus Cursor");
@@ -58,8 +60,8 @@ void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
             r.status("Deleting School " + schools.rows.back()[0].toString());
             // A table missing from the database fails its delete unseen; the others go on.
             for (const char* t : kPurged)
-                r.tr.execute(std::string("DELETE FROM ") + t + " WHERE Ac_Year = ? AND SchCd IN (" + closed + ")",
-                             {r.year, b.code, r.year});
+                (void)r.tr.execute(std::string("DELETE FROM ") + t + " WHERE Ac_Year = ? AND SchCd IN (" + closed + ")",
+                                   {r.year, b.code, r.year});
         }
         r.leaveBlock();
     }

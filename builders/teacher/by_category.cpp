@@ -164,7 +164,11 @@ int paraTeacherAggregate(rt::Context& ctx, const std::string& tyear) {
         tr.rollback();
         return r;
     }
-    tr.commit();
+    if (tr.commit() != 0) {
+        const int r = failed("Error in committing insertion into KARVO_R_SRepByMCR RepId 51");
+        tr.rollback();
+        return r;
+    }
     return 1;
 }
 

@@ -105,18 +105,27 @@ int transfer(rt::Context& ctx, const TransferKind& kind, const std::string& t_ye
     // The shared transaction's pending work (a view its caller has just replaced among it) is
     // ended first: the copy reads through the other connection and must neither wait on this
     // one's locks nor miss its work. The view is rebuilt where the pipelines read it.
-    ctx.tran_orcl.commit();
+    bool ok = ctx.tran_orcl.commit() == 0;
+    if (!ok) {
+        ctx.ui.messageBox(gmodname + "Transfer data", ctx.tran_orcl.SQLErrText, rt::Icon::StopSign);
+        ctx.tran_orcl.rollback();
+    }
     rt::Context source{ctx.registry, ctx.g, tran_sorcl, ctx.ui};
-    bool ok = kind.viewFunction(source) == 0;
-    tran_sorcl.commit();
+    ok = kind.viewFunction(source) == 0 && ok;
+    if (tran_sorcl.commit() != 0) {
+        ok = false;
+        tran_sorcl.rollback();
+    }
 
     // The district given is honoured: null or empty means every district of the year.
     const db::Value dist = tdistcd && !tdistcd->empty() ? db::Value(*tdistcd) : db::Value();
     std::int64_t tot_rows = 0;
-    tran_sorcl.selectInto(std::string("SELECT COUNT(DISTINCT SchCd) FROM ") + kind.view +
-                              " WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) LIKE COALESCE(CAST(? AS VARCHAR(11)), '') || '%'",
-                          {db::Value(t_year), dist}, {&tot_rows});
-    tran_sorcl.commit();
+    // The count is shown only: a count that cannot be read shows 0, and the pipelines below say why.
+    (void)tran_sorcl.selectInto(std::string("SELECT COUNT(DISTINCT SchCd) FROM ") + kind.view +
+                                    " WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) LIKE "
+                                    "COALESCE(CAST(? AS VARCHAR(11)), '') || '%'",
+                                {db::Value(t_year), dist}, {&tot_rows});
+    tran_sorcl.commitOrRollback();
     w.st_totrows = std::to_string(tot_rows);
     w.st_read = w.st_written = w.st_error = "0";
     w.notify();
@@ -127,7 +136,7 @@ int transfer(rt::Context& ctx, const TransferKind& kind, const std::string& t_ye
         w.notify();
         std::vector<db::PipeRowError> errors;
         const int istart = i_pipe.Start(tran_sorcl, ctx.tran_orcl, &errors, {db::Value(t_year), dist});
-        tran_sorcl.commit();  // ends the read
+        tran_sorcl.commitOrRollback();  // ends the read: nothing was written through this connection
         w.st_read = std::to_string(i_pipe.RowsRead());
         w.st_written = std::to_string(i_pipe.RowsWritten());
         w.st_error = std::to_string(i_pipe.RowsInError());

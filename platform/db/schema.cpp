@@ -104,16 +104,16 @@ std::string addColumnSql(const std::string& table, const ColumnDef& c, const Dia
 
 bool tableExists(Transaction& tr, const std::string& name) {
     std::optional<std::int64_t> n;
-    if (tr.backend() == BackendKind::PostgreSQL) {
-        tr.selectInto(
-            "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
-            "AND table_schema = ANY(current_schemas(true))",
-            {name}, {&n});
-    } else {
-        tr.selectInto("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)",
-                      {name}, {&n});
-    }
-    return tr.SQLCode == 0 && n && *n > 0;
+    const int rc = tr.backend() == BackendKind::PostgreSQL
+                       ? tr.selectInto(
+                             "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
+                             "AND table_schema = ANY(current_schemas(true))",
+                             {name}, {&n})
+                       : tr.selectInto(
+                             "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND "
+                             "lower(name) = lower(?)",
+                             {name}, {&n});
+    return rc == 0 && n && *n > 0;
 }
 
 std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) {
@@ -123,15 +123,17 @@ std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) 
         // The catalogue itself: information_schema's view of it costs a millisecond a call. The
         // names are unquoted identifiers, which the server keeps in lower case: the name's index
         // finds them (a test of lower(relname) would read every relation of the database).
-        tr.query(
-            "SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-            "WHERE c.relname = lower(?) AND pg_catalog.pg_table_is_visible(c.oid) AND "
-            "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, a.attnum",
-            {name}, rs);
+        // A failed read leaves the list empty: the table is then taken as missing.
+        if (tr.query("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                     "WHERE c.relname = lower(?) AND pg_catalog.pg_table_is_visible(c.oid) AND "
+                     "c.relkind IN ('r', 'p', 'v', 'm', 'f') AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.oid, "
+                     "a.attnum",
+                     {name}, rs) != 0)
+            return out;
         for (auto& r : rs.rows) out.push_back(lower(r[0].toString()));
     } else {
         if (!Dialect::checkIdentifier(name)) return out;
-        tr.query("PRAGMA table_info(" + name + ")", {}, rs);
+        if (tr.query("PRAGMA table_info(" + name + ")", {}, rs) != 0) return out;
         int idx = rs.columnIndex("name");
         if (idx >= 0)
             for (auto& r : rs.rows) out.push_back(lower(r[idx].toString()));

@@ -46,9 +46,9 @@ public:
     Cursor(Cursor&&) noexcept;
     Cursor& operator=(Cursor&&) noexcept;
     ~Cursor();
-    int open(const Values& binds = {});
-    int fetch(const Targets& targets);  // 0 row delivered, 100 past the end, -1 error
-    int fetch(Values& row);             // the whole row
+    [[nodiscard]] int open(const Values& binds = {});
+    [[nodiscard]] int fetch(const Targets& targets);  // 0 row delivered, 100 past the end, -1 error
+    [[nodiscard]] int fetch(Values& row);             // the whole row
     int close();
     bool isOpen() const { return open_; }
 
@@ -88,26 +88,31 @@ public:
     std::string databaseFile() const;
     const Dialect& dialect() const;
 
-    int commit();
+    [[nodiscard]] int commit();
     // A commit whose work the next commit makes durable: visible to every session at once, as
     // any commit, but the server does not wait for it to reach the disk (on PostgreSQL). A crash
     // before the next commit can lose it, never work committed before it. For the commit in the
     // middle of a job that ends with its own commit. Under a DurableAtEnd every commit is one.
-    int commitUnflushed();
+    [[nodiscard]] int commitUnflushed();
     int rollback();
+    // Ends a step whose failure nothing looks at (a refill rewritten at every start, say): commits
+    // it, or rolls it back when the commit fails, so that nothing stays pending on the connection.
+    void commitOrRollback() {
+        if (commit() != 0) rollback();
+    }
 
     // INSERT, UPDATE, DELETE, DDL with binds. SQLNRows holds the rows touched.
-    int execute(std::string_view sql, const Values& binds = {});
+    [[nodiscard]] int execute(std::string_view sql, const Values& binds = {});
     // EXECUTE IMMEDIATE of a built statement: no binds, not kept in the statement cache.
-    int executeImmediate(std::string_view sql);
+    [[nodiscard]] int executeImmediate(std::string_view sql);
     // Singleton SELECT INTO.
-    int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
+    [[nodiscard]] int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
     // A whole result into memory (reports, pipelines).
-    int query(std::string_view sql, const Values& binds, ResultSet& out);
+    [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out);
     // Inserts the rows (each a value per column) as one statement: all or none. Table and column
     // names must be plain identifiers. PostgreSQL loads them with COPY, SQLite by multi-row INSERTs.
-    int insertRows(const std::string& table, const std::vector<std::string>& columns,
-                   const std::vector<Values>& rows);
+    [[nodiscard]] int insertRows(const std::string& table, const std::vector<std::string>& columns,
+                                 const std::vector<Values>& rows);
     // DECLARE cursor CURSOR FOR sql.
     Cursor declare(std::string_view sql) { return Cursor(this, std::string(sql)); }
 

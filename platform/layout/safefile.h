@@ -22,7 +22,7 @@ public:
     SafeFile& operator=(const SafeFile&) = delete;
 
     // Creates the temporary file; "" or the problem ("cannot write PATH: reason").
-    std::string open();
+    [[nodiscard]] std::string open();
     // Appends bytes; false once a write has failed.
     bool write(std::string_view bytes);
     // The file the bytes go to, for a library that writes a file by name itself (open() first).
@@ -32,7 +32,7 @@ public:
     // Marks the save failed with a writer's own problem; commit() then reports it.
     void fail(const std::string& problem);
     // Writes what is buffered, syncs, closes and renames over the target; "" or the problem.
-    std::string commit();
+    [[nodiscard]] std::string commit();
 
 private:
     bool flushBuffer();

@@ -45,17 +45,18 @@ std::string saveAsExtension(SaveAsType type);
 SaveAsType withHeaders(SaveAsType type, bool headers);
 
 // Why the store must not be saved at path (the open database file), or "".
-std::string saveTargetProblem(const DataStore& store, const std::string& path);
+[[nodiscard]] std::string saveTargetProblem(const DataStore& store, const std::string& path);
 
 // Writes the file; "" on success, else the problem (formats no library writes any more answer
 // that they are not supported).
-std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type);
+[[nodiscard]] std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type);
 
 // Report files (.PSR): a version, the layout, its arguments, modified texts and the rows.
-std::string writeReportFile(const DataStore& store, const std::string& path);
+[[nodiscard]] std::string writeReportFile(const DataStore& store, const std::string& path);
 // Reads a report file into store (no database needed); "" on success, else the problem.
-std::string readReportFile(const std::string& path, DataStore& store);
-std::string readReportText(const std::string& content, DataStore& store, const std::string& file = "<report>");
+[[nodiscard]] std::string readReportFile(const std::string& path, DataStore& store);
+[[nodiscard]] std::string readReportText(const std::string& content, DataStore& store,
+                                         const std::string& file = "<report>");
 // The tables a report file read from disk may keep as its update table: the program's own result
 // tables, given once at start-up (case-insensitive). A report file that names any other table is
 // read without its update table: it can be shown and saved, not written back.

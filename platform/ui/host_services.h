@@ -26,7 +26,7 @@ std::string mapOutputPath(const std::string& path);
 // Saves the report of a report control as a report file. Mode 1: under the given path (mapped as
 // above). Mode 2: asks for the file, starting from the given name; a cancelled question saves
 // nothing. Returns 1 when saved, 0 when cancelled, -1 when it failed (the box "Save As" says why).
-int f_saveas(rt::UiServices& ui, const std::string& file, const layout::DataStore& dw, int mode);
+[[nodiscard]] int f_saveas(rt::UiServices& ui, const std::string& file, const layout::DataStore& dw, int mode);
 // How mode 2 asks for the file (tests answer it): gets the proposed path, returns the chosen one
 // or "" for cancel. The default shows the save-file dialog.
 using AskFileName = std::function<std::string(const std::string& proposed)>;

@@ -91,7 +91,8 @@ private:
 
 // Writes every page (or the pages for which skip(page) is false) to a PDF file. "" on success,
 // else the error text. A document whose pages are all skipped writes no file and says so.
-std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip = {});
+[[nodiscard]] std::string writePdf(const ReportDocument& doc, const std::string& path,
+                                   std::function<bool(int)> skip = {});
 // Prints through a set-up QPrinter the same way (the dialog is the caller's business).
 std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip = {});
 

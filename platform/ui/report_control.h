@@ -184,6 +184,6 @@ private:
 };
 
 // f_saveas over a report control's rows (see host_services.h).
-int f_saveas(rt::UiServices& ui, const std::string& file, const ReportControl& dw, int mode);
+[[nodiscard]] int f_saveas(rt::UiServices& ui, const std::string& file, const ReportControl& dw, int mode);
 
 }  // namespace tavo::ui

@@ -192,12 +192,13 @@ TEST_P(OtherRuns, VillageRunLogBarRecordAndRecordFailure) {
     EXPECT_EQ(checkbits("2301", "2012-13"), "00");  // the village run marks nothing
     EXPECT_TRUE(drv->failures().empty());
 
-    // The record cannot be written: its box, then the closing box; the run counts as failed.
+    // The record cannot be written: its box, then the closing box, which says the run failed.
     exec("DROP TABLE KARVO_R_Process");
     ASSERT_EQ(tran.commit(), 0);
     ui.expect("R e p o r t s - School reports compilation", 1);
     ui.expect("R E P O R T S ", 1);
-    ui.expect("R E P O R T S ", 1, "Compilation over in Total Time Elapsed : 0.1 Secs.");
+    ui.expect("R E P O R T S ", 1,
+              "Compilation not completed in Total Time Elapsed : 0.1 Secs.\r\nBuilders that failed : KARVO_R_Process");
     drv->cb_proceed_clicked();
     ASSERT_GE(ui.boxes.size(), 2u);
     EXPECT_EQ(ui.boxes[ui.boxes.size() - 2].text.rfind("Compilation Process Status Error. ", 0), 0u)
