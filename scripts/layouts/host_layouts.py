@@ -129,6 +129,24 @@ class Table:
         if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
         return name
 
+def ratio_heads(t, outer, inner, row_of, bottom=None):
+    # Percentage cells under two heading rows: each outer group spans its inner groups, each inner
+    # group its cells (row_of(outer key, inner key), which may add the SQL columns it needs); the
+    # last heading row names each cell (Boys / Girls / Total unless `bottom` says otherwise).
+    cells, top, mid = [], [], []
+    for ok, otext in outer:
+        first = None
+        for ik, itext in inner:
+            row = row_of(ok, ik)
+            cells += row
+            mid.append((itext, row[0][0], row[-1][0]))
+            first = first or row[0][0]
+        top.append((otext, first, cells[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, mid, (bottom or sex_heads)([c for c, _ in cells])]
+    t.fmt = "0.00"
+    return t
+
 def sex_heads(cells):
     # "Boys", "Girls" (and "Total") under each cell name ending in _b, _g, _t
     out = []
@@ -192,43 +210,29 @@ def t_scst_share():
             t.col(f"{st}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1) for L in "GCTO"]))
             for L, g in (("C", "sc"), ("T", "st")):
                 t.col(f"{st}_{g}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1)]))
-    cells, top, mid = [], [], []
-    for st, text, a, b in STAGES[:2]:
-        first = None
-        for g, gt in (("sc", "SC"), ("st", "ST")):
-            row = [(f"p_{st}_{g}_b", pct(f"{st}_{g}_b", f"{st}_b")), (f"p_{st}_{g}_g", pct(f"{st}_{g}_g", f"{st}_g")),
-                   (f"p_{st}_{g}_t", pct(f"{st}_{g}_b + {st}_{g}_g", f"{st}_b + {st}_g"))]
-            cells += row
-            mid.append((gt, row[0][0], row[-1][0]))
-            first = first or row[0][0]
-        top.append((text, first, cells[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
-    t.fmt = "0.00"
-    return t
+    return ratio_heads(t, [(st, text) for st, text, _, _ in STAGES[:2]], [("sc", "SC"), ("st", "ST")],
+                       lambda st, g: [(f"p_{st}_{g}_b", pct(f"{st}_{g}_b", f"{st}_b")),
+                                      (f"p_{st}_{g}_g", pct(f"{st}_{g}_g", f"{st}_g")),
+                                      (f"p_{st}_{g}_t", pct(f"{st}_{g}_b + {st}_{g}_g", f"{st}_b + {st}_g"))])
 
 def t_scst_govtpvt():
     # SC and ST enrolment per 100 enrolled in government (managements 1-3) and private (4, 5) schools
     t = Table()
     kinds = [("gov", "Government", "k.SchMgt IN (1, 2, 3)"), ("pvt", "Private", "k.SchMgt IN (4, 5)")]
-    cells, top, mid = [], [], []
-    for kd, kt, cond in kinds:
-        first = None
-        for st, stt, a, b in STAGES[:2]:
-            t.col(f"{kd}_{st}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
-                                      for n in range(a, b + 1) for L in "GCTO" for S in "BG"]))
-            for L, g in (("C", "sc"), ("T", "st")):
-                t.col(f"{kd}_{st}_{g}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
-                                              for n in range(a, b + 1) for S in "BG"]))
-            row = [(f"p_{kd}_{st}_sc", pct(f"{kd}_{st}_sc", f"{kd}_{st}")), (f"p_{kd}_{st}_st", pct(f"{kd}_{st}_st", f"{kd}_{st}"))]
-            cells += row
-            mid.append((stt, row[0][0], row[-1][0]))
-            first = first or row[0][0]
-        top.append((kt + " Schools", first, cells[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, mid, [("SC %" if c.endswith("_sc") else "ST %", c, c) for c, _ in cells]]
-    t.fmt = "0.00"
-    return t
+    conds = {kd: cond for kd, _, cond in kinds}
+    stages = {st: (a, b) for st, _, a, b in STAGES[:2]}
+
+    def row_of(kd, st):
+        cond, (a, b) = conds[kd], stages[st]
+        t.col(f"{kd}_{st}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
+                                  for n in range(a, b + 1) for L in "GCTO" for S in "BG"]))
+        for L, g in (("C", "sc"), ("T", "st")):
+            t.col(f"{kd}_{st}_{g}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
+                                          for n in range(a, b + 1) for S in "BG"]))
+        return [(f"p_{kd}_{st}_sc", pct(f"{kd}_{st}_sc", f"{kd}_{st}")), (f"p_{kd}_{st}_st", pct(f"{kd}_{st}_st", f"{kd}_{st}"))]
+
+    return ratio_heads(t, [(kd, kt + " Schools") for kd, kt, _ in kinds], [(st, stt) for st, stt, _, _ in STAGES[:2]],
+                       row_of, lambda cells: [("SC %" if c.endswith("_sc") else "ST %", c, c) for c in cells])
 
 def t_schools_with(cond):
     # schools passing a test and their enrolment beside all schools, from the school summary rows
@@ -603,23 +607,18 @@ def t_ger(dst):
             t.col(f"enr_up_{x}", s(f"e.enr_up_{x}"))
             t.col(f"age_p_{x}", s(f"e.age_p_{x}"))
             t.col(f"age_up_{x}", s(f"e.age_up_{x}"))
-    cells, top, mid = [], [], []
-    for st, text in (("p", "Primary ( Classes I - V / Age 6 - 10 )"), ("up", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")):
-        first = None
-        for r, rt, num in (("ger", "G E R", "enr"), ("ner", "N E R", "age")):
-            row = []
-            for x in ("b", "g", "t"):
-                n = f"({num}_{st}_b + {num}_{st}_g)" if x == "t" else f"{num}_{st}_{x}"
-                d = f"(pop_{st}_b + pop_{st}_g)" if x == "t" else f"pop_{st}_{x}"
-                row.append((f"c_{st}_{r}_{x}", f"{n} / {d} * 100"))
-            cells += row
-            mid.append((rt, row[0][0], row[-1][0]))
-            first = first or row[0][0]
-        top.append((text, first, cells[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
-    t.fmt = "0.00"
-    return t
+    nums = {"ger": "enr", "ner": "age"}
+
+    def row_of(st, r):
+        row = []
+        for x in ("b", "g", "t"):
+            n = f"({nums[r]}_{st}_b + {nums[r]}_{st}_g)" if x == "t" else f"{nums[r]}_{st}_{x}"
+            d = f"(pop_{st}_b + pop_{st}_g)" if x == "t" else f"pop_{st}_{x}"
+            row.append((f"c_{st}_{r}_{x}", f"{n} / {d} * 100"))
+        return row
+
+    return ratio_heads(t, [("p", "Primary ( Classes I - V / Age 6 - 10 )"), ("up", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")],
+                       [("ger", "G E R"), ("ner", "N E R")], row_of)
 
 INCENTIVES = [("text", "Text", "Free Text Books"), ("station", "Station", "Stationery"), ("uniform", "Uniform", "Uniform"),
               ("attend", "Attend", "Attendance\rScholarship"), ("oth", "Oth", "Others")]
