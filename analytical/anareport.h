@@ -29,11 +29,13 @@ public:
     virtual void close() { closed = true; }
     // The check mark of m_result.m_output.m_printpreview.
     virtual void checkPrintPreview(bool on) { printPreviewChecked = on; }
+    // The Enabled property of the back button cb_back and the drill-down list ddlb_list.
+    virtual void enableDrillDown(bool on) { drillDownEnabled = on; }
     // The window's own status line (the frame's goes through the services).
     virtual void microHelp(const std::string&) {}
     // A posted event waits; the Qt window runs the queue from its event loop.
     virtual void eventPosted() {}
-    bool maximized = false, closed = false, printPreviewChecked = false;
+    bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true;
 };
 
 class AnaReport {

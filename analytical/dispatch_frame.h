@@ -1,0 +1,128 @@
+#pragma once
+// The frame that the report window's dispatchers share: the prologue (pointer, previous year,
+// status text, redraw, selector clean-up, the management text of the header), the level/type
+// suffix rule, the retrieval with its "_Ts"/"_G" tag and positional arguments, and the tail
+// (the no-rows box, or the preview with t_mgt, t_tableno and the ticked print-preview item).
+// Each dispatcher runs the pieces in its own order and says with the Spec structs where its copy
+// differs from the school dispatcher's.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analytical/anareport.h"
+#include "platform/layout/store.h"
+
+namespace tavo::analytical::frame {
+
+// The academic year before `year`: "2010-11" -> "2009-10", "2009-10" -> "2008-09" ("-0" up to
+// 2009-10), "2000-01" -> "1999-00". Null for null.
+std::optional<std::string> previousYear(const std::optional<std::string>& year);
+
+// The location code of the selected unit: the state code (the first two characters of isdistcd)
+// at level 0, isdistcd at 1, isblk at 2, iscls at 3, "" at any other level (null where the code
+// is null).
+std::optional<std::string> locationCode(const rt::Globals& g);
+
+// The management text of a group: gsmgtlabel, or, when it is empty, each description of
+// iimgt_array in KARVO_SchMgt followed by ", ". A management without a row adds nothing; a
+// failed lookup is reported in a "Database Error" box.
+std::optional<std::string> managementText(rt::Context& ctx);
+
+// "Retrieving data for Report Id : " + the number the window was opened with.
+std::string retrievingText(const AnaReport& w);
+
+struct PrologueSpec {
+    bool previousYear = true;    // work out prev_year
+    bool cleanSelectors = true;  // iicat 0 and iirur 3 become null (and stay so)
+    bool managementText = true;  // build mgttext
+};
+
+// The values of one run.
+struct Run {
+    std::int32_t repCode = 0;  // irepcode; 0 when the window has no code
+    std::optional<std::string> prevYear;
+    std::optional<std::string> mgtText;
+};
+
+// The hourglass, prev_year, the status text, redraw off, the selector clean-up, the management
+// text and the report code. `rows` starts at 0 for each run, so a run that retrieves nothing
+// never shows the previous report as its own.
+Run prologue(AnaReport& w, const PrologueSpec& spec = {});
+
+// The level/type suffix of the school families ("" when no row of the rule applies): level 0:
+// codes 3 and 16 "_State", types 1/4 "_Dst", 2 "_Dst_P", 3 "_Dst_Grp", 5 "_Sch", 6 "_Blk_All";
+// level 1: code 16 "_Dst", types 1/4 "_Blk_All" (all districts) or "_Blk", 2 "_Blk_P"; level 2:
+// code 16 "_Blk", 1/4 "_Cls", 2 "_Cls_P"; level 3: code 16 "_Cls", 1/4 "_List", 2 "_List_P";
+// level 7 "_Pan".
+std::string levelSuffix(const rt::Globals& g, std::int32_t repCode);
+
+// Which retrieval a level gets: level 0 the time series ("_Ts", when allowed and gtimeseries)
+// or the management group ("_G", ggroupmgt) or plain; levels 1-3 group or plain; level 7 plain
+// (never a group); any other level, or null, none (nothing is retrieved).
+enum class Variant { None, Plain, TimeSeries, Group };
+Variant variant(const rt::Globals& g, bool timeSeriesAllowed = true);
+const char* variantTag(Variant v);  // "", "_Ts", "_G"
+
+// A retrieval argument, by the selection value it passes.
+struct Arg {
+    enum Kind {
+        Year,      // isyear
+        PrevYear,  // the run's prev_year
+        Dist,      // isdistcd
+        State,     // the first two characters of isdistcd
+        Blk,       // isblk
+        Cls,       // iscls
+        ClsDist,   // the first four characters of iscls
+        Cat,       // iicat
+        Mgt,       // iimgt
+        MgtList,   // iimgt_array, a number list
+        Rur,       // iirur
+        Subject,   // gitchsubject
+        Entity,    // iientityid
+        Number,    // a constant
+    };
+    Kind kind;
+    long number = 0;
+    constexpr Arg(Kind k) : kind(k) {}
+    static constexpr Arg constant(long n) {
+        Arg a(Number);
+        a.number = n;
+        return a;
+    }
+    bool operator==(const Arg&) const = default;
+};
+using ArgList = std::vector<Arg>;
+
+// The name of an argument in leaf lists: "isyear", "prevyear", "isdistcd", "left(isdistcd,2)",
+// "isblk", "iscls", "left(iscls,4)", "iicat", "iimgt", "iimgt_array", "iirur", "gitchsubject",
+// "iientityid", or the constant.
+std::string argName(const Arg& a);
+std::string argNames(const ArgList& args);  // comma-separated
+layout::ArgValues argValues(const ArgList& args, const rt::Globals& g, const Run& run);
+
+// Sets dw_1 to `name`, shows "Retrieving data for Report Id : N, DataObject : name", binds
+// tran_orcl and stores the retrieval's row count (negative on failure) in rows.
+void retrieve(AnaReport& w, const std::string& name, const layout::ArgValues& args);
+
+struct TailSpec {
+    // When t_mgt gets the management text (always only with ggroupmgt): School: category above
+    // 0, or category 0 with a code other than 1 and 7; Always; Never.
+    enum class Mgt { School, Always, Never } mgt = Mgt::School;
+    bool tableNo = true;          // write t_tableno
+    bool skipCat5AndNull = true;  // categories 5 and null end the event before the tail
+};
+
+// The tail. With rows: t_mgt, redraw on, preview at zoom 95, the print-preview item ticked,
+// focus, t_tableno ("Table No.: Sch-" or, for type 3, "Graph No.: Sch-", then the category, "-"
+// and the code), maximized, "Ready", the arrow. Without: the no-rows box, no report left in
+// dw_1, redraw on again, "Ready", the arrow; the window stays open.
+void tail(AnaReport& w, const Run& run, const TailSpec& spec = {});
+
+// "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".
+std::string tableNumber(const rt::Globals& g, std::int32_t repCode);
+
+// A database error the event goes on after, in the box the report control uses for its own.
+void databaseError(rt::Context& ctx, const std::string& text);
+
+}  // namespace tavo::analytical::frame
