@@ -1,14 +1,17 @@
 #pragma once
 // The analytical report window's core, without a display: the report control dw_1, the report
-// code irepcode, the row count rows, its events by name (posted or triggered) and the window
-// actions its dispatchers use (status text, focus, maximize, close, the print-preview check mark
-// of the result menu). The Qt window w_anareport is a view on it; the command line and the tests
-// drive it directly.
+// code irepcode, the row count rows, its events by name (posted or triggered), the drill-down
+// list and Back, the graph toggle, the page range and the output commands of the result menu,
+// and the window actions its dispatchers use (status text, focus, maximize, close, the
+// print-preview check mark of the result menu). The Qt window w_anareport is a view on it; the
+// command line and the tests drive it directly.
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analytical/report_surface.h"
 #include "platform/runtime/context.h"
@@ -19,8 +22,8 @@ class AnaReport;
 // A user event of the window; returns normally or ends by a runtime failure.
 using AnaEvent = std::function<void(AnaReport&)>;
 
-// What the window does for its dispatchers besides the report control. The headless default
-// records it; the Qt window acts on its widgets.
+// What the window does for its core besides the report control. The headless default records
+// it; the Qt window acts on its widgets and the report control's own dialogs.
 class AnaWindowHost {
 public:
     virtual ~AnaWindowHost() = default;
@@ -31,11 +34,37 @@ public:
     virtual void checkPrintPreview(bool on) { printPreviewChecked = on; }
     // The Enabled property of the back button cb_back and the drill-down list ddlb_list.
     virtual void enableDrillDown(bool on) { drillDownEnabled = on; }
+    virtual bool printPreviewMark() const { return printPreviewChecked; }
     // The window's own status line (the frame's goes through the services).
     virtual void microHelp(const std::string&) {}
     // A posted event waits; the Qt window runs the queue from its event loop.
     virtual void eventPosted() {}
+    // The drill-down list's items or selection changed.
+    virtual void drillChanged() {}
+    // The text of cb_graph changed.
+    virtual void graphChanged() {}
+    // The page fields were enabled or disabled by the check box.
+    virtual void pageFieldsChanged() {}
+
+    // The report control's own dialogs: 1 done, 0 cancelled, -1 failed or not available.
+    virtual int sortDialog() { return -1; }
+    virtual int filterDialog() { return -1; }
+    virtual int saveAsDialog() { return -1; }
+    // Prints every page of dw_1 that passes AnaReport::dw_1_printpage; 1 or -1.
+    virtual int print() { return -1; }
+    // The file-save dialog: the chosen path, "" when cancelled.
+    virtual std::string askSaveFile(const std::string& /*title*/, const std::string& /*defaultExt*/,
+                                    const std::string& /*filter*/) {
+        return {};
+    }
+    // Where a path of the old program ("C:\...") lands on this system: the output folder with
+    // the cleaned base name. "" when there is no output folder.
+    virtual std::string outputPath(const std::string& /*oldPath*/) { return {}; }
+    // Opens the SQL file viewer w_viewlog on a file.
+    virtual void openViewer(const std::string& path) { viewerPath = path; }
+
     bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true;
+    std::string viewerPath;
 };
 
 class AnaReport {
@@ -75,20 +104,91 @@ public:
     // The dispatcher event that the post-open routing posts for a category and code; "" when none.
     static std::string routeFor(std::optional<std::int32_t> category, std::optional<std::int32_t> code);
 
+    // ---- drill-down: ddlb_list and cb_back ----
+    // The list's items in display order (sorted by text), the selected one (-1 none), and whether
+    // the list and Back are enabled.
+    const std::vector<std::string>& listItems() const { return list_; }
+    int listIndex() const { return listIndex_; }
+    std::string listText() const { return listIndex_ >= 0 ? list_[listIndex_] : std::string(); }
+    bool drillEnabled() const { return host_.drillDownEnabled; }
+    void wf_retrieve_districts();
+    void wf_retrieve_blocks(const std::optional<std::string>& tdistcd);
+    void wf_retrieve_clusters(const std::optional<std::string>& tblkcd);
+    // The user chose an item of ddlb_list (its text).
+    void ddlb_list_selectionchanged(const std::string& text);
+    void cb_back_clicked();
+
+    // ---- graph toggle and page range ----
+    const std::string& graphText() const { return graphText_; }
+    void cb_graph_clicked();
+    bool printSelected() const { return printSelected_; }
+    void cbx_printselected_clicked(bool ticked);
+    // The texts of em_page2print and em_page2printupto (the Qt view writes them as they change).
+    std::string page2printText = "1", page2printuptoText = "1";
+    long ipage2print = 1, ipage2printupto = 1;
+    // The answer before each printed page: 1 skips it, 0 prints it.
+    int dw_1_printpage(int pagenumber);
+
+    // ---- output commands (the result menu sends them by name) ----
+    // ue_print with the page the page-printing window asks for (0 or none: every page).
+    void ue_print(std::optional<long> page = std::nullopt);
+    // The clock of ue_showsql's fallback name.
+    std::function<std::tm()> today;
+
 private:
     void ue_postopen();
+    void ue_preview();
+    void ue_savereport();
+    void ue_showsql();
+    void ue_save2xl();
+    void ue_savedata();
+    void ue_delrow();
+    void fillList(const std::string& sql, const db::Values& binds, const std::string& placeholder);
+    void listChanged();
+
     rt::Context& ctx_;
     ReportSurface& dw_;
     AnaWindowHost& host_;
     std::map<std::string, AnaEvent> events_;  // key: lower-cased name
     std::deque<std::string> queue_;
     std::string microHelp_;
-    bool unresolved_ = false;
+    std::vector<std::string> list_;
+    int listIndex_ = -1;
+    std::string graphText_ = "&Graph";
+    bool printSelected_ = false;
+    std::optional<long> onlyPage_;  // the page ue_print was asked for
 };
 
 // The no-rows box of the analytical reports.
 extern const char* const kNoRowsTitle;
 extern const char* const kNoRowsText;
+// The drill-down list's item meaning every district.
+extern const char* const kAllDistricts;
+
+// The drill-down list's placeholder for the places of a level ("" when none).
+std::string placeholderFor(std::optional<std::int32_t> level);
+// The drill step of a chosen item at a level: the new level and the code it sets.
+struct DrillStep {
+    std::int32_t level;                // the new iilevel
+    enum Field { District, Block, Cluster } field;
+    std::optional<std::string> code;   // null for every district
+};
+// Null when the item does not drill (a placeholder, an empty text, or a level without a drill).
+std::optional<DrillStep> drillStep(std::optional<std::int32_t> level, const std::string& itemText);
+
+// The old path of the SQL text file of ue_showsql: "C:\" + title + level text + "_" + year's
+// first four characters + ".Sql" ("_TimeSeries" for a time series), or, without a catalogue
+// title, "C:\MySql" + category + code + date ("ddmmmyy") + ".Sql".
+std::string sqlFileOldPath(const std::optional<std::string>& title, std::optional<std::int32_t> level,
+                           bool timeSeries, const std::string& year, std::optional<std::int32_t> category,
+                           std::optional<std::int32_t> code, const std::tm& today);
+// "14Dec26": two-digit day, English three-letter month, two-digit year.
+std::string ddmmmyy(const std::tm& t);
+// The level text the SQL file's title carries (" District Level"), "" for other levels.
+std::string levelText(std::optional<std::int32_t> level);
+// The old path of ue_save2xl's spreadsheet file: "C:\U-Tavo\" + prefix + code + "_" + year + ".XLS".
+std::string spreadsheetOldPath(std::optional<std::int32_t> category, std::optional<std::int32_t> code,
+                               const std::string& year);
 
 // Registers the window's dispatcher events with a window core (the older enrolment dispatcher).
 void addDispatchers(AnaReport& w);

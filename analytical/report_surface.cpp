@@ -16,6 +16,12 @@ long long StoreSurface::retrieve(const layout::ArgValues& args) {
     return n;
 }
 
+int StoreSurface::update() {
+    if (store_.update() == 1) return 1;
+    ctx_.ui.messageBox("Database Error", store_.lastError(), rt::Icon::StopSign);
+    return -1;
+}
+
 void StoreSurface::reset() {
     store_.setDataObject("");
     store_.reset();

@@ -33,6 +33,11 @@ public:
     virtual void setObjectText(const std::string& object, const std::string& text) = 0;
     virtual std::string objectText(const std::string& object) const = 0;
     virtual const layout::DataStore& store() const = 0;
+    // Sends the inserted, changed and deleted rows to the layout's update table: 1 or -1 (the
+    // database's problem shown in a "Database Error" box).
+    virtual int update() { return -1; }
+    // Deletes a row (0: the current one): 1 or -1.
+    virtual int deleteRow(long long /*row*/) { return -1; }
 };
 
 // The headless report control: a data store that finds layouts in the context's registry.
@@ -52,6 +57,8 @@ public:
     std::string objectText(const std::string& object) const override;
     const layout::DataStore& store() const override { return store_; }
     layout::DataStore& store() { return store_; }
+    int update() override;
+    int deleteRow(long long row) override { return store_.deleteRow(row == 0 ? store_.getRow() : row); }
 
 private:
     rt::Context& ctx_;

@@ -13,7 +13,7 @@ using analytical::AnaReport;
 
 namespace {
 
-class EnrDispatch : public ::testing::Test {
+class EnrDispatch : public ::testing::Test, protected test::HeadlessWindow {
 protected:
     EnrDispatch() {
         for (const char* f : {"f_create_views", "f_create_views_repbyreason", "wf_view_ger"})
@@ -46,14 +46,6 @@ protected:
         return false;
     }
 
-    rt::Registry reg;
-    rt::Globals g;
-    db::Transaction tran;
-    rt::ScriptedServices ui;
-    rt::Context ctx{reg, g, tran, ui};
-    test::FakeSurface dw;
-    analytical::AnaWindowHost host;
-    AnaReport w{ctx, dw, host};
     std::vector<std::string> calls;
     db::Value viewsResult;
 };

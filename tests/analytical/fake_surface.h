@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "analytical/anareport.h"
 #include "analytical/report_surface.h"
+#include "platform/runtime/context.h"
 
 namespace tavo::test {
 
@@ -66,6 +68,19 @@ public:
 private:
     bool redraw_ = true;
     layout::DataStore store_;
+};
+
+// A report window's core without a database or display: globals, scripted services, the fake
+// report control and the recording window host.
+struct HeadlessWindow {
+    rt::Registry reg;
+    rt::Globals g;
+    db::Transaction tran;
+    rt::ScriptedServices ui;
+    rt::Context ctx{reg, g, tran, ui};
+    FakeSurface dw;
+    analytical::AnaWindowHost host;
+    analytical::AnaReport w{ctx, dw, host};
 };
 
 }  // namespace tavo::test
