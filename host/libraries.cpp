@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/generated_layouts.h"
 #include "tavo_source_dir.h"
 
 namespace tavo {
@@ -50,6 +51,7 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
     // the host's own functions and layouts
     registerHostServices(reg);
     reg.addLayoutFolder(layoutRoot + "/host", "host");
+    addLayoutFamilies(reg, layoutRoot + "/host/school.families", "host");
 }
 
 std::string defaultLayoutRoot() {

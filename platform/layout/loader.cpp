@@ -524,9 +524,9 @@ Layout loadLayoutFile(const std::string& path) {
 }
 
 Layout loadLayoutByName(const rt::Registry& reg, const std::string& name) {
-    const auto path = reg.findLayout(name);
-    if (!path) throw LayoutError(name, 0, 0, "no report layout named " + name);
-    return loadLayoutFile(*path);
+    if (const auto path = reg.findLayout(name)) return loadLayoutFile(*path);
+    if (const auto text = reg.generatedLayout(name)) return parseLayout(*text, "generated layout " + name);
+    throw LayoutError(name, 0, 0, "no report layout named " + name);
 }
 
 }  // namespace tavo::layout

@@ -44,7 +44,18 @@ std::optional<std::string> Registry::findLayout(const std::string& name) const {
 std::vector<std::string> Registry::layoutNames() const {
     std::vector<std::string> out;
     for (const auto& [k, v] : layoutsExact_) out.push_back(k);
+    for (const auto& g : generators_)
+        for (auto& n : g.names())
+            if (!findLayout(n)) out.push_back(std::move(n));
     return out;
+}
+
+void Registry::addLayoutGenerator(LayoutGenerator generator) { generators_.push_back(std::move(generator)); }
+
+std::optional<std::string> Registry::generatedLayout(const std::string& name) const {
+    for (const auto& g : generators_)
+        if (auto text = g.build(name)) return text;
+    return std::nullopt;
 }
 
 int Registry::addLayoutFolder(const std::string& dir, const std::string& library) {

@@ -43,6 +43,18 @@ public:
     // Scans a folder of layout files (*.yaml, one per layout, named after the layout).
     int addLayoutFolder(const std::string& dir, const std::string& library);
 
+    // Layouts built at lookup rather than read from a file of their own: `names` lists the
+    // generator's layouts, `build` gives the layout text of one of them (nullopt for a name it
+    // does not hold). A file of the same name is found first.
+    struct LayoutGenerator {
+        std::function<std::vector<std::string>()> names;
+        std::function<std::optional<std::string>(const std::string&)> build;
+        std::string library;
+    };
+    void addLayoutGenerator(LayoutGenerator generator);
+    // The text of a generated layout, without regard to case; nullopt when no generator holds it.
+    std::optional<std::string> generatedLayout(const std::string& name) const;
+
 private:
     struct Entry {
         std::string name;
@@ -52,6 +64,7 @@ private:
     std::map<std::string, Entry> functions_;  // key: lower-cased name
     std::map<std::string, std::string> layoutsExact_;
     std::map<std::string, std::string> layoutsLower_;
+    std::vector<LayoutGenerator> generators_;
 };
 
 std::string lowerName(const std::string& s);

@@ -1,0 +1,267 @@
+// The school report layouts of the host that the program builds from their families at lookup
+// (layouts/host/school.families): the committed file is the generator's output, every name loads
+// on the explicit grid with its texts, each kind of member retrieves with the arguments its
+// dispatcher passes, and the figures of a few families follow from a small census at each level.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "host/generated_layouts.h"
+#include "platform/db/schema.h"
+#include "platform/layout/layout.h"
+#include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
+#include "tests/support/proof_fixtures.h"
+#include "tests/support/testdb.h"
+#include "tavo_source_dir.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+const Value null;
+const char* kFamilies = TAVO_SOURCE_DIR "/layouts/host/school.families";
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(SchoolLayouts, TheFamiliesFileIsTheGeneratorsOutput) {
+    test::TempDir out;
+    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/school_layouts.py " + out.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(slurp(out.path() + "/school.families") == slurp(kFamilies))
+        << "layouts/host/school.families differs from the output of scripts/layouts/school_layouts.py";
+}
+
+// Every generated name loads (the loader checks the column grid), carries the two texts the
+// dispatcher writes, and a file of the same name comes first.
+TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
+    rt::Registry reg;
+    host::addLayoutFamilies(reg, kFamilies, "host");
+    const auto names = reg.layoutNames();
+    ASSERT_GT(names.size(), 1000u);
+    std::set<std::string> lower;
+    std::size_t groups = 0;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(lower.insert(rt::lowerName(name)).second) << "named twice";
+        Layout l;
+        try {
+            l = loadLayoutByName(reg, rt::lowerName(name));
+        } catch (const LayoutError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(l.name, name);
+        EXPECT_NE(l.findObject("t_tableno"), nullptr);
+        EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        // only a management group's layout takes the group, as a number list
+        bool list = false;
+        for (const auto& a : l.arguments) list = list || a.type == ArgType::NumberList;
+        if (list) {
+            EXPECT_TRUE(name.ends_with("_G")) << "a number list without a group";
+        }
+        groups += list;
+    }
+    EXPECT_GT(groups, 1000u);
+    // a block-level file of blockcard is found before any family member of its name
+    rt::Registry both;
+    both.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/blockcard", "blockcard");
+    host::addLayoutFamilies(both, kFamilies, "host");
+    EXPECT_TRUE(both.findLayout("Dw_Rep_SchWithWater_Blk").has_value());
+    EXPECT_FALSE(both.generatedLayout("Dw_Rep_SchWithWater_Blk").has_value());
+    EXPECT_TRUE(both.generatedLayout("DW_REP_SCHWITHWATER_CLS").has_value());
+    EXPECT_FALSE(both.generatedLayout("Dw_Rep_SchWithWater_Nowhere").has_value());
+}
+
+// District 2901 Alpha: blocks North (cluster N1: Amber, Birch and the closed Elm) and South
+// (cluster S1: Cedar); district 2902 Beta: block East (cluster E1: Delta). Each school has its
+// own panchayat. In 2011-12 only Amber and Cedar were counted. Birch has no building row.
+void fillCensus(db::Transaction& tr) {
+    ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
+    ASSERT_EQ(census::fillCodeTables(tr), 0) << tr.SQLErrText;
+    ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
+        << tr.SQLErrText;
+    // table, columns, then one line of values per row
+    const std::vector<std::vector<std::string>> places = {
+        {"KARVO_District", "DistCd, DistName, StatName", "'2901', 'Alpha', 'Lakeland'", "'2902', 'Beta', 'Lakeland'"},
+        {"KARVO_Block", "BlkCd, BlkName, DistCd", "'290101', 'North', '2901'", "'290102', 'South', '2901'",
+         "'290201', 'East', '2902'"},
+        {"KARVO_Cluster", "CluCd, CluName, BlkCd", "'2901010001', 'N1', '290101'", "'2901020001', 'S1', '290102'",
+         "'2902010001', 'E1', '290201'"},
+        {"KARVO_Panchayat", "PanCd, PanName", "'290101001', 'Amber P'", "'290101002', 'Birch P'",
+         "'290102001', 'Cedar P'", "'290201001', 'Delta P'"},
+    };
+    for (const auto& t : places)
+        for (std::size_t i = 2; i < t.size(); ++i)
+            test::run(tr, "INSERT INTO " + t[0] + " (" + t[1] + ") VALUES (" + t[i] + ")");
+    struct School {
+        const char* code;
+        const char* name;
+        const char* year;
+        int status, mgt, enrB, enrG, tchM, tchF, cls;
+    } schools[] = {
+        {"29010100101", "Amber", "2012-13", 0, 1, 30, 11, 2, 0, 1},
+        {"29010100201", "Birch", "2012-13", 0, 1, 0, 0, 0, 0, 0},
+        {"29010100102", "Elm", "2012-13", 1, 1, 900, 99, 9, 9, 9},
+        {"29010200101", "Cedar", "2012-13", 0, 2, 100, 100, 1, 1, 2},
+        {"29020100101", "Delta", "2012-13", 0, 1, 3, 2, 1, 0, 1},
+        {"29010100101", "Amber", "2011-12", 0, 1, 10, 10, 1, 0, 1},
+        {"29010200101", "Cedar", "2011-12", 0, 2, 25, 25, 1, 0, 1},
+    };
+    for (const auto& s : schools) {
+        const std::string code = s.code;
+        test::run(tr, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, BlkCd, CluCd, DistCd, PanCd, SchStatus, "
+                      "SchType, SchMgt, SchCat, RurUrb) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 3, ?, 1, 1)",
+                  {Value(code), Value(s.year), Value(s.name), Value(code.substr(0, 6)), Value(code.substr(0, 6) + "0001"),
+                   Value(code.substr(0, 4)), Value(code.substr(0, 9)), Value(s.status), Value(s.mgt)});
+        test::run(tr, "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Enr_B, Enr_G, Tch_M, "
+                      "Tch_F, Tch_Nr, Tot_Cls) VALUES (?, ?, 1, ?, 1, ?, ?, ?, ?, 0, ?)",
+                  {Value(code), Value(s.year), Value(s.mgt), Value(s.enrB), Value(s.enrG), Value(s.tchM), Value(s.tchF),
+                   Value(s.cls)});
+    }
+    // drinking water: Amber and Delta have it, Cedar had it the year before
+    struct Water {
+        const char* code;
+        const char* year;
+        int water;
+    } waters[] = {{"29010100101", "2012-13", 1}, {"29010200101", "2012-13", 5}, {"29020100101", "2012-13", 1},
+                  {"29010100101", "2011-12", 1}, {"29010200101", "2011-12", 1}};
+    for (const auto& w : waters)
+        test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES (?, ?, ?)",
+                  {Value(w.code), Value(w.year), Value(w.water)});
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+}
+
+class SchoolLayoutFigures : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<test::TestDb>(GetParam());
+        db_->connect(tr_);
+        ASSERT_NO_FATAL_FAILURE(fillCensus(tr_));
+        host::addLayoutFamilies(reg_, kFamilies, "host");
+    }
+    std::unique_ptr<DataStore> retrieve(const std::string& layout, const ArgValues& args) {
+        auto store = std::make_unique<DataStore>(&reg_);
+        EXPECT_TRUE(store->setDataObject(layout)) << layout << ": " << store->lastError();
+        store->setTransObject(&tr_);
+        if (store->retrieve(args) < 0) ADD_FAILURE() << layout << ": " << store->lastError();
+        return store;
+    }
+    // "label=figure ..." in row order, the figure as the detail shows it, then "| total" as the
+    // summary band shows it
+    static std::string shown(const DataStore& s, const std::string& column, const std::string& label) {
+        std::string out;
+        const Layout& l = *s.layout();
+        const Object* cell = nullptr;
+        for (const auto& b : l.bands)
+            if (b.kind == BandKind::Detail)
+                for (const auto& o : b.objects)
+                    if (o.name == column) cell = &o;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            out += (out.empty() ? "" : " ") + s.getItem(r, label).toString() + "=" +
+                   (cell ? s.objectText(*cell, r) : s.getItem(r, column).toString());
+        if (const Object* total = l.findObject("s_" + column)) out += " | " + s.objectText(*total, s.rowCount());
+        return out;
+    }
+    std::unique_ptr<test::TestDb> db_;
+    db::Transaction tr_;
+    rt::Registry reg_;
+};
+
+// The arguments the school dispatcher passes, by level (7.104's standard lists).
+ArgValues level0(const Value& mgt = null) { return {"2012-13", null, mgt, null}; }
+ArgValues located(const char* code, const ArgValue& mgt = ArgValue(null)) { return {code, "2012-13", null, mgt, null}; }
+
+TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
+    const std::vector<Value> group2 = {Value(2)};
+    struct Case {
+        const char* layout;
+        ArgValues args;
+        const char* column;
+        const char* label;
+        const char* figures;
+    } cases[] = {
+        // every school in operation of each district, those with drinking water, their pupils
+        {"Dw_Rep_SchWithWater_Dst", level0(), "total_schools", "place_name", "Alpha=3 Beta=1 | 4"},
+        {"Dw_Rep_SchWithWater_Dst", level0(), "schools", "place_name", "Alpha=1 Beta=1 | 2"},
+        {"Dw_Rep_SchWithWater_Dst", level0(), "total_enrolment", "place_name", "Alpha=41 Beta=5 | 46"},
+        {"Dw_Rep_SchWithoutWater_Dst", level0(), "schools", "place_name", "Alpha=2 Beta=0 | 2"},
+        // percentages of the place's schools; the total is the ratio of the sums
+        {"Dw_Rep_SchWithWater_Dst_P", level0(), "pct_schools", "place_name", "Alpha=33.33 Beta=100.00 | 50.00"},
+        {"Dw_Rep_SchWithWater_Dst_P", level0(), "pct_enrolment", "place_name", "Alpha=17.01 Beta=100.00 | 18.70"},
+        {"Dw_Rep_SchWithWater_Blk_P", located("2901"), "pct_schools", "place_name", "North=50.00 South=0.00 | 33.33"},
+        // the management group: only its schools
+        {"Dw_Rep_SchWithWater_Dst_G", {"2012-13", null, group2, null}, "total_schools", "place_name", "Alpha=1 | 1"},
+        {"Dw_Rep_SchWithWater_Cls_G", located("290102", group2), "total_schools", "place_name", "S1=1 | 1"},
+        // clusters of a block, the schools of a cluster (or, as the dispatcher passes it, of its district)
+        {"Dw_Rep_SchWithWater_Cls", located("290101"), "total_schools", "place_name", "N1=2 | 2"},
+        {"Dw_Rep_SchWithWater_List", located("2901010001"), "total_enrolment", "place_name", "Amber=41 | 41"},
+        {"Dw_Rep_SchWithoutWater_List", located("2901"), "total_enrolment", "place_name", "Birch=0 Cedar=200 | 200"},
+        {"Dw_Rep_SchWithoutWater_List_P", located("2901"), "pct_girls", "place_name", "Birch=0.00 Cedar=50.00 | 50.00"},
+        // years as rows: the state's schools of each year
+        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "schools", "place_code", "2011-12=2 2012-13=2 | 4"},
+        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "total_schools", "place_code", "2011-12=2 2012-13=4 | 6"},
+        // panchayats of a district
+        {"dw_rep_schwithoutHMRoom_Pan", located("2901"), "schools", "place_name", "Amber P=1 Birch P=1 Cedar P=1 | 3"},
+        // a distribution: each school in the band of its enrolment; a threshold passed last
+        {"Dw_Rep_SchByEnr_Dst", level0(), "b1", "place_name", "Alpha=1 Beta=0 | 1"},
+        {"Dw_Rep_SchByEnr_Dst", level0(), "b3", "place_name", "Alpha=1 Beta=0 | 1"},
+        {"Dw_Rep_SchByEnr_Dst", level0(), "b6", "place_name", "Alpha=1 Beta=0 | 1"},
+        {"Dw_Rep_SchByEnr_Dst_P", level0(), "p2", "place_name", "Alpha=0.00 Beta=100.00 | 25.00"},
+        {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 50}, "schools", "place_name", "Alpha=2 Beta=1 | 3"},
+        {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 0}, "schools", "place_name", "Alpha=1 Beta=0 | 1"},
+        // the abstract of the state: its schools by category, with the state's code
+        {"dw_rep_aggr_State", {"2012-13", "29"}, "b1", "place_name", "Lakeland=4 | 4"},
+        {"dw_rep_aggr_Blk", {"2012-13", "290101"}, "total_base", "place_name", "North=2 | 2"},
+        {"dw_rep_aggr_Cls_G", {"2012-13", "2901020001"}, "b1", "place_name", "S1=1 | 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout + std::string(" ") + c.column);
+        auto s = retrieve(c.layout, c.args);
+        EXPECT_EQ(shown(*s, c.column, c.label), c.figures);
+    }
+}
+
+// Each text of the file with each argument list it takes, and each family once, retrieves with
+// the arguments its dispatcher passes (the values by the declared types).
+TEST_P(SchoolLayoutFigures, EveryKindOfMemberRetrieves) {
+    const auto families = host::LayoutFamilies::load(kFamilies);
+    std::set<std::string> seenShape, seenStem;
+    for (const auto& name : families.names()) {
+        const auto [stem, shape] = *families.memberOf(name);
+        if (!seenShape.insert(shape).second && !seenStem.insert(stem).second) continue;
+        SCOPED_TRACE(name);
+        auto store = std::make_unique<DataStore>(&reg_);
+        ASSERT_TRUE(store->setDataObject(name)) << store->lastError();
+        ArgValues args;
+        for (const auto& a : store->layout()->arguments) {
+            const std::string n = rt::lowerName(a.name);
+            if (a.type == ArgType::NumberList) args.emplace_back(std::vector<Value>{Value(1), Value(2)});
+            else if (n == "tyear") args.emplace_back("2012-13");
+            else if (a.type == ArgType::String) args.emplace_back(n == "tstatcd" ? "29" : "2901");
+            else if (n == "totenr") args.emplace_back(50);
+            else args.emplace_back(null);
+        }
+        store->setTransObject(&tr_);
+        EXPECT_GE(store->retrieve(args), 0) << store->lastError();
+    }
+    EXPECT_GT(seenStem.size(), 150u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchoolLayoutFigures, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
