@@ -14,7 +14,8 @@
 // the sort, a text object or the zoom changed. Zoom scales the contents on a page of fixed size,
 // so a larger zoom gives more pages (and cuts off at the right margin what no longer fits).
 //
-// How the styles are laid out (positions are the renderer's; a layout gives bands and lines):
+// How the styles are laid out (positions are the renderer's; a layout gives bands and lines;
+// each style is a strategy of its own, render_core.h, in render_<style>.cpp):
 //   tabular, grid  the page header on every page, then groups, detail rows, summary; the footer at
 //                  the bottom of every page. The table's columns are the layout's grid (each
 //                  cell stands in the columns the loader resolved, platform/layout/grid.h); the

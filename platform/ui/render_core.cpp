@@ -1,0 +1,636 @@
+#include "platform/ui/render_core.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <algorithm>
+
+#include "platform/layout/format.h"
+#include "platform/layout/grid.h"
+#include "platform/runtime/registry.h"
+
+namespace tavo::ui::detail {
+
+using layout::BandKind;
+using layout::Object;
+using layout::ObjectKind;
+using layout::Value;
+
+namespace {
+
+// The measuring device: 72 dots per inch, so a font of n points is n units high and every
+// measure comes out in points.
+const QPaintDevice& measureDevice() {
+    static QImage img = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(72 / 0.0254));
+        i.setDotsPerMeterY(qRound(72 / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+QFont sized(const FontSpec& f, double dpi) {
+    QFont q = f.font;
+    q.setPointSizeF(f.points * 72.0 / dpi);
+    return q;
+}
+
+// Splits a text at CR, LF and CR LF.
+QStringList hardLines(const QString& s) {
+    if (!s.contains('\r') && !s.contains('\n')) return {s};
+    QString t = s;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t.split('\n');
+}
+
+// Greedy word wrap of one line at width. Letter-spaced texts ("T o t a l   o f") break only at
+// the wider gaps between their words.
+QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
+    if (width <= 0 || fm.width(line) <= width) return {line};
+    const QString sep = line.contains("   ") ? "   " : " ";
+    const QStringList words = line.split(sep);
+    QStringList out;
+    QString cur;
+    for (const QString& w : words) {
+        const QString cand = cur.isEmpty() ? w : cur + sep + w;
+        if (cur.isEmpty() || fm.fm().horizontalAdvance(cand) <= width) {
+            cur = cand;
+        } else {
+            out << cur;
+            cur = w;
+        }
+    }
+    out << cur;
+    // A word wider than the cell breaks between its letters (a number stays whole).
+    QStringList broken;
+    for (const QString& l : out) {
+        bool isNumber = false;
+        QString(l).remove(',').toDouble(&isNumber);
+        if (isNumber || l.contains(sep) || fm.fm().horizontalAdvance(l) <= width) {
+            broken << l;
+            continue;
+        }
+        QString part;
+        for (const QChar ch : l) {
+            if (!part.isEmpty() && fm.fm().horizontalAdvance(part + ch) > width) broken << part, part.clear();
+            part += ch;
+        }
+        broken << part;
+    }
+    return broken;
+}
+
+QColor rgbColor(const Value& v) {
+    const long long c = v.toInt();
+    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
+}
+
+bool usesPage(const layout::Expression& e) {
+    const QString t = QString::fromStdString(e.text()).toLower();
+    return t.contains("page");
+}
+
+// Lines of a band by line number, cells in the order the layout lists them.
+BandSpec bandSpec(const layout::Band* b, BandKind kind, int group) {
+    BandSpec s;
+    s.band = b;
+    s.kind = kind;
+    s.group = group;
+    if (!b) return s;
+    int lines = 0;
+    for (const auto& o : b->objects) lines = std::max(lines, o.line + 1);
+    s.lines.resize(static_cast<size_t>(lines));
+    for (const auto& o : b->objects) {
+        Cell c;
+        c.obj = &o;
+        c.span = o.span;
+        s.lines[static_cast<size_t>(o.line)].cells.push_back(c);
+    }
+    return s;
+}
+
+}  // namespace
+
+FontSpec parseFont(const std::string& text, const FontSpec& base) {
+    FontSpec f = base;
+    if (text.empty()) return f;
+    QStringList words = QString::fromStdString(text).split(' ', Qt::SkipEmptyParts);
+    QStringList family;
+    for (const QString& w : words) {
+        bool ok = false;
+        const double size = w.toDouble(&ok);
+        const QString lw = w.toLower();
+        if (ok && size > 0) f.points = size;
+        else if (lw == "bold") f.font.setBold(true);
+        else if (lw == "normal" || lw == "regular") f.font.setBold(false), f.font.setItalic(false);
+        else if (lw == "italic") f.font.setItalic(true);
+        else if (lw == "underline") f.font.setUnderline(true);
+        else family << w;
+    }
+    if (!family.isEmpty()) f.font.setFamily(family.join(' '));
+    return f;
+}
+
+Metrics::Metrics(const FontSpec& f) : spec_(f), fm_(sized(f, 72), &measureDevice()) {}
+
+double Metrics::width(const QString& s) const {
+    if (s.isEmpty()) return 0;
+    const auto it = widths_.constFind(s);
+    if (it != widths_.constEnd()) return *it;
+    const double w = fm_.horizontalAdvance(s);
+    if (widths_.size() < kMaxKept) widths_.insert(s, w);
+    return w;
+}
+
+const QFont& Metrics::paintFont(double dpi) const {
+    if (dpi != paintDpi_) paint_ = sized(spec_, dpi), paintDpi_ = dpi;
+    return paint_;
+}
+
+QStringList wrapText(const QString& text, const Metrics& fm, double width) {
+    QStringList out;
+    for (const QString& l : hardLines(text)) out << wrapLine(l, fm, width);
+    return out;
+}
+
+double textWidth(const QString& text, const Metrics& fm) {
+    double w = 0;
+    for (const QString& l : hardLines(text)) w = std::max(w, fm.width(l));
+    return w;
+}
+
+double longestWord(const QString& text, const Metrics& fm) {
+    double w = 0;
+    for (const QString& l : hardLines(text)) {
+        const QString sep = l.contains("   ") ? "   " : " ";
+        for (const QString& word : l.split(sep)) w = std::max(w, fm.width(word));
+    }
+    return w;
+}
+
+const QStringList* SliceData::wrappedAt(size_t line, size_t cell) const {
+    const uint32_t key = static_cast<uint32_t>(line << 16 | cell);
+    for (const auto& [k, l] : wrapped)
+        if (k == key) return &l;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+StyleRenderer::StyleRenderer(const layout::DataStore& s, RenderOptions o) : store(s), lay(*s.layout()), opt(o) {}
+
+StyleRenderer::~StyleRenderer() = default;
+
+long long StyleRenderer::rowAt(int, QPointF) const { return 0; }
+
+std::pair<long long, long long> StyleRenderer::pageRows(int) const { return {0, 0}; }
+
+void StyleRenderer::setUpPage() {
+    QSizeF a4(595.276, 841.890);
+    if (lay.paper == "a3") a4 = QSizeF(841.890, 1190.551);
+    else if (lay.paper == "letter") a4 = QSizeF(612, 792);
+    else if (lay.paper == "legal") a4 = QSizeF(612, 1008);
+    pageSize_ = lay.orientation == "landscape" ? QSizeF(a4.height(), a4.width()) : a4;
+}
+
+std::unique_ptr<StyleRenderer> makeRenderer(const layout::DataStore& store, RenderOptions options) {
+    switch (store.layout()->style) {
+        case layout::Style::Freeform: return makeCardRenderer(store, options);
+        case layout::Style::Graph: return makeGraphRenderer(store, options);
+        case layout::Style::Composite: return makeCompositeRenderer(store, options);
+        default: return makeTabularRenderer(store, options);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bands, measured once.
+
+QString BandRenderer::objectText(const Object& o, long long row, int level, long long page) const {
+    switch (o.kind) {
+        case ObjectKind::Text: return QString::fromStdString(layout::displayText(o.text));
+        case ObjectKind::Column:
+            if (row < 1 || row > store.rowCount()) return {};
+            return QString::fromStdString(store.objectText(o, row, level));
+        case ObjectKind::Compute: {
+            layout::StoreScope sc(store, row, level, pageBase_ + page, pagesShown());
+            return QString::fromStdString(layout::formatValue(o.expr.evaluate(sc), o.format));
+        }
+        default: return {};
+    }
+}
+
+Value BandRenderer::evaluate(const layout::Expression& e, long long row, int level, long long page) const {
+    layout::StoreScope sc(store, row, level, pageBase_ + page, pagesShown());
+    return e.evaluate(sc);
+}
+
+FontSpec BandRenderer::fontFor(const Object& o, BandKind kind, bool title) const {
+    FontSpec f = baseFont;
+    if (kind == BandKind::Header || kind == BandKind::GroupHeader) f.font.setBold(true);
+    if (title) f.points = baseFont.points + 3;
+    return parseFont(o.font, f);
+}
+
+const Metrics& BandRenderer::metricsOf(const FontSpec& f) const {
+    const QString key = f.font.key() + '/' + QString::number(f.points);
+    auto& m = fonts_[key];
+    if (!m) m = std::make_unique<Metrics>(f);
+    return *m;
+}
+
+const Metrics& BandRenderer::metricsOf(const Cell& c) const {
+    if (!c.metrics) c.metrics = &metricsOf(c.font);
+    return *c.metrics;
+}
+
+void BandRenderer::makeBands() {
+    header = bandSpec(lay.band(BandKind::Header), BandKind::Header, 0);
+    footer = bandSpec(lay.band(BandKind::Footer), BandKind::Footer, 0);
+    bodyBands.clear();
+    bodyBands.reserve(2 + 2 * lay.groups.size());
+    bodyBands.push_back(bandSpec(lay.band(BandKind::Detail), BandKind::Detail, 0));
+    bodyBands.push_back(bandSpec(lay.band(BandKind::Summary), BandKind::Summary, 0));
+    for (int g = 1; g <= static_cast<int>(lay.groups.size()); ++g) {
+        bodyBands.push_back(bandSpec(lay.band(BandKind::GroupHeader, g), BandKind::GroupHeader, g));
+        bodyBands.push_back(bandSpec(lay.band(BandKind::GroupTrailer, g), BandKind::GroupTrailer, g));
+    }
+    auto fonts = [&](BandSpec& b) {
+        for (auto& l : b.lines)
+            for (auto& c : l.cells) {
+                const bool title = b.kind == BandKind::Header && c.obj->align == "center" && c.obj->kind == ObjectKind::Text;
+                c.font = fontFor(*c.obj, b.kind, title);
+                c.figure = isFigure(*c.obj);
+            }
+    };
+    fonts(header);
+    fonts(footer);
+    for (auto& b : bodyBands) fonts(b);
+}
+
+double BandRenderer::lineHeight(const Cell& c, const QString& text, double width, QStringList* lines) const {
+    const Metrics& fm = metricsOf(c);
+    if (c.obj->kind == ObjectKind::Line) return fm.fm().height() * 0.6;
+    if (c.obj->kind == ObjectKind::Picture) return 48;
+    QStringList wrapped = wrapText(text, fm, width - 2 * kPadX);
+    const int n = static_cast<int>(wrapped.size());
+    if (lines) *lines = std::move(wrapped);
+    return std::max(1, n) * fm.fm().lineSpacing() + 2 * kPadY;
+}
+
+double BandRenderer::cellWidth(const BandSpec& band, const Cell& c) const {
+    const auto& x = gridOf(band);
+    if (c.col < 0 || x.empty()) return contentW;
+    const size_t a = std::min(static_cast<size_t>(c.col), x.size() - 1);
+    const size_t b = std::min(x.size() - 1, a + static_cast<size_t>(c.span));
+    return x[b] - x[a];
+}
+
+// The texts of a band instance, evaluated once; then their heights in the widths known so far.
+SliceData BandRenderer::measure(const BandSpec& b, long long row, int level) const {
+    SliceData s;
+    s.band = &b;
+    s.row = row;
+    s.group = level;
+    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level));
+    s.texts.resize(b.lines.size());
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        s.texts[li].reserve(b.lines[li].cells.size());
+        for (const auto& c : b.lines[li].cells) {
+            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
+            s.texts[li].push_back(perPage ? QString() : objectText(*c.obj, row, level, 1));
+        }
+    }
+    measureHeights(s);
+    return s;
+}
+
+// Each cell's text wrapped in its width once: the line heights, and the lines of the texts that
+// wrap, kept for painting.
+void BandRenderer::measureHeights(SliceData& s) const {
+    const BandSpec& b = *s.band;
+    s.height = 0;
+    s.wrapped.clear();
+    for (auto& sub : s.subs) {
+        measureHeights(sub);
+        s.height = std::max(s.height, sub.height);
+    }
+    s.lineHeights.assign(b.lines.size(), 0.0);
+    const QFontMetricsF& base = metricsOf(baseFont).fm();
+    const QString pageText("Page 999 of 999");
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const Line& l = b.lines[li];
+        double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
+        std::vector<QString> measured;
+        measured.reserve(l.cells.size());
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
+            measured.push_back(perPage ? pageText : s.texts[li][ci]);
+        }
+        const bool inGrid = l.grid && !gridOf(b).empty();
+        const std::vector<Placed> free = inGrid ? std::vector<Placed>() : placeFree(l, measured);
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            QStringList lines;
+            h = std::max(h, lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines));
+            if (lines.size() > 1 && !s.texts[li][ci].isEmpty())
+                s.wrapped.emplace_back(static_cast<uint32_t>(li << 16 | ci), std::move(lines));
+        }
+        s.lineHeights[li] = h;
+        s.height += h;
+    }
+}
+
+void BandRenderer::addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const {
+    order.push_back({&detailBand(), row, 0, slice});
+}
+
+// Every band instance in report order: group headers, the row, group trailers; the summary last.
+std::vector<BandRenderer::Pending> BandRenderer::rowOrder() const {
+    std::vector<Pending> order;
+    if (!showsRows()) return order;
+    auto groupBand = [&](BandKind k, int g) -> const BandSpec* {
+        for (const auto& b : bodyBands)
+            if (b.kind == k && b.group == g && b.band) return &b;
+        return nullptr;
+    };
+    const long long rows = store.rowCount();
+    const int levels = static_cast<int>(lay.groups.size());
+    for (long long r = 1; r <= rows; ++r) {
+        for (int g = 1; g <= levels; ++g) {
+            const auto* grp = store.groupOf(g, r);
+            if (!grp || grp->first != r) continue;
+            layout::Slice sl;
+            sl.kind = layout::SliceKind::GroupHeader;
+            sl.group = g;
+            sl.row = r;
+            sl.newPage = lay.groups[static_cast<size_t>(g - 1)].newPage && r > 1;
+            sl.keepWithNext = true;
+            if (const BandSpec* b = groupBand(BandKind::GroupHeader, g)) order.push_back({b, r, g, sl});
+            else if (sl.newPage) order.push_back({nullptr, r, g, sl});
+        }
+        layout::Slice sl;
+        sl.row = r;
+        if (!order.empty() && order.back().band == nullptr) {
+            sl.newPage = true;
+            order.pop_back();
+        }
+        addRow(order, r, sl);
+        for (int g = levels; g >= 1; --g) {
+            const auto* grp = store.groupOf(g, r);
+            if (!grp || grp->second != r) continue;
+            layout::Slice t;
+            t.kind = layout::SliceKind::GroupTrailer;
+            t.group = g;
+            t.row = r;
+            if (const BandSpec* b = groupBand(BandKind::GroupTrailer, g)) order.push_back({b, r, g, t});
+        }
+    }
+    if (bodyBands[1].band) {
+        layout::Slice sl;
+        sl.kind = layout::SliceKind::Summary;
+        order.push_back({&bodyBands[1], rows, 0, sl});
+    }
+    return order;
+}
+
+void BandRenderer::build() {
+    baseFont.font = QFont("Arial");
+    baseFont.font.setHintingPreference(QFont::PreferNoHinting);
+    baseFont.font.setStyleStrategy(QFont::PreferOutline);
+    baseFont.points = 8;
+    baseFont = parseFont(lay.font, baseFont);
+    setUpPage();
+    const double zoom = std::max(1, opt.zoom) / 100.0;
+    printableW = pageSize_.width() - 2 * kMargin;
+
+    makeBands();
+    placeCells();
+    contentW = printableW;  // provisional, for measuring free lines before the grid is known
+    const std::vector<Pending> order = rowOrder();
+    // First pass: texts, so the grid can be measured; second: heights in the grid.
+    slices.clear();
+    slices.reserve(order.size());
+    for (const auto& p : order) slices.push_back(measure(*p.band, p.row, p.level));
+    measureWidths();
+    // Fit the table to the page width, then zoom.
+    const double tableW = tableWidth();
+    const double fit = tableW > printableW ? printableW / tableW : 1.0;
+    scale = fit * zoom;
+    contentW = printableW / scale;
+    fitToWidth();
+    for (auto& sl : slices) measureHeights(sl);
+    finishSlices();
+    const long long rows = store.rowCount();
+    headerSlice = measure(header, rows > 0 ? 1 : 0, 0);
+    footerSlice = measure(footer, rows > 0 ? 1 : 0, 0);
+
+    std::vector<layout::Slice> plan;
+    plan.reserve(slices.size());
+    for (size_t i = 0; i < slices.size(); ++i) {
+        layout::Slice sl = order[i].slice;
+        sl.height = slices[i].height;
+        plan.push_back(sl);
+    }
+    const double pageH = (pageSize_.height() - 2 * kMargin) / scale;
+    layout::Paginator pg(pageH, headerSlice.height, footerSlice.height);
+    pages_ = pg.paginate(plan);
+}
+
+// Free-line cells: one after the other; a centred one centred on the page, a right-aligned one
+// at the right margin.
+std::vector<Placed> BandRenderer::placeFree(const Line& line, const std::vector<QString>& texts) const {
+    const size_t n = line.cells.size();
+    std::vector<Placed> out(n);
+    std::vector<double> ws(n, 0.0);
+    auto centred = [&](const Cell& c) { return c.obj->align == "center" && n <= 2; };
+    auto gapAfter = [&](size_t i) { return texts[i].trimmed().endsWith(':') ? kLabelGap : kFlowGap; };
+    double flow = 0, gaps = 0, right = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = line.cells[i];
+        const Metrics& fm = metricsOf(c);
+        ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
+        if (c.obj->kind == ObjectKind::Line) ws[i] = contentW;
+        else if (c.obj->align == "right") right += ws[i];
+        else if (!centred(c)) flow += ws[i], gaps += i + 1 < n ? gapAfter(i) : 0.0;
+    }
+    // A line wider than the page narrows its cells alike, so each wraps its text in its share.
+    if (flow > 0 && flow + gaps + right > contentW) {
+        const double k = std::max(0.1, (contentW - gaps - right) / flow);
+        for (size_t i = 0; i < n; ++i) {
+            const Cell& c = line.cells[i];
+            if (c.obj->kind != ObjectKind::Line && c.obj->align != "right" && !centred(c)) ws[i] *= k;
+        }
+    }
+    double x = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Cell& c = line.cells[i];
+        const double w = ws[i];
+        if (centred(c)) {
+            out[i] = {std::max(0.0, (contentW - w) / 2), w};
+            continue;
+        }
+        if (c.obj->align == "right") {
+            out[i] = {std::max(x, contentW - w), w};
+            x = out[i].x + w;
+            continue;
+        }
+        out[i] = {x, w};
+        x += w + gapAfter(i);
+    }
+    return out;
+}
+
+void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long long page) const {
+    const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    for (const auto& sub : s.subs) paintSlice(p, sub, y, page);
+    if (!s.band) return;
+    const auto& b = *s.band;
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const Line& l = b.lines[li];
+        const double h = s.lineHeights[li];
+        std::vector<QString> texts(l.cells.size());
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer ||
+                                 (c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr));
+            texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
+        }
+        const auto& grid = gridOf(b);
+        std::vector<Placed> free;
+        if (!l.grid || grid.empty()) free = placeFree(l, texts);
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const Object& o = *c.obj;
+            QRectF r;
+            if (l.grid && !grid.empty() && c.col >= 0) {
+                const size_t a = std::min(static_cast<size_t>(c.col), grid.size() - 1);
+                const size_t e = std::min(grid.size() - 1, a + static_cast<size_t>(c.span));
+                r = QRectF(grid[a], y, grid[e] - grid[a], h);
+            } else {
+                r = QRectF(free[ci].x, y, free[ci].w, h);
+            }
+            // A hidden object leaves its box, so a table keeps its grid.
+            const bool frame = c.boxed || (boxAll && l.grid) || l.heading;
+            auto drawFrame = [&] {
+                if (!frame) return;
+                p.setPen(QPen(QColor(120, 120, 120), 0.4));
+                p.drawRect(r);
+            };
+            if (!o.visible.empty() && !layout::truthy(evaluate(o.visible, s.row, s.group, page))) {
+                drawFrame();
+                continue;
+            }
+            if (!o.background.empty()) {
+                const Value bg = evaluate(o.background, s.row, s.group, page);
+                if (!bg.isNull()) p.fillRect(r, rgbColor(bg));
+            }
+            QColor fg = Qt::black;
+            if (!o.color.empty()) {
+                const Value col = evaluate(o.color, s.row, s.group, page);
+                if (!col.isNull()) fg = rgbColor(col);
+            }
+            drawFrame();
+            if (record_ && o.kind != ObjectKind::Line && o.kind != ObjectKind::Picture)
+                record_->push_back({&o, b.kind, l.heading, l.grid ? c.col : -1, l.grid ? c.col + c.span - 1 : -1,
+                                    p.transform().mapRect(r), texts[ci]});
+            if (o.kind == ObjectKind::Line) {
+                p.setPen(QPen(fg, 0.6));
+                p.drawLine(QPointF(0, r.center().y()), QPointF(contentW, r.center().y()));
+                continue;
+            }
+            if (o.kind == ObjectKind::Picture) {
+                QString path = QString::fromStdString(o.file);
+                if (QFileInfo(path).isRelative() && !lay.file.empty())
+                    path = QFileInfo(QString::fromStdString(lay.file)).absolutePath() + "/" + path;
+                QImage img(path);
+                if (!img.isNull()) {
+                    const QSizeF sz = img.size().scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
+                    p.drawImage(QRectF(r.topLeft(), sz), img);
+                }
+                continue;
+            }
+            const Metrics& fm = metricsOf(c);
+            p.setFont(fm.paintFont(dpi));
+            p.setPen(fg);
+            // The lines measured with the row, unless the text is the page's own.
+            const QStringList* kept = texts[ci].isEmpty() ? nullptr : s.wrappedAt(li, ci);
+            const double avail = r.width() - 2 * kPadX;
+            const QStringList lines = kept && texts[ci] == s.texts[li][ci] ? *kept : wrapText(texts[ci], fm, avail);
+            const bool right = o.align == "right" || (o.align.empty() && c.figure);
+            const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
+            double ty = r.top() + kPadY + fm.fm().ascent();
+            for (const QString& t : lines) {
+                const double w = fm.width(t);
+                const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
+                p.drawText(QPointF(x, ty), t);
+                ty += fm.fm().lineSpacing();
+            }
+        }
+        y += h;
+    }
+}
+
+void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const {
+    p.save();
+    // Page points into the target, keeping the aspect ratio.
+    const double k = std::min(target.width() / pageSize_.width(), target.height() / pageSize_.height());
+    p.translate(target.topLeft());
+    p.scale(k, k);
+    p.fillRect(QRectF(QPointF(0, 0), pageSize_), Qt::white);
+    p.setClipRect(QRectF(QPointF(0, 0), pageSize_));
+    p.translate(kMargin, kMargin);
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double bodyH = (pageSize_.height() - 2 * kMargin) / scale;
+    if (pages_.empty()) {
+        p.restore();
+        return;
+    }
+    const layout::Page& pg = pages_[static_cast<size_t>(page - 1)];
+    SliceData head = headerSlice;
+    head.row = pg.firstRow > 0 ? pg.firstRow : head.row;
+    paintSlice(p, head, 0, page);
+    const double top = headerSlice.height;
+    paintBody(p, QRectF(0, top, contentW, bodyH - top - footerSlice.height), page);
+    for (const auto& ps : pg.slices) paintSlice(p, slices[ps.index], top + ps.y, page);
+    SliceData foot = footerSlice;
+    foot.row = pg.lastRow > 0 ? pg.lastRow : foot.row;
+    paintSlice(p, foot, bodyH - footerSlice.height, page);
+    p.restore();
+}
+
+long long BandRenderer::rowAt(int page, QPointF pt) const {
+    if (pages_.empty()) return 0;
+    const double y = (pt.y() - kMargin) / scale - headerSlice.height;
+    const double x = (pt.x() - kMargin) / scale;
+    if (x < 0 || x > contentW) return 0;
+    for (const auto& ps : pages_[static_cast<size_t>(page - 1)].slices) {
+        const SliceData& s = slices[ps.index];
+        if (s.band->kind != BandKind::Detail) continue;
+        if (y >= ps.y && y < ps.y + s.height) return s.row;
+    }
+    return 0;
+}
+
+std::pair<long long, long long> BandRenderer::pageRows(int page) const {
+    if (pages_.empty()) return {0, 0};
+    const auto& pg = pages_[static_cast<size_t>(page - 1)];
+    return {pg.firstRow, pg.lastRow};
+}
+
+std::vector<PlacedCell> BandRenderer::placedCells(int page) const {
+    std::vector<PlacedCell> out;
+    QPicture picture;
+    QPainter p(&picture);
+    record_ = &out;
+    paintPage(p, page, QRectF(QPointF(0, 0), pageSize_));
+    record_ = nullptr;
+    p.end();
+    return out;
+}
+
+}  // namespace tavo::ui::detail

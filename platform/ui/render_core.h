@@ -1,0 +1,250 @@
+#pragma once
+// The renderer's inside: one strategy per layout style behind StyleRenderer, and the band
+// machinery the banded styles share (BandRenderer). ReportDocument (render.h) picks the strategy
+// by the layout's style and hands every call on to it.
+//
+//   StyleRenderer          the interface: build the pages, count, paint, find rows, list cells
+//   ├─ BandRenderer        header, footer and body bands measured per row, page-broken, painted
+//   │  ├─ TabularRenderer  tabular and grid: the table's columns are the layout's grid
+//   │  ├─ CardRenderer     free-form: one card per row, its sections as tables
+//   │  └─ GraphRenderer    header, a chart of the rows, footer
+//   └─ CompositeRenderer   the nested reports one after the other, each with its own strategy
+//
+// Units are points of the page (the measuring device is 72 dpi); the contents are scaled by
+// `scale` (the fit of a wide table times the zoom) inside the margin.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/layout/grid.h"
+#include "platform/layout/paginate.h"
+#include "platform/ui/render.h"
+
+namespace tavo::ui::detail {
+
+constexpr double kMargin = 28.0;          // page margin, points
+constexpr double kPadX = 2.5;             // cell padding
+constexpr double kPadY = 1.0;
+constexpr double kFlowGap = 18.0;         // between objects of a free line
+constexpr double kLabelGap = 4.0;         // after a label ending in ':'
+constexpr double kMaxTextColumn = 170.0;  // leading text columns wider than this wrap
+
+struct FontSpec {
+    QFont font;
+    double points = 8;
+};
+
+// "Arial 8 bold italic underline", any order after the family; missing parts keep the defaults.
+FontSpec parseFont(const std::string& text, const FontSpec& base);
+
+// The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
+// texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
+// font sized for the device being painted.
+class Metrics {
+public:
+    explicit Metrics(const FontSpec& f);
+    const QFontMetricsF& fm() const { return fm_; }
+    double width(const QString& s) const;
+    const QFont& paintFont(double dpi) const;
+
+private:
+    static constexpr qsizetype kMaxKept = 200000;
+    FontSpec spec_;
+    QFontMetricsF fm_;
+    mutable QHash<QString, double> widths_;
+    mutable QFont paint_;
+    mutable double paintDpi_ = 0;
+};
+
+QStringList wrapText(const QString& text, const Metrics& fm, double width);
+double textWidth(const QString& text, const Metrics& fm);
+double longestWord(const QString& text, const Metrics& fm);
+
+// A cell of a band line.
+struct Cell {
+    const layout::Object* obj = nullptr;
+    int col = -1;  // grid column, -1 on free lines
+    int span = 1;
+    bool figure = false;
+    bool boxed = false;  // drawn in a box (the tables of free-form cards)
+    FontSpec font;
+    mutable const Metrics* metrics = nullptr;  // of font, looked up on first use
+};
+
+struct Line {
+    bool grid = false;
+    bool heading = false;  // a column-heading line of the page header
+    std::vector<Cell> cells;
+};
+
+// A run of grid columns of one section of a free-form card, at its place across the card.
+struct Segment {
+    int firstCol = 0, cols = 0;
+    double x = 0, w = 0;   // as a share of the content width: x and w from 0 to 1
+    std::vector<int> rel;  // relative widths of its columns (empty = measured)
+};
+
+struct BandSpec {
+    const layout::Band* band = nullptr;
+    layout::BandKind kind = layout::BandKind::Detail;
+    int group = 0;
+    std::vector<Line> lines;  // by line number; a number without objects is a blank line
+    // Parts of free-form cards carry their own grid.
+    std::vector<Segment> segments;
+    std::vector<double> colX;
+    std::deque<layout::Object> owned;  // section titles
+    std::vector<BandSpec> subs;        // columns side by side, each with its own lines
+};
+
+// One band instance: texts measured for its row.
+struct SliceData {
+    const BandSpec* band = nullptr;
+    long long row = 0;
+    int group = 0;
+    std::vector<double> lineHeights;
+    std::vector<std::vector<QString>> texts;  // per line, per cell ("" for objects evaluated per page)
+    double height = 0;
+    std::vector<SliceData> subs;  // the columns of a band with columns side by side
+    // The cells whose text wraps, with its lines (line << 16 | cell); one-line texts keep none.
+    std::vector<std::pair<uint32_t, QStringList>> wrapped;
+    const QStringList* wrappedAt(size_t line, size_t cell) const;
+};
+
+// Place of a free-line cell.
+struct Placed {
+    double x = 0, w = 0;
+};
+
+// The strategy of one layout style.
+class StyleRenderer {
+public:
+    StyleRenderer(const layout::DataStore& store, RenderOptions options);
+    virtual ~StyleRenderer();
+    StyleRenderer(const StyleRenderer&) = delete;
+    StyleRenderer& operator=(const StyleRenderer&) = delete;
+
+    // Measures and page-breaks; called once, before anything else.
+    virtual void build() = 0;
+    virtual size_t pages() const = 0;
+    QSizeF pageSize() const { return pageSize_; }
+    const RenderOptions& options() const { return opt; }
+    // Paints page (1-based, within pages()) scaled into target.
+    virtual void paintPage(QPainter& p, int page, const QRectF& target) const = 0;
+    virtual long long rowAt(int page, QPointF pointInPage) const;
+    virtual std::pair<long long, long long> pageRows(int page) const;
+    virtual std::vector<PlacedCell> placedCells(int page) const = 0;
+
+    // A nested report of a composite counts its pages among the composite's.
+    void nestIn(const StyleRenderer* owner, long long pageBase) { owner_ = owner, pageBase_ = pageBase; }
+
+protected:
+    long long pagesShown() const { return owner_ ? owner_->pagesShown() : static_cast<long long>(pages()); }
+    // The page size the layout asks for: A4 unless it says A3, letter or legal; landscape if so.
+    void setUpPage();
+
+    const layout::DataStore& store;
+    const layout::Layout& lay;
+    RenderOptions opt;
+    QSizeF pageSize_;
+    const StyleRenderer* owner_ = nullptr;
+    long long pageBase_ = 0;
+};
+
+// Builds the strategy for the store's layout style.
+std::unique_ptr<StyleRenderer> makeRenderer(const layout::DataStore& store, RenderOptions options);
+
+// Header, footer and body bands: the texts of every band instance measured once, page-broken by
+// layout::Paginator and painted line by line.
+class BandRenderer : public StyleRenderer {
+public:
+    using StyleRenderer::StyleRenderer;
+    void build() override;
+    size_t pages() const override { return pages_.size(); }
+    void paintPage(QPainter& p, int page, const QRectF& target) const override;
+    long long rowAt(int page, QPointF pointInPage) const override;
+    std::pair<long long, long long> pageRows(int page) const override;
+    std::vector<PlacedCell> placedCells(int page) const override;
+
+protected:
+    // A band instance waiting to be measured, with its slice for the paginator.
+    struct Pending {
+        const BandSpec* band;
+        long long row;
+        int level;
+        layout::Slice slice;
+    };
+
+    // The steps of build() a style fills in, in the order they run.
+    // The cells' places: grid columns, card parts.
+    virtual void placeCells() {}
+    // Whether the body shows the rows band by band (a chart does not).
+    virtual bool showsRows() const { return true; }
+    // The body bands of one data row (the detail band; a card's parts).
+    virtual void addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const;
+    // With every text known: the widths of the table's columns; the table's width (0 for none).
+    virtual void measureWidths() {}
+    virtual double tableWidth() const { return 0; }
+    // With the scale known (contentW is final): widths that depend on it.
+    virtual void fitToWidth() {}
+    // With the heights known: room the style adds.
+    virtual void finishSlices() {}
+    // Draws what stands in the body besides the slices (a chart).
+    virtual void paintBody(QPainter&, const QRectF& /*body*/, long long /*page*/) const {}
+
+    // Text of an object in a row; page numbers for the expressions that show them.
+    QString objectText(const layout::Object& o, long long row, int level, long long page) const;
+    layout::Value evaluate(const layout::Expression& e, long long row, int level, long long page) const;
+    FontSpec fontFor(const layout::Object& o, layout::BandKind kind, bool title) const;
+    bool isFigure(const layout::Object& o) const { return layout::isFigure(lay, o); }
+    const Metrics& metricsOf(const FontSpec& f) const;
+    const Metrics& metricsOf(const Cell& c) const;
+    const BandSpec& detailBand() const { return bodyBands[0]; }
+    const std::vector<double>& gridOf(const BandSpec& b) const { return b.segments.empty() ? colX : b.colX; }
+    double cellWidth(const BandSpec& b, const Cell& c) const;
+
+    SliceData measure(const BandSpec& b, long long row, int level) const;
+    void measureHeights(SliceData& s) const;
+    double lineHeight(const Cell& c, const QString& text, double width, QStringList* lines = nullptr) const;
+    std::vector<Placed> placeFree(const Line& line, const std::vector<QString>& texts) const;
+    void paintSlice(QPainter& p, const SliceData& s, double y, long long page) const;
+
+    double scale = 1;       // content units to page points
+    double contentW = 0;    // printable width in content units
+    double printableW = 0;  // in page points
+    FontSpec baseFont;
+    bool boxAll = false;    // every table cell in a box (grid style)
+
+    BandSpec header, footer;
+    std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
+    std::vector<double> colX;         // the table's grid, when the style has a table
+    SliceData headerSlice, footerSlice;
+    std::vector<SliceData> slices;
+
+private:
+    void makeBands();
+    std::vector<Pending> rowOrder() const;
+
+    std::vector<layout::Page> pages_;
+    mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
+    mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted
+};
+
+// A strategy made and built.
+template <class R>
+std::unique_ptr<StyleRenderer> built(const layout::DataStore& store, RenderOptions options) {
+    auto r = std::make_unique<R>(store, options);
+    r->build();
+    return r;
+}
+
+std::unique_ptr<StyleRenderer> makeTabularRenderer(const layout::DataStore& store, RenderOptions options);
+std::unique_ptr<StyleRenderer> makeCardRenderer(const layout::DataStore& store, RenderOptions options);
+std::unique_ptr<StyleRenderer> makeGraphRenderer(const layout::DataStore& store, RenderOptions options);
+std::unique_ptr<StyleRenderer> makeCompositeRenderer(const layout::DataStore& store, RenderOptions options);
+
+}  // namespace tavo::ui::detail
