@@ -74,6 +74,15 @@ int AnaReport::trigger(const std::string& name) {
     return rt::runEvent(ctx_, name, [&] { ev(*this); }) ? 1 : 0;
 }
 
+void AnaReport::addFunction(const std::string& name, AnaFunction fn) { functions_[rt::lowerName(name)] = std::move(fn); }
+
+rt::Value AnaReport::call(const std::string& name, const rt::Args& args) {
+    const auto it = functions_.find(rt::lowerName(name));
+    if (it == functions_.end()) return ctx_.call(name, args);
+    const AnaFunction fn = it->second;
+    return fn(*this, args);
+}
+
 void AnaReport::post(const std::string& name) {
     queue_.push_back(name);
     host_.eventPosted();

@@ -21,6 +21,8 @@ namespace tavo::analytical {
 class AnaReport;
 // A user event of the window; returns normally or ends by a runtime failure.
 using AnaEvent = std::function<void(AnaReport&)>;
+// A window function (wf_...): it acts on the window, its report control and rows.
+using AnaFunction = std::function<rt::Value(AnaReport&, const rt::Args&)>;
 
 // What the window does for its core besides the report control. The headless default records
 // it; the Qt window acts on its widgets and the report control's own dialogs.
@@ -89,6 +91,11 @@ public:
     // Runs the event now: 1 ran to its end, 0 a runtime failure ended it (reported), -1 no such
     // event.
     int trigger(const std::string& name);
+    // Window functions by name, without regard to case. call() runs the window's own function, or
+    // else the global function of that name; a name neither holds is a runtime failure.
+    void addFunction(const std::string& name, AnaFunction fn);
+    rt::Value call(const std::string& name, const rt::Args& args = {});
+
     // Queues the event to run after the current one.
     void post(const std::string& name);
     // Runs the queued events in order, also those they post; returns false when one was unknown
@@ -150,6 +157,7 @@ private:
     ReportSurface& dw_;
     AnaWindowHost& host_;
     std::map<std::string, AnaEvent> events_;  // key: lower-cased name
+    std::map<std::string, AnaFunction> functions_;
     std::deque<std::string> queue_;
     std::string microHelp_;
     std::vector<std::string> list_;
@@ -190,7 +198,7 @@ std::string levelText(std::optional<std::int32_t> level);
 std::string spreadsheetOldPath(std::optional<std::int32_t> category, std::optional<std::int32_t> code,
                                const std::string& year);
 
-// Registers the window's dispatcher events with a window core (the older enrolment dispatcher).
+// Registers the window's dispatcher events and window functions (analytical/dispatchers.cpp).
 void addDispatchers(AnaReport& w);
 
 }  // namespace tavo::analytical

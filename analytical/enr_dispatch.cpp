@@ -513,9 +513,3 @@ void ue_view_anarep_enr(AnaReport& w) {
 }
 
 }  // namespace tavo::analytical::enr
-
-namespace tavo::analytical {
-
-void addDispatchers(AnaReport& w) { w.addEvent("ue_view_anarep_enr", enr::ue_view_anarep_enr); }
-
-}  // namespace tavo::analytical

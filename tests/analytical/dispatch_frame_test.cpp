@@ -12,16 +12,8 @@ namespace frame = analytical::frame;
 
 namespace {
 
-struct FrameTest : ::testing::Test {
+struct FrameTest : ::testing::Test, test::HeadlessWindow {
     FrameTest() { ui.answerAll(1); }
-    rt::Registry reg;
-    rt::Globals g;
-    db::Transaction tran;
-    rt::ScriptedServices ui;
-    rt::Context ctx{reg, g, tran, ui};
-    test::FakeSurface dw;
-    analytical::AnaWindowHost host;
-    analytical::AnaReport w{ctx, dw, host};
 };
 
 TEST(LevelSuffix, ByLevelTypeCodeAndDistrict) {
