@@ -11,6 +11,28 @@ bool dropsBlockAtDistrict(long long code) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+void nullAllSelectors(rt::ReportSelection& s) {
+    for (auto* v : {&s.iimgt, &s.iicat, &s.iirur})
+        if (*v && **v == 0) v->reset();
+}
+
+void dropBlockAtDistrict(rt::ReportSelection& s, long long code) {
+    if (s.iilevel == 1 && dropsBlockAtDistrict(code)) s.isblk.reset();
+}
+
+void commitManagementGroup(rt::ReportSelection& s, bool ticked, bool hasMembers, const std::string& caption,
+                           const std::vector<std::int32_t>& members) {
+    if (!ticked) {
+        s.ggroupmgt = false;
+        s.gsmgtlabel = std::string();
+        return;
+    }
+    if (!hasMembers) return;
+    s.ggroupmgt = true;
+    s.gsmgtlabel = caption;
+    s.iimgt_array = members;
+}
+
 void launchSelection(rt::ReportSelection& s, const DialogChoices& c) {
     // the set-up and the lists
     s.iirep_cat = c.category;
@@ -36,18 +58,10 @@ void launchSelection(rt::ReportSelection& s, const DialogChoices& c) {
     s.iilevel = c.level;
     s.iirep_type = c.type;
     s.iionlylist = 0;
-    for (auto* v : {&s.iimgt, &s.iicat, &s.iirur})
-        if (*v && **v == 0) v->reset();
-    if (s.iilevel == 1 && dropsBlockAtDistrict(c.code)) s.isblk.reset();
+    nullAllSelectors(s);
+    dropBlockAtDistrict(s, c.code);
     s.gcommon = c.common;
-    if (!c.mgtGroup.empty()) {
-        s.ggroupmgt = true;
-        s.gsmgtlabel = c.mgtLabel;
-        s.iimgt_array = c.mgtGroup;
-    } else {
-        s.ggroupmgt = false;
-        s.gsmgtlabel = std::string();
-    }
+    commitManagementGroup(s, !c.mgtGroup.empty(), !c.mgtGroup.empty(), c.mgtLabel, c.mgtGroup);
     // The list launch of the secondary-system reports.
     if (c.category == 8 && c.code < 46) {
         s.iilevel = 3;

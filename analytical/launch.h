@@ -37,6 +37,17 @@ struct DialogChoices {
 // The report codes whose block code is dropped at district level.
 bool dropsBlockAtDistrict(long long code);
 
+// The launch's own writes, shared by the options dialog and launchSelection:
+// a management, category or area of 0 (all) becomes null;
+void nullAllSelectors(rt::ReportSelection& s);
+// the block code is dropped at district level for the codes that drop it;
+void dropBlockAtDistrict(rt::ReportSelection& s, long long code);
+// the management group: a ticked box with members (the group's display text not empty) replaces
+// the single management by the members in list order, under the trimmed caption; a ticked box
+// without members changes nothing; an unticked box turns the group off and empties the caption.
+void commitManagementGroup(rt::ReportSelection& s, bool ticked, bool hasMembers, const std::string& caption,
+                           const std::vector<std::int32_t>& members);
+
 // Writes the choices into the selection state as the dialog's set-up, its lists and the Show
 // button do.
 void launchSelection(rt::ReportSelection& s, const DialogChoices& c);

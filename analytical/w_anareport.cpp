@@ -1,4 +1,5 @@
 #include "analytical/w_anareport.h"
+#include "analytical/w_report_opt_preview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -267,6 +268,7 @@ ui::Window* openAnaReport(rt::Context& ctx, std::optional<double> code) {
 
 void registerWindows() {
     ui::registerWindow("w_anareport", [](rt::Context& c) { return new w_anareport(c); });
+    registerReportOptWindow();
 }
 
 }  // namespace tavo::analytical

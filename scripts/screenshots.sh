@@ -15,7 +15,7 @@ export QT_QPA_PLATFORM=offscreen TAVO_LAYOUTS="$root/layouts"
 
 "$tavo" demo-db "$work/demo.db" --schools 300 >/dev/null
 "$tavo" setup --db "$work/demo.db" >/dev/null
-for w in w_splash w_show w_main_rep w_about w_freemem w_devteam w_devteam_old w_cycle; do
+for w in w_splash w_show w_main_rep w_about w_freemem w_devteam w_devteam_old w_cycle w_report_opt_preview; do
   "$tavo" --screenshot "$w" "$out/$w.png" --db "$work/demo.db" 2>/dev/null
 done
 for n in 1 2; do "$tavo" --screenshot w_howto "$out/w_howto_$n.png" --number "$n" 2>/dev/null; done

@@ -1,0 +1,130 @@
+// The analytical options dialog on a small demo census, driven offscreen through its controls:
+// the frame's menu opens it, the user picks a category, a report, a level and a district and
+// presses Show; the selection state and the report window opened with the code are checked.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdlib>
+
+#include "analytical/w_anareport.h"
+#include "analytical/w_report_opt_preview.h"
+#include "catalogue/setup.h"
+#include "census/demo.h"
+#include "host/libraries.h"
+#include "host/menus.h"
+#include "host/startup.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/screenshot.h"
+#include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
+
+using namespace tavo;
+
+namespace {
+
+class OptWindow : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        dbx = std::make_unique<test::TestDb>(GetParam());
+        dbx->connect(tran);
+        census::DemoOptions opt;
+        opt.schools = 120;
+        ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        host::registerWindows();
+        catalogue::runSetup(ctx);
+        ui.boxes.clear();
+        ui::setModalDriver([](ui::Window&) {});  // the dialog stays open for the test
+    }
+    void TearDown() override {
+        for (ui::Window* w : ui::openWindows()) w->close();
+        QApplication::processEvents();
+        ui::setModalDriver({});
+    }
+    // Picks a list item as the user does.
+    static void pick(ui::Window& w, const char* list, const QString& itemStart) {
+        auto* box = w.control<QComboBox>(list);
+        ASSERT_NE(box, nullptr) << list;
+        ASSERT_TRUE(box->isEnabled()) << list;
+        int at = -1;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith(itemStart)) at = i;
+        ASSERT_GE(at, 0) << list << ": " << itemStart.toStdString();
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+    }
+
+    std::unique_ptr<test::TestDb> dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx{registry, g, tran, ui};
+};
+
+TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
+    ui::Frame frame(ctx, "w_main_rep");
+    ASSERT_TRUE(ui::buildMenu("m_stdist", frame.menuBar(), frame));
+    QAction* item = ui::menuItem(&frame, "m_anareports");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    auto* w = ui::findWindow<analytical::w_report_opt_preview>("w_report_opt_preview");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();  // the posted set-up
+    ASSERT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+    EXPECT_EQ(w->windowTitle(), "T A V O @ K - R e p o r t s");
+    EXPECT_EQ(w->control<QComboBox>("ddlb_year")->currentText(), "2012-13");
+    EXPECT_EQ(w->control<QComboBox>("ddlb_report")->count(), 8);
+
+    pick(*w, "ddlb_report", "1 - School related Reports");
+    auto* reports = w->control<QTableWidget>("dw_report");
+    ASSERT_GE(reports->rowCount(), 3);
+    emit reports->cellClicked(2, 1);
+    const long long code = w->model().dw_report.store.getItem(3, "rep_code").toInt();
+    EXPECT_EQ(g.iirep_cat, 1);
+    pick(*w, "ddlb_level", "02 - Block");
+    pick(*w, "ddlb_dist", "");  // the first district by name
+    auto* places = w->control<QTableWidget>("dw_blk");
+    ASSERT_GE(places->rowCount(), 1);
+    EXPECT_TRUE(places->isVisible());
+    const std::string firstBlock = places->item(0, 0)->text().toStdString();
+    EXPECT_EQ(g.isblk, firstBlock);
+    pick(*w, "ddlb_rur", "1 - Rural");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+
+    // The report window may find its dispatcher or not: either way it reports, it never crashes.
+    ui.answerAll(1);
+    w->control<QPushButton>("cb_show")->click();
+    // Opened with the code: its open event has run, its post-open routine waits.
+    auto* report = ui::findWindow<analytical::w_anareport>("w_anareport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->core().irepcode, code);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(g.iilevel, 2);
+    EXPECT_EQ(g.iirep_type, 1);
+    EXPECT_EQ(g.iirur, 1);
+    EXPECT_FALSE(g.iimgt.has_value());
+    EXPECT_EQ(g.isblk, firstBlock);
+    EXPECT_EQ(g.isyear, "2012-13");
+    EXPECT_EQ(w->model().eventLog.back(), "cb_show::clicked");
+    for (const auto& b : ui.boxes)
+        EXPECT_TRUE(b.title == "Runtime Error" || b.title == "A n a l y t i c a l - R e p o r t s") << b.title;
+    EXPECT_TRUE(ui::isOpen("w_report_opt_preview"));  // a launch leaves the dialog open
+
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
+        ui::saveScreenshot(w, QString(dir) + "/w_report_opt_preview_block.png");
+    w->control<QPushButton>("cb_close")->click();
+    EXPECT_FALSE(ui::isOpen("w_report_opt_preview"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OptWindow, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
