@@ -130,7 +130,7 @@ public:
     std::string st_date = "Build 26.01.2013";
     OptGrid dw_report, dw_blk;
     bool gridInFront = false;  // dw_blk over mle_desc (they share one place)
-    std::string focus;         // the control that has the keyboard focus
+    std::string focus;         // the control the last handler gave the keyboard focus
     // Every handler and event in the order it ran ("ddlb_year::selectionchanged").
     std::vector<std::string> eventLog;
 

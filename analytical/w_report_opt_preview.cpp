@@ -382,8 +382,10 @@ void w_report_opt_preview::sync() {
     syncGrid(dw_report_, m.dw_report);
     syncGrid(dw_blk_, m.dw_blk);
     place_->setCurrentWidget(m.gridInFront ? static_cast<QWidget*>(dw_blk_) : static_cast<QWidget*>(mle_desc_));
+    // The focus a handler asked for, once: the user moves it on from there.
     if (!m.focus.empty()) {
         if (QWidget* w = control(q(m.focus)); w && w->isEnabled()) w->setFocus();
+        m.focus.clear();
     }
     syncing_ = false;
 }
