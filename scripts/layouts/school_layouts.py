@@ -41,21 +41,23 @@ SUBTITLE = {"one": "State", "dst": "District wise", "blk": "Block wise", "blkall
             "cls": "Cluster wise", "pan": "Panchayat wise", "sch": "List of Schools", "ts": "Time Series"}
 
 def leaves(types, state_code, code16):
-    """(suffix, shape, flavour, level, tag) of the names a base name reaches by its report types."""
+    """(suffix, shape, flavour, level, tag) of the names a base name reaches by its report types
+    (a tuple for every level, or a map level -> tuple: a level it does not name reaches nothing)."""
+    at = types if isinstance(types, dict) else {lv: types for lv in (0, 1, 2, 3, 7)}
     out = {}
     def add(suffix, shape, flavour, level, tags):
         for tag in tags:
             sh = "ts" if tag == "_Ts" else shape
             out[suffix + tag] = (sh, flavour, level, tag, suffix)
     # level by level: a name that two levels reach takes the lower level's arguments
-    for t in types:
+    for t in at.get(0, ()):
         if state_code:
             add("_State", "one", "abs", 0, ("", "_Ts", "_G"))
         else:
             s = BY_TYPE[0][t]
             add(s, *LEVEL0[s], 0, ("", "_Ts", "_G"))
     for level, members in ((1, LEVEL1), (2, LEVEL2), (3, LEVEL3)):
-        for t in types:
+        for t in at.get(level, ()):
             if code16:  # the abstract takes the suffix of its own level: the place itself
                 s, shape = {1: ("_Dst", "dst"), 2: ("_Blk", "blk"), 3: ("_Cls", "cls")}[level]
                 add(s, shape, "abs", level, ("", "_G"))
@@ -63,7 +65,7 @@ def leaves(types, state_code, code16):
             s = BY_TYPE[level][t]
             if level == 1 and s == "_Blk": add("_Blk_All", "blkall", "abs", 1, ("", "_G"))
             add(s, *members[s], level, ("", "_G"))
-    add("_Pan", "pan", "abs", 7, ("",))
+    if at.get(7): add("_Pan", "pan", "abs", 7, ("",))
     return out
 
 # ---------------------------------------------------------------- the argument lists
@@ -118,8 +120,9 @@ def args_for(profile, shape, level, tag, suffix):
         return loc + [("TYear", "string"), mgt, ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, mgtc, RUR]
     if profile == "sub67":
         # the name itself is reached at the district too, where no management is passed: it takes
-        # the district's shorter list (a layout may take fewer arguments than passed, never more)
-        if level in (0, 1) or suffix in ("", "_G"):
+        # the district's shorter list (a layout may take fewer arguments than passed, never more);
+        # with a group the district passes no list, the block and cluster do: theirs
+        if level in (0, 1) or suffix == "":
             return loc + [("TYear", "string"), ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, RUR]
         return loc + [("TYear", "string"), mgt, ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, mgtc, RUR]
     if profile == "card" and level == 0 and not g:
@@ -204,7 +207,7 @@ def pct_expr(num, den, agg=False):
 
 def header(shape):
     h = [obj(text="Table No. :", name="t_tableno"), obj(text="@SPACED@", name="title_t", align="center"),
-         obj(text=SUBTITLE[shape], name="subtitle_t", align="center", row=1),
+         obj(text="@LEAD@" + SUBTITLE[shape], name="subtitle_t", align="center", row=1),
          obj(text="Category :", row=2), obj(column="schcat_desc", row=2), obj(text="Management :", row=2),
          obj(column="schmgt_desc", row=2), obj(text="", name="t_mgt", row=2),
          obj(text="Rural / Urban :", row=3), obj(expression="@AREA@", name="rururb_c", row=3),
@@ -390,6 +393,9 @@ TITLES.update({54: "Schools by Grade", 55: "Schools with No Response in data ite
                138: "RTE Compliance Schools - All Criteria Merged"})
 ALL = (1, 2, 3, 4, 5, 6)
 LIST = (5,)
+NOLIST = (1, 2, 3, 4, 6)   # the list type chooses a list layout of its own
+def level0(t0, others=ALL):
+    return {0: t0, 1: others, 2: others, 3: others, 7: others}
 FAMILIES = []  # (base name, code, kind, values, types, profile)
 
 def blk_preds(stem):
@@ -398,18 +404,19 @@ def blk_preds(stem):
     p = preds.get("blk") or "1 = 1"
     return p, preds.get("blk_all") or p, preds.get("pan") or p
 
-def S(name, code, pred, short=None, types=ALL, profile="std", **values):
+def S(name, code, pred, short=None, types=ALL, profile="std", state=False, **values):
     """A count of the schools that pass pred (a stem of block_tables.py, or a test of its own)."""
     if pred in bt.SUMMARY:
         short = short or bt.SUMMARY[pred][1]
         p, pa, pp = blk_preds(pred)
     else:
         p = pa = pp = pred or "1 = 1"
+    if state: values["STATE"] = "1"
     FAMILIES.append((name, code, "sum", dict(PRED=p, PRED_ALL=values.pop("PRED_ALL", pa), PRED_PAN=values.pop("PRED_PAN", pp),
                                              SHORT=short or TITLES[code], **values), types, profile))
 
-def L(name, code, pred, short=None, profile="std", **values):
-    S(name, code, pred, short, LIST, profile, **values)
+def L(name, code, pred, short=None, profile="std", state=False, **values):
+    S(name, code, pred, short, LIST, profile, state, **values)
 
 def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", types=ALL, profile="std"):
     """Per place, the sum over the schools that pass pred of each band's value (a 0/1 test or a
@@ -439,7 +446,8 @@ WALL = [(1, "Pucca"), (2, "Pucca but Broken"), (3, "Hedges"), (4, "Barbed Wire F
 BLDST = [(1, "Private"), (2, "Rented"), (3, "Government"), (4, "Government School in a Rent Free Building"),
          (5, "No Building"), (9, "No Response")]
 CATS = [(1, "Primary only"), (2, "Primary with Upper Primary"), (3, "Primary with Upper Primary and Sec./H.Sec."),
-        (4, "Upper Primary only"), (5, "Upper Primary with Sec./H.Sec."), (9, "No Response")]
+        (4, "Upper Primary only"), (5, "Upper Primary with Sec./H.Sec."), (6, "Primary with Upper Primary and Sec."),
+        (7, "Upper Primary with Sec."), (9, "No Response")]
 DAYS = [((None, 125), "Upto 125"), ((126, 150), "126 - 150"), ((151, 175), "151 - 175"), ((176, 200), "176 - 200"),
         ((201, 225), "201 - 225"), ((226, 250), "226 - 250"), ((251, None), "Above 250")]
 
@@ -484,8 +492,8 @@ def required(per, have):
 
 # codes 0 to 40
 S("dw_rpt_schrepcrd_2012", 0, None, "Schools", profile="card")
-S("dw_rep_enrtch_summary", 1, "enrtch_summary")
-L("dw_rep_enrtch_summary2012_List", 1, None, "Schools")
+S("dw_rep_enrtch_summary", 1, "enrtch_summary", types=(1, 6))
+L("dw_rep_enrtch_summary2012_List", 1, None, "Schools", state=True)   # the list of code 3 too
 L("dw_rep_enrtch_summary_Sch", 1, None, "Schools")
 S("dw_rep_enrtch_summary_ClsAll", 1, None, "Schools", types=(6,))
 for n, w in (("dw_rep_facilities", True), ("dw_rep_withoutfacilities", False)):
@@ -502,15 +510,19 @@ L("dw_rep_schoollist_byage", 3, "COALESCE(sm.EstdYear, 0) > 0", "Schools")
 Dstem("dw_rep_schbydistcrc", 4, "schbydistcrc")
 Dstem("Dw_Rep_SchByDistHq", 5, "schbydisthq")
 L("dw_rep_schoollist_bywater", 6, None, "Schools")
-for n in ("Dw_Rep_SchByWater_State", "Dw_Rep_SchByWater"): D(n, 6, coded("e.Water", WATER), "Source of Drinking Water")
+STATE4 = {0: (4,)}   # the state's own table: level 0, absolute state figures only
+D("Dw_Rep_SchByWater_State", 6, coded("e.Water", WATER), "Source of Drinking Water", types=STATE4)
+D("Dw_Rep_SchByWater", 6, coded("e.Water", WATER), "Source of Drinking Water", types=level0((1,)))
 ESTD = "COALESCE(sm.EstdYear, 0) > 1993"
 S("dw_rep_schestd1994", 7, ESTD, "Established since 1994")
 L("dw_rep_schestd1994_2012_list", 7, ESTD)
 L("dw_rep_schoollist_Estd1994", 7, ESTD)
-for n in ("Dw_Rep_SchByBndryWall_State", "Dw_Rep_SchByBndryWall"): D(n, 8, coded("e.BndryWall", WALL), "Type of Boundary Wall")
+D("Dw_Rep_SchByBndryWall_State", 8, coded("e.BndryWall", WALL), "Type of Boundary Wall", types=STATE4)
+D("Dw_Rep_SchByBndryWall", 8, coded("e.BndryWall", WALL), "Type of Boundary Wall", types=level0((1,), NOLIST))
 L("dw_rep_schbybndrywall2012_list", 8, None, "Schools")
 L("dw_rep_schbybndrywall_list", 8, None, "Schools")
-for n in ("Dw_Rep_SchByBldStatus_State", "Dw_Rep_SchByBldStatus"): D(n, 9, coded("e.BldStatus", BLDST), "Status of Building")
+D("Dw_Rep_SchByBldStatus_State", 9, coded("e.BldStatus", BLDST), "Status of Building", types=STATE4)
+D("Dw_Rep_SchByBldStatus", 9, coded("e.BldStatus", BLDST), "Status of Building", types=level0((1,), NOLIST))
 L("dw_rep_schbybldstatus2012_list", 9, None, "Schools")
 L("Dw_Rep_SchByBldStatus_list", 9, None, "Schools")
 Dstem("Dw_Rep_SchByCls", 10, "schbycls")
@@ -549,8 +561,8 @@ wn("Dw_Rep_SchWithPGround", "Dw_Rep_SchWithOutPGround", 33, "schwithpground", "s
 wn("Dw_Rep_SchWithMedCheckup", "Dw_Rep_SchWithOutMedCheckup", 34, "schwithmedcheckup", "schwithoutmedcheckup")
 ROOMS = [("COALESCE(e.ClGood, 0)", "Good"), ("COALESCE(e.ClMajor, 0)", "Need Major Repair"),
          ("COALESCE(e.ClMinor, 0)", "Need Minor Repair")]
-for n in ("dw_rep_clroomsbycondition", "dw_rep_clroomsbycondition_P"):
-    D(n, 35, ROOMS, "Classrooms by Condition", base="COALESCE(e.ClRooms, 0)", basehead="Classrooms")
+for n, t in (("dw_rep_clroomsbycondition", (1,)), ("dw_rep_clroomsbycondition_P", (2,))):
+    D(n, 35, ROOMS, "Classrooms by Condition", base="COALESCE(e.ClRooms, 0)", basehead="Classrooms", types=t)
 L("dw_rep_schoollist_condofcls_dst", 35, None, "Schools")
 Dstem("dw_rep_schbyscr", 36, "schbyscr")
 wn("dw_rep_schrecdsdg", "dw_rep_schnotrecdsdg", 37, "schrecdsdg", "schnotrecdsdg")
@@ -580,8 +592,7 @@ wn("dw_rep_schwithfurnstu", "dw_rep_schwithoutfurnstu", 51, "schwithfurnstu", "s
 L("dw_rep_schwithoutfurnstuList_dst", 51, blk_preds("schwithoutfurnstu")[0], "Schools without Furniture for Students")
 wn("dw_rep_schwithfurntch", "dw_rep_schwithoutfurntch", 52, "schwithfurntch", "schwithoutfurntch")
 wn("dw_rep_schwithkitshed", "dw_rep_schwithoutkitshed", 53, "schwithkitshed", "schwithoutkitshed")
-D("dw_rep_schbygrade", 54, [(flag(f"{ENR} = 0"), "No Enrolment"), (flag(f"{TCH} = 0"), "No Teacher"),
-                            (flag(f"{CLS} = 0"), "No Classroom")], "Schools")
+D("dw_rep_schbygrade", 54, [(flag(f"gr.Grade = '{g}'"), f"Grade {g}") for g in "OABCDE"], "Schools by Grade")
 D("dw_rep_schwithnoresponse", 55, [(flag(f"COALESCE({c}, 9) = 9"), h) for c, h in
                                    (("k.SchCat", "Category"), ("k.SchMgt", "Management"), ("k.RurUrb", "Area"),
                                     ("k.SchType", "School Type"), ("e.Water", "Drinking Water"), ("e.Electric_YN", "Electricity"),
@@ -636,10 +647,11 @@ S("dw_rep_schwithfemtchmore2tch", 76, f"{TCH} >= 2 AND COALESCE(r.Tch_F, 0) > 0"
 S("dw_rep_schwithless2tchenr15", 77, f"{TCH} < 2 AND {ENR} > 15", "Schools with less than 2 Teachers")
 MEDIUM = [(flag(f"COALESCE(sm.Medinstr1, 0) = {c}"), f"Medium {c}") for c in range(1, 7)] + \
          [(flag("COALESCE(sm.Medinstr1, 0) NOT BETWEEN 1 AND 6"), "Others")]
-for n in ("Dw_Rep_SchByMedInstr_State", "Dw_Rep_SchByMedInstr"): D(n, 78, MEDIUM, "Medium of Instruction")
-for n in ("dw_rep_othroomsbycondition", "dw_rep_othroomsbycondition_P"):
+D("Dw_Rep_SchByMedInstr_State", 78, MEDIUM, "Medium of Instruction", types=(4,))
+D("Dw_Rep_SchByMedInstr", 78, MEDIUM, "Medium of Instruction", types=(1, 2, 3, 5, 6))
+for n, t in (("dw_rep_othroomsbycondition", (1,)), ("dw_rep_othroomsbycondition_P", (2,))):
     D(n, 79, [("COALESCE(e.OthRooms, 0)", "Other Rooms"), (flag("COALESCE(e.OthRooms, 0) = 0"), "Schools without Other Rooms")],
-      "Other Rooms")
+      "Other Rooms", types=t)
 L("dw_rep_schoollist_condofoth_dst", 79, None, "Schools")
 Dstem("Dw_Rep_SchByEnrRTE", 80, "schbyenr")
 for n, col in (("Pr", "rte.WorkDays_Pr"), ("UPr", "rte.WorkDays_Upr"), ("Sec", "sm.WorkDays"), ("HSec", "sm.WorkDays")):
@@ -650,7 +662,7 @@ for n, col in (("Pr", "rte.WorkDays_Pr"), ("UPr", "rte.WorkDays_Upr"), ("Sec", "
 for n, col, code in (("schbyschhrsstu_Pr", "rte.WorkDays_Pr", 83), ("schbyschhrsstu_UPr", "rte.WorkDays_Upr", 84),
                      ("schbyschhrsTch_Pr", "rte.WorkDays_Pr", 85), ("schbyschhrsTch_UPr", "rte.WorkDays_Upr", 86)):
     D(f"dw_rep_{n}", code, days(col), "Working Days")
-    L(f"dw_rep_schoollist_by{n[4:]}", code, None, "Schools")
+    L(f"dw_rep_schoollist_{n[3:]}", code, None, "Schools")
 S("dw_rep_schwithCCE", 87, yes("Cce_YN", "m9"), "Schools with CCE")
 S("dw_rep_schwithoutCCE", 87, no("Cce_YN", "m9"), "Schools without CCE")
 S("dw_rep_schwithSMC", 88, yes("Smc_YN", "m9"), "Schools with SMC")
@@ -661,23 +673,30 @@ L("dw_rep_schoollist_wo_handwash_dst", 89, no("HandWash_YN", "e9"), "Schools wit
 D("dw_rep_schbyMdmStatus", 90, coded("mdm.Mdm_Status", [(1, "Provided"), (2, "Not Provided"), (9, "No Response")]), "Mid-day Meal")
 D("dw_rep_schbykitshed", 91, coded("mdm.KitShed", [(1, "Available"), (2, "Not Available"), (9, "No Response")]), "Kitchen Shed")
 S("Dw_Rep_Drc", 99, None, "Schools")
-D("dw_awp_schbyptrAll", 129, from_distribution("schbyptr")[0], "Pupil Teacher Ratio", f"{TCH} > 0", profile="group3")
-D("dw_awp_schbyptr", 129, from_distribution("schbyptr")[0], "Pupil Teacher Ratio", f"{TCH} > 0", profile="group3")
+D("dw_awp_schbyptrAll", 129, from_distribution("schbyptr")[0], "Pupil Teacher Ratio", f"{TCH} > 0", types=(4,),
+  profile="group3")
+D("dw_awp_schbyptr", 129, from_distribution("schbyptr")[0], "Pupil Teacher Ratio", f"{TCH} > 0", types=(1, 2, 3, 5, 6),
+  profile="group3")
 D("dw_awp_schbyscr", 130, from_distribution("schbyscr")[0], "Student Classroom Ratio", f"{CLS} > 0")
 S("Dw_Rep_SchByAdversePTR_Pr", 131, f"{TCH} > 0 AND {ENR} > 30 * {TCH}", "Schools with PTR > 30")
 S("Dw_Rep_SchByAdversePTR_UPr", 132, f"{TCH} > 0 AND {ENR} > 35 * {TCH}", "Schools with PTR > 35")
 S("Dw_Rep_SchByAdverseSCR_Pr", 133, f"{CLS} > 0 AND {ENR} > 30 * {CLS}", "Schools with SCR > 30")
 S("Dw_Rep_SchByAdverseSCR_UPr", 134, f"{CLS} > 0 AND {ENR} > 35 * {CLS}", "Schools with SCR > 35")
-RTE_WALL = "COALESCE(e.BndryWall, 9) NOT IN (5, 9)"
-RTE_TOILET = "COALESCE(e.ToiletB, 0) > 0 AND COALESCE(e.Toilet_G, 0) > 0"
-RTE_RATIO = f"{TCH} > 0 AND {ENR} <= 30 * {TCH} AND {CLS} > 0 AND {ENR} <= 30 * {CLS}"
-RTE_ALL = f"{RTE_RATIO} AND {RTE_WALL} AND {RTE_TOILET} AND {nv('e.Water', 9)} NOT IN (5, 9)"
+# The compliance norms, as the work table the dispatcher rebuilds applies them (pupils per teacher
+# and per classroom up to 30 in primary schools, 35 in the others; toilets, water, ramps, boundary
+# wall, playground, book bank), tested on the census itself.
+NORM = "CASE WHEN r.SchCat = 1 THEN 30 ELSE 35 END"
+RTE = [(f"{TCH} > 0 AND {ENR} <= {NORM} * {TCH}", "PTR"),
+       (f"COALESCE(e.ClRooms, 0) > 0 AND {ENR} <= {NORM} * COALESCE(e.ClRooms, 0)", "SCR"),
+       ("COALESCE(e.Toilet_C, 0) + COALESCE(e.ToiletB, 0) > 0", "Boys Toilet"), ("COALESCE(e.Toilet_G, 0) > 0", "Girls Toilet"),
+       (f"{nv('e.Water', 9)} NOT IN (5, 9)", "Drinking Water"), ("COALESCE(e.Ramps_YN, 9) = 1", "Ramps"),
+       ("COALESCE(e.BndryWall, 9) NOT IN (5, 9)", "Boundary Wall"), ("COALESCE(e.PGround_YN, 9) = 1", "Playground"),
+       ("COALESCE(e.BookBank_YN, 9) = 1", "Book Bank")]
+RTE_ALL = " AND ".join(f"({t})" for t, _ in RTE)
 S("dw_rte_allcriteria", 135, RTE_ALL, "Schools meeting every criterion")
-S("dw_rte_bndrywall", 136, RTE_WALL, "Schools with Boundary Wall")
-S("dw_rte_toilet", 137, RTE_TOILET, "Schools with Boys and Girls Toilets")
-D("dw_rte_allmerged", 138, [(flag(RTE_RATIO), "PTR and SCR"), (flag(RTE_WALL), "Boundary Wall"), (flag(RTE_TOILET), "Toilets"),
-                            (flag(f"{nv('e.Water', 9)} NOT IN (5, 9)"), "Drinking Water"), (flag(RTE_ALL), "All Criteria")],
-  "Schools meeting the criterion")
+S("dw_rte_bndrywall", 136, RTE[6][0], "Schools with Boundary Wall")
+S("dw_rte_toilet", 137, f"({RTE[2][0]}) AND ({RTE[3][0]})", "Schools with Boys and Girls Toilets")
+D("dw_rte_allmerged", 138, [(flag(t), h) for t, h in RTE] + [(flag(RTE_ALL), "All Criteria")], "Schools meeting the criterion")
 S("dw_rep_schwithMDM", 139, f"{nv('mdm.Mdm_Status', 9)} = 1", "Schools providing MDM", profile="group3")
 S("dw_rep_schwithoutMDM", 139, f"{nv('mdm.Mdm_Status', 9)} IN (2, 9)", "Schools not providing MDM", profile="group3")
 S("dw_rep_schwithKitShedByCat", 140, yes("KitShed", "mdm"), "Schools with Kitchen Shed", profile="group3")
@@ -690,7 +709,8 @@ JOINS = [("e", "LEFT JOIN KARVO_BldEqp e ON e.SchCd = r.SchCd AND e.Ac_Year = r.
          ("sm", "LEFT JOIN KARVO_Master sm ON sm.SchCd = r.SchCd AND sm.Ac_Year = r.Ac_Year"),
          ("m9", "LEFT JOIN KARVO_Master09 m9 ON m9.SchCd = r.SchCd AND m9.Ac_Year = r.Ac_Year"),
          ("mdm", "LEFT JOIN KARVO_MDM mdm ON mdm.SchCd = r.SchCd AND mdm.Ac_Year = r.Ac_Year"),
-         ("rte", "LEFT JOIN KARVO_RTEInfo rte ON rte.SchCd = r.SchCd AND rte.Ac_Year = r.Ac_Year")]
+         ("rte", "LEFT JOIN KARVO_RTEInfo rte ON rte.SchCd = r.SchCd AND rte.Ac_Year = r.Ac_Year"),
+         ("gr", "LEFT JOIN KARVO_R_SchGrade gr ON gr.SchCd = r.SchCd AND gr.Ac_Year = r.Ac_Year")]
 
 def source(values):
     import re
@@ -714,19 +734,26 @@ def main():
     for name, code, kind, values, types, profile in FAMILIES:
         state = code in (3, 16)
         members = {}
-        for suffix, (shape, flavour, level, tag, base) in sorted(leaves(types, state, code == 16).items()):
+        found = leaves(types, state, code == 16)
+        if values.get("STATE"):   # a base name that codes 3 and others share takes both
+            found.update(leaves(types, True, False))
+            found.update(leaves(types, False, False))
+        for suffix, (shape, flavour, level, tag, base) in sorted(found.items()):
             if (name + suffix).lower() in held: continue
             key = f"{kind}_{shape}_{flavour}"
             if key not in texts:
                 texts[key] = (dist_text if kind == "dist" else summary_text)(shape, flavour)
             items, where = args_for(profile, shape, level, tag, suffix)
-            akey = f"{profile}_{shape}_{level}{tag}" + ("_self" if profile == "sub67" and suffix in ("", "_G") else "")
+            akey = f"{profile}_{shape}_{level}{tag}" + ("_self" if profile == "sub67" and suffix == "" else "")
             akey = akey.lower()
             if akey not in argsets: argsets[akey] = argset(items, where, level)
             members[suffix] = (key, akey)
         values = dict(values)
         title = TITLES[code]
         values.update(TITLE=title, SPACED=spaced(title), C="k" if "STATUS" in values else "r")
+        # a summary names the schools it counts over the level when the title does not
+        short = values["SHORT"]
+        values["LEAD"] = short + " - " if kind == "sum" and short.lower() not in (title.lower(), "schools") else ""
         values["SOURCE"] = source(values)
         values.setdefault("STATUS", "COALESCE(k.SchStatus, 1) = 0")
         # the panchayats get no threshold and no subject, the years no subject: the panchayat

@@ -92,8 +92,8 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
 void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
     ASSERT_EQ(census::fillCodeTables(tr), 0) << tr.SQLErrText;
-    ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
-        << tr.SQLErrText;
+    for (const char* t : {"KARVO_R_AnaRepByMCR", "KARVO_R_SchGrade"})
+        ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable(t), tr.dialect())), 0) << tr.SQLErrText;
     // table, columns, then one line of values per row
     const std::vector<std::vector<std::string>> places = {
         {"KARVO_District", "DistCd, DistName, StatName", "'2901', 'Alpha', 'Lakeland'", "'2902', 'Beta', 'Lakeland'"},
@@ -214,6 +214,9 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         // years as rows: the state's schools of each year
         {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "schools", "place_code", "2011-12=2 2012-13=2 | 4"},
         {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "total_schools", "place_code", "2011-12=2 2012-13=4 | 6"},
+        // the schools not in operation: only the closed one
+        {"Dw_Rep_ClosedSchools_Dst", level0(), "schools", "place_name", "Alpha=1 | 1"},
+        {"Dw_Rep_ClosedSchools_List", located("2901"), "total_enrolment", "place_name", "Elm=999 | 999"},
         // panchayats of a district
         {"dw_rep_schwithoutHMRoom_Pan", located("2901"), "schools", "place_name", "Amber P=1 Birch P=1 Cedar P=1 | 3"},
         // a distribution: each school in the band of its enrolment; a threshold passed last
