@@ -98,9 +98,10 @@ TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
     pick(*w, "ddlb_rur", "1 - Rural");
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 
-    // The report window may find its dispatcher or not: either way it reports, it never crashes.
+    // What the report window then asks or says is its dispatcher's business: answered here.
     ui.answerAll(1);
     w->control<QPushButton>("cb_show")->click();
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().title;  // the launch itself says nothing
     // Opened with the code: its open event has run, its post-open routine waits.
     auto* report = ui::findWindow<analytical::w_anareport>("w_anareport");
     ASSERT_NE(report, nullptr);
@@ -114,8 +115,6 @@ TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
     EXPECT_EQ(g.isblk, firstBlock);
     EXPECT_EQ(g.isyear, "2012-13");
     EXPECT_EQ(w->model().eventLog.back(), "cb_show::clicked");
-    for (const auto& b : ui.boxes)
-        EXPECT_TRUE(b.title == "Runtime Error" || b.title == "A n a l y t i c a l - R e p o r t s") << b.title;
     EXPECT_TRUE(ui::isOpen("w_report_opt_preview"));  // a launch leaves the dialog open
 
     if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
