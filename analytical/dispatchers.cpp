@@ -1,14 +1,29 @@
 // The dispatcher events and window functions of the report window, by the names its post-open
 // routine posts and its dispatchers call. One line per event or function.
 #include "analytical/anareport.h"
+#include "analytical/consistency_dispatch.h"
+#include "analytical/edi_dispatch.h"
 #include "analytical/enr_dispatch.h"
+#include "analytical/master_dispatch.h"
+#include "analytical/relka_dispatch.h"
+#include "analytical/repcards_dispatch.h"
 #include "analytical/sch_dispatch.h"
+#include "analytical/tch_dispatch.h"
 
 namespace tavo::analytical {
 
 void addDispatchers(AnaReport& w) {
     w.addEvent("ue_view_anarep_enr", enr::ue_view_anarep_enr);
     w.addEvent("ue_view_anarep_sch", sch::ue_view_anarep_sch);
+    w.addEvent("Ue_View_AnaRep_Tch", tch::ue_view_anarep_tch);
+    w.addEvent("Ue_View_AnaRep_Master", master::ue_view_anarep_master);
+    w.addEvent("Ue_View_AnaRep_RepCards", repcards::ue_view_anarep_repcards);
+    w.addEvent("Ue_View_AnaRep_consistency", consistency::ue_view_anarep_consistency);
+    w.addEvent("Ue_View_AnaRep_relka", relka::ue_view_anarep_relka);
+    w.addFunction("wf_edi", [](AnaReport& r, const rt::Args&) {
+        edi::wf_edi(r);
+        return rt::Value();
+    });
 }
 
 }  // namespace tavo::analytical

@@ -106,7 +106,9 @@ void schools(std::vector<db::TableDef>& out) {
                  num("DistHQ", 3), num("DistCRC", 3), num("VisitsBRC", 3), num("VisitsCRC", 3),
                  num("NoInspect", 3), num("Conti_R", 9), num("Conti_E", 9), num("Tlm_R", 9), num("Tlm_E", 9),
                  num("Medinstr1", 3), num("Medinstr2", 3), num("Tle_R", 9), num("Tle_E", 9), num("SchMntcGrant_R", 9),
-                 num("SchMntcGrant_E", 9), num("PPStudent", 4)}}));
+                 num("SchMntcGrant_E", 9), num("PPStudent", 4), num("PinCd", 6), num("YearRecog", 4),
+                 num("YearUpgrdS", 4), num("YearUpgrdH", 4), num("TchSan", 3), num("TchPos", 3),
+                 num("ParaSanct_Ele", 3), num("ParaPos", 3)}}));
     master.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
     out.push_back(std::move(master));
     out.push_back(schoolTable("KARVO_Master09", {num("SchCat", 2), num("SchMgt", 2), num("Approach_YN", 1),

@@ -52,6 +52,8 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
     registerHostServices(reg);
     reg.addLayoutFolder(layoutRoot + "/host", "host");
     addLayoutFamilies(reg, layoutRoot + "/host/school.families", "host");
+    // the teacher, master-list, consistency, support and development-index reports
+    reg.addLayoutFolder(layoutRoot + "/host_lists", "host");
 }
 
 std::string defaultLayoutRoot() {

@@ -11,10 +11,9 @@
 #include "analytical/anareport.h"
 #include "analytical/enr_dispatch.h"
 #include "catalogue/setup.h"
-#include "census/demo.h"
 #include "host/libraries.h"
 #include "platform/ui/render.h"
-#include "tests/support/run_tavo.h"
+#include "tests/analytical/demo_census.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
 
@@ -45,30 +44,11 @@ protected:
     void SetUp() override {
         test::qtApp();
         dbx = std::make_unique<test::TestDb>(GetParam());
-        {
-            db::Transaction t;
-            dbx->connect(t);
-            census::DemoOptions opt;
-            opt.schools = 300;
-            ASSERT_EQ(census::generateDemo(t, opt), 0) << t.SQLErrText;
-        }
-        // The compilation as a user runs it (it stops at the first enrolment builder that is
-        // not part of the program yet; the tables it has filled stay).
-        for (const char* year : {"2010-11", kYear}) {
-            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", year, "--all", "--tick",
-                                          "school,grading,enrolment", "--yes"});
-            ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
-        }
+        ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2010-11", kYear}));
         dbx->connect(tran);
         host::loadLibraries(registry, host::defaultLayoutRoot());
         catalogue::runSetup(ctx);
-        std::optional<std::string> cls;
-        ASSERT_EQ(tran.selectInto("SELECT MIN(CluCd) FROM KARVO_Cluster WHERE SUBSTR(CluCd, 1, 6) = '230101'", {},
-                                  {&cls}),
-                  0)
-            << tran.SQLErrText;
-        cluster = cls.value_or("");
-        ASSERT_FALSE(cluster.empty());
+        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
     void select(const enr::Leaf& l) {

@@ -82,6 +82,15 @@ TEST(GoldenGrid, EveryLayoutHeadsItsFiguresAndStaysOnThePage) {
     int layouts = 0, headingsChecked = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
         if (e.path().extension() != ".yaml") continue;
+        // The host_lists generator writes each table again for a management group ("_G"), a time
+        // series ("_Ts") and the regular and para teachers ("_Regu", "_Para") under the same
+        // headings: the plain member stands for them.
+        if (e.path().parent_path().filename() == "host_lists") {
+            const std::string stem = e.path().stem().string();
+            if (stem.ends_with("_G") || stem.ends_with("_Ts") || stem.find("_Regu") != std::string::npos ||
+                stem.find("_Para") != std::string::npos)
+                continue;
+        }
         SCOPED_TRACE(e.path().string());
         Layout l = loadLayoutFile(e.path().string());
         ++layouts;

@@ -1,0 +1,99 @@
+#include "analytical/edi_dispatch.h"
+
+#include <array>
+
+#include "analytical/dispatch_frame.h"
+
+namespace tavo::analytical::edi {
+
+namespace {
+
+const std::array<Question, 2> kQuestions = {{
+    {0, "EDI - School Data Sheet",
+     "Click \"YES\" to print EDI - School Data Sheet Page 1\r\rClick \"NO \" to print EDI - School Data Sheet Page 2"},
+    {2, "EDI - Enrolment Data Sheet",
+     "Click \"YES\" to print EDI - Enrolment Data Sheet Page 1\r\rClick \"NO \" to print EDI - Enrolment Data Sheet "
+     "Page 2"},
+}};
+
+// Codes 0 to 3 down; the state selected (page 1, page 2), a district selected (page 1, page 2),
+// any other level.
+struct Sheet {
+    const char* state1;
+    const char* state2;
+    const char* district1;
+    const char* district2;
+    const char* other;
+};
+const std::array<Sheet, 4> kSheets = {{
+    {"dw_rep_edi_dist_tot_page1", "dw_rep_edi_dist_tot_page2", "dw_rep_edi_blk_tot_page1", "dw_rep_edi_blk_tot_page2",
+     "dw_rep_edi_state_tot"},
+    {"dw_rep_edi_tch_dist_tot", "dw_rep_edi_tch_dist_tot", "dw_rep_edi_tch_blk_tot", "dw_rep_edi_tch_blk_tot",
+     "dw_rep_edi_tch_state_tot"},
+    {"dw_rep_edi_e_disttot_page1", "dw_rep_edi_e_disttot_page2", "dw_rep_edi_e_blktot_page1",
+     "dw_rep_edi_e_blktot_page2", "dw_rep_edi_e_statetot"},
+    {"dw_rep_edi_e_dist_dropout", "dw_rep_edi_e_dist_dropout", "dw_rep_edi_e_blk_dropout", "dw_rep_edi_e_blk_dropout",
+     "dw_rep_edi_e_state_dropout"},
+}};
+
+}  // namespace
+
+const Question* questionFor(int code) {
+    for (const Question& q : kQuestions)
+        if (q.code == code) return &q;
+    return nullptr;
+}
+
+std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level, bool page1) {
+    if (code < 0 || code > 3) return std::nullopt;
+    const Sheet& s = kSheets[code];
+    if (level == 0) return page1 ? s.state1 : s.state2;
+    if (level == 1) return page1 ? s.district1 : s.district2;
+    return s.other;
+}
+
+std::optional<std::string> stateCode(rt::Context& ctx) {
+    db::Transaction& t = ctx.tran_orcl;
+    db::ResultSet rs;
+    if (t.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, rs) != 0) {
+        frame::databaseError(ctx, t.SQLErrText);
+        return std::nullopt;
+    }
+    if (rs.rows.size() != 1) return std::nullopt;
+    const db::Value& v = rs.rows[0][0];
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+void wf_edi(AnaReport& w) {
+    rt::Context& ctx = w.ctx();
+    rt::Globals& g = ctx.g;
+    ReportSurface& dw = w.dw_1();
+    ctx.ui.setPointer(rt::Pointer::HourGlass);
+    w.setMicroHelp("Retrieving data for Report " + (w.irepcode ? std::to_string(*w.irepcode) : std::string()));
+    dw.setRedraw(false);
+    if (g.iirur == 3) g.iirur.reset();
+    // The state code goes to the sheets as an argument of its own; isstatcd keeps the district
+    // that a compilation run is working on.
+    const std::optional<std::string> state = stateCode(ctx);
+    const int code = w.irepcode.value_or(-1);
+    bool page1 = false;
+    if (const Question* q = questionFor(code))
+        page1 = ctx.ui.messageBox(q->title, q->text, rt::Icon::Exclamation, rt::Buttons::YesNo, 2) == 1;
+    const auto name = layoutFor(code, g.iilevel, page1);
+    w.rows = 0;
+    if (!name) return;  // no sheet: nothing is retrieved
+    const bool group = g.ggroupmgt.value_or(false);
+    layout::ArgValues args = {db::Value(g.isyear)};
+    if (group)
+        args.emplace_back(std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end()));
+    else
+        args.emplace_back(db::Value(g.iimgt));
+    args.emplace_back(db::Value(g.iirur));
+    args.emplace_back(db::Value(state));
+    dw.setDataObject(*name + (group ? "_G" : ""));
+    dw.setTransObject(ctx.tran_orcl);
+    w.rows = dw.retrieve(args);
+}
+
+}  // namespace tavo::analytical::edi
