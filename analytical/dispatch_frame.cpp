@@ -152,6 +152,7 @@ std::string argName(const Arg& a) {
         case Arg::Subject: return "gitchsubject";
         case Arg::Entity: return "iientityid";
         case Arg::Number: return std::to_string(a.number);
+        case Arg::Null: return "null";
     }
     return "?";
 }
@@ -180,6 +181,7 @@ layout::ArgValue argValue(const Arg& a, const rt::Globals& g, const Run& run) {
         case Arg::Subject: return db::Value(g.gitchsubject);
         case Arg::Entity: return db::Value(g.iientityid);
         case Arg::Number: return db::Value(a.number);
+        case Arg::Null: return db::Value();
     }
     return db::Value();
 }

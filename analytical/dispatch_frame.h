@@ -81,6 +81,7 @@ struct Arg {
         Subject,   // gitchsubject
         Entity,    // iientityid
         Number,    // a constant
+        Null,      // a null text (no location: every unit)
     };
     Kind kind;
     long number = 0;
@@ -96,7 +97,7 @@ using ArgList = std::vector<Arg>;
 
 // The name of an argument in leaf lists: "isyear", "prevyear", "isdistcd", "left(isdistcd,2)",
 // "isblk", "iscls", "left(iscls,4)", "iicat", "iimgt", "iimgt_array", "iirur", "gitchsubject",
-// "iientityid", or the constant.
+// "iientityid", "null", or the constant.
 std::string argName(const Arg& a);
 std::string argNames(const ArgList& args);  // comma-separated
 layout::ArgValues argValues(const ArgList& args, const rt::Globals& g, const Run& run);

@@ -398,7 +398,10 @@ ArgList arguments(int code, const rt::Globals& g, Variant v) {
         default: break;
     }
     if (level == 7) return {Arg::Dist, Arg::Year, Arg::Cat, Arg::Mgt, Arg::Rur};
-    if (level == 0) {
+    // "_Blk_All" at the state level (all blocks) names the layout that the district level reaches
+    // with every district: it takes the district level's list, with no district.
+    const bool allBlocks = level == 0 && frame::levelSuffix(g, code) == "_Blk_All";
+    if (level == 0 && !allBlocks) {
         if (t) return {Arg::Year, Arg::Cat, M, Arg::Rur, Arg::constant(*t)};
         if (code == 66) return {Arg::Year, M, Arg::Rur, Arg::Subject};
         if (code == 67) return {Arg::Year, Arg::Rur, Arg::Subject};
@@ -407,11 +410,14 @@ ArgList arguments(int code, const rt::Globals& g, Variant v) {
         if ((code == 129 || code == 139 || code == 140) && group) return {Arg::Year, Arg::MgtList, Arg::Rur};
         return {Arg::Year, Arg::Cat, M, Arg::Rur};
     }
-    const Arg L = level == 1 ? Arg::Dist : level == 2 ? Arg::Blk : Arg::Cls;
+    const Arg L = allBlocks ? Arg::Null : level == 1 ? Arg::Dist : level == 2 ? Arg::Blk : Arg::Cls;
     if (t) return {L, Arg::Year, Arg::Cat, M, Arg::Rur, Arg::constant(*t)};
     if (code == 66) return {L, Arg::Year, M, Arg::Rur, Arg::Subject};
-    if (code == 67) return level == 1 ? ArgList{L, Arg::Year, Arg::Rur, Arg::Subject}
-                                      : ArgList{L, Arg::Year, M, Arg::Rur, Arg::Subject};
+    // Code 67 takes no management at the district level; a name without a level suffix (types 3,
+    // 5, 6) is the same layout at every level, so it takes the block level's list there too.
+    if (code == 67)
+        return level <= 1 && !frame::levelSuffix(g, code).empty() ? ArgList{L, Arg::Year, Arg::Rur, Arg::Subject}
+                                                                   : ArgList{L, Arg::Year, M, Arg::Rur, Arg::Subject};
     if (code == 16 && (level == 3 || !group)) return {Arg::Year, L};
     if (level == 3) return {is(g.iionlylist, 0) ? Arg::ClsDist : Arg::Cls, Arg::Year, Arg::Cat, M, Arg::Rur};
     return {L, Arg::Year, Arg::Cat, M, Arg::Rur};

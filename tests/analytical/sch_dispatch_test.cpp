@@ -86,9 +86,11 @@ const Case kCases[] = {
     {10, 1, 5, "2012-13", 1, Sel::Plain, {}, "dw_rep_enrtch_summary2012_List", "2301, 2012-13, 1, 2, 1"},
     {14, 1, 5, "2011-12", 1, Sel::Plain, {}, "dw_rep_schoollist_withtch", "2301, 2011-12, 1, 2, 1"},
     {10, 1, 1, "2012-13", 1, Sel::Group, {}, "Dw_Rep_SchByCls_Blk_G", "2301, 2012-13, 1, [1,3], 1"},
-    // Code 1: type 6 asks Q1; type 4 has no layout; all districts at level 1.
-    {1, 0, 6, "2012-13", 1, Sel::Plain, {{"Reports", 2}}, "dw_rep_enrtch_summary_ClsAll_Blk_All", "2012-13, 1, 2, 1"},
-    {1, 0, 6, "2012-13", 1, Sel::Plain, {{"Reports", 1}}, "dw_rep_enrtch_summary_Blk_All", "2012-13, 1, 2, 1"},
+    // Code 1: type 6 asks Q1; type 4 has no layout; all districts at level 1. All blocks at the
+    // state level take the district level's list without a district.
+    {1, 0, 6, "2012-13", 1, Sel::Plain, {{"Reports", 2}}, "dw_rep_enrtch_summary_ClsAll_Blk_All", "null, 2012-13, 1, 2, 1"},
+    {1, 0, 6, "2012-13", 1, Sel::Plain, {{"Reports", 1}}, "dw_rep_enrtch_summary_Blk_All", "null, 2012-13, 1, 2, 1"},
+    {23, 0, 6, "2012-13", 1, Sel::Group, {}, "Dw_Rep_SchWithEnrLess50_Blk_All_G", "null, 2012-13, 1, [1,3], 1, 50"},
     {1, 0, 4, "2012-13", 1, Sel::Plain, {{kNoRows, 1}}, "", ""},
     {1, 1, 1, "2012-13", 1, Sel::AllDistricts, {}, "dw_rep_enrtch_summary_Blk_All", "null, 2012-13, 1, 2, 1"},
     {1, 0, 5, "2011-12", 1, Sel::Plain, {}, "dw_rep_enrtch_summary_Sch_Sch", "2011-12, 1, 2, 1"},
@@ -128,6 +130,7 @@ const Case kCases[] = {
     {66, 0, 1, "2012-13", 1, Sel::Group, {}, "Dw_Rep_SchWithoutTchMathSci_Dst_G", "2012-13, [1,3], 1, 4"},
     {67, 1, 1, "2012-13", 1, Sel::Plain, {}, "Dw_Rep_SchWithoutSubTch_Blk", "2301, 2012-13, 1, 4"},
     {67, 2, 1, "2012-13", 1, Sel::Plain, {}, "Dw_Rep_SchWithoutSubTch_Cls", "230101, 2012-13, 2, 1, 4"},
+    {67, 1, 3, "2012-13", 1, Sel::Group, {}, "Dw_Rep_SchWithoutSubTch_G", "2301, 2012-13, [1,3], 1, 4"},
     // Codes 129, 139, 140 at level 0 with a group: no category.
     {129, 0, 4, "2012-13", 1, Sel::Group, {}, "dw_awp_schbyptrAll_Dst_G", "2012-13, [1,3], 1"},
     {139, 0, 1, "2012-13", 2, Sel::Plain, {}, "dw_rep_schwithoutMDM_Dst", "2012-13, 1, 2, 1"},
