@@ -359,6 +359,61 @@ def dist_text(shape, flavour):
     lines.append(f"sort: {q('district_name A, place_name A' if shape == 'blkall' else 'place_code A')}")
     return "\n".join(lines) + "\n"
 
+CARD_ITEMS = [("COALESCE(e.Water, 9) NOT IN (5, 9)", "Drinking Water"), ("COALESCE(e.Electric_YN, 9) = 1", "Electricity"),
+              ("COALESCE(e.Toilet_G, 0) > 0", "Girls Toilet"), ("COALESCE(e.ToiletB, 0) + COALESCE(e.Toilet_C, 0) > 0", "Boys Toilet"),
+              ("COALESCE(e.Ramps_YN, 9) = 1", "Ramps"), ("COALESCE(e.PGround_YN, 9) = 1", "Playground"),
+              ("COALESCE(e.BndryWall, 9) NOT IN (5, 9)", "Boundary Wall"), ("COALESCE(e.Computer, 0) > 0", "Computers")]
+
+def card_text():
+    """One card per school that passes: where it is, its pupils, teachers and classrooms, and
+    whether it has each of the items the card lists (@BAND_FIELDS@ of the family)."""
+    n = len(CARD_ITEMS)
+    sel = ["s.SchCd school_code", "s.SchName school_name", "s.Ac_Year ac_year", "d.DistName district_name",
+           "b.BlkName block_name", "c.CluName cluster_name", "ct.SchCat_Desc category", "mg.SchMgt_Desc management",
+           "s.Enr_B enr_b", "s.Enr_G enr_g", "s.Enr9_B enr9_b", "s.Enr9_G enr9_g", "s.Tch_M tch_m", "s.Tch_F tch_f",
+           "s.Tch_Nr tch_nr", "s.Tot_Tch tot_tch", "s.Tot_Cls tot_cls"] + [f"s.B{i + 1} b{i + 1}" for i in range(n)]
+    sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', True)}\n    ) s\n"
+           "    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd\n    LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n"
+           "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n    LEFT JOIN KARVO_SchCat ct ON ct.SchCat_Id = s.SchCat\n"
+           "    LEFT JOIN KARVO_SchMgt mg ON mg.SchMgt_Id = s.SchMgt\n  WHERE s.P = 1")
+    texts = ["school_code", "school_name", "ac_year", "district_name", "block_name", "cluster_name", "category", "management"]
+    nums = ["enr_b", "enr_g", "enr9_b", "enr9_g", "tch_m", "tch_f", "tch_nr", "tot_tch", "tot_cls"] + [f"b{i + 1}" for i in range(n)]
+    lines = [GEN, "name: @NAME@", "style: freeform", "arguments:", "@ARGS@", "sql: |"] + ["  " + l for l in sql.split("\n")]
+    lines += ["columns:"] + [f"  - {{name: {c}, type: string}}" for c in texts] + \
+             [f"  - {{name: {c}, type: number, format: \"#,##0\"}}" for c in nums]
+    lines += ["computed:", "  - {name: ptr, expression: \"If(tot_tch = 0, 0, (enr_b + enr_g) / tot_tch)\", format: \"0.0\"}",
+              "  - {name: scr, expression: \"If(tot_cls = 0, 0, (enr_b + enr_g) / tot_cls)\", format: \"0.0\"}"]
+    lines += ["sections:", "  - {name: title}", "  - {name: ident, widths: [3, 5, 3, 5]}",
+              "  - {name: figures, title: \"Pupils, Teachers and Classrooms\", widths: [5, 2, 2, 2, 2]}",
+              "  - {name: items, title: \"Facilities\", widths: [3, 1, 3, 1, 3, 1, 3, 1]}"]
+    det = [obj(text="Table No. :", name="t_tableno") + "", ]
+    det = ["    - {text: \"Table No. :\", name: \"t_tableno\", section: title, row: 0}",
+           "    - {expression: \"'SCHOOL REPORT CARD : ' + ac_year\", name: \"title_c\", font: \"Arial 10 bold\", align: \"center\", section: title, row: 1}",
+           "    - {text: \"\", name: \"t_mgt\", section: title, row: 2}"]
+    ident = [("School Code", "school_code", "School Name", "school_name"), ("District", "district_name", "Block", "block_name"),
+             ("Cluster", "cluster_name", "Category", "category"), ("Management", "management", "Year", "ac_year")]
+    for r, (a, ca, b_, cb) in enumerate(ident):
+        for t, c in ((a, ca), (b_, cb)):
+            det += [f"    - {{text: {q(t)}, section: ident, row: {r}}}", f"    - {{column: {q(c)}, font: \"bold\", section: ident, row: {r}}}"]
+    fig = [("", ["Boys", "Girls", "Total", ""]), ("Enrolment Class I - VIII", ["enr_b", "enr_g", "enr_b + enr_g", None]),
+           ("Enrolment Class IX - XII", ["enr9_b", "enr9_g", "enr9_b + enr9_g", None]),
+           ("", ["Male", "Female", "No Response", "Total"]), ("Teachers", ["tch_m", "tch_f", "tch_nr", "tot_tch"]),
+           ("", ["Classrooms", "Pupils per Teacher", "Pupils per Classroom", ""]), ("Classrooms and Ratios", ["tot_cls", "ptr", "scr", None])]
+    for r, (label, cells) in enumerate(fig):
+        det.append(f"    - {{text: {q(label)}, section: figures, row: {r}}}")
+        for c in cells:
+            if c is None: det.append(f"    - {{text: \"\", section: figures, row: {r}}}")
+            elif c[:1].isupper() or c in ("",): det.append(f"    - {{text: {q(c)}, align: \"right\", section: figures, row: {r}}}")
+            elif "+" in c: det.append(f"    - {{expression: {q(c)}, format: \"#,##0\", align: \"right\", section: figures, row: {r}}}")
+            else: det.append(f"    - {{column: {q(c)}, align: \"right\", section: figures, row: {r}}}")
+    for i, (_, label) in enumerate(CARD_ITEMS):
+        r = i // 4
+        det += [f"    - {{text: {q(label)}, section: items, row: {r}}}",
+                f"    - {{expression: \"If(b{i + 1} = 1, 'Yes', 'No')\", name: \"item{i + 1}_c\", font: \"bold\", section: items, row: {r}}}"]
+    lines += ["bands:", "  detail:"] + det + footer()
+    lines.append('sort: "school_code A"')
+    return "\n".join(lines) + "\n"
+
 def band_values(bands, pct_of_base=True):
     """The family's @BAND_*@ values from (inner expression, heading) pairs; the group heading over
     them is @BANDHEAD@."""
@@ -491,7 +546,9 @@ def required(per, have):
     return f"CASE WHEN {ENR} > {per} * {have} THEN (({ENR} * 10 + {per} / 2) / {per} - 10 * {have} + 9) / 10 ELSE 0 END"
 
 # codes 0 to 40
-S("dw_rpt_schrepcrd_2012", 0, None, "Schools", profile="card")
+# the school report cards: one card per school of the place (every level's name shows the cards)
+D("dw_rpt_schrepcrd_2012", 0, [(flag(t), h) for t, h in CARD_ITEMS], "Schools", profile="card")
+FAMILIES[-1] = FAMILIES[-1][:2] + ("card",) + FAMILIES[-1][3:]
 S("dw_rep_enrtch_summary", 1, "enrtch_summary", types=(1, 6))
 L("dw_rep_enrtch_summary2012_List", 1, None, "Schools", state=True)   # the list of code 3 too
 L("dw_rep_enrtch_summary_Sch", 1, None, "Schools")
@@ -740,9 +797,9 @@ def main():
             found.update(leaves(types, False, False))
         for suffix, (shape, flavour, level, tag, base) in sorted(found.items()):
             if (name + suffix).lower() in held: continue
-            key = f"{kind}_{shape}_{flavour}"
+            key = "card" if kind == "card" else f"{kind}_{shape}_{flavour}"
             if key not in texts:
-                texts[key] = (dist_text if kind == "dist" else summary_text)(shape, flavour)
+                texts[key] = card_text() if kind == "card" else (dist_text if kind == "dist" else summary_text)(shape, flavour)
             items, where = args_for(profile, shape, level, tag, suffix)
             akey = f"{profile}_{shape}_{level}{tag}" + ("_self" if profile == "sub67" and suffix == "" else "")
             akey = akey.lower()

@@ -214,6 +214,10 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         // years as rows: the state's schools of each year
         {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "schools", "place_code", "2011-12=2 2012-13=2 | 4"},
         {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "total_schools", "place_code", "2011-12=2 2012-13=4 | 6"},
+        // a report card per school of the place, with its items
+        {"dw_rpt_schrepcrd_2012_Cls", located("290101"), "item1_c", "school_name", "Amber=Yes Birch=No"},
+        {"dw_rpt_schrepcrd_2012_Dst", {"29", "2012-13"}, "school_code", "school_name",
+         "Amber=29010100101 Birch=29010100201 Cedar=29010200101 Delta=29020100101"},
         // the schools not in operation: only the closed one
         {"Dw_Rep_ClosedSchools_Dst", level0(), "schools", "place_name", "Alpha=1 | 1"},
         {"Dw_Rep_ClosedSchools_List", located("2901"), "total_enrolment", "place_name", "Elm=999 | 999"},
