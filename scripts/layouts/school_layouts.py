@@ -48,7 +48,10 @@ def leaves(types, state_code, code16):
     def add(suffix, shape, flavour, level, tags):
         for tag in tags:
             sh = "ts" if tag == "_Ts" else shape
-            out[suffix + tag] = (sh, flavour, level, tag, suffix)
+            # every block of every district takes the district level's list (with no district)
+            # at the state level too
+            lv = 1 if suffix == "_Blk_All" and tag != "_Ts" else level
+            out[suffix + tag] = (sh, flavour, lv, tag, suffix)
     # level by level: a name that two levels reach takes the lower level's arguments
     for t in at.get(0, ()):
         if state_code:
@@ -119,10 +122,9 @@ def args_for(profile, shape, level, tag, suffix):
     if profile == "sub66":
         return loc + [("TYear", "string"), mgt, ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, mgtc, RUR]
     if profile == "sub67":
-        # the name itself is reached at the district too, where no management is passed: it takes
-        # the district's shorter list (a layout may take fewer arguments than passed, never more);
-        # with a group the district passes no list, the block and cluster do: theirs
-        if level in (0, 1) or suffix == "":
+        # no management at the state and the district; the name without a level suffix is one
+        # layout at every level and takes the block's list there too
+        if level in (0, 1) and suffix not in ("", "_G"):
             return loc + [("TYear", "string"), ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, RUR]
         return loc + [("TYear", "string"), mgt, ("TRur", "number"), ("TSubject", "number")], where_loc + [YEAR, mgtc, RUR]
     if profile == "card" and level == 0 and not g:
@@ -801,8 +803,7 @@ def main():
             if key not in texts:
                 texts[key] = card_text() if kind == "card" else (dist_text if kind == "dist" else summary_text)(shape, flavour)
             items, where = args_for(profile, shape, level, tag, suffix)
-            akey = f"{profile}_{shape}_{level}{tag}" + ("_self" if profile == "sub67" and suffix == "" else "")
-            akey = akey.lower()
+            akey = f"{profile}_{shape}_{level}{tag}".lower()
             if akey not in argsets: argsets[akey] = argset(items, where, level)
             members[suffix] = (key, akey)
         values = dict(values)
