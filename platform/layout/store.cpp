@@ -109,6 +109,7 @@ bool DataStore::setDataObject(const std::string& name) {
     if (name.empty()) {
         layout_.reset();
         dataObject_.clear();
+        savedReport_ = false;
         return true;
     }
     if (!registry_) {
@@ -135,6 +136,7 @@ void DataStore::setLayout(Layout l) {
     filter_ = layout_->filter;
     preview_ = false;
     zoom_ = 100;
+    savedReport_ = false;
 }
 
 void DataStore::reset() {
@@ -173,6 +175,11 @@ std::optional<Value> parseNumberArgument(const std::string& s) {
 }
 
 long long DataStore::retrieve(const ArgValues& args) {
+    if (savedReport_ && layout_) {
+        // A report file's query is text from outside the program: it shows its saved rows only.
+        fail("the report " + layout_->name + " was read from a report file: it shows its saved rows and is not retrieved");
+        return -1;
+    }
     const RowsChanged changed{rows_};
     reset();
     error_.clear();
@@ -839,6 +846,7 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
 void DataStore::loadSaved(Layout l, ArgValues args, std::vector<db::Values> rows) {
     const RowsChanged changed{rows_};
     setLayout(std::move(l));
+    savedReport_ = true;
     args_ = std::move(args);
     for (auto& r : rows) {
         Row row;

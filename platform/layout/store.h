@@ -150,8 +150,10 @@ public:
     // names kept). Returns false with lastError() on failure.
     bool createFromSelect(const std::string& sql, const std::string& name = "grid");
 
-    // Loads a saved report (layout, arguments, rows) without a database.
+    // Loads a saved report (layout, arguments, rows) without a database. Its rows are all it
+    // shows: retrieve() refuses to run a query that came from a file.
     void loadSaved(Layout layout, ArgValues args, std::vector<db::Values> rows);
+    bool holdsSavedReport() const { return savedReport_; }
 
     // Clock for Today()/Now() ("" = the system clock).
     void setClock(std::string now) { clock_ = std::move(now); }
@@ -176,6 +178,7 @@ private:
     Expression filter_;
     long long current_ = 0;
     bool preview_ = false;
+    bool savedReport_ = false;  // the layout and rows came from a report file
     int zoom_ = 100;
     std::string clock_;
     mutable std::map<std::string, std::map<std::string, std::string>> dropDowns_;  // column -> code -> text

@@ -397,7 +397,7 @@ TEST(StoreScope, GroupTotalsFollowTheRows) {
 
 // A report file carries its layout: the names its update writes into statements come from the
 // file, so a file naming anything but plain names is refused, and a file whose table is not one of
-// the program's own is read without its update table.
+// the program's own is read without its update table. Its query is never run.
 TEST_P(Store, CraftedReportFilesNeitherRunSqlNorWriteForeignTables) {
     const std::string base = kLayout;
     auto reportFile = [](const std::string& yaml) {
@@ -434,6 +434,15 @@ TEST_P(Store, CraftedReportFilesNeitherRunSqlNorWriteForeignTables) {
     db::ResultSet rs;
     ASSERT_EQ(tr_.query("SELECT qty FROM items WHERE id = 1", {}, rs), 0);
     EXPECT_EQ(rs.rows[0][0].toInt(), 1200);
+
+    // Its query is never run: a retrieve keeps the saved row and says why.
+    EXPECT_EQ(foreign.retrieve({}), -1);
+    EXPECT_NE(foreign.lastError().find("report file"), std::string::npos) << foreign.lastError();
+    ASSERT_EQ(foreign.rowCount(), 1);
+    EXPECT_EQ(foreign.row(1).values[1].toString(), "pen");
+    // A layout set by name afterwards retrieves as any other.
+    ASSERT_TRUE(foreign.setDataObject("")) << foreign.lastError();
+    EXPECT_FALSE(foreign.holdsSavedReport());
 
     // One of the program's own tables keeps its update.
     setReportFileTables({"ITEMS"});
