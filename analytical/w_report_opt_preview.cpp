@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "analytical/w_anareport.h"
 #include "platform/ui/controls.h"
 
 namespace tavo::analytical {
@@ -36,8 +37,9 @@ public:
     void centre() override { ui::f_center_screen(&w_); }
     void openReport(long long code) override {
         OptWindowHost::openReport(code);
-        // The report window is a top-level window of its own; the dialog stays open.
-        ui::openWindow(w_.ctx(), "w_anareport", ui::Message::ofNumber(static_cast<double>(code)));
+        // The report window is a top-level window of its own (one open at a time, showing the
+        // report just chosen); the dialog stays open.
+        openAnaReport(w_.ctx(), static_cast<double>(code));
     }
     void close() override {
         OptWindowHost::close();

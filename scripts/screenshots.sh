@@ -23,6 +23,8 @@ for n in 1 2; do "$tavo" --screenshot w_howto "$out/w_howto_$n.png" --number "$n
 # The compilation window after a run, the progress windows, the re-compilation window and its popup.
 TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile" \
   --gtest_filter='*WindowRuns*/SQLite:*RecompWindow*/SQLite:TransferWindow.*' >/dev/null
+# The analytical options dialog after a school report, the block level and a district were chosen.
+TAVO_SCREENSHOTS="$out" "$root/build/tests/test_analytical_windows" --gtest_filter='*OptWindow*/SQLite' >/dev/null
 # The report control's data view and preview (its test writes them into the current folder).
 (cd "$work" && "$root/build/tests/test_ui" --gtest_filter='*RendererPages*' >/dev/null &&
   cp report_control_data.png report_control_preview.png "$out/")

@@ -39,6 +39,7 @@ protected:
         host::registerWindows();
         catalogue::runSetup(ctx);
         ui.boxes.clear();
+        g.sdatemodified = "26.01.2013";
         ui::setModalDriver([](ui::Window&) {});  // the dialog stays open for the test
     }
     void TearDown() override {
@@ -116,6 +117,15 @@ TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
     EXPECT_EQ(g.isyear, "2012-13");
     EXPECT_EQ(w->model().eventLog.back(), "cb_show::clicked");
     EXPECT_TRUE(ui::isOpen("w_report_opt_preview"));  // a launch leaves the dialog open
+
+    // Another row launched: the report window shows that report.
+    emit reports->cellClicked(4, 1);
+    const long long other = w->model().dw_report.store.getItem(5, "rep_code").toInt();
+    w->control<QPushButton>("cb_showlist")->click();
+    report = ui::findWindow<analytical::w_anareport>("w_anareport");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->core().irepcode, other);
+    QApplication::processEvents();
 
     if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
         ui::saveScreenshot(w, QString(dir) + "/w_report_opt_preview_block.png");
