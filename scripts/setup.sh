@@ -29,8 +29,10 @@ export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 # With TAVO_SANITIZE=1: the same build under AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ (docs/build.md), without the benchmarks.
+# build-asan/ (docs/build.md), without the benchmarks; with asserts, lightly optimised (-O1, the
+# least the sanitizers' reports stay readable with) and line tables only, which compiles fastest.
 if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_SANITIZE=ON -DTAVO_BUILD_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVO_SANITIZE=ON -DTAVO_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j "$(nproc)"
 fi

@@ -21,3 +21,30 @@ export QT_QPA_PLATFORM=offscreen
 # backends of this run (TAVO_TEST_PG) decide which tests exist.
 find build/tests -maxdepth 1 -name '*_tests.cmake' -delete
 ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+
+# With TAVO_SANITIZE=1 (as CI sets it) the tests run once more in the AddressSanitizer and
+# UndefinedBehaviorSanitizer build (build-asan/, made by setup.sh): every test program on SQLite,
+# and the database layer's tests on PostgreSQL as well. Left out, to keep CI within its time (the
+# sanitizers make the programs three to ten times slower): the programs that run the built tavo
+# program or render every shipped layout (test_app, test_golden, the report inventory of
+# test_analytical_windows) and the tests that sweep every shipped layout or a generated census;
+# they run the same code as the tests kept, on more data. docs/build.md says more.
+if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
+  echo "The tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  # A finding ends the test program with an error, so its test fails. Leaks in the libraries the
+  # program uses (not ours) are listed, with the reason for each, in scripts/lsan.supp.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  slow='EveryShippedTableDeclaresItsGrid|CommittedLayoutsAreTheGeneratorsOutput|DemoCensus\.|CardRuns\.|HostLayouts\.EveryLayout|CompileKill\.|CompileAll\.'
+  pg="${TAVO_TEST_PG:-}"
+  unset TAVO_TEST_PG
+  find build-asan/tests -maxdepth 1 -name '*_tests.cmake' -delete
+  ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)" \
+    -LE '^test_(app|golden|analytical_windows)$' -E "$slow" "$@"
+  if [ -n "$pg" ]; then
+    export TAVO_TEST_PG="$pg"
+    find build-asan/tests -maxdepth 1 -name '*_tests.cmake' -delete
+    ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)" -L '^test_db$' -R PostgreSQL "$@"
+  fi
+fi
