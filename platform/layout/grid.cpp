@@ -104,7 +104,9 @@ void placeCells(Layout& l) {
     if (!l.tabular()) {
         for (const auto& b : l.bands)
             for (const auto& o : b.objects)
-                if (!o.over.empty()) throw GridError(index(&o), "over: only the cells of tabular and grid layouts stand in columns");
+                if (!o.over.empty() || o.rows != 1)
+                    throw GridError(index(&o), std::string(o.over.empty() ? "rows" : "over") +
+                                                   ": only the cells of tabular and grid layouts stand in columns");
         if (!l.grid.empty()) throw GridError(-1, "grid: only tabular and grid layouts have a column grid");
         return;
     }
@@ -147,14 +149,37 @@ void placeCells(Layout& l) {
                 throw GridError(index(&o), e.what());
             }
         }
-    for (auto& b : l.bands)
-        for (const auto& line : bandLines(b)) {
+    for (auto& b : l.bands) {
+        const auto lines = bandLines(b);
+        // The columns a heading spanning rows takes on the lines below its own.
+        std::vector<std::vector<const Object*>> below(lines.size(), std::vector<const Object*>(static_cast<size_t>(grid.size()), nullptr));
+        for (const Object& o : b.objects) {
+            if (o.rows == 1) continue;
+            if (b.kind != BandKind::Header || o.gridFirst < 0)
+                throw GridError(index(&o), "rows: only a column heading of the header (a cell with over) spans rows");
+            const size_t last = static_cast<size_t>(o.line + o.rows - 1);
+            if (last >= lines.size())
+                throw GridError(index(&o), describe(o) + " spans rows " + std::to_string(o.line) + " to " + std::to_string(last) +
+                                               ", but the header's last row is " + std::to_string(lines.size() - 1));
+            for (size_t li = static_cast<size_t>(o.line) + 1; li <= last; ++li)
+                for (int k = o.gridFirst; k <= o.gridLast; ++k) below[li][static_cast<size_t>(k)] = &o;
+        }
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const auto& line = lines[li];
             const Object* placed = nullptr;
             for (const Object* o : line)
                 if (o->gridFirst >= 0) placed = o;
-            if (!placed) continue;
-            // A table line: every cell in a column, no column taken twice.
-            std::vector<const Object*> taken(static_cast<size_t>(grid.size()), nullptr);
+            if (!placed) {
+                for (const Object* o : line)
+                    for (const Object* t : below[li])
+                        if (t)
+                            throw GridError(index(o), describe(*o) + " is on a free line that " + describe(*t) +
+                                                          " spans: the lines a heading spans are table lines");
+                continue;
+            }
+            // A table line: every cell in a column, no column taken twice (nor one a heading above
+            // spans down into).
+            std::vector<const Object*> taken = below[li];
             for (const Object* o : line) {
                 if (o->gridFirst < 0)
                     throw GridError(index(o), describe(*o) + " has no over, but " + describe(*placed) +
@@ -168,6 +193,7 @@ void placeCells(Layout& l) {
                 }
             }
         }
+    }
     checkFreeLines(l, index);
 }
 
@@ -179,7 +205,10 @@ void placeCells(Layout& l) {
 void inferCells(Layout& l) {
     const Indexer index(l);
     for (auto& b : l.bands)
-        for (auto& o : b.objects) o.gridFirst = o.gridLast = -1;
+        for (auto& o : b.objects) {
+            o.gridFirst = o.gridLast = -1;
+            if (o.rows != 1) throw GridError(index(&o), "rows: a heading spans rows only in a table that declares its grid");
+        }
     l.grid.clear();
     if (!l.tabular()) return;
     struct Cell {

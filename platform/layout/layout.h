@@ -70,6 +70,7 @@ struct Object {
     std::vector<std::string> over;  // as written: a column (name or 1-based number), or first and last
     int gridFirst = -1;      // the grid columns it stands in (0-based, inclusive); -1 on a free line
     int gridLast = -1;
+    int rows = 1;            // a column heading: the header lines it spans downwards from its own
     int width = 0;           // 0 = the renderer's choice
     std::string section;     // free-form layouts: the section of the card it stands in
 };

@@ -100,7 +100,7 @@ public:
     Object object(const YAML::Node& n) const {
         if (!n.IsMap()) fail(n, "band object: a map is expected");
         checkKeys(n, {"text", "column", "expression", "picture", "report", "line", "arguments", "name",
-                      "format", "visible", "color", "background", "font", "align", "row", "span", "width",
+                      "format", "visible", "color", "background", "font", "align", "row", "rows", "span", "width",
                       "section", "over"},
                   "a band object");
         Object o;
@@ -129,7 +129,9 @@ public:
         o.line = optInt(n, "row", 0);
         o.span = optInt(n, "span", 1);
         o.width = optInt(n, "width", 0);
+        o.rows = optInt(n, "rows", 1);
         if (o.line < 0 || o.span < 1 || o.width < 0) fail(n, "row, span and width must not be negative");
+        if (o.rows < 1) fail(n["rows"], "rows: a heading spans one line or more");
         o.section = rt::lowerName(optStr(n, "section"));
         if (const YAML::Node over = n["over"]) {
             if (over.IsScalar()) o.over.push_back(over.Scalar());

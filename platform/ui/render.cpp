@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
@@ -98,8 +101,25 @@ bool anyPageLeft(const ReportDocument& doc, const std::function<bool(int)>& skip
 
 }  // namespace
 
+// Qt's PDF engine compresses each page through two buffers of several megabytes made afresh for
+// the page. Above the allocator's default thresholds each is mapped from the system and given
+// back, and the top of the heap is trimmed after it, so every page paid for mapping and
+// faulting in those pages again (about half the time of writing a PDF). Kept in the heap, they
+// are reused from page to page.
+static void keepPageBuffers() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
     if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
+    keepPageBuffers();
     // Whole or not at all: the pages go to a temporary file that replaces the target only when
     // every write, the painter's end and the flush have succeeded.
     layout::SafeFile out(path);
@@ -123,6 +143,7 @@ std::string writePdf(const ReportDocument& doc, const std::string& path, std::fu
 
 std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {
     if (!anyPageLeft(doc, skip)) return {};
+    keepPageBuffers();
     printer.setPageLayout(pageLayoutOf(doc));
     printer.setFullPage(true);
     QPainter p;

@@ -300,7 +300,7 @@ SliceData BandRenderer::measure(const BandSpec& b, long long row, int level) con
         s.texts[li].reserve(b.lines[li].cells.size());
         for (const auto& c : b.lines[li].cells) {
             const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
-            s.texts[li].push_back(perPage ? QString() : objectText(*c.obj, row, level, 1));
+            s.texts[li].push_back(perPage ? QString() : shared(objectText(*c.obj, row, level, 1)));
         }
     }
     measureHeights(s);
@@ -320,6 +320,11 @@ void BandRenderer::measureHeights(SliceData& s) const {
     s.lineHeights.assign(b.lines.size(), 0.0);
     const QFontMetricsF& base = metricsOf(baseFont).fm();
     const QString pageText("Page 999 of 999");
+    struct Spanning {
+        size_t first, last;
+        double need;
+    };
+    std::vector<Spanning> spanning;
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
         double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
@@ -334,13 +339,36 @@ void BandRenderer::measureHeights(SliceData& s) const {
         const std::vector<Placed> free = inGrid ? std::vector<Placed>() : placeFree(l, measured);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             QStringList lines;
-            h = std::max(h, lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines));
+            const double need = lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines);
+            if (l.cells[ci].rows > 1) spanning.push_back({li, lastLine(b, li, l.cells[ci]), need});
+            else h = std::max(h, need);
             if (lines.size() > 1 && !s.texts[li][ci].isEmpty())
                 s.wrapped.emplace_back(static_cast<uint32_t>(li << 16 | ci), std::move(lines));
         }
         s.lineHeights[li] = h;
         s.height += h;
     }
+    // A heading spanning rows that needs more room than its lines give makes the last of them
+    // taller.
+    for (const auto& [first, last, need] : spanning) {
+        double have = 0;
+        for (size_t li = first; li <= last; ++li) have += s.lineHeights[li];
+        if (need > have) s.lineHeights[last] += need - have, s.height += need - have;
+    }
+}
+
+size_t BandRenderer::lastLine(const BandSpec& b, size_t line, const Cell& c) {
+    return std::min(b.lines.size() - 1, line + static_cast<size_t>(c.rows) - 1);
+}
+
+// Figures repeat (zeros above all), and every row's texts are kept until its page is painted:
+// equal texts share one copy.
+QString BandRenderer::shared(QString text) const {
+    if (text.isEmpty()) return text;
+    const auto it = texts_.constFind(text);
+    if (it != texts_.constEnd()) return *it;
+    if (texts_.size() < kMaxShared) texts_.insert(text);
+    return text;
 }
 
 void BandRenderer::addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const {
@@ -508,7 +536,9 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             if (l.grid && !grid.empty() && c.col >= 0) {
                 const size_t a = std::min(static_cast<size_t>(c.col), grid.size() - 1);
                 const size_t e = std::min(grid.size() - 1, a + static_cast<size_t>(c.span));
-                r = QRectF(grid[a], y, grid[e] - grid[a], h);
+                double down = h;  // a heading spanning rows stands over the lines it spans
+                for (size_t k = li + 1; k <= lastLine(b, li, c); ++k) down += s.lineHeights[k];
+                r = QRectF(grid[a], y, grid[e] - grid[a], down);
             } else {
                 r = QRectF(free[ci].x, y, free[ci].w, h);
             }

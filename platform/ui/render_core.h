@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <deque>
 #include <map>
@@ -70,6 +71,7 @@ struct Cell {
     const layout::Object* obj = nullptr;
     int col = -1;  // grid column, -1 on free lines
     int span = 1;
+    int rows = 1;  // a column heading spanning header lines downwards
     bool figure = false;
     bool boxed = false;  // drawn in a box (the tables of free-form cards)
     FontSpec font;
@@ -206,6 +208,8 @@ protected:
     const BandSpec& detailBand() const { return bodyBands[0]; }
     const std::vector<double>& gridOf(const BandSpec& b) const { return b.segments.empty() ? colX : b.colX; }
     double cellWidth(const BandSpec& b, const Cell& c) const;
+    // The last line of the band a cell stands on (its own, or the last one a heading spans).
+    static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
 
     SliceData measure(const BandSpec& b, long long row, int level) const;
     void measureHeights(SliceData& s) const;
@@ -229,8 +233,12 @@ private:
     void makeBands();
     std::vector<Pending> rowOrder() const;
 
+    QString shared(QString text) const;
+
+    static constexpr qsizetype kMaxShared = 100000;
     std::vector<layout::Page> pages_;
     mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
+    mutable QSet<QString> texts_;                                // the texts kept, once each
     mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted
 };
 

@@ -45,6 +45,7 @@ void TabularRenderer::placeCells() {
                 if (c.obj->gridFirst < 0) continue;
                 c.col = c.obj->gridFirst;
                 c.span = c.obj->gridLast - c.obj->gridFirst + 1;
+                c.rows = c.obj->rows;
                 l.grid = true;
                 // A total without an alignment under a column of figures is a figure too.
                 if (!headings && c.obj->align.empty() && c.obj->kind != ObjectKind::Text && c.span == 1 &&

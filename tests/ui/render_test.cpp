@@ -614,6 +614,48 @@ bands:
     EXPECT_NEAR(right - left, 120, 1);
 }
 
+// A heading spanning two heading rows stands, in one box, over both: from the top of the heading
+// over two columns to the bottom of the sub-headings under it; a long one makes the lower row
+// taller rather than leaving its box.
+TEST_F(Render, HeadingSpanningRowsStandsOverBothHeadingLines) {
+    for (const char* name : {"School", "Name of the school as the census lists it with its village and cluster"}) {
+        SCOPED_TRACE(name);
+        const std::string yaml = std::string(R"YAML(name: r_rows
+grid: [school, boys, girls]
+columns:
+  - {name: school, type: string}
+  - {name: boys, type: number}
+  - {name: girls, type: number}
+bands:
+  header:
+    - {text: ")YAML") + name + R"YAML(", rows: 2, over: school, width: 60}
+    - {text: "Enrolment", over: [boys, girls]}
+    - {text: "Boys", row: 1, over: boys}
+    - {text: "Girls", row: 1, over: girls}
+  detail:
+    - {column: school}
+    - {column: boys, align: right}
+    - {column: girls, align: right}
+)YAML";
+        store.loadSaved(layout::parseLayout(yaml, "r_rows.yaml"), {}, {{db::Value("Amberpur"), db::Value(12LL), db::Value(15LL)}});
+        const ui::ReportDocument doc(store);
+        std::map<QString, QRectF> box;
+        for (const auto& c : doc.placedCells(1)) box[c.text.left(6)] = c.box;
+        ASSERT_EQ(box.count("School") + box.count("Name o"), 1u);
+        const QRectF tall = box.count("School") ? box["School"] : box["Name o"];
+        EXPECT_NEAR(tall.top(), box["Enrolm"].top(), 0.01);
+        EXPECT_NEAR(tall.bottom(), box["Boys"].bottom(), 0.01);
+        EXPECT_NEAR(box["Boys"].top(), box["Enrolm"].bottom(), 0.01);
+        EXPECT_GT(box["Boys"].height(), 0);
+        // The detail row starts below the whole heading.
+        EXPECT_GE(box["Amberp"].top(), tall.bottom() - 0.01);
+        // Only the long heading needs more than the two lines of one-line headings.
+        const double lines = tall.height() / box["Enrolm"].height();
+        if (box.count("School")) EXPECT_NEAR(lines, 2, 0.05);
+        else EXPECT_GT(lines, 3);
+    }
+}
+
 }  // namespace
 
 namespace {
