@@ -1,0 +1,178 @@
+// The generated layouts of the teacher, support, consistency, master-list and development-index
+// reports (scripts/layouts/host_lists.py) on a small census, on every backend: the committed
+// files are the generator's output, and a few layouts of each kind show figures that follow from
+// the census rows (totals the sum of their rows, the teacher types, a management group, years as
+// rows, the item a support list asks for, the year-to-year comparison).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "platform/db/schema.h"
+#include "platform/layout/store.h"
+#include "tests/support/proof_fixtures.h"
+#include "tests/support/session.h"
+#include "tavo_source_dir.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+const char* kRoot = TAVO_SOURCE_DIR "/layouts";
+const char* kY = "2012-13";
+const char* kP = "2011-12";
+const Value null;
+
+// District 2901 Alpha: block North (school A, and X closed), block South (school B, private
+// aided, upper primary). A had category 1 the year before as well; B had category 1 then.
+const char* A = "29010100101";
+const char* B = "29010200101";
+const char* X = "29010100102";
+
+void fill(db::Transaction& tr) {
+    ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
+    ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0);
+    for (const char* sql : {
+             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290102', 'South', '2901')",
+         })
+        test::run(tr, sql);
+    struct S {
+        const char* code;
+        const char* blk;
+        int mgt, catNow, catBefore, status;
+    } schools[] = {{A, "290101", 1, 1, 1, 0}, {B, "290102", 4, 4, 1, 0}, {X, "290101", 1, 1, 1, 1}};
+    for (const auto& s : schools)
+        for (const char* y : {kY, kP})
+            test::run(tr,
+                      "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, SchMgt, SchCat, RurUrb, BlkCd, CluCd, DistCd, "
+                      "SchStatus) VALUES (?, ?, ?, ?, ?, 1, ?, ?, '2901', ?)",
+                      {Value(s.code), Value(y), Value(std::string("School ") + s.code), Value(s.mgt),
+                       Value(y == kY ? s.catNow : s.catBefore), Value(s.blk), Value(std::string(s.blk) + "0001"),
+                       Value(s.status)});
+    // teachers: A a regular SC teacher and a para general one (one of them the year before), B a
+    // regular ST teacher, the closed X one more
+    struct T {
+        const char* sch;
+        const char* year;
+        int slno, category, caste;
+    } teachers[] = {{A, kY, 1, 2, 2}, {A, kY, 2, 4, 1}, {B, kY, 1, 1, 3}, {X, kY, 1, 2, 2}, {A, kP, 1, 2, 2}};
+    for (const auto& t : teachers)
+        test::run(tr, "INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, TchName, Category, Caste) VALUES (?, ?, ?, ?, ?, ?)",
+                  {Value(t.sch), Value(t.year), Value(t.slno), Value("T"), Value(t.category), Value(t.caste)});
+    // A has the auditorium (room 2), B has it but out of use (2 = not available)
+    for (const auto& [sch, v] : {std::pair{A, 1}, std::pair{B, 2}})
+        test::run(tr, "INSERT INTO KARVO_Facilities (SchCd, Ac_Year, ItemIdGroup, ItemId, ItemValue) VALUES (?, ?, 1, 2, ?)",
+                  {Value(sch), Value(kY), Value(v)});
+}
+
+class HostLists : public test::SessionTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(fill(tran));
+        registry.addLayoutFolder(std::string(kRoot) + "/host_lists", "host");
+    }
+    std::unique_ptr<DataStore> retrieve(const std::string& name, const ArgValues& args) {
+        auto s = std::make_unique<DataStore>(&registry);
+        EXPECT_TRUE(s->setDataObject(name)) << name << ": " << s->lastError();
+        s->setTransObject(&tran);
+        EXPECT_GE(s->retrieve(args), 0) << name << ": " << s->lastError();
+        return s;
+    }
+    // "unit:col=value,col=value;..." of every row, the columns asked for, in the layout's order.
+    static std::string rows(const DataStore& s, const std::vector<std::string>& cols) {
+        std::string out;
+        for (long long r = 1; r <= s.rowCount(); ++r) {
+            out += (r > 1 ? ";" : "") + s.getItem(r, "unitname").toString() + ":";
+            for (size_t k = 0; k < cols.size(); ++k)
+                out += (k ? "," : "") + cols[k] + "=" + s.getItemText(r, cols[k]);
+        }
+        return out;
+    }
+    // The summary cell that stands over a detail cell.
+    static std::string total(const DataStore& s, const std::string& cell) {
+        for (const auto& b : s.layout()->bands)
+            if (b.kind == BandKind::Summary)
+                for (const auto& o : b.objects)
+                    if (!o.over.empty() && o.over[0] == cell) return s.objectText(o, 1);
+        return "<no total over " + cell + ">";
+    }
+};
+
+TEST_P(HostLists, TeacherTablesCountTheOpenSchoolsTeachers) {
+    const ArgValues blk = {Value("2901"), Value(kY), null, null, null};
+    auto s = retrieve("Dw_Rep_TchByCaste_Blk", blk);
+    EXPECT_EQ(rows(*s, {"n_v1", "n_v2", "n_v3", "n_all"}), "North:n_v1=1,n_v2=1,n_v3=0,n_all=2;South:n_v1=0,n_v2=0,n_v3=1,n_all=1");
+    EXPECT_EQ(total(*s, "c_all"), "3");
+    EXPECT_EQ(total(*s, "c_n_v2"), "1");
+    s = retrieve("Dw_Rep_TchByCaste_Regu_Blk", blk);
+    EXPECT_EQ(rows(*s, {"n_v1", "n_all"}), "North:n_v1=0,n_all=1;South:n_v1=0,n_all=1");
+    s = retrieve("Dw_Rep_TchByCaste_Para_Dst_P", {Value(kY), null, null, null});
+    EXPECT_EQ(rows(*s, {"n_v1", "n_all"}), "Alpha:n_v1=1,n_all=1");
+    EXPECT_EQ(total(*s, "c_n_v1"), "100.00");
+    // a management group: private aided only
+    s = retrieve("Dw_Rep_TchByCaste_Blk_G", {Value("2901"), Value(kY), null, ArgValue(std::vector<Value>{Value(4)}), null});
+    EXPECT_EQ(rows(*s, {"n_all"}), "South:n_all=1");
+    // years as rows
+    s = retrieve("Dw_Rep_TchByCaste_Dst_Ts", {null, null, null});
+    EXPECT_EQ(rows(*s, {"n_all"}), "2011-12:n_all=1;2012-13:n_all=3");
+    // the list of a unit's schools, and the teacher list of a block
+    s = retrieve("Dw_Rep_TchByCaste", {Value("290102"), Value(kY), null, null, null});
+    EXPECT_EQ(rows(*s, {"unitcd", "n_all"}), std::string("School ") + B + ":unitcd=" + B + ",n_all=1");
+    s = retrieve("Dw_Rep_Tch_List", {Value("290101"), Value(kY), null, null, null});
+    EXPECT_EQ(s->rowCount(), 2);
+}
+
+TEST_P(HostLists, SupportListsAskForTheirItem) {
+    // schools without the auditorium: B (not available) and none of the closed ones
+    auto s = retrieve("dw_rep_s3_schwithoutfac_list", {Value("2901"), Value(kY), null, null, null, Value(1), Value(2)});
+    ASSERT_EQ(s->rowCount(), 1);
+    EXPECT_EQ(s->getItemText(1, "schcd"), B);
+    EXPECT_EQ(s->getItemText(1, "item"), "Auditorium");
+    // without the HM room (no rows recorded): both
+    s = retrieve("dw_rep_s3_schwithoutfac_list", {Value("2901"), Value(kY), null, null, null, Value(1), Value(1)});
+    EXPECT_EQ(s->rowCount(), 2);
+    // the facilities detail counts the schools with and without each room, by block
+    s = retrieve("dw_rep_facilities2012zabo_Blk", {Value("2901"), Value(kY), null, null, null});
+    EXPECT_EQ(rows(*s, {"i2", "sch_all"}), "North:i2=1,sch_all=1;South:i2=0,sch_all=1");
+    s = retrieve("dw_rep_facilities2012zabowithout_Blk", {Value("2901"), Value(kY), null, null, null});
+    EXPECT_EQ(rows(*s, {"i1", "i2"}), "North:i1=1,i2=0;South:i1=1,i2=1");
+    EXPECT_EQ(total(*s, "c_i1"), "2");
+}
+
+TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
+    auto s = retrieve("dw_rpt_compare_schcat_list", {Value(kY), Value(kP), null, null});
+    ASSERT_EQ(s->rowCount(), 2);
+    std::string got;
+    for (long long r = 1; r <= 2; ++r)
+        got += s->getItemText(r, "schcd") + ":" + s->getItemText(r, "prev") + ">" + s->getItemText(r, "cur") + " " +
+               s->getItemText(r, "changed") + ";";
+    EXPECT_EQ(got, std::string(A) + ":1>1 ;" + B + ":1>4 Changed;");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+TEST(HostListsGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
+    test::TempDir out;
+    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/host_lists.py " + out.path() + " >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    size_t n = 0, committed = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out.path() + "/host_lists")) {
+        ++n;
+        std::ifstream a(e.path()), b(std::string(kRoot) + "/host_lists/" + e.path().filename().string());
+        std::stringstream sa, sb;
+        sa << a.rdbuf();
+        sb << b.rdbuf();
+        EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
+    }
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::string(kRoot) + "/host_lists")) ++committed;
+    EXPECT_EQ(n, committed);
+}
+
+}  // namespace
