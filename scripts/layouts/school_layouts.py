@@ -88,7 +88,7 @@ LOCNAME = {"blk": "TDistCd", "blkall": "TDistCd", "pan": "TDistCd", "cls": "TBlk
 def loc_test(a):
     # a location code of any level: the state (2 characters), a district (4), a block (6) or a
     # cluster (10); null means every school
-    return (f"(CAST(:{a} AS VARCHAR(10)) IS NULL OR SUBSTR(r.SchCd, 1, 2) = :{a} OR SUBSTR(r.SchCd, 1, 4) = :{a}"
+    return (f"(CAST(:{a} AS VARCHAR(10)) IS NULL OR SUBSTR(@C@.SchCd, 1, 2) = :{a} OR SUBSTR(@C@.SchCd, 1, 4) = :{a}"
             f" OR k.BlkCd = :{a} OR k.CluCd = :{a})")
 
 def argset(items, where, level):
@@ -150,8 +150,8 @@ SCHOOL = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(
 
 def inner(shape, dist):
     pred = {"pan": "@PRED_PAN@", "blkall": "@PRED_ALL@", "ts": "@PRED_TS@"}.get(shape, "@PRED@")
-    fields = ["SUBSTR(r.SchCd, 1, 2) StatCd", "SUBSTR(r.SchCd, 1, 4) DistCd", "k.BlkCd", "k.CluCd", "k.PanCd",
-              "r.SchCd", "k.SchName", "@C@.Ac_Year Ac_Year", "@C@.SchCat SchCat", "@C@.SchMgt SchMgt",
+    fields = ["SUBSTR(@C@.SchCd, 1, 2) StatCd", "SUBSTR(@C@.SchCd, 1, 4) DistCd", "k.BlkCd", "k.CluCd", "k.PanCd",
+              "@C@.SchCd SchCd", "k.SchName", "@C@.Ac_Year Ac_Year", "@C@.SchCat SchCat", "@C@.SchMgt SchMgt",
               f"CASE WHEN {pred} THEN 1 ELSE 0 END P"] + SCHOOL
     if dist: fields += ["@BASE@ Base", "@BAND_FIELDS@"]
     return ("SELECT " + ",\n        ".join(fields) + "\n      FROM @SOURCE@\n      WHERE @STATUS@ AND @WHERE@")

@@ -132,6 +132,8 @@ void fillCensus(db::Transaction& tr) {
                   {Value(code), Value(s.year), Value(s.mgt), Value(s.enrB), Value(s.enrG), Value(s.tchM), Value(s.tchF),
                    Value(s.cls)});
     }
+    // the closed Elm has no compiled row
+    test::run(tr, "DELETE FROM KARVO_R_AnaRepByMCR WHERE SchCd = '29010100102'");
     // drinking water: Amber and Delta have it, Cedar had it the year before
     struct Water {
         const char* code;
@@ -220,7 +222,7 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
          "Amber=29010100101 Birch=29010100201 Cedar=29010200101 Delta=29020100101"},
         // the schools not in operation: only the closed one
         {"Dw_Rep_ClosedSchools_Dst", level0(), "schools", "place_name", "Alpha=1 | 1"},
-        {"Dw_Rep_ClosedSchools_List", located("2901"), "total_enrolment", "place_name", "Elm=999 | 999"},
+        {"Dw_Rep_ClosedSchools_List", located("2901"), "total_enrolment", "place_name", "Elm=0 | 0"},
         // panchayats of a district
         {"dw_rep_schwithoutHMRoom_Pan", located("2901"), "schools", "place_name", "Amber P=1 Birch P=1 Cedar P=1 | 3"},
         // a distribution: each school in the band of its enrolment; a threshold passed last
