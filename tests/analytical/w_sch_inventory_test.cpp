@@ -1,0 +1,167 @@
+// The inventory of the school dispatcher on a compiled demo census, on every backend: every leaf
+// (code, level, type, year band, filter, variant and answers that reach a final layout name) runs
+// through the dispatcher with a selection that reaches it; the layout resolves to the leaf's
+// name, declares no more arguments than the leaf passes and retrieves without an error. The
+// first leaf with rows of each code and level also renders to PDF (on SQLite). The test prints
+// the leaves it covered.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "analytical/anareport.h"
+#include "analytical/sch_dispatch.h"
+#include "catalogue/setup.h"
+#include "census/demo.h"
+#include "host/libraries.h"
+#include "platform/ui/render.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
+
+using namespace tavo;
+namespace sch = analytical::sch;
+
+namespace {
+
+// Answers the questions in the leaf's order; keeps every box that is neither a question, the
+// no-rows box nor code 9's report-type box.
+class LeafAnswers : public rt::UiServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons, int) override {
+        if (icon == rt::Icon::Question) return next < answers.size() ? answers[next++] : 1;
+        if (title != analytical::kNoRowsTitle && title != "iiRep_Type") others.push_back(title + ": " + text);
+        return 1;
+    }
+    std::vector<int> answers;
+    size_t next = 0;
+    std::vector<std::string> others;
+};
+
+// Layouts known not to retrieve yet, each with its fault; the leaves that name them are listed
+// as skipped.
+const std::map<std::string, std::string> kLayoutFaults = {
+    {"dw_rep_schbyage_state_ts", "its ages are worked out from :TYear, which the time series does not pass"},
+};
+
+class SchInventory : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        dbx = std::make_unique<test::TestDb>(GetParam());
+        {
+            db::Transaction t;
+            dbx->connect(t);
+            census::DemoOptions opt;
+            opt.schools = 200;
+            ASSERT_EQ(census::generateDemo(t, opt), 0) << t.SQLErrText;
+        }
+        // The years of the leaves' year bands, compiled as a user compiles them.
+        for (const char* year : {"2008-09", "2010-11", "2012-13"}) {
+            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", year, "--all", "--tick",
+                                          "school,grading,enrolment,teacher", "--yes"});
+            ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
+        }
+        dbx->connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+        std::optional<std::string> cls;
+        ASSERT_EQ(tran.selectInto("SELECT MIN(CluCd) FROM KARVO_Cluster WHERE SUBSTR(CluCd, 1, 6) = '230101'", {},
+                                  {&cls}),
+                  0)
+            << tran.SQLErrText;
+        cluster = cls.value_or("");
+        ASSERT_FALSE(cluster.empty());
+    }
+
+    void select(const sch::Leaf& l) {
+        g = rt::Globals{};
+        g.iirep_cat = 1;
+        g.iilevel = l.level;
+        g.iirep_type = l.type;
+        g.isyear = l.year;
+        g.iiwith = l.withValue;
+        g.isdistcd = l.allDistricts ? std::nullopt : std::optional<std::string>("2301");
+        g.isblk = "230101";
+        g.iscls = cluster;
+        g.iimgt.reset();
+        g.iicat.reset();
+        g.iirur.reset();
+        g.gitchsubject = 1;
+        g.iionlylist = 0;
+        g.gsmgtlabel = "";
+        g.iimgt_array = {1, 2};
+        g.ggroupmgt = l.v == analytical::frame::Variant::Group;
+        g.gtimeseries = l.v == analytical::frame::Variant::TimeSeries;
+        ui.answers = l.answerSequence;
+        ui.next = 0;
+    }
+
+    std::unique_ptr<test::TestDb> dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    LeafAnswers ui;
+    rt::Context ctx{registry, g, tran, ui};
+    std::string cluster;
+};
+
+TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
+    test::TempDir dir;
+    int withRows = 0, n = 0;
+    std::set<std::pair<int, int>> rendered;  // (code, level)
+    for (const sch::Leaf& l : sch::leaves()) {
+        SCOPED_TRACE(::testing::Message() << "code " << l.code << " level " << l.level << " type " << l.type << " "
+                                          << l.year << ": " << l.layout);
+        if (const auto f = kLayoutFaults.find(rt::lowerName(l.layout)); f != kLayoutFaults.end()) {
+            std::cout << "  skipped " << l.code << " level " << l.level << ": " << l.layout << " (" << f->second << ")\n";
+            continue;
+        }
+        select(l);
+        ui.others.clear();
+        analytical::StoreSurface dw(ctx);
+        analytical::AnaWindowHost host;
+        analytical::AnaReport w(ctx, dw, host);
+        w.open(l.code);
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_TRUE(ui.others.empty()) << ui.others.front();
+        EXPECT_EQ(ui.next, l.answerSequence.size());
+        // The no-rows path leaves no layout: look the leaf's layout up as the control does.
+        analytical::StoreSurface probe(ctx);
+        try {
+            probe.setDataObject(l.layout);
+        } catch (const rt::RuntimeFailure& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        const layout::Layout* lay = probe.store().layout();
+        EXPECT_LE(lay->arguments.size(), l.args.size());
+        EXPECT_GE(w.rows, 0);
+        if (w.rows > 0) {
+            EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.layout));
+            ++withRows;
+            // The pages do not depend on the backend: rendered on SQLite.
+            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, l.level}).second) {
+                const std::string pdf = dir.file("leaf.pdf");
+                const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
+                EXPECT_EQ(ui::writePdf(doc, pdf), "");
+                EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+            }
+        }
+        std::cout << "  leaf " << l.code << " level " << l.level << " type " << l.type << " " << l.year << " with "
+                  << l.withValue << " " << analytical::frame::variantTag(l.v) << ": " << l.layout << " ("
+                  << lay->arguments.size() << " of " << l.args.size() << " arguments), " << w.rows << " row(s)\n";
+        ++n;
+        (void)tran.rollback();
+    }
+    std::cout << n << " leaves, " << withRows << " with rows, " << rendered.size() << " codes and levels rendered, on "
+              << test::backendName(GetParam()) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SchInventory, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
