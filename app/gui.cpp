@@ -50,7 +50,10 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
     }
     ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
     ui::Window* w = nullptr;
-    rt::runEvent(app.ctx, "screenshot", [&] { w = ui::openWindow(app.ctx, args[0], param); });
+    rt::runEvent(app.ctx, "screenshot", [&] {
+        ui::prepareScreenshot(app.ctx, args[0], param);
+        w = ui::openWindow(app.ctx, args[0], param);
+    });
     if (!w) {
         std::cerr << "tavo: window '" << args[0] << "' did not open\n";
         return 1;

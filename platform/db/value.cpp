@@ -40,6 +40,7 @@ std::string Value::toString() const {
     if (auto* i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
     if (auto* d = std::get_if<double>(&v_)) return formatDouble(*d);
     if (auto* s = std::get_if<std::string>(&v_)) return *s;
+    if (auto* b = std::get_if<Blob>(&v_)) return b->bytes;
     return {};
 }
 

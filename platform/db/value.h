@@ -9,9 +9,15 @@
 
 namespace tavo::db {
 
+// The bytes of a binary large object (a picture), bound and fetched as they are.
+struct Blob {
+    std::string bytes;
+    bool operator==(const Blob&) const = default;
+};
+
 class Value {
 public:
-    using Storage = std::variant<std::monostate, std::int64_t, double, std::string>;
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -24,6 +30,8 @@ public:
     Value(std::string v) : v_(std::move(v)) {}
     Value(std::string_view v) : v_(std::string(v)) {}
     Value(const char* v) : v_(v ? Storage(std::string(v)) : Storage()) {}
+    Value(Blob b) : v_(std::move(b)) {}
+    static Value blob(std::string bytes) { return Value(Blob{std::move(bytes)}); }
     template <typename T>
     Value(const std::optional<T>& o) {
         if (o) *this = Value(*o);
@@ -34,8 +42,10 @@ public:
     bool isDouble() const { return std::holds_alternative<double>(v_); }
     bool isText() const { return std::holds_alternative<std::string>(v_); }
     bool isNumber() const { return isInt() || isDouble(); }
+    bool isBlob() const { return std::holds_alternative<Blob>(v_); }
 
     // Conversions. Text converts to a number when it reads as one, else 0; null gives 0 / "".
+    // A blob gives its bytes as text and 0 as a number.
     std::int64_t toInt() const;
     double toDouble() const;
     std::string toString() const;

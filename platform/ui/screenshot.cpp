@@ -5,8 +5,24 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <map>
 
 namespace tavo::ui {
+
+namespace {
+std::map<std::string, ScreenshotSetup>& setups() {
+    static std::map<std::string, ScreenshotSetup> m;
+    return m;
+}
+}  // namespace
+
+void registerScreenshotSetup(const std::string& window, ScreenshotSetup setup) {
+    setups()[rt::lowerName(window)] = std::move(setup);
+}
+
+void prepareScreenshot(rt::Context& ctx, const std::string& window, const Message& param) {
+    if (auto it = setups().find(rt::lowerName(window)); it != setups().end()) it->second(ctx, param);
+}
 
 bool saveScreenshot(QWidget* w, const QString& path) {
     if (!w) return false;

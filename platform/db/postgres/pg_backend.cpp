@@ -29,6 +29,7 @@ namespace {
 // Type OIDs of the built-in types we decode (fixed in every server's catalogue).
 enum : Oid {
     kBool = 16,
+    kBytea = 17,
     kChar = 18,
     kName = 19,
     kInt8 = 20,
@@ -45,6 +46,22 @@ enum : Oid {
     kTimestamptz = 1184,
     kNumeric = 1700,
 };
+
+// The bytes of bytea's text form (hex "\\x..." as servers since 9.0 send it, else the escape form).
+std::string byteaBytes(const char* s, size_t n) {
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    std::string out;
+    if (n >= 2 && s[0] == '\\' && s[1] == 'x') {
+        out.reserve((n - 2) / 2);
+        for (size_t k = 2; k + 1 < n; k += 2) out += static_cast<char>(nibble(s[k]) << 4 | nibble(s[k + 1]));
+        return out;
+    }
+    size_t len = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &len);
+    if (raw) out.assign(reinterpret_cast<const char*>(raw), len);
+    PQfreemem(raw);
+    return out;
+}
 
 std::string trimEnd(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
@@ -564,6 +581,18 @@ bool PgStatement::bind(const Values& values) {
         } else if (v.isDouble()) {
             types_[i] = kFloat8;
             texts_[i] = doubleText(v.toDouble());
+        } else if (v.isBlob()) {
+            // The text form of bytea: \x and two hex digits per byte.
+            static const char hex[] = "0123456789abcdef";
+            const std::string& b = std::get<Blob>(v.storage()).bytes;
+            std::string& t = texts_[i];
+            t.reserve(2 + 2 * b.size());
+            t = "\\x";
+            for (unsigned char c : b) {
+                t += hex[c >> 4];
+                t += hex[c & 15];
+            }
+            types_[i] = kBytea;
         } else {
             texts_[i] = v.toString();
         }
@@ -652,6 +681,8 @@ Value PgStatement::column(int i) const {
         case kTimestamp:
         case kTimestamptz:
             return Value(timestampText(s, PQftype(result_, i)));
+        case kBytea:
+            return Value::blob(byteaBytes(s, static_cast<size_t>(PQgetlength(result_, row_, i))));
         case kChar:
         case kName:
         case kText:

@@ -29,7 +29,10 @@ public:
                 rc = sqlite3_bind_int64(s_, i + 1, v.toInt());
             else if (v.isDouble())
                 rc = sqlite3_bind_double(s_, i + 1, v.toDouble());
-            else {
+            else if (v.isBlob()) {
+                const std::string& b = std::get<Blob>(v.storage()).bytes;
+                rc = sqlite3_bind_blob64(s_, i + 1, b.data(), b.size(), SQLITE_TRANSIENT);
+            } else {
                 const std::string& t = std::get<std::string>(v.storage());
                 rc = sqlite3_bind_text(s_, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
             }
@@ -59,6 +62,10 @@ public:
                 return Value(sqlite3_column_double(s_, i));
             case SQLITE_NULL:
                 return Value();
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(s_, i));
+                return Value::blob(std::string(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(s_, i))));
+            }
             default: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
                 return Value(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s_, i))));
