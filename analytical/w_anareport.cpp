@@ -270,18 +270,14 @@ ui::Window* openAnaReport(rt::Context& ctx, std::optional<double> code) {
 // the options dialog chooses it by default (every management, category and area).
 static void screenshotSelection(rt::Context& ctx, const ui::Message& m) {
     std::optional<std::string> year;
-    std::optional<std::int64_t> districts;
     db::Transaction& t = ctx.tran_orcl;
     if (t.selectInto("SELECT MAX(Ac_Year) FROM KARVO_Master", {}, {&year}) != 0 || !year)
         throw rt::RuntimeFailure("the database holds no census year to show a report of");
-    if (t.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_Master WHERE Ac_Year = :y", {*year},
-                     {&districts}) != 0)
-        throw rt::RuntimeFailure("the census cannot be read: " + t.SQLErrText);
     DialogChoices c;
     c.category = 1;
     c.code = static_cast<long long>(m.number.value_or(0));
     c.year = *year;
-    c.level = districts.value_or(0) == 1 ? 1 : 0;
+    c.level = 0;  // the whole state: the drill-down list then offers its districts
     launchSelection(ctx.g, c);
 }
 
