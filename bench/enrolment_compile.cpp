@@ -1,8 +1,9 @@
 // The whole analytical compilation of the demo census: `tavo compile --year 2012-13 --all --yes` on
 // SQLite and PostgreSQL, its time and peak memory, beside the sum of the floors of the builders it
 // runs (each floor one grouped scan of the census rows the builder reads, for the whole year);
-// then each enrolment builder alone over every district beside its floor, and the
-// statement-by-statement reference form of the enrolment builders on a sample district.
+// then each enrolment builder alone over every district beside its floor, the
+// statement-by-statement reference form of the enrolment builders on a sample district, and the
+// time the zero grid of the year takes to write on its own (rows the floors do not write).
 //
 //   build/bench/bench_enrolment_compile [schools on SQLite, 50000] [schools on PostgreSQL, 50000]
 //
@@ -101,6 +102,64 @@ double schoolFloors(db::Transaction& tr) {
         t += seconds([&] { tr.query(sql, db::Values(binds, db::Value(kYear)), rs); });
     }
     return t;
+}
+
+// A list of numbers as a derived table of one column n.
+std::string numbersOf(const std::vector<int>& values) {
+    std::string s;
+    for (int v : values) s += (s.empty() ? "(SELECT " + std::to_string(v) + " AS n" : " UNION ALL SELECT " + std::to_string(v));
+    return s + ")";
+}
+
+std::vector<int> upTo(std::int64_t top) {
+    std::vector<int> v;
+    for (int n = 1; n <= top; ++n) v.push_back(n);
+    return v;
+}
+
+// What the floors leave out: the rows the builders must write. The zero grid of every enrolment
+// builder that writes rows, for every block of the year (managements and categories to the
+// highest code below 98, areas 1, 2, 9, the builder's SeqIds; one row a block where it has one),
+// written with one INSERT ... SELECT per builder into a scratch table of the count table's shape
+// and key, in key order, one commit at the end. Its time is the least any builder set can take
+// to write those rows; `rows` gets their number.
+double gridWrites(db::Transaction& tr, long long& rows) {
+    db::TableDef t = *catalogue::resultTable("KARVO_R_ERepByMCR");
+    t.name = "TAVO_BENCH_GRID";
+    t.keyName = "PK_TAVO_BENCH_GRID";
+    (void)tr.executeImmediate("DROP TABLE IF EXISTS TAVO_BENCH_GRID");
+    if (db::createTableIfMissing(tr, t) != 0 || tr.commit() != 0) {
+        std::fprintf(stderr, "grid table: %s\n", tr.SQLErrText.c_str());
+        return 0;
+    }
+    std::optional<std::int64_t> mgt, cat;
+    (void)tr.selectInto("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98", {}, {&mgt});
+    (void)tr.selectInto("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98", {}, {&cat});
+    const std::string blocks =
+        "(SELECT DISTINCT SUBSTR(k.SchCd, 1, 6) AS Blk FROM KARVO_KeyVar k JOIN KARVO_Block b ON b.BlkCd = "
+        "SUBSTR(k.SchCd, 1, 6))";
+    std::string values;
+    for (int cls = 1; cls <= 8; ++cls) values += ", C" + std::to_string(cls) + "_B, C" + std::to_string(cls) + "_G";
+    rows = 0;
+    const double t0 = seconds([&] {
+        for (const auto& b : enrolment::enrolmentBuilders()) {
+            if (b.updateOnly) continue;
+            const bool grid = b.grouped;
+            std::string sql = "INSERT INTO TAVO_BENCH_GRID (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId" + values +
+                              ") SELECT bl.Blk, ?, m.n, ct.n, r.n, " + std::to_string(b.repId) + ", s.n";
+            for (int i = 0; i < 16; ++i) sql += ", 0";
+            sql += " FROM " + blocks + " bl CROSS JOIN " + numbersOf(grid ? upTo(mgt.value_or(9)) : std::vector<int>{1}) +
+                   " m CROSS JOIN " + numbersOf(grid ? upTo(cat.value_or(9)) : std::vector<int>{1}) + " ct CROSS JOIN " +
+                   numbersOf(grid ? std::vector<int>{1, 2, 9} : std::vector<int>{1}) + " r CROSS JOIN " +
+                   numbersOf(b.seqIds) + " s";
+            if (tr.execute(sql, {kYear}) != 0) std::fprintf(stderr, "grid of %s: %s\n", b.name.c_str(), tr.SQLErrText.c_str());
+            rows += tr.SQLNRows;
+        }
+        if (tr.commit() != 0) std::fprintf(stderr, "grid commit: %s\n", tr.SQLErrText.c_str());
+    });
+    (void)tr.executeImmediate("DROP TABLE TAVO_BENCH_GRID");
+    (void)tr.commit();
+    return t0;
 }
 
 // tavo compile of the whole year: its time and the peak resident memory of the process (MiB).
@@ -203,10 +262,15 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     if (server) tr.executeImmediate("RESET max_parallel_workers_per_gather");
     tr.commit();
     out.floors = floorSum + school;
+    long long gridRows = 0;
+    const double writes = gridWrites(tr, gridRows);
     std::printf("%-26s %10.3f %10.3f %7.1f\n", "all enrolment builders", builderSum, floorSum, builderSum / floorSum);
     std::printf("%s whole run (tavo compile --all --yes): %.1f s, exit %d, peak memory %.0f MiB; floors %.1f s "
                 "(school builders %.1f s); ratio %.1f (target 3)\n",
                 label.c_str(), whole, code, mib, out.floors, school, whole / out.floors);
+    std::printf("%s zero grid of the year, %lld rows in one statement a builder: %.1f s; whole run / (floors + "
+                "grid) %.1f\n",
+                label.c_str(), gridRows, writes, whole / (out.floors + writes));
     return out;
 }
 

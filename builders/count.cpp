@@ -208,9 +208,11 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
                      : b.columns[i].nullWithoutRows ? c
                                                     : "COALESCE(" + c + ", 0)");
     }
-    s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m CROSS JOIN " + unionOf(b.areas, "RurUrb") +
-         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s" +
-         (cat ? " CROSS JOIN " + unionOf(b.categories, "CatId") + " ct" : "") + " LEFT JOIN (" + counts + ") c ON " +
+    // The grid in the order of the table's key (block, management, category, area, class), so that
+    // each row goes into the key's index next to the one before it.
+    s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m" +
+         (cat ? " CROSS JOIN " + unionOf(b.categories, "CatId") + " ct" : "") + " CROSS JOIN " + unionOf(b.areas, "RurUrb") +
+         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + counts + ") c ON " +
          blockMatch + "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId" +
          (cat ? " AND c.CatId = ct.CatId" : "");
     return s;
@@ -228,17 +230,30 @@ std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server)
     return gridInsertSql(b, blockList(blocks), allCountsSql(b, server, true), "c.Blk = bl.Blk AND ");
 }
 
-// The block's counts set into its existing rows (a member that writes no rows): each group into
-// the row of its key, or, one row a block, the block's one set of sums into its row.
-std::string blockUpdateSql(const CountBuilder& b, bool server) {
+// Counts c set into the existing rows t of the block(s) `blocks` names: each group into the row
+// of its key, or, one row a block, the block's one set of sums into its row.
+std::string updateSql(const CountBuilder& b, const std::string& counts, const std::string& blocks) {
     std::string s = "UPDATE " + b.table + " AS t SET ";
     for (size_t i = 0; i < b.columns.size(); ++i) s += (i ? ", " : "") + b.columns[i].column + " = c.c" + std::to_string(i);
-    s += " FROM (" + allCountsSql(b, server, false) + ") AS c WHERE t.DistCd = :blk AND t.Ac_Year = :yr AND t.RepId = " +
-         std::to_string(b.repId);
+    s += " FROM (" + counts + ") AS c WHERE " + blocks + " AND t.Ac_Year = :yr AND t.RepId = " + std::to_string(b.repId);
     if (b.grouped)
         s += " AND t.MgtId = c.MgtId AND t." + b.areaKey + " = c.RurUrb AND t.SeqId = c.SeqId" +
              (b.categoryKey.empty() ? "" : " AND t." + b.categoryKey + " = c.CatId");
     return s;
+}
+
+// The block's counts set into its existing rows (a member that writes no rows).
+std::string blockUpdateSql(const CountBuilder& b, bool server) {
+    return updateSql(b, allCountsSql(b, server, false), "t.DistCd = :blk");
+}
+
+// The given blocks' counts set into their rows in one statement, the counts of one grouped scan
+// of the district: the same rows as the block updates one after the other. Only for a member
+// counted per group: one row a block takes null sums from a block without schools, which a
+// district's groups do not hold.
+std::string districtUpdateSql(const CountBuilder& b, size_t blocks, bool server) {
+    return updateSql(b, allCountsSql(b, server, true),
+                     "t.DistCd = c.Blk AND t.DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl)");
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
@@ -311,11 +326,13 @@ public:
         }
         if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
         // The whole district in one statement, then the blocks' progress as each block would show
-        // it; when the statement fails, block by block. A member that only updates rows does it
-        // block by block.
+        // it; when the statement fails, block by block. A member that only updates the one row of
+        // each block does it block by block.
         bool district = false;
-        if (mode == Mode::District && !b.districtPasses && !b.updateOnly && districtWide(blocks, r.district)) {
-            const std::string sql = districtInsertSql(b, blocks.size(), server());
+        if (mode == Mode::District && !b.districtPasses && (!b.updateOnly || b.grouped) &&
+            districtWide(blocks, r.district)) {
+            const std::string sql = b.updateOnly ? districtUpdateSql(b, blocks.size(), server())
+                                                 : districtInsertSql(b, blocks.size(), server());
             std::map<std::string, db::Value> values = years();
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
