@@ -121,6 +121,7 @@ struct School {
     int estd = 1980;
     int medium = 5;
     int block = 0;         // index into the blocks
+    int villageIndex = 0;  // index into the villages
 };
 
 struct Block {
@@ -168,6 +169,7 @@ public:
         const auto& years = demoYears();
         for (size_t y = 0; y < years.size(); ++y) {
             for (auto& b : blocks_) b.pupils = {};
+            villagePupils_.assign(villageRows_.size(), {});
             for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) {
                 writeSchoolYear(i, static_cast<int>(y));
                 if (o_.progress && i % 64 == 0)
@@ -274,7 +276,10 @@ private:
                 const std::string vcode = blocks_[b].code + digits(village, 3);
                 villageRows_.push_back({vcode, vname, ccode, b});
                 const int here = std::min(count - made, r.pick({{1, 50}, {2, 35}, {3, 15}}));
-                for (int s = 1; s <= here; ++s, ++made, ++next) schools_.push_back(makeSchool(next, vcode + digits(s, 2), vname, ccode, b));
+                for (int s = 1; s <= here; ++s, ++made, ++next) {
+                    schools_.push_back(makeSchool(next, vcode + digits(s, 2), vname, ccode, b));
+                    schools_.back().villageIndex = static_cast<int>(villageRows_.size()) - 1;
+                }
             }
         }
         clusters_ = static_cast<int>(clusterRows_.size());
@@ -377,6 +382,116 @@ private:
             for (int k = 0; k < 4; ++k) d[k] += b.pupils[k];
         }
         for (auto& [d, pupils] : byDistrict) popRow(districts_[d].first, 0, pupils, r);
+        // The rows below draw on streams of their own, so that every figure above keeps its value:
+        // the population entered by village, the older population by district, and the dropouts
+        // and never-enrolled children entered by village, block and district.
+        Rng villages(o_.seed, 0x21, static_cast<std::uint64_t>(y));
+        for (size_t v = 0; v < villageRows_.size(); ++v) popRow(villageRows_[v].code, 2, villagePupils_[v], villages);
+        Rng older(o_.seed, 0x22, static_cast<std::uint64_t>(y));
+        for (auto& [d, pupils] : byDistrict) {
+            Row row;
+            row.add("DistCd", districts_[d].first).add("Ac_Year", year);
+            std::array<long, 4> total;
+            for (int k = 0; k < 4; ++k) total[k] = static_cast<long>(std::lround(pupils[k] * (1.03 + 0.08 * older.unit())));
+            addGroups(row, "_", {"TOT", "SC", "ST", "OBC", "GEN"}, byGroup({"TOT", "SC", "ST", "OBC", "GEN"}, total));
+            insert("KARVO_Population", row);
+        }
+        writeOutOfSchool("KARVO_Dropout", year, Rng(o_.seed, 0x23, static_cast<std::uint64_t>(y)), 0.010, 0.035);
+        writeOutOfSchool("KARVO_NvrEnrolled", year, Rng(o_.seed, 0x24, static_cast<std::uint64_t>(y)), 0.004, 0.020);
+    }
+
+    // Children by social group (the total, then the groups' shares of it; the minority share
+    // counts within the others) for the four bands 6-10 and 11-13 of boys and girls, group by
+    // group: the values of the columns group + separator + band ("SC_610B").
+    static std::vector<long> byGroup(std::initializer_list<const char*> groups, const std::array<long, 4>& total) {
+        const std::map<std::string, double> share = {{"SC", 0.20}, {"ST", 0.10}, {"OBC", 0.25}, {"MIN", 0.08}};
+        std::vector<long> v;
+        for (const std::string g : groups)
+            for (int k = 0; k < 4; ++k) {
+                const auto part = [&](const char* other) { return static_cast<long>(total[k] * share.at(other)); };
+                const auto it = share.find(g);
+                v.push_back(g == "GEN"              ? total[k] - part("SC") - part("ST") - part("OBC")
+                            : it != share.end() ? static_cast<long>(total[k] * it->second)
+                                                : total[k]);
+            }
+        return v;
+    }
+
+    static void addGroups(Row& row, const char* separator, std::initializer_list<const char*> groups,
+                          const std::vector<long>& values) {
+        static const char* bands[] = {"610B", "610G", "1113B", "1113G"};
+        size_t i = 0;
+        for (const char* g : groups)
+            for (const char* band : bands) row.add(std::string(g) + separator + band, values[i++]);
+    }
+
+    // Children out of school as data entry records them at each level: a village's figure is a
+    // share of its pupils between `low` and `high` (more among the older children), a block's the
+    // sum of its villages, a district's the sum of its blocks, column by column. CodeId 2, 1 and 0.
+    void writeOutOfSchool(const std::string& table, const std::string& year, Rng r, double low, double high) {
+        const auto groups = {"TOT", "SC", "ST", "OBC", "GEN", "MIN"};
+        std::vector<std::vector<long>> byBlock(blocks_.size(), std::vector<long>(24));
+        std::map<int, std::vector<long>> byDistrict;
+        auto write = [&](const std::string& code, int level, const std::vector<long>& values) {
+            Row row;
+            row.add("BVHCode", code).add("Ac_Year", year).add("CodeId", level);
+            addGroups(row, "", groups, values);
+            insert(table, row);
+        };
+        auto add = [](std::vector<long>& to, const std::vector<long>& values) {
+            to.resize(values.size());
+            for (size_t i = 0; i < values.size(); ++i) to[i] += values[i];
+        };
+        for (size_t v = 0; v < villageRows_.size(); ++v) {
+            std::array<long, 4> n{};
+            for (int k = 0; k < 4; ++k) {
+                const double rate = low + (high - low) * r.unit() * (k >= 2 ? 1.0 : 0.6);
+                n[k] = static_cast<long>(std::lround(villagePupils_[v][k] * rate));
+            }
+            const std::vector<long> values = byGroup(groups, n);
+            write(villageRows_[v].code, 2, values);
+            add(byBlock[static_cast<size_t>(villageRows_[v].block)], values);
+        }
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            write(blocks_[b].code, 1, byBlock[b]);
+            add(byDistrict[blocks_[b].district], byBlock[b]);
+        }
+        for (auto& [d, values] : byDistrict) write(districts_[d].first, 0, values);
+    }
+
+    // The incentives a school's pupils receive in the primary (classes 1 to 5) and upper primary
+    // (6 to 8) classes: free textbooks, stationery, uniforms, attendance scholarships and others,
+    // for government and aided schools, as the one-row form and the school's totals. Drawn on a
+    // stream of the school and year of its own.
+    void writeIncentives(const School& s, size_t index, const std::string& year, int y, int mgt,
+                         const std::array<std::array<int, 2>, 13>& enr) {
+        if (mgt > 4) return;
+        Rng r(o_.seed, 0x30 + static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(index));
+        const double aided = mgt == 4 ? 0.5 : 1.0;
+        // Percent of boys and girls of the stage for each incentive.
+        const int text = mgt == 4 ? r.range(60, 85) : r.range(88, 100), station = r.range(20, 50);
+        const int uniformB = r.range(15, 35), uniformG = r.range(45, 75), attendB = r.range(0, 8), attendG = r.range(8, 20);
+        const int other = r.range(0, 5);
+        for (const auto& [lo, hi, forms] : {std::tuple{1, 5, std::pair{"KARVO_PIncentives", "KARVO_TotPIncentives"}},
+                                            std::tuple{6, 8, std::pair{"KARVO_UIncentives", "KARVO_TotUIncentives"}}}) {
+            std::array<int, 2> pupils{};
+            for (int c = lo; c <= hi; ++c)
+                for (int x = 0; x < 2; ++x) pupils[static_cast<size_t>(x)] += enr[static_cast<size_t>(c)][static_cast<size_t>(x)];
+            if (pupils[0] + pupils[1] == 0) continue;
+            Row row;
+            row.add("SchCd", s.code).add("Ac_Year", year);
+            auto part = [&](const char* column, int x, int percent) {
+                row.add(std::string(column) + (x ? "_G" : "_B"),
+                        scaled(pupils[static_cast<size_t>(x)], static_cast<int>(percent * aided), s.code + year + column));
+            };
+            for (int x = 0; x < 2; ++x) part("Text", x, text);
+            for (int x = 0; x < 2; ++x) part("Station", x, station);
+            for (int x = 0; x < 2; ++x) part("Uniform", x, x ? uniformG : uniformB);
+            for (int x = 0; x < 2; ++x) part("Attend", x, x ? attendG : attendB);
+            for (int x = 0; x < 2; ++x) part("Oth", x, other);
+            insert(forms.first, row);
+            insert(forms.second, row);
+        }
     }
 
     void writeSchoolYear(size_t index, int y) {
@@ -420,8 +535,13 @@ private:
         if (closed) return;
 
         Block& b = blocks_[static_cast<size_t>(s.block)];
+        auto& village = villagePupils_[static_cast<size_t>(s.villageIndex)];
         for (int c = 1; c <= 8; ++c)
-            for (int x = 0; x < 2; ++x) b.pupils[(c <= 5 ? 0 : 2) + x] += enr[c][x];
+            for (int x = 0; x < 2; ++x) {
+                b.pupils[(c <= 5 ? 0 : 2) + x] += enr[c][x];
+                village[(c <= 5 ? 0 : 2) + x] += enr[c][x];
+            }
+        writeIncentives(s, index, year, y, mgt, enr);
 
         Row tot;
         tot.add("SchCd", s.code).add("Ac_Year", year);
@@ -734,6 +854,8 @@ private:
     std::vector<Block> blocks_;
     std::vector<Place> clusterRows_;
     std::vector<VillageRow> villageRows_;
+    std::vector<std::array<long, 4>> villagePupils_;  // of the year being written, as the blocks'
+
     std::vector<School> schools_;
     std::map<std::string, std::string> sql_;
     std::map<std::string, Batch> batches_;

@@ -38,6 +38,7 @@ public:
 };
 
 const char* const kYear = "2011-12";
+const char* const kLastYear = "2012-13";
 
 class Inventory : public ::testing::TestWithParam<test::Backend> {
 protected:
@@ -54,19 +55,24 @@ protected:
     void select(const enr::Leaf& l) {
         g = rt::Globals{};
         g.iirep_cat = 2;
-        g.isyear = kYear;
+        // The common-school retention follows the cohort from four years before: for the year
+        // tested that is before the demo's first year, so those leaves read the demo's last year.
+        g.isyear = l.code == 31 && l.answer == enr::Tri::Yes ? kLastYear : kYear;
         g.isdistcd = "2301";
         g.isblk = "230101";
         g.iscls = cluster;
         g.iimgt.reset();
         g.iicat.reset();
         g.iirur.reset();
-        g.gi_entrylevel = 0;
+
         g.gsmgtlabel = "";
         g.iimgt_array = {1, 2};
         g.iilevel = l.level == enr::Level::L1 ? 1 : l.level == enr::Level::L2 || l.level == enr::Level::Not0 ? 2
                     : l.level == enr::Level::L3                                                               ? 3
                                                                                                               : 0;
+        // The population, dropouts and never-enrolled children as entered at the report's level
+        // (district, block or village): the demo holds each level.
+        g.gi_entrylevel = std::min(*g.iilevel, 2);
         g.iirep_type = l.type == enr::Type::Is2 ? 2 : l.type == enr::Type::Is4 ? 4 : l.type == enr::Type::Is5 ? 5 : 1;
         g.ggroupmgt = l.group == enr::Tri::Yes;
         g.gcommon = l.common == enr::Tri::Yes;
@@ -99,7 +105,7 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
         ASSERT_NE(lay, nullptr);
         EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name()));
         EXPECT_LE(lay->arguments.size(), l.args.size());
-        EXPECT_GE(w.rows, 0);
+        EXPECT_GT(w.rows, 0);
         const std::string pdf = dir.file("leaf.pdf");
         const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
         EXPECT_EQ(ui::writePdf(doc, pdf), "");

@@ -107,6 +107,9 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
         {"KARVO_Enrolment09", "-++++"},  {"KARVO_Repeaters09", "-++++"},  {"KARVO_Examination09", "-++++"},
         {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "-+++-"},
         {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
+        {"KARVO_Population", "+++++"},   {"KARVO_Dropout", "+++++"},      {"KARVO_NvrEnrolled", "+++++"},
+        {"KARVO_PIncentives", "+++++"},  {"KARVO_UIncentives", "+++++"},  {"KARVO_TotPIncentives", "+++++"},
+        {"KARVO_TotUIncentives", "+++++"},
     };
     const auto& years = census::demoYears();
     ASSERT_EQ(years.size(), 5u);
@@ -184,6 +187,62 @@ TEST_P(DemoCensus, OddCasesAppearAndFiguresAgree) {
                                      "KARVO_Teacher WHERE Ac_Year = ") + year + " GROUP BY SchCd) t ON t.SchCd = b.SchCd "
                                      "WHERE b.Ac_Year = " + year + " AND b.ClRooms > t.n + 1"),
               0);
+}
+
+// Children out of school are entered by village, block and district, each level the sum of the
+// one below; the population by village too. Incentives go to pupils of government and aided
+// schools only, never to more pupils than the stage has, the one-row form equal to the totals.
+TEST_P(DemoCensus, OutOfSchoolChildrenAndIncentivesAgree) {
+    generate(500, 5);
+    const std::string levels[] = {"KARVO_Dropout", "KARVO_NvrEnrolled"};
+    for (const auto& table : levels) {
+        SCOPED_TRACE(table);
+        for (int level : {0, 1, 2}) {
+            EXPECT_GT(scalar(t_, "SELECT COUNT(*) FROM " + table + " WHERE CodeId = " + std::to_string(level) +
+                                     " AND Ac_Year = '2011-12' AND TOT610B > 0"),
+                      0)
+                << "level " << level;
+        }
+        // Each block and district row against the sum of the rows one level below it.
+        for (const auto& [level, length] : {std::pair{1, 6}, std::pair{0, 4}}) {
+            const std::string l = std::to_string(length);
+            EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM " + table + " p JOIN (SELECT SUBSTR(BVHCode, 1, " + l +
+                                     ") code, Ac_Year, SUM(TOT610B) b, SUM(OBC1113G) g, SUM(MIN610G) m FROM " + table +
+                                     " WHERE CodeId = " + std::to_string(level + 1) + " GROUP BY SUBSTR(BVHCode, 1, " +
+                                     l + "), Ac_Year) s ON s.code = p.BVHCode AND s.Ac_Year = p.Ac_Year WHERE p.CodeId = " +
+                                     std::to_string(level) + " AND (p.TOT610B <> s.b OR p.OBC1113G <> s.g OR "
+                                                             "p.MIN610G <> s.m)"),
+                      0)
+                << "level " << level;
+        }
+        // A group never above the total.
+        EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM " + table + " WHERE SC610B > TOT610B OR GEN1113G > TOT1113G"), 0);
+    }
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_Village v WHERE NOT EXISTS (SELECT 1 FROM KARVO_Population_All p "
+                         "WHERE p.BVHCode = v.VilCd AND p.CodeId = 2 AND p.Ac_Year = '2012-13')"),
+              0);
+    EXPECT_GT(scalar(t_, "SELECT SUM(TOT610B) FROM KARVO_Population_All WHERE CodeId = 2 AND Ac_Year = '2012-13'"),
+              scalar(t_, "SELECT SUM(TOT610B) FROM KARVO_Dropout WHERE CodeId = 2 AND Ac_Year = '2012-13'"));
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(DISTINCT DistCd) - COUNT(*) / 5 FROM KARVO_Population"), 0);
+
+    // Incentives: the stage's pupils bound every figure; private schools have none.
+    const std::pair<const char*, const char*> stages[] = {
+        {"KARVO_TotPIncentives", "C1_TotG + C2_TotG + C3_TotG + C4_TotG + C5_TotG"},
+        {"KARVO_TotUIncentives", "C6_TotG + C7_TotG + C8_TotG"}};
+    for (const auto& [table, girls] : stages) {
+        SCOPED_TRACE(table);
+        EXPECT_GT(scalar(t_, std::string("SELECT COUNT(*) FROM ") + table + " WHERE Text_G > 0 AND Uniform_B > 0"), 0);
+        EXPECT_EQ(scalar(t_, std::string("SELECT COUNT(*) FROM ") + table + " x JOIN KARVO_TotEnrolment e ON e.SchCd = "
+                             "x.SchCd AND e.Ac_Year = x.Ac_Year WHERE x.Text_G > " + girls + " OR x.Uniform_G > " + girls +
+                             " OR x.Attend_G > " + girls),
+                  0);
+        EXPECT_EQ(scalar(t_, std::string("SELECT COUNT(*) FROM ") + table + " x JOIN KARVO_KeyVar k ON k.SchCd = x.SchCd "
+                             "AND k.Ac_Year = x.Ac_Year WHERE k.SchMgt > 4"),
+                  0);
+    }
+    for (const auto& [form, totals] : {std::pair{"KARVO_PIncentives", "KARVO_TotPIncentives"},
+                                       std::pair{"KARVO_UIncentives", "KARVO_TotUIncentives"}})
+        EXPECT_EQ(dump(t_, form, "SchCd, Ac_Year"), dump(t_, totals, "SchCd, Ac_Year")) << form;
 }
 
 TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
