@@ -104,6 +104,11 @@ struct Row {
         values.push_back(std::move(v));
         return *this;
     }
+    Row& add(const Row& more) {
+        names.insert(names.end(), more.names.begin(), more.names.end());
+        values.insert(values.end(), more.values.begin(), more.values.end());
+        return *this;
+    }
     // A count that data entry now and then left empty where it had nothing to enter.
     Row& count(const std::string& n, int v, Rng& r) { return add(n, v == 0 && r.chance(0.05) ? db::Value() : db::Value(v)); }
 };
@@ -345,6 +350,23 @@ private:
                                           .add("PanName", v.name)
                                           .add("BlkCd", blocks_[v.block].code)
                                           .add("DistCd", blocks_[v.block].code.substr(0, 4)));
+        // The subjects teachers teach and the masters of the entity lists, with texts of our own.
+        const char* subjects[] = {"Mathematics", "Science",          "English",          "Regional Language",
+                                  "Hindi",       "Social Studies",   "Environmental Studies", "Sanskrit",
+                                  "Urdu",        "Physical Education", "Art and Craft",  "Computer Science"};
+        for (int i = 0; i < 12; ++i)
+            insert("KARVO_TchSubTaught", Row().add("TchSubTaught_Id", i + 1).add("TchSubTaught_Desc", subjects[i]));
+        const std::pair<const char*, std::vector<const char*>> entities[] = {
+            {"Social Category", {"General", "Scheduled Caste", "Scheduled Tribe", "Other Backward Class"}},
+            {"Medium of Instruction", {"Kannada", "English", "Urdu", "Hindi", "Marathi", "Tamil"}},
+            {"Type of Incentive", {"Free Textbooks", "Stationery", "Uniform", "Attendance Scholarship", "Others"}},
+        };
+        for (int t = 0; t < 3; ++t) {
+            insert("KARVO_EntityTableMaster", Row().add("Table_Id", t + 1).add("Table_Desc", entities[t].first));
+            for (size_t e = 0; e < entities[t].second.size(); ++e)
+                insert("KARVO_EntityMaster", Row().add("Table_Id", t + 1).add("Entity_Id", static_cast<int>(e) + 1)
+                                                  .add("Entity_Desc", entities[t].second[e]));
+        }
         for (auto& s : schools_)
             insert("KARVO_School", Row()
                                        .add("SchCd", s.code)
@@ -459,6 +481,24 @@ private:
         for (auto& [d, values] : byDistrict) write(districts_[d].first, 0, values);
     }
 
+    // Midday meals and the right-to-education items of an open school: whether meals are served,
+    // the kitchen shed, the days meals were served, the working days of the primary and upper
+    // primary classes the school has, and continuous evaluation. A stream of its own.
+    void writeSchoolServices(const School& s, size_t index, const std::string& year, int y, int lo, int hi) {
+        Rng r(o_.seed, 0x40 + static_cast<std::uint64_t>(y), static_cast<std::uint64_t>(index));
+        const int meals = r.pick({{1, 85}, {2, 10}, {9, 5}});
+        insert("KARVO_MDM", Row().add("SchCd", s.code).add("Ac_Year", year).add("Mdm_Status", meals)
+                                .add("KitShed", r.pick({{1, 60}, {2, 35}, {9, 5}}))
+                                .add("MealsDays", meals == 1 ? db::Value(r.range(150, 240)) : db::Value()));
+        const bool primary = lo <= 5, upper = lo <= 8 && hi >= 6;
+        const int days = r.range(100, 260);
+        insert("KARVO_RTEInfo", Row().add("SchCd", s.code).add("Ac_Year", year)
+                                    .add("WorkDays_Pr", primary ? db::Value(days) : db::Value())
+                                    .add("WorkDays_Upr", upper ? db::Value(std::clamp(days + r.range(-10, 10), 100, 260))
+                                                               : db::Value())
+                                    .add("Cce_YN", r.pick({{1, 60}, {2, 40}})));
+    }
+
     // The incentives a school's pupils receive in the primary (classes 1 to 5) and upper primary
     // (6 to 8) classes: free textbooks, stationery, uniforms, attendance scholarships and others,
     // for government and aided schools, as the one-row form and the school's totals. Drawn on a
@@ -529,7 +569,7 @@ private:
         const int rooms = std::max(0, std::min(s.kind == 2 ? std::max(1, teachers - 1) : teachers + r.range(0, 1),
                                                std::max(1, std::min(hi, 8) - lo + 1)));
 
-        writeMaster(s, year, y, cat, mgt, status, r, g09, g12);
+        writeMaster(s, year, y, cat, mgt, status, r, g09, g12, teachers);
         if (!s.noBuildingRow) writeBuilding(s, year, hi, rooms, r, g09);
         writeTeachers(s, year, teachers, r);
         if (closed) return;
@@ -542,6 +582,7 @@ private:
                 village[(c <= 5 ? 0 : 2) + x] += enr[c][x];
             }
         writeIncentives(s, index, year, y, mgt, enr);
+        writeSchoolServices(s, index, year, y, lo, hi);
 
         Row tot;
         tot.add("SchCd", s.code).add("Ac_Year", year);
@@ -714,7 +755,7 @@ private:
     }
 
     void writeMaster(const School& s, const std::string& year, int y, int cat, int mgt, const db::Value& status,
-                     Rng& r, bool g09, bool g12) {
+                     Rng& r, bool g09, bool g12, int teachers) {
         const bool secondary = cat == 3 || cat == 5;
         const db::Value rur = orNull(s.rur);
         const db::Value distcd = r.chance(0.01) ? db::Value() : db::Value(s.code.substr(0, 4));
@@ -742,6 +783,7 @@ private:
         std::uint32_t spread = 0;
         for (char c : s.code + year) spread = spread * 31 + static_cast<unsigned char>(c);
         m.add("PPStudent", m.values[ppsec].toInt() == 1 ? db::Value(static_cast<std::int64_t>(10 + spread % 31)) : db::Value(0));
+        m.add(moreOfMaster(s, y, cat, teachers));
         insert("KARVO_Master", m);
         Row k;
         k.add("SchCd", s.code).add("Ac_Year", year).add("SchName", s.name).add("SchMgt", mgt).add("SchCat", cat)
@@ -832,8 +874,56 @@ private:
                                         .add("Eng_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)))
                                         .add("Trn_BRC", r.range(0, 10)).add("Trn_CRC", r.range(0, 10))
                                         .add("Trn_DIET", r.range(0, 5)).add("Trn_Other", r.range(0, 5))
-                                        .add("NonTch_Ass", r.range(0, 20)).add("Checkbit", 0));
+                                        .add("NonTch_Ass", r.range(0, 20)).add("Checkbit", 0)
+                                        .add(moreOfTeacher(s.code, year, t, category)));
         }
+    }
+
+    // The school's pin code (its village's; now and then entered otherwise in a year), the years of
+    // recognition and of upgrading to the secondary and higher secondary stages it has (each now
+    // and then entered a year later), and its sanctioned and filled teacher and para-teacher
+    // posts: drawn apart from the other values, so that those keep theirs.
+    static Row moreOfMaster(const School& s, int y, int cat, int teachers) {
+        Rng k(0x91C, codeHash(s.code));                                     // the school's own
+        Rng v(0x91D, codeHash(s.code.substr(0, 9)));                        // its village's
+        Rng t(0x91E, codeHash(s.code), static_cast<std::uint64_t>(y));      // the year's
+        const int pin = 560001 + v.range(0, 9998);
+        const int gaps[] = {k.range(0, 3), k.range(0, 20), k.range(0, 10)};
+        // Each year no earlier than the one before it, and none after 2012.
+        int year = s.estd;
+        std::array<int, 3> years{};
+        for (int i = 0; i < 3; ++i) years[i] = year = std::min(2012, year + gaps[i] + (t.chance(0.01) ? 1 : 0));
+        const int para = k.range(0, 2);
+        Row row;
+        row.add("PinCd", t.chance(0.02) ? pin + 1 : pin)
+            .add("YearRecog", years[0])
+            .add("YearUpgrdS", cat == 3 || cat == 5 ? db::Value(years[1]) : db::Value())
+            .add("YearUpgrdH", cat == 3 ? db::Value(years[2]) : db::Value())
+            .add("TchSan", teachers + t.range(0, 2))
+            .add("TchPos", teachers)
+            .add("ParaSanct_Ele", para)
+            .add("ParaPos", t.range(0, para));
+        return row;
+    }
+
+    // The teacher's post, subject of appointment, stream, disability, science taught and training
+    // for children with special needs: drawn apart from the other values (a teacher keeps them
+    // from year to year, the training changes), so that those keep theirs.
+    static Row moreOfTeacher(const std::string& school, const std::string& year, int slno, int category) {
+        Rng p(0x7EA, codeHash(school), static_cast<std::uint64_t>(slno));
+        Rng t(0x7EB, codeHash(school) ^ codeHash(year), static_cast<std::uint64_t>(slno));
+        // Every value drawn whether it is used or not, so that each keeps its draw.
+        const int post = p.pick({{1, 85}, {3, 8}, {4, 7}}), subject = p.range(1, 12), stream = p.range(1, 6);
+        const bool disabled = p.chance(0.03), science = !p.chance(0.1);
+        const int kind = p.range(1, 4), upto = p.range(5, 12);
+        Row row;
+        row.add("Post_Status", category >= 4 ? 2 : post)
+            .add("AppointSub", subject)
+            .add("Stream", stream)
+            .add("Disability_Type", disabled ? db::Value(kind) : db::Value())
+            .add("ScienceUpto", science ? db::Value(upto) : db::Value())
+            .add("CwsnTrained_YN", t.pick({{1, 30}, {2, 70}}));
+        return row;
     }
 
     struct Place {

@@ -109,7 +109,7 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
         {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
         {"KARVO_Population", "+++++"},   {"KARVO_Dropout", "+++++"},      {"KARVO_NvrEnrolled", "+++++"},
         {"KARVO_PIncentives", "+++++"},  {"KARVO_UIncentives", "+++++"},  {"KARVO_TotPIncentives", "+++++"},
-        {"KARVO_TotUIncentives", "+++++"},
+        {"KARVO_TotUIncentives", "+++++"}, {"KARVO_MDM", "+++++"},         {"KARVO_RTEInfo", "+++++"},
     };
     const auto& years = census::demoYears();
     ASSERT_EQ(years.size(), 5u);
@@ -243,6 +243,50 @@ TEST_P(DemoCensus, OutOfSchoolChildrenAndIncentivesAgree) {
     for (const auto& [form, totals] : {std::pair{"KARVO_PIncentives", "KARVO_TotPIncentives"},
                                        std::pair{"KARVO_UIncentives", "KARVO_TotUIncentives"}})
         EXPECT_EQ(dump(t_, form, "SchCd, Ac_Year"), dump(t_, totals, "SchCd, Ac_Year")) << form;
+}
+
+// The posts, pin codes, stages, meals and working days follow the school's other records; a
+// teacher keeps the subject of appointment from year to year.
+TEST_P(DemoCensus, PostsMealsAndWorkingDaysFollowTheSchool) {
+    generate(500, 3);
+    // Rows that must not occur (present false) and odd cases that must (present true).
+    const struct {
+        const char* what;
+        const char* sql;
+        bool present = false;
+    } cases[] = {
+        {"posts in position other than the teachers",
+         "SELECT COUNT(*) FROM KARVO_Master m WHERE m.TchPos <> (SELECT COUNT(*) FROM KARVO_Teacher t WHERE t.SchCd = "
+         "m.SchCd AND t.Ac_Year = m.Ac_Year)"},
+        {"more in position than sanctioned", "SELECT COUNT(*) FROM KARVO_Master WHERE TchPos > TchSan OR ParaPos > ParaSanct_Ele"},
+        {"a village with more than two pin codes in a year",
+         "SELECT COUNT(*) FROM (SELECT VilCd, Ac_Year FROM KARVO_Master GROUP BY VilCd, Ac_Year HAVING COUNT(DISTINCT "
+         "PinCd) > 2) x"},
+        {"upgrading to a stage the school lacks",
+         "SELECT COUNT(*) FROM KARVO_Master WHERE (YearUpgrdS IS NULL) <> (SchCat NOT IN (3, 5)) OR (YearUpgrdH IS NULL) "
+         "<> (SchCat <> 3) OR YearRecog < EstdYear OR YearUpgrdS < YearRecog"},
+        {"meal days without meals", "SELECT COUNT(*) FROM KARVO_MDM WHERE (MealsDays IS NULL) <> (Mdm_Status <> 1) OR "
+                                    "MealsDays NOT BETWEEN 150 AND 240"},
+        {"primary working days without primary classes",
+         "SELECT COUNT(*) FROM KARVO_RTEInfo r JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year WHERE "
+         "(r.WorkDays_Pr IS NULL) <> (k.SchCat IN (4, 5, 7)) OR r.WorkDays_Pr NOT BETWEEN 100 AND 260"},
+        {"para teachers in regular posts", "SELECT COUNT(*) FROM KARVO_Teacher WHERE Category >= 4 AND Post_Status <> 2"},
+        {"a teacher appointed for another subject the next year",
+         "SELECT COUNT(*) FROM (SELECT SchCd, SlNo FROM KARVO_Teacher GROUP BY SchCd, SlNo HAVING COUNT(DISTINCT "
+         "AppointSub) > 1) x"},
+        {"a village's school with a pin code of its own",
+         "SELECT COUNT(*) FROM (SELECT VilCd, Ac_Year FROM KARVO_Master GROUP BY VilCd, Ac_Year HAVING COUNT(DISTINCT "
+         "PinCd) = 2) x", true},
+        {"schools without meals", "SELECT COUNT(*) FROM KARVO_MDM WHERE Mdm_Status = 2", true},
+        {"working days of 125 or fewer", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE WorkDays_Pr <= 125", true},
+        {"working days above 250", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE WorkDays_Upr > 250", true},
+        {"teachers with a disability", "SELECT COUNT(*) FROM KARVO_Teacher WHERE Disability_Type IS NOT NULL", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(scalar(t_, c.sql) > 0, c.present) << c.what;
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_TchSubTaught"), 12);
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_EntityTableMaster t WHERE NOT EXISTS (SELECT 1 FROM "
+                         "KARVO_EntityMaster e WHERE e.Table_Id = t.Table_Id)"),
+              0);
 }
 
 TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
