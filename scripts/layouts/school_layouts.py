@@ -99,7 +99,11 @@ def argset(items, where, level):
             "CATDESC": CATDESC if "TCat" in names else ALLCAT,
             "MGTDESC": ("''" if dict(items).get("TMgt") == "number list" else MGTDESC) if "TMgt" in names else ALLMGT,
             "AREA": AREA if "TRur" in names else "'All Areas'",
-            "YEARTEXT": "TYear" if "TYear" in names else "'Time Series'"}
+            "YEARTEXT": "TYear" if "TYear" in names else "'Time Series'",
+            # the year a row's ages and spans are counted from: the one asked for, or the row's own
+            # where the years are the rows
+            "YEARNUM": "CAST(SUBSTR(:TYear, 1, 4) AS INTEGER)" if "TYear" in names
+                       else "CAST(SUBSTR(@C@.Ac_Year, 1, 4) AS INTEGER)"}
 
 def args_for(profile, shape, level, tag, suffix):
     """The argument list a base name of the profile receives at one of its names."""
@@ -812,6 +816,8 @@ def main():
         # a summary names the schools it counts over the level when the title does not
         short = values["SHORT"]
         values["LEAD"] = short + " - " if kind == "sum" and short.lower() not in (title.lower(), "schools") else ""
+        if "BAND_FIELDS" in values:
+            values["BAND_FIELDS"] = values["BAND_FIELDS"].replace("CAST(SUBSTR(:TYear, 1, 4) AS INTEGER)", "@YEARNUM@")
         values["SOURCE"] = source(values)
         values.setdefault("STATUS", "COALESCE(k.SchStatus, 1) = 0")
         # the panchayats get no threshold and no subject, the years no subject: the panchayat

@@ -43,9 +43,7 @@ public:
 
 // Layouts known not to retrieve yet, each with its fault; the leaves that name them are listed
 // as skipped.
-const std::map<std::string, std::string> kLayoutFaults = {
-    {"dw_rep_schbyage_state_ts", "its ages are worked out from :TYear, which the time series does not pass"},
-};
+const std::map<std::string, std::string> kLayoutFaults = {};
 
 class SchInventory : public ::testing::TestWithParam<test::Backend> {
 protected:
