@@ -64,17 +64,17 @@ std::string retrievingText(const AnaReport& w) {
     return "Retrieving data for Report Id : " + (w.messageNumber ? numberText(*w.messageNumber) : std::string());
 }
 
-Run prologue(AnaReport& w, const PrologueSpec& spec) {
+Run prologue(AnaReport& w, const PrologueSteps& steps) {
     rt::Context& ctx = w.ctx();
     rt::Globals& g = ctx.g;
     Run run;
     ctx.ui.setPointer(rt::Pointer::HourGlass);
-    if (spec.previousYear) run.prevYear = previousYear(g.isyear);
+    if (steps.previousYear) run.prevYear = previousYear(g.isyear);
     w.setMicroHelp(retrievingText(w));
     w.dw_1().setRedraw(false);
-    if (spec.cleanSelectors && is(g.iicat, 0)) g.iicat.reset();
-    if (spec.managementText) run.mgtText = managementText(ctx);
-    if (spec.cleanSelectors && is(g.iirur, 3)) g.iirur.reset();
+    if (steps.cleanSelectors && is(g.iicat, 0)) g.iicat.reset();
+    if (steps.managementText) run.mgtText = managementText(ctx);
+    if (steps.cleanSelectors && is(g.iirur, 3)) g.iirur.reset();
     run.repCode = w.irepcode.value_or(0);
     w.rows = 0;
     return run;
@@ -208,11 +208,11 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
            (g.iirep_cat ? std::to_string(*g.iirep_cat) : std::string()) + "-" + std::to_string(code);
 }
 
-void tail(AnaReport& w, const Run& run, const TailSpec& spec) {
+void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
     rt::Context& ctx = w.ctx();
     const rt::Globals& g = ctx.g;
     ReportSurface& dw = w.dw_1();
-    if (spec.skipCat5AndNull && (!g.iirep_cat || *g.iirep_cat == 5)) return;
+    if (steps.skipCat5AndNull && (!g.iirep_cat || *g.iirep_cat == 5)) return;
     if (w.rows < 1) {
         ctx.ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
         // No report of an earlier run stays on show, and the control repaints again.
@@ -224,14 +224,14 @@ void tail(AnaReport& w, const Run& run, const TailSpec& spec) {
     }
     bool mgt = false;
     if (g.ggroupmgt.value_or(false)) {
-        switch (spec.mgt) {
-            case TailSpec::Mgt::School: {
+        switch (steps.mgt) {
+            case TailSteps::Mgt::School: {
                 const std::int32_t cat = g.iirep_cat.value_or(0);
                 mgt = cat > 0 || (cat == 0 && run.repCode != 1 && run.repCode != 7);
                 break;
             }
-            case TailSpec::Mgt::Always: mgt = true; break;
-            case TailSpec::Mgt::Never: break;
+            case TailSteps::Mgt::Always: mgt = true; break;
+            case TailSteps::Mgt::Never: break;
         }
     }
     // Layouts without a management text (the panchayat lists, which take no group) show none.
@@ -241,7 +241,7 @@ void tail(AnaReport& w, const Run& run, const TailSpec& spec) {
     (void)dw.modify("Layout.Print.Preview.Zoom = 95");
     w.host().checkPrintPreview(true);
     w.host().setFocus();
-    if (spec.tableNo) dw.setObjectText("t_tableno", tableNumber(g, run.repCode));
+    if (steps.tableNo) dw.setObjectText("t_tableno", tableNumber(g, run.repCode));
     w.host().maximize();
     w.setMicroHelp("Ready");
     ctx.ui.setPointer(rt::Pointer::Arrow);

@@ -3,7 +3,7 @@
 // status text, redraw, selector clean-up, the management text of the header), the level/type
 // suffix rule, the retrieval with its "_Ts"/"_G" tag and positional arguments, and the tail
 // (the no-rows box, or the preview with t_mgt, t_tableno and the ticked print-preview item).
-// Each dispatcher runs the pieces in its own order and says with the Spec structs where its copy
+// Each dispatcher runs the steps in its own order and says with the Steps structs where its copy
 // differs from the school dispatcher's.
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,7 @@ std::optional<std::string> managementText(rt::Context& ctx);
 // "Retrieving data for Report Id : " + the number the window was opened with.
 std::string retrievingText(const AnaReport& w);
 
-struct PrologueSpec {
+struct PrologueSteps {
     bool previousYear = true;    // work out prev_year
     bool cleanSelectors = true;  // iicat 0 and iirur 3 become null (and stay so)
     bool managementText = true;  // build mgttext
@@ -48,7 +48,7 @@ struct Run {
 // The hourglass, prev_year, the status text, redraw off, the selector clean-up, the management
 // text and the report code. `rows` starts at 0 for each run, so a run that retrieves nothing
 // never shows the previous report as its own.
-Run prologue(AnaReport& w, const PrologueSpec& spec = {});
+Run prologue(AnaReport& w, const PrologueSteps& steps = {});
 
 // The level/type suffix of the school families ("" when no row of the rule applies): level 0:
 // codes 3 and 16 "_State", types 1/4 "_Dst", 2 "_Dst_P", 3 "_Dst_Grp", 5 "_Sch", 6 "_Blk_All";
@@ -106,7 +106,7 @@ layout::ArgValues argValues(const ArgList& args, const rt::Globals& g, const Run
 // tran_orcl and stores the retrieval's row count (negative on failure) in rows.
 void retrieve(AnaReport& w, const std::string& name, const layout::ArgValues& args);
 
-struct TailSpec {
+struct TailSteps {
     // When t_mgt gets the management text (always only with ggroupmgt): School: category above
     // 0, or category 0 with a code other than 1 and 7; Always; Never.
     enum class Mgt { School, Always, Never } mgt = Mgt::School;
@@ -118,7 +118,7 @@ struct TailSpec {
 // focus, t_tableno ("Table No.: Sch-" or, for type 3, "Graph No.: Sch-", then the category, "-"
 // and the code), maximized, "Ready", the arrow. Without: the no-rows box, no report left in
 // dw_1, redraw on again, "Ready", the arrow; the window stays open.
-void tail(AnaReport& w, const Run& run, const TailSpec& spec = {});
+void tail(AnaReport& w, const Run& run, const TailSteps& steps = {});
 
 // "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".
 std::string tableNumber(const rt::Globals& g, std::int32_t repCode);

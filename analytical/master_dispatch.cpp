@@ -44,8 +44,8 @@ void ue_view_anarep_master(AnaReport& w) {
     }
     // A master list has no drill-down.
     w.host().enableDrillDown(false);
-    frame::TailSpec ts;
-    ts.mgt = frame::TailSpec::Mgt::Never;
+    frame::TailSteps ts;
+    ts.mgt = frame::TailSteps::Mgt::Never;
     ts.tableNo = false;
     ts.skipCat5AndNull = false;
     frame::tail(w, run, ts);

@@ -17,7 +17,7 @@ std::optional<std::string> locationPattern(const rt::Globals& g) {
 }
 
 void ue_view_anarep_repcards(AnaReport& w) {
-    frame::PrologueSpec ps;
+    frame::PrologueSteps ps;
     ps.previousYear = false;
     ps.cleanSelectors = false;
     ps.managementText = false;
@@ -29,8 +29,8 @@ void ue_view_anarep_repcards(AnaReport& w) {
         if (const char* name = layoutFor(run.repCode))
             frame::retrieve(w, name, {db::Value(g.isyear), db::Value(tcd)});
     }
-    frame::TailSpec ts;
-    ts.mgt = frame::TailSpec::Mgt::Never;
+    frame::TailSteps ts;
+    ts.mgt = frame::TailSteps::Mgt::Never;
     ts.tableNo = false;
     frame::tail(w, run, ts);
 }

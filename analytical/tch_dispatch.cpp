@@ -76,15 +76,15 @@ std::optional<Choice> choose(int code, const rt::Globals& g) {
 }
 
 void ue_view_anarep_tch(AnaReport& w) {
-    frame::PrologueSpec ps;
+    frame::PrologueSteps ps;
     ps.previousYear = false;
     const frame::Run run = frame::prologue(w, ps);
     const rt::Globals& g = w.ctx().g;
     if (g.iirep_cat == 3) {
         if (const auto c = choose(run.repCode, g)) frame::retrieve(w, c->name, frame::argValues(c->args, g, run));
     }
-    frame::TailSpec ts;
-    ts.mgt = frame::TailSpec::Mgt::Always;
+    frame::TailSteps ts;
+    ts.mgt = frame::TailSteps::Mgt::Always;
     ts.skipCat5AndNull = false;
     frame::tail(w, run, ts);
 }

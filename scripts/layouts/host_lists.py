@@ -718,11 +718,11 @@ def edi_layouts():
             t = Table()
             for col, sql in (("tm", s("a.Tch_M")), ("tf", s("a.Tch_F")), ("tn", s("a.Tch_Nr")), ("sch", "COUNT(a.SchCd)"), ("enr", f"SUM({ENR})")):
                 t.col(col, sql)
-            spec = [("c_tm", "tm", "#,##0", "Male"), ("c_tf", "tf", "#,##0", "Female"), ("c_tn", "tn", "#,##0", "Not\rRecorded"),
+            cells = [("c_tm", "tm", "#,##0", "Male"), ("c_tf", "tf", "#,##0", "Female"), ("c_tn", "tn", "#,##0", "Not\rRecorded"),
                     ("c_tt", "tm + tf + tn", "#,##0", "Total\rTeachers"), ("c_fp", pct("tf", "tm + tf + tn"), "0.00", "% Female\rTeachers"),
                     ("c_tps", "( tm + tf + tn ) / sch", "0.00", "Teachers\rper School"), ("c_ptr", "enr / ( tm + tf + tn )", "0.00", "Pupil\rTeacher\rRatio")]
-            t.cells = [(c, e, f) for c, e, f, _ in spec]
-            t.heads = [[(text, c, c) for c, _, _, text in spec]]
+            t.cells = [(c, e, f) for c, e, f, _ in cells]
+            t.heads = [[(text, c, c) for c, _, _, text in cells]]
             return t
         sheets = [("dw_rep_edi_dist_tot_page1", "dst", school_sheet(1), "School Data Sheet", "Page 1"),
                   ("dw_rep_edi_dist_tot_page2", "dst", school_sheet(2), "School Data Sheet", "Page 2"),

@@ -128,7 +128,7 @@ TEST_F(FrameTest, PrologueCleansSelectorsAndResetsRows) {
         EXPECT_EQ(w.microHelp(), "Retrieving data for Report Id : 12");
         EXPECT_EQ(ui.pointer, rt::Pointer::HourGlass);
     }
-    frame::PrologueSpec none;
+    frame::PrologueSteps none;
     none.cleanSelectors = none.previousYear = none.managementText = false;
     g.iicat = 0;
     const frame::Run run = frame::prologue(w, none);
@@ -159,7 +159,7 @@ TEST_F(FrameTest, TailWithRowsShowsThePreview) {
 // The management text goes into t_mgt with a group, except for comparison codes 1 and 7; the
 // other dispatchers write it always or never.
 TEST_F(FrameTest, TailManagementTextRule) {
-    using M = frame::TailSpec::Mgt;
+    using M = frame::TailSteps::Mgt;
     struct Case {
         int cat, code;
         bool group;
@@ -178,9 +178,9 @@ TEST_F(FrameTest, TailManagementTextRule) {
         run.repCode = c.code;
         run.mgtText = "M";
         w.rows = 1;
-        frame::TailSpec spec;
-        spec.mgt = c.mgt;
-        frame::tail(w, run, spec);
+        frame::TailSteps steps;
+        steps.mgt = c.mgt;
+        frame::tail(w, run, steps);
         const bool written = !dw.texts.empty() && dw.texts[0] == "t_mgt=M";
         EXPECT_EQ(written, c.written) << c.cat << "-" << c.code;
         EXPECT_EQ(dw.texts.back(), "t_tableno=Table No.: Sch-" + std::to_string(c.cat) + "-" + std::to_string(c.code));
