@@ -43,7 +43,7 @@ def filters(alias, area=True, group=False):
 def schools(fields, conds=(), district="one", area=True, group=False, base="r", labels=True):
     """One row per school of the year in operation: block code, school code and fields.
     district: "one" the schools of :TDistCd, "all" every district, "any" :TDistCd or every
-    district when it is null. base: "r" the base table (with the key variables), "sm" the school
+    district when it is null or empty. base: "r" the base table (with the key variables), "sm" the school
     master (its own status and codes; the base table outer-joined)."""
     text = " ".join(list(fields) + list(conds))
     if base == "sm":
@@ -59,7 +59,7 @@ def schools(fields, conds=(), district="one", area=True, group=False, base="r", 
         if a != base and uses(text, a):
             src.append(f"LEFT JOIN {t} {a} ON {a}.SchCd = {on}.SchCd AND {a}.Ac_Year = {on}.Ac_Year")
     if district == "one": where.insert(1, f"SUBSTR({on}.SchCd, 1, 4) = :TDistCd")
-    if district == "any": where.insert(1, f"(:TDistCd IS NULL OR SUBSTR({on}.SchCd, 1, 4) = :TDistCd)")
+    if district == "any": where.insert(1, f"(COALESCE(CAST(:TDistCd AS VARCHAR(4)), '') = '' OR SUBSTR({on}.SchCd, 1, 4) = :TDistCd)")
     return (f"SELECT {blk} BlkCd, {on}.SchCd,\n      " + ",\n      ".join(fields) + "\n    FROM "
             + "\n      ".join(src) + "\n    WHERE " + "\n      AND ".join(where + list(conds)))
 

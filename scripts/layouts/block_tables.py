@@ -404,8 +404,10 @@ def distribution_layout(stem, variant):
 
 # ---------------------------------------------------------------- code-table breakdowns
 # stem: (code, title, the building's column, heading); the column's code table is KARVO_<column>
-# with <column>_Id and <column>_Desc. A school without a building row, or whose value has no
-# code-table row, drops out.
+# with <column>_Id and <column>_Desc. A school without a building row, or with the column empty,
+# counts under 9 ("No Response"), as the base tables and the state's table count it, so a
+# district's blocks add up to its row at the state level; a value the code table does not hold
+# drops out.
 CODES = {
     "schbywater": (6, "Schools by Source of Drinking Water", "Water", "Drinking Water"),
     "schbybndrywall": (8, "Schools by Type of Boundary Wall", "BndryWall", "Boundary Wall"),
@@ -414,8 +416,8 @@ CODES = {
 
 def code_layout(stem, variant):
     code, title, col, heading = CODES[stem]
-    fields = SCHOOL_FIELDS + [f"e.{col} {col}", f"ct.{col}_Desc {col}_Desc"]
-    joins = [f"JOIN KARVO_{col} ct ON ct.{col}_Id = e.{col}"]
+    fields = SCHOOL_FIELDS + [f"{nv('e.' + col, 9)} {col}", f"ct.{col}_Desc {col}_Desc"]
+    joins = [f"JOIN KARVO_{col} ct ON ct.{col}_Id = {nv('e.' + col, 9)}"]
     sql = outer(variant, inner(variant, fields, [], joins=joins), [(c, e) for c, e, _ in SUMMARY_FIGURES], False,
                 by=(col, f"{col}_Desc"))
     name = f"dw_rep_{stem}_{variant}"

@@ -87,8 +87,9 @@ LOCNAME = {"blk": "TDistCd", "blkall": "TDistCd", "pan": "TDistCd", "cls": "TBlk
 
 def loc_test(a):
     # a location code of any level: the state (2 characters), a district (4), a block (6) or a
-    # cluster (10); null means every school
-    return (f"(CAST(:{a} AS VARCHAR(10)) IS NULL OR SUBSTR(@C@.SchCd, 1, 2) = :{a} OR SUBSTR(@C@.SchCd, 1, 4) = :{a}"
+    # cluster (10); null or empty means every school (the state level passes the first two
+    # characters of an empty district code)
+    return (f"(COALESCE(CAST(:{a} AS VARCHAR(10)), '') = '' OR SUBSTR(@C@.SchCd, 1, 2) = :{a} OR SUBSTR(@C@.SchCd, 1, 4) = :{a}"
             f" OR k.BlkCd = :{a} OR k.CluCd = :{a})")
 
 def argset(items, where, level):

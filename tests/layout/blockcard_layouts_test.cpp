@@ -141,8 +141,14 @@ TEST_P(BlockcardLayouts, EveryLayoutRetrievesWithItsDispatcherArguments) {
                 EXPECT_FALSE(s->getItem(r, "panname").toString().empty());
             }
         } else if (name.ends_with("_blk") || name.ends_with("_blk_g")) {
-            // every block of the district, a block without a passing school at zero
-            EXPECT_EQ(byBlock(*s, "district_name"), "Empty=Alpha North=Alpha South=Alpha");
+            // every block of the district, a block without a passing school at zero (a breakdown by
+            // a code has a row per block and code)
+            std::string blocks;
+            for (long long r = 1; r <= s->rowCount(); ++r) {
+                const std::string b = s->getItem(r, "blkname").toString() + "=" + s->getItem(r, "district_name").toString();
+                if (!blocks.ends_with(b)) blocks += (blocks.empty() ? "" : " ") + b;
+            }
+            EXPECT_EQ(blocks, "Empty=Alpha North=Alpha South=Alpha");
         } else {
             EXPECT_TRUE(name.ends_with("_blk_all"));
             // only blocks with a passing school, but the summary of every school lists every block
@@ -202,10 +208,13 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
         {"dw_rep_schbycls_blk", "totenr_1_20", "Empty=0 North=1 South=0"},
         {"dw_rep_schbycls_blk", "tot_enr0", "Empty=0 North=1 South=0"},
         {"dw_rep_schbyenr_blk", "totenr_141_220", "Empty=0 North=0 South=1"},
-        // one row per block and code of the building; a school without a building row drops out
-        {"dw_rep_schbywater_blk", "water_desc", "Empty= North=Hand Pump South=None"},
-        {"dw_rep_schbywater_blk", "schools", "Empty=0 North=1 South=1"},
-        {"dw_rep_schbywater_blk_all", "schools", "North=1 South=1 East=1"},
+        // one row per block and code of the building; a school without a building row (Birch), or
+        // with the column empty (every boundary wall), counts under "No Response"
+        {"dw_rep_schbywater_blk", "water_desc", "Empty= North=Hand Pump North=No Response South=None"},
+        {"dw_rep_schbywater_blk", "schools", "Empty=0 North=1 North=1 South=1"},
+        {"dw_rep_schbywater_blk_all", "schools", "North=1 North=1 South=1 East=1"},
+        {"dw_rep_schbybndrywall_blk", "bndrywall_desc", "Empty= North=No Response South=No Response"},
+        {"dw_rep_schbybndrywall_blk", "schools", "Empty=0 North=2 South=1"},
         // panchayats with a passing school; their own tests: girls' toilets null read as 0, the
         // enrolment ceiling 50 and the teacher floor 0 fixed
         {"dw_rep_enrtch_summary_pan", "schools", "Amber P=1 Birch P=1 Cedar P=1", null, "panname"},

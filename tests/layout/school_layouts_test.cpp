@@ -223,6 +223,7 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         // the schools not in operation: only the closed one
         {"Dw_Rep_ClosedSchools_Dst", level0(), "schools", "place_name", "Alpha=1 | 1"},
         {"Dw_Rep_ClosedSchools_List", located("2901"), "total_enrolment", "place_name", "Elm=0 | 0"},
+        {"Dw_Rep_ClosedSchools", located("290101"), "place_code", "place_name", "Elm=29010100102"},
         // panchayats of a district
         {"dw_rep_schwithoutHMRoom_Pan", located("2901"), "schools", "place_name", "Amber P=1 Birch P=1 Cedar P=1 | 3"},
         // a distribution: each school in the band of its enrolment; a threshold passed last
@@ -234,6 +235,11 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 0}, "schools", "place_name", "Alpha=1 Beta=0 | 1"},
         // the abstract of the state: its schools by category, with the state's code
         {"dw_rep_aggr_State", {"2012-13", "29"}, "b1", "place_name", "Lakeland=4 | 4"},
+        // no district chosen: the state code passed is empty (or null), every school counts
+        {"dw_rep_aggr_State", {"2012-13", ""}, "b1", "place_name", "Lakeland=4 | 4"},
+        {"dw_rep_aggr_State", {"2012-13", null}, "b1", "place_name", "Lakeland=4 | 4"},
+        {"dw_rpt_schrepcrd_2012_Dst", {"", "2012-13"}, "school_code", "school_name",
+         "Amber=29010100101 Birch=29010100201 Cedar=29010200101 Delta=29020100101"},
         {"dw_rep_aggr_Blk", {"2012-13", "290101"}, "total_base", "place_name", "North=2 | 2"},
         {"dw_rep_aggr_Cls_G", {"2012-13", "2901020001"}, "b1", "place_name", "S1=1 | 1"},
     };
@@ -242,6 +248,90 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         auto s = retrieve(c.layout, c.args);
         EXPECT_EQ(shown(*s, c.column, c.label), c.figures);
     }
+}
+
+// Every breakdown of the schools by a code of their building counts the same schools at every
+// level, for each code: the state's row of a district is the sum of its blocks' rows (the blocks of
+// the district and of every district, both blockcard's) and of its panchayats', and a block's row
+// the sum of its clusters'. A school without a building row (Birch) or with the column empty
+// (Cedar's water, every wall and building) counts under "No Response".
+TEST_P(SchoolLayoutFigures, CodeBreakdownsCountTheSameSchoolsAtEveryLevel) {
+    test::run(tr_, "UPDATE KARVO_BldEqp SET Water = NULL WHERE SchCd = '29010200101'");
+    test::run(tr_, "UPDATE KARVO_BldEqp SET BndryWall = 1, BldStatus = 3 WHERE SchCd = '29020100101'");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    rt::Registry reg;
+    reg.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/blockcard", "blockcard");
+    host::addLayoutFamilies(reg, kFamilies, "host");
+    auto fetch = [&](const std::string& layout, const ArgValues& args) {
+        auto store = std::make_unique<DataStore>(&reg);
+        EXPECT_TRUE(store->setDataObject(layout)) << layout << ": " << store->lastError();
+        store->setTransObject(&tr_);
+        EXPECT_GE(store->retrieve(args), 0) << layout << ": " << store->lastError();
+        return store;
+    };
+    using Counts = std::map<std::pair<std::string, int>, double>;   // (place, code) -> schools
+    // a host member's rows: each band's figure under the code its heading names
+    auto bands = [&](const std::string& layout, const ArgValues& args, const std::map<std::string, int>& codes,
+                     std::size_t placeLength, Counts& into) {
+        auto s = fetch(layout, args);
+        for (const auto& b : s->layout()->bands) {
+            if (b.kind != BandKind::Header) continue;
+            for (const auto& o : b.objects) {
+                if (o.over.size() != 1 || !o.over[0].starts_with("b") || !codes.contains(o.text)) continue;
+                for (long long r = 1; r <= s->rowCount(); ++r)
+                    if (const double n = s->getItem(r, o.over[0]).toDouble(); n != 0)
+                        into[{s->getItem(r, "place_code").toString().substr(0, placeLength), codes.at(o.text)}] += n;
+            }
+        }
+    };
+    const std::map<std::string, double> schoolsOf = {{"2901", 3}, {"2902", 1}};
+    int families = 0;
+    for (const auto& e : std::filesystem::directory_iterator(TAVO_SOURCE_DIR "/layouts/blockcard")) {
+        const std::string file = e.path().stem().string();
+        if (!file.ends_with("_blk")) continue;
+        const Layout blk = loadLayoutByName(reg, file);
+        std::string code;   // the column whose description the layout shows beside it
+        for (const auto& c : blk.columns)
+            if (c.name.ends_with("_desc") && c.name != "schcat_desc" && c.name != "schmgt_desc")
+                code = c.name.substr(0, c.name.size() - 5);
+        if (code.empty()) continue;
+        ++families;
+        const std::string stem = file.substr(0, file.size() - 4);
+        SCOPED_TRACE(stem);
+        const std::map<std::string, const std::vector<census::Code>*> tables = {
+            {"water", &census::waterCodes()}, {"bndrywall", &census::boundaryWallCodes()},
+            {"bldstatus", &census::buildingStatusCodes()}};
+        std::map<std::string, int> codes;
+        if (tables.contains(code))
+            for (const auto& c : *tables.at(code)) codes[c.text] = c.id;
+        ASSERT_FALSE(codes.empty()) << "no code table for " << code;
+        // the districts' rows of the state level are the reference
+        Counts district, perBlock, others;
+        bands(stem + "_Dst", level0(), codes, 4, district);
+        for (const auto& [d, n] : schoolsOf) {
+            double sum = 0;
+            for (const auto& [key, v] : district)
+                if (key.first == d) sum += v;
+            EXPECT_EQ(sum, n) << "district " << d << ": every school under one code";
+        }
+        auto rows = [&](const std::string& layout, const ArgValues& args, const char* place, Counts& into) {
+            auto s = fetch(layout, args);
+            for (long long r = 1; r <= s->rowCount(); ++r)
+                if (const double n = s->getItem(r, "schools").toDouble(); n != 0)
+                    into[{s->getItem(r, place).toString(), static_cast<int>(s->getItem(r, code).toDouble())}] += n;
+        };
+        for (const auto& [d, n] : schoolsOf) rows(stem + "_Blk", located(d.c_str()), "blkcd", perBlock);
+        Counts blocksOfDistrict, everyBlock, panchayats, clusters;
+        for (const auto& [key, v] : perBlock) blocksOfDistrict[{key.first.substr(0, 4), key.second}] += v;
+        EXPECT_EQ(blocksOfDistrict, district) << "the district's blocks";
+        rows(stem + "_Blk_All", {null, "2012-13", null, null, null}, "district_code", everyBlock);
+        EXPECT_EQ(everyBlock, district) << "the blocks of every district";
+        for (const auto& [d, n] : schoolsOf) bands(stem + "_Pan", located(d.c_str()), codes, 4, panchayats);
+        EXPECT_EQ(panchayats, district) << "the panchayats";
+        for (const char* b : {"290101", "290102", "290201"}) bands(stem + "_Cls", located(b), codes, 6, clusters);
+        EXPECT_EQ(clusters, perBlock) << "the clusters of each block";
+    }
+    EXPECT_EQ(families, 3);
 }
 
 // Each text of the file with each argument list it takes, and each family once, retrieves with
