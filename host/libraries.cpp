@@ -53,7 +53,7 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
     reg.addLayoutFolder(layoutRoot + "/host", "host");
     addLayoutFamilies(reg, layoutRoot + "/host/school.families", "host");
     // the teacher, master-list, consistency, support and development-index reports
-    reg.addLayoutFolder(layoutRoot + "/host_lists", "host");
+    addLayoutFamilies(reg, layoutRoot + "/host_lists/lists.families", "host");
 }
 
 std::string defaultLayoutRoot() {

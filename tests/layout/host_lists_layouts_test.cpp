@@ -1,8 +1,9 @@
 // The generated layouts of the teacher, support, consistency, master-list and development-index
-// reports (scripts/layouts/host_lists.py) on a small census, on every backend: the committed
-// files are the generator's output, and a few layouts of each kind show figures that follow from
-// the census rows (totals the sum of their rows, the teacher types, a management group, years as
-// rows, the item a support list asks for, the year-to-year comparison).
+// reports (layouts/host_lists/lists.families, written by scripts/layouts/host_lists.py and filled
+// in at lookup): the committed table is the generator's output, every name it holds loads with
+// its texts, and on a small census, on every backend, a few layouts of each kind show figures
+// that follow from the census rows (totals the sum of their rows, the teacher types, a management
+// group, years as rows, the item a support list asks for, the year-to-year comparison).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,8 +12,10 @@
 
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
+#include "host/generated_layouts.h"
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
+#include "tests/support/generated_names.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
 #include "tavo_source_dir.h"
@@ -22,7 +25,7 @@ using namespace tavo::layout;
 
 namespace {
 
-const char* kRoot = TAVO_SOURCE_DIR "/layouts";
+const char* kFamilies = TAVO_SOURCE_DIR "/layouts/host_lists/lists.families";
 const char* kY = "2012-13";
 const char* kP = "2011-12";
 const Value null;
@@ -75,7 +78,7 @@ class HostLists : public test::SessionTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(fill(tran));
-        registry.addLayoutFolder(std::string(kRoot) + "/host_lists", "host");
+        host::addLayoutFamilies(registry, kFamilies, "host");
     }
     std::unique_ptr<DataStore> retrieve(const std::string& name, const ArgValues& args) {
         auto s = std::make_unique<DataStore>(&registry);
@@ -158,21 +161,41 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
 INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
-TEST(HostListsGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(HostListsGenerator, TheFamiliesFileIsTheGeneratorsOutput) {
     test::TempDir out;
     const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/host_lists.py " + out.path() + " >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    size_t n = 0, committed = 0;
-    for (const auto& e : std::filesystem::directory_iterator(out.path() + "/host_lists")) {
-        ++n;
-        std::ifstream a(e.path()), b(std::string(kRoot) + "/host_lists/" + e.path().filename().string());
-        std::stringstream sa, sb;
-        sa << a.rdbuf();
-        sb << b.rdbuf();
-        EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
-    }
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(std::string(kRoot) + "/host_lists")) ++committed;
-    EXPECT_EQ(n, committed);
+    EXPECT_TRUE(slurp(out.path() + "/host_lists/lists.families") == slurp(kFamilies))
+        << "layouts/host_lists/lists.families differs from the output of scripts/layouts/host_lists.py";
+}
+
+// Every name of the table loads with its texts (tests/support/generated_names.h); a table declares
+// its grid; only a management group takes a number list; and the names of each report family are
+// there.
+TEST(HostListsGenerator, EveryNameLoadsWithItsTexts) {
+    rt::Registry reg;
+    host::addLayoutFamilies(reg, kFamilies, "host");
+    test::forEachGeneratedLayout(reg, [](const Layout& l) {
+        if (l.style == Style::Tabular) {
+            EXPECT_FALSE(l.grid.empty());
+        }
+        bool list = false;
+        for (const auto& a : l.arguments) list = list || a.type == ArgType::NumberList;
+        EXPECT_EQ(list, l.name.ends_with("_G"));
+    });
+    for (const char* name : {"Dw_Rep_TchByAge_Para_Cls_P", "Dw_Rep_TchByPTR_Dst_Grp_G", "dw_rep_tchbysanpos2012_Ts",
+                             "Dw_Rep_Tch_List_Regu_Ts", "dw_rep_s3_schwithouteqp_list_Cls_G", "dw_rep_facilities2012Lab_Pan",
+                             "dw_rpt_compare_enrcasteage_list", "dw_rep_status", "dw_rpt_EntityMaster",
+                             "dw_rep_edi_e_blk_dropout_G"})
+        EXPECT_TRUE(reg.generatedLayout(name).has_value()) << name;
+    EXPECT_FALSE(reg.generatedLayout("Dw_Rep_TchByAge_Nowhere").has_value());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/layout/layout.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
+#include "tests/support/generated_names.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/testdb.h"
 #include "tavo_source_dir.h"
@@ -50,31 +51,17 @@ TEST(SchoolLayouts, TheFamiliesFileIsTheGeneratorsOutput) {
 TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
     rt::Registry reg;
     host::addLayoutFamilies(reg, kFamilies, "host");
-    const auto names = reg.layoutNames();
-    ASSERT_GT(names.size(), 1000u);
-    std::set<std::string> lower;
+    ASSERT_GT(reg.layoutNames().size(), 1000u);
     std::size_t groups = 0;
-    for (const auto& name : names) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(lower.insert(rt::lowerName(name)).second) << "named twice";
-        Layout l;
-        try {
-            l = loadLayoutByName(reg, rt::lowerName(name));
-        } catch (const LayoutError& e) {
-            ADD_FAILURE() << e.what();
-            continue;
-        }
-        EXPECT_EQ(l.name, name);
-        EXPECT_NE(l.findObject("t_tableno"), nullptr);
-        EXPECT_NE(l.findObject("t_mgt"), nullptr);
+    test::forEachGeneratedLayout(reg, [&](const Layout& l) {
         // only a management group's layout takes the group, as a number list
         bool list = false;
         for (const auto& a : l.arguments) list = list || a.type == ArgType::NumberList;
         if (list) {
-            EXPECT_TRUE(name.ends_with("_G")) << "a number list without a group";
+            EXPECT_TRUE(l.name.ends_with("_G")) << "a number list without a group";
         }
         groups += list;
-    }
+    });
     EXPECT_GT(groups, 1000u);
     // a block-level file of blockcard is found before any family member of its name
     rt::Registry both;
