@@ -11,6 +11,7 @@
 #include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/render_core.h"
+#include "platform/ui/render_pdf.h"
 
 namespace tavo::ui {
 
@@ -68,19 +69,21 @@ std::vector<PlacedCell> ReportDocument::placedCells(int page) const {
 
 namespace {
 
-std::string paintAll(const ReportDocument& doc, QPagedPaintDevice& dev, QPainter& p,
-                     const std::function<bool(int)>& skip, bool& any) {
-    any = false;
+// Paints the pages not skipped, each filling target; stop(), asked after each page, ends early.
+template <class Device>
+std::string paintAll(const ReportDocument& doc, Device& dev, QPainter& p, const std::function<bool(int)>& skip,
+                     const QRectF& target, const std::function<bool()>& stop = {}) {
+    bool any = false;
     for (int pg = 1; pg <= doc.pageCount(); ++pg) {
         if (skip && skip(pg)) continue;
         if (any && !dev.newPage()) return "cannot start a new page";
-        const QRectF target(0, 0, dev.width(), dev.height());
         try {
             doc.paintPage(p, pg, target);
         } catch (const std::exception& e) {  // an expression that cannot be evaluated
             return "page " + std::to_string(pg) + ": " + e.what();
         }
         any = true;
+        if (stop && stop()) break;
     }
     return {};
 }
@@ -117,8 +120,10 @@ static void keepPageBuffers() {
 #endif
 }
 
-std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
-    if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
+namespace {
+
+// Qt's PDF engine, for pages that hold what our own writer cannot draw (charts, pictures).
+std::string writeQtPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip) {
     keepPageBuffers();
     // Whole or not at all: the pages go to a temporary file that replaces the target only when
     // every write, the painter's end and the flush have succeeded.
@@ -132,13 +137,40 @@ std::string writePdf(const ReportDocument& doc, const std::string& path, std::fu
     w.setCreator("TAVO reports module");
     QPainter p;
     if (!p.begin(&w)) return "cannot write " + path;
-    bool any = false;
-    const std::string err = paintAll(doc, w, p, skip, any);
+    const std::string err = paintAll(doc, w, p, skip, QRectF(0, 0, w.width(), w.height()));
     const bool ended = p.end();
     if (!err.empty()) return err;
     if (!ended || !file.flush() || file.error() != QFileDevice::NoError)
         out.fail("cannot write " + path + ": " + file.errorString().toStdString());
     return out.commit();
+}
+
+// Our own writer (render_pdf.h): pages of text, lines and boxes, each text one run. Sets
+// unsupported, and writes nothing, when a page holds something else.
+std::string writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
+                        bool& unsupported) {
+    layout::SafeFile out(path);
+    if (std::string e = out.open(); !e.empty()) return e;
+    detail::PdfPages pdf(out, doc.pageSizePoints());
+    QPainter p;
+    if (!p.begin(&pdf)) return "cannot write " + path;
+    const std::string err = paintAll(doc, pdf, p, skip, QRectF(QPointF(0, 0), doc.pageSizePoints()),
+                                     [&] { return pdf.unsupported(); });
+    p.end();
+    unsupported = pdf.unsupported();
+    if (unsupported || !err.empty()) return err;  // the temporary file goes with out
+    if (!pdf.finish()) out.fail("cannot write " + path);
+    return out.commit();
+}
+
+}  // namespace
+
+std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
+    if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
+    bool unsupported = false;
+    std::string err = writeOwnPdf(doc, path, skip, unsupported);
+    if (!unsupported) return err;
+    return writeQtPdf(doc, path, skip);
 }
 
 std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {
@@ -148,8 +180,7 @@ std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::fun
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) return "the printer cannot be opened";
-    bool any = false;
-    const std::string err = paintAll(doc, printer, p, skip, any);
+    const std::string err = paintAll(doc, printer, p, skip, QRectF(0, 0, printer.width(), printer.height()));
     p.end();
     return err;
 }

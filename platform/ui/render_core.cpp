@@ -9,6 +9,7 @@
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/runtime/registry.h"
+#include "platform/ui/render_pdf.h"
 
 namespace tavo::ui::detail {
 
@@ -17,10 +18,6 @@ using layout::Object;
 using layout::ObjectKind;
 using layout::Value;
 
-namespace {
-
-// The measuring device: 72 dots per inch, so a font of n points is n units high and every
-// measure comes out in points.
 const QPaintDevice& measureDevice() {
     static QImage img = [] {
         QImage i(4, 4, QImage::Format_RGB32);
@@ -30,6 +27,8 @@ const QPaintDevice& measureDevice() {
     }();
     return img;
 }
+
+namespace {
 
 QFont sized(const FontSpec& f, double dpi) {
     QFont q = f.font;
@@ -513,6 +512,7 @@ std::vector<Placed> BandRenderer::placeFree(const Line& line, const std::vector<
 
 void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long long page) const {
     const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+    PdfPages* pdf = PdfPages::of(p);  // texts go to it directly, shaped once for the document
     for (const auto& sub : s.subs) paintSlice(p, sub, y, page);
     if (!s.band) return;
     const auto& b = *s.band;
@@ -595,7 +595,8 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             for (const QString& t : lines) {
                 const double w = fm.width(t);
                 const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
-                p.drawText(QPointF(x, ty), t);
+                if (pdf) pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
+                else p.drawText(QPointF(x, ty), t);
                 ty += fm.fm().lineSpacing();
             }
         }

@@ -35,6 +35,10 @@ constexpr double kFlowGap = 18.0;         // between objects of a free line
 constexpr double kLabelGap = 4.0;         // after a label ending in ':'
 constexpr double kMaxTextColumn = 170.0;  // leading text columns wider than this wrap
 
+// The measuring device: 72 dots per inch, so a font of n points is n units high and every
+// measure comes out in points.
+const QPaintDevice& measureDevice();
+
 struct FontSpec {
     QFont font;
     double points = 8;

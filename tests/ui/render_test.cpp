@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
@@ -786,6 +787,159 @@ TEST_F(Render, EmptyColumnBetweenTwoTablesOfACardIsLeftBlank) {
     EXPECT_EQ(bordersDown(0.2), 4);  // the left table: three rows boxed (an empty text under a figure too)
     EXPECT_EQ(bordersDown(0.8), 4);
     EXPECT_EQ(bordersDown(0.5), 0);  // the gap between them; the heading under them is not boxed
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of several scripts, in boxes, coloured and on a background, under an underlined title.
+const char* kScripts = R"YAML(name: r_scripts
+style: grid
+columns:
+  - {name: name, type: string}
+  - {name: pupils, type: number}
+bands:
+  header:
+    - {text: "Schools by name", align: center, font: "Arial 11 bold underline"}
+    - {text: "Name", row: 1}
+    - {text: "Pupils", row: 1}
+  detail:
+    - {column: name}
+    - {column: pupils, format: "#,##0", align: right, color: "RGB(0, 0, 160)", background: "If(pupils > 1000, RGB(255, 220, 180), RGB(255, 255, 255))"}
+  footer:
+    - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
+)YAML";
+
+const std::vector<std::string> kScriptNames = {
+    "Ærø Ünïcödé Straße",      // Latin with marks
+    "Σχολείο Αθηνών",          // Greek
+    "Школа номер один",        // Cyrillic
+    "בית ספר יסודי",            // Hebrew: right to left
+    "مدرسة ابتدائية",            // Arabic: joined forms, from a fallback font
+    "AVAWAY office affluent",  // kerned pairs, ligatures
+};
+
+void loadScripts(layout::DataStore& s) {
+    std::vector<db::Values> rows;
+    for (size_t i = 0; i < kScriptNames.size(); ++i)
+        rows.push_back({db::Value(kScriptNames[i]), db::Value(static_cast<long long>(400 * i + 7))});
+    s.loadSaved(layout::parseLayout(kScripts, "r_scripts.yaml"), {}, rows);
+}
+
+// The pages as Qt's own PDF engine writes them.
+void writeThroughQt(const ui::ReportDocument& doc, const std::string& path) {
+    QPdfWriter w(QString::fromStdString(path));
+    w.setPageLayout(QPageLayout(QPageSize(doc.pageSizePoints(), QPageSize::Point), QPageLayout::Portrait, QMarginsF(),
+                                QPageLayout::Point));
+    w.setResolution(600);
+    QPainter p(&w);
+    const QRectF page(QPointF(0, 0), doc.pageSizePoints() * (600 / 72.0));  // not rounded to whole dots
+    for (int pg = 1; pg <= doc.pageCount(); ++pg) {
+        if (pg > 1) w.newPage();
+        doc.paintPage(p, pg, page);
+    }
+}
+
+QImage raster(const std::string& pdf, int page, const std::string& prefix) {
+    run("pdftoppm -r 100 -gray -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+        "' '" + prefix + "'");
+    return QImage(QString::fromStdString(prefix + ".pgm"));
+}
+
+struct WriterCase {
+    const char* name;
+    std::function<void(layout::DataStore&)> load;
+    bool sameText = true;  // pdftotext reads the same text from both (Qt's engine loses the order of right-to-left texts)
+};
+
+class RenderWriter : public Render, public ::testing::WithParamInterface<WriterCase> {};
+
+// The PDF file writer draws the pages as Qt's engine does: the same pixels at 100 dpi, a file that
+// qpdf finds sound, and the texts extracted as they were written.
+TEST_P(RenderWriter, PagesLookAsQtDrawsThem) {
+    GetParam().load(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const std::string qt = dir.file("qt.pdf");
+    writeThroughQt(doc, qt);
+    if (const char* out = std::getenv("TAVO_RENDER_OUT"))  // Qt's pages beside ours, to compare
+        std::filesystem::copy_file(qt, std::string(out) + "/" + GetParam().name + "-qt.pdf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(pdfPages(pdf), doc.pageCount());
+    const std::string check = run("qpdf --check '" + pdf + "' 2>&1; echo exit=$?");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    EXPECT_NE(check.find("exit=0"), std::string::npos) << check;
+    for (int pg = 1; pg <= doc.pageCount(); ++pg) {
+        SCOPED_TRACE("page " + std::to_string(pg));
+        const QImage ours = raster(pdf, pg, dir.file("ours")), theirs = raster(qt, pg, dir.file("theirs"));
+        ASSERT_FALSE(ours.isNull());
+        ASSERT_EQ(ours.size(), theirs.size());
+        // Compared as the eye sees them: each pixel with its neighbours, and a pixel apart at
+        // most (the two draw glyphs by different paths, and Qt's engine turns the page over
+        // about a point rounded to whole points, so a thin line may fall on the next row of
+        // pixels); a text or line out of place by a point and a half moves farther.
+        auto blurred = [](const QImage& img) {
+            std::vector<int> out(static_cast<size_t>(img.width() * img.height()));
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    int sum = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            sum += qGray(img.pixel(std::clamp(x + dx, 0, img.width() - 1), std::clamp(y + dy, 0, img.height() - 1)));
+                    out[static_cast<size_t>(y * img.width() + x)] = sum / 9;
+                }
+            return out;
+        };
+        const std::vector<int> a = blurred(ours), b = blurred(theirs);
+        const int w = ours.width(), h = ours.height();
+        auto near = [&](const std::vector<int>& img, int x, int y, int v) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (std::abs(img[static_cast<size_t>(std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1))] - v) <= 32)
+                        return true;
+            return false;
+        };
+        long long ink = 0, differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ink += qGray(ours.pixel(x, y)) < 160 || qGray(theirs.pixel(x, y)) < 160;
+                const size_t i = static_cast<size_t>(y * w + x);
+                differ += !near(b, x, y, a[i]) || !near(a, x, y, b[i]);
+            }
+        EXPECT_GT(ink, 500);
+        EXPECT_LT(differ, ink / 200) << "of " << ink << " inked pixels";
+        if (GetParam().sameText) EXPECT_EQ(pageText(pdf, pg), pageText(qt, pg));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RenderWriter,
+    ::testing::Values(WriterCase{"tabular", loadTabular}, WriterCase{"scripts", loadScripts, false},
+                      WriterCase{"cards",
+                                 [](layout::DataStore& s) {
+                                     std::vector<db::Values> rows;
+                                     for (int i = 1; i <= 12; ++i)
+                                         rows.push_back({db::Value("Block " + std::to_string(i)), db::Value(10LL * i),
+                                                         db::Value(100LL + i), db::Value(200LL + i)});
+                                     s.loadSaved(layout::parseLayout(kCards, "r_cards.yaml"), {layout::ArgValue("2010-11")}, rows);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
+    loadScripts(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    const QString raw = QString::fromStdString(run("pdftotext -raw '" + pdf + "' -"));
+    for (const std::string& name : kScriptNames) {
+        // pdftotext gives a right-to-left text in the order it is seen, between embedding marks.
+        QString want = QString::fromStdString(name);
+        if (want.isRightToLeft()) {
+            std::reverse(want.begin(), want.end());
+            want = QChar(0x202B) + want + QChar(0x202C);
+        }
+        EXPECT_TRUE(raw.contains(want)) << name << " in\n" << raw.toStdString();
+    }
 }
 
 }  // namespace
