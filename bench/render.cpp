@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,8 +138,10 @@ int main(int argc, char** argv) {
 
     layout::DataStore tab;
     std::vector<db::Values> data;
+    data.reserve(static_cast<size_t>(std::max(0LL, rows)));
     for (long long r = 1; r <= rows; ++r) {
         db::Values v = {db::Value("District " + std::to_string((r - 1) / 100 + 1)), db::Value("School " + std::to_string(r))};
+        v.reserve(26);
         for (int c = 1; c <= 24; ++c) v.emplace_back(static_cast<long long>((r * 37 + c * 11) % 5000));
         data.push_back(std::move(v));
     }

@@ -585,19 +585,27 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             const Metrics& fm = metricsOf(c);
             p.setFont(fm.paintFont(dpi));
             p.setPen(fg);
-            // The lines measured with the row, unless the text is the page's own.
-            const QStringList* kept = texts[ci].isEmpty() ? nullptr : s.wrappedAt(li, ci);
             const double avail = r.width() - 2 * kPadX;
-            const QStringList lines = kept && texts[ci] == s.texts[li][ci] ? *kept : wrapText(texts[ci], fm, avail);
             const bool right = o.align == "right" || (o.align.empty() && c.figure);
             const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
             double ty = r.top() + kPadY + fm.fm().ascent();
-            for (const QString& t : lines) {
-                const double w = fm.width(t);
+            auto drawLine = [&](const QString& t, double w) {
                 const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
                 if (pdf) pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
                 else p.drawText(QPointF(x, ty), t);
                 ty += fm.fm().lineSpacing();
+            };
+            // The lines measured with the row, unless the text is the page's own; most texts are
+            // one line that fits (figures above all), drawn as they are.
+            const QString& text = texts[ci];
+            const QStringList* kept = text.isEmpty() ? nullptr : s.wrappedAt(li, ci);
+            const double whole = kept ? 0 : fm.width(text);
+            if (kept && text == s.texts[li][ci]) {
+                for (const QString& t : *kept) drawLine(t, fm.width(t));
+            } else if (!kept && (avail <= 0 || whole <= avail) && !text.contains('\r') && !text.contains('\n')) {
+                drawLine(text, whole);
+            } else {
+                for (const QString& t : wrapText(text, fm, avail)) drawLine(t, fm.width(t));
             }
         }
         y += h;
