@@ -784,6 +784,7 @@ private:
         for (char c : s.code + year) spread = spread * 31 + static_cast<unsigned char>(c);
         m.add("PPStudent", m.values[ppsec].toInt() == 1 ? db::Value(static_cast<std::int64_t>(10 + spread % 31)) : db::Value(0));
         m.add(moreOfMaster(s, y, cat, teachers));
+        spendGrants(m, s, y);
         insert("KARVO_Master", m);
         Row k;
         k.add("SchCd", s.code).add("Ac_Year", year).add("SchName", s.name).add("SchMgt", mgt).add("SchCat", cat)
@@ -877,6 +878,31 @@ private:
                                         .add("NonTch_Ass", r.range(0, 20)).add("Checkbit", 0)
                                         .add(moreOfTeacher(s.code, year, t, category)));
         }
+    }
+
+    // What the school spent of the development and teaching-material grants it received, and the
+    // equipment and maintenance grants it received and spent. Drawn on a stream of the school and
+    // year of their own (every value drawn whether it is used or not), so that every other figure
+    // keeps its value. Most schools spend all or most of a grant, some nothing; none more than
+    // they received.
+    void spendGrants(Row& m, const School& s, int y) const {
+        Rng g(o_.seed, 0x50 + static_cast<std::uint64_t>(y), codeHash(s.code));
+        auto spent = [&g](std::int64_t received) {
+            const int how = g.pick({{0, 8}, {1, 42}, {2, 50}}), percent = g.range(50, 99);
+            if (received <= 0 || how == 0) return std::int64_t{0};
+            return how == 1 ? received : received * percent / 100;
+        };
+        auto at = [&m](const char* name) -> db::Value& {
+            return m.values[static_cast<size_t>(std::find(m.names.begin(), m.names.end(), std::string(name)) -
+                                                m.names.begin())];
+        };
+        const bool funded = s.mgt <= 3;
+        const int equipment = g.pick({{20000, 6}, {0, 94}}), maintenance = g.pick({{5000, 55}, {7500, 30}, {0, 15}});
+        at("Conti_E") = db::Value(spent(at("Conti_R").toInt()));
+        at("Tlm_E") = db::Value(spent(at("Tlm_R").toInt()));
+        const std::int64_t tle = funded ? equipment : 0, mntc = funded ? maintenance : 0;
+        const std::int64_t tleSpent = spent(tle), mntcSpent = spent(mntc);
+        m.add("Tle_R", tle).add("Tle_E", tleSpent).add("SchMntcGrant_R", mntc).add("SchMntcGrant_E", mntcSpent);
     }
 
     // The school's pin code (its village's; now and then entered otherwise in a year), the years of

@@ -289,6 +289,33 @@ TEST_P(DemoCensus, PostsMealsAndWorkingDaysFollowTheSchool) {
               0);
 }
 
+// Each grant: spent at most what was received, nothing where nothing was received; most schools
+// spend most of it, some all, some part, some nothing.
+TEST_P(DemoCensus, GrantsAreSpentUpToWhatWasReceived) {
+    generate(300, 5);
+    for (const char* grant : {"Conti", "Tlm", "Tle", "SchMntcGrant"}) {
+        const std::string r = std::string(grant) + "_R", e = std::string(grant) + "_E";
+        const struct {
+            const char* what;
+            std::string where;
+            bool present;
+        } cases[] = {
+            {"receipt or expenditure not recorded", r + " IS NULL OR " + e + " IS NULL", false},
+            {"more spent than received", e + " > " + r, false},
+            {"spent without a receipt", r + " = 0 AND " + e + " <> 0", false},
+            {"all of it spent", r + " > 0 AND " + e + " = " + r, true},
+            {"part of it spent", e + " > 0 AND " + e + " < " + r, true},
+            {"nothing of it spent", r + " > 0 AND " + e + " = 0", true},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_Master WHERE " + c.where) > 0, c.present) << grant << ": " << c.what;
+        const auto received = scalar(t_, "SELECT COUNT(*) FROM KARVO_Master WHERE " + r + " > 0");
+        const auto most = scalar(t_, "SELECT COUNT(*) FROM KARVO_Master WHERE " + r + " > 0 AND 2 * " + e + " >= " + r);
+        EXPECT_GT(received, 0) << grant;
+        EXPECT_GT(most * 10, received * 8) << grant << ": " << most << " of " << received << " spent half or more";
+    }
+}
+
 TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
     census::DemoOptions o;
     o.schools = 30;
