@@ -421,9 +421,11 @@ def card_text():
     lines.append('sort: "school_code A"')
     return "\n".join(lines) + "\n"
 
-def band_values(bands, pct_of_base=True):
+def band_values(bands, share=None):
     """The family's @BAND_*@ values from (inner expression, heading) pairs; the group heading over
-    them is @BANDHEAD@."""
+    them is @BANDHEAD@. The percentages are each column per 100 of the base, or with share (part,
+    whole, heading: band numbers from 1) the columns themselves and then the part per 100 of the
+    whole, by row and over the sums (0 where the whole is 0)."""
     n = len(bands)
     cols = [f"b{i + 1}" for i in range(n)]
     pcols = [f"p{i + 1}" for i in range(n)]
@@ -441,6 +443,18 @@ def band_values(bands, pct_of_base=True):
         v[f"BAND_SUMMARY_{kind}"] = "\n".join(
             obj(expression=f"sum({c})" if kind == "ABS" else pct_expr(b, "total_base", True), name=f"s_{c}", format=fmt,
                 align="right", over=c) for c, b in zip(names, cols))
+    if share:
+        part, whole, heading = f"b{share[0]}", f"b{share[1]}", share[2]
+        v.update(BAND_PCT_COMPUTED=f"  - {{name: p1, expression: {q(pct_expr(part, whole))}, format: \"0.00\"}}",
+                 BAND_GRID_PCT=", ".join(cols + ["p1"]),
+                 BAND_HEAD_PCT="\n".join([obj(text="@BANDHEAD@", row=4, over=[cols[0], "p1"])] +
+                                         [obj(text=h, row=5, align="right", over=c) for c, (_, h) in zip(cols, bands)] +
+                                         [obj(text=heading, row=5, align="right", over="p1")]),
+                 BAND_DETAIL_PCT="\n".join([obj(column=c, align="right") for c in cols] +
+                                           [obj(column="p1", format="0.00", align="right")]),
+                 BAND_SUMMARY_PCT="\n".join(
+                     [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c in cols] +
+                     [obj(expression=pct_expr(part, whole, True), name="s_p1", format="0.00", align="right", over="p1")]))
     return v
 
 # ---------------------------------------------------------------- the families
@@ -480,11 +494,11 @@ def S(name, code, pred, short=None, types=ALL, profile="std", state=False, **val
 def L(name, code, pred, short=None, profile="std", state=False, **values):
     S(name, code, pred, short, LIST, profile, state, **values)
 
-def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", types=ALL, profile="std"):
+def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", types=ALL, profile="std", share=None):
     """Per place, the sum over the schools that pass pred of each band's value (a 0/1 test or a
-    figure); the percentages are of the sum of base."""
+    figure); the percentages are of the sum of base, or the share of one band in another."""
     v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead)
-    v.update(band_values(bands))
+    v.update(band_values(bands, share))
     FAMILIES.append((name, code, "dist", v, types, profile))
 
 def flag(test):
@@ -636,8 +650,12 @@ wn("dw_rep_schinspected", "dw_rep_schnotinspected", 40, "schinspected", "schnoti
 # codes 41 to 141
 Dstem("dw_rep_schbyvisitcrc", 41, "schbyvisitcrc")
 S("dw_rep_schwith0femtch", 42, "schwith0femtch", profile="tch")
-D("dw_rep_schfundssdg", 43, [("COALESCE(sm.Conti_R, 0)", "Received"), ("COALESCE(sm.Conti_E, 0)", "Spent")], "School Development Grant")
-D("dw_rep_schfundstlm", 44, [("COALESCE(sm.Tlm_R, 0)", "Received"), ("COALESCE(sm.Tlm_E, 0)", "Spent")], "Teaching Learning Material Grant")
+# a grant's percentage is what was spent of what was received
+SPENT = (2, 1, "% Spent")
+D("dw_rep_schfundssdg", 43, [("COALESCE(sm.Conti_R, 0)", "Received"), ("COALESCE(sm.Conti_E, 0)", "Spent")],
+  "School Development Grant", share=SPENT)
+D("dw_rep_schfundstlm", 44, [("COALESCE(sm.Tlm_R, 0)", "Received"), ("COALESCE(sm.Tlm_E, 0)", "Spent")],
+  "Teaching Learning Material Grant", share=SPENT)
 D("dw_rep_schavginstrdayspr", 45, days("rte.WorkDays_Pr"), "Instructional Days (Primary)")
 D("dw_rep_schavginstrdaysupr", 45, days("rte.WorkDays_Upr"), "Instructional Days (Upper Primary)")
 D("Dw_Rep_SchByTypeOfBldg", 46, [(flag(f"COALESCE(e.{c}, 0) > 0"), h) for c, h in

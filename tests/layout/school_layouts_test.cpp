@@ -131,6 +131,16 @@ void fillCensus(db::Transaction& tr) {
     for (const auto& w : waters)
         test::run(tr, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES (?, ?, ?)",
                   {Value(w.code), Value(w.year), Value(w.water)});
+    // the development grant: Amber spent part of it, Birch nothing, Cedar received none, Delta
+    // spent all; of the teaching-material grant only Amber received (and spent) any
+    struct Grant {
+        const char* code;
+        int contiR, contiE, tlmR, tlmE;
+    } grants[] = {{"29010100101", 5000, 2500, 500, 500}, {"29010100201", 5000, 0, 0, 0},
+                  {"29010200101", 0, 0, 0, 0}, {"29020100101", 1000, 1000, 0, 0}};
+    for (const auto& g : grants)
+        test::run(tr, "INSERT INTO KARVO_Master (SchCd, Ac_Year, Conti_R, Conti_E, Tlm_R, Tlm_E) VALUES (?, '2012-13', ?, ?, ?, ?)",
+                  {Value(g.code), Value(g.contiR), Value(g.contiE), Value(g.tlmR), Value(g.tlmE)});
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
 }
 
@@ -220,6 +230,14 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         {"Dw_Rep_SchByEnr_Dst_P", level0(), "p2", "place_name", "Alpha=0.00 Beta=100.00 | 25.00"},
         {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 50}, "schools", "place_name", "Alpha=2 Beta=1 | 3"},
         {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 0}, "schools", "place_name", "Alpha=1 Beta=0 | 1"},
+        // a grant's percentage: what was spent of what was received, the total over the sums, 0
+        // where nothing was received
+        {"dw_rep_schfundssdg_Dst_P", level0(), "b1", "place_name", "Alpha=10,000 Beta=1,000 | 11,000"},
+        {"dw_rep_schfundssdg_Dst_P", level0(), "b2", "place_name", "Alpha=2,500 Beta=1,000 | 3,500"},
+        {"dw_rep_schfundssdg_Dst_P", level0(), "p1", "place_name", "Alpha=25.00 Beta=100.00 | 31.82"},
+        {"dw_rep_schfundssdg_Blk_P", located("2901"), "p1", "place_name", "North=25.00 South=0.00 | 25.00"},
+        {"dw_rep_schfundssdg_Cls_P", located("290102"), "p1", "place_name", "S1=0.00 | 0.00"},
+        {"dw_rep_schfundstlm_Dst_P", level0(), "p1", "place_name", "Alpha=100.00 Beta=0.00 | 100.00"},
         // the abstract of the state: its schools by category, with the state's code
         {"dw_rep_aggr_State", {"2012-13", "29"}, "b1", "place_name", "Lakeland=4 | 4"},
         // no district chosen: the state code passed is empty (or null), every school counts
