@@ -6,7 +6,7 @@
 //   build/bench/bench_render [rows] [cards] [census]     (62000 rows: about 3,000 pages)
 // With a census database (made by `tavo demo-db`), also a district report retrieved from it and
 // paginated: dw_rep_enrbycaste_dst for 2012-13.
-// Prints each report's times and, at the end, the peak memory of the run.
+// Prints each report's times (wall clock and CPU) and, at the end, the peak memory of the run.
 #include <QApplication>
 #include <sys/resource.h>
 
@@ -108,19 +108,29 @@ bands:
     return y;
 }
 
+// CPU time of the process so far (user and system): steadier than the wall clock on a shared machine.
+double cpu() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 void run(const char* what, layout::DataStore& store, const std::string& pdf) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = cpu();
     const ui::ReportDocument doc(store, {100, false});
-    const double paginate = since(t0);
+    const double paginate = since(t0), paginateCpu = cpu() - c0;
     const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu();
     const std::string err = ui::writePdf(doc, pdf);
-    const double write = since(t1);
+    const double write = since(t1), writeCpu = cpu() - c1;
     if (!err.empty()) {
         std::fprintf(stderr, "%s: %s\n", what, err.c_str());
         std::exit(1);
     }
-    std::printf("%-28s %6lld rows %5d pages   measure+paginate %6.3f s   PDF %6.3f s   %7.1f kB\n", what,
-                store.rowCount(), doc.pageCount(), paginate, write,
+    std::printf("%-28s %6lld rows %5d pages   measure+paginate %6.3f s (CPU %6.3f s)   PDF %6.3f s (CPU %6.3f s)   %7.1f kB\n",
+                what, store.rowCount(), doc.pageCount(), paginate, paginateCpu, write, writeCpu,
                 static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0);
 }
 

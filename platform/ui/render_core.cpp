@@ -87,9 +87,13 @@ QColor rgbColor(const Value& v) {
     return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
 }
 
-bool usesPage(const layout::Expression& e) {
-    const QString t = QString::fromStdString(e.text()).toLower();
-    return t.contains("page");
+// A computed text that shows the page number (or count): evaluated on each page. Asked of every
+// cell of every row, so kept with the cell.
+bool showsPage(const Cell& c) {
+    if (c.pageTexts < 0)
+        c.pageTexts = c.obj->kind == ObjectKind::Compute &&
+                      QString::fromStdString(c.obj->expr.text()).contains("page", Qt::CaseInsensitive);
+    return c.pageTexts > 0;
 }
 
 // Lines of a band by line number, cells in the order the layout lists them.
@@ -287,22 +291,22 @@ double BandRenderer::cellWidth(const BandSpec& band, const Cell& c) const {
     return x[b] - x[a];
 }
 
-// The texts of a band instance, evaluated once; then their heights in the widths known so far.
-SliceData BandRenderer::measure(const BandSpec& b, long long row, int level) const {
+// The texts of a band instance, evaluated once; then, unless the widths are not known yet,
+// their heights.
+SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, bool heights) const {
     SliceData s;
     s.band = &b;
     s.row = row;
     s.group = level;
-    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level));
+    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level, false));
     s.texts.resize(b.lines.size());
     for (size_t li = 0; li < b.lines.size(); ++li) {
         s.texts[li].reserve(b.lines[li].cells.size());
         for (const auto& c : b.lines[li].cells) {
-            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
-            s.texts[li].push_back(perPage ? QString() : shared(objectText(*c.obj, row, level, 1)));
+            s.texts[li].push_back(showsPage(c) ? QString() : shared(objectText(*c.obj, row, level, 1)));
         }
     }
-    measureHeights(s);
+    if (heights) measureHeights(s);
     return s;
 }
 
@@ -327,18 +331,21 @@ void BandRenderer::measureHeights(SliceData& s) const {
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
         double h = l.cells.empty() ? base.lineSpacing() + 2 * kPadY : 0;
-        std::vector<QString> measured;
-        measured.reserve(l.cells.size());
-        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
-            const Cell& c = l.cells[ci];
-            const bool perPage = c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr);
-            measured.push_back(perPage ? pageText : s.texts[li][ci]);
-        }
+        // A text evaluated on each page is measured as the widest page number.
+        auto measured = [&](size_t ci) -> const QString& {
+            return showsPage(l.cells[ci]) ? pageText : s.texts[li][ci];
+        };
         const bool inGrid = l.grid && !gridOf(b).empty();
-        const std::vector<Placed> free = inGrid ? std::vector<Placed>() : placeFree(l, measured);
+        std::vector<Placed> free;
+        if (!inGrid) {
+            std::vector<QString> texts;
+            texts.reserve(l.cells.size());
+            for (size_t ci = 0; ci < l.cells.size(); ++ci) texts.push_back(measured(ci));
+            free = placeFree(l, texts);
+        }
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             QStringList lines;
-            const double need = lineHeight(l.cells[ci], measured[ci], inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines);
+            const double need = lineHeight(l.cells[ci], measured(ci), inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines);
             if (l.cells[ci].rows > 1) spanning.push_back({li, lastLine(b, li, l.cells[ci]), need});
             else h = std::max(h, need);
             if (lines.size() > 1 && !s.texts[li][ci].isEmpty())
@@ -440,7 +447,7 @@ void BandRenderer::build() {
     // First pass: texts, so the grid can be measured; second: heights in the grid.
     slices.clear();
     slices.reserve(order.size());
-    for (const auto& p : order) slices.push_back(measure(*p.band, p.row, p.level));
+    for (const auto& p : order) slices.push_back(measure(*p.band, p.row, p.level, false));
     measureWidths();
     // Fit the table to the page width, then zoom.
     const double tableW = tableWidth();
@@ -522,8 +529,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
         std::vector<QString> texts(l.cells.size());
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
-            const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer ||
-                                 (c.obj->kind == ObjectKind::Compute && usesPage(c.obj->expr));
+            const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer || showsPage(c);
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
         }
         const auto& grid = gridOf(b);

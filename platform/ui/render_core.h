@@ -80,6 +80,7 @@ struct Cell {
     bool boxed = false;  // drawn in a box (the tables of free-form cards)
     FontSpec font;
     mutable const Metrics* metrics = nullptr;  // of font, looked up on first use
+    mutable signed char pageTexts = -1;        // shows the page number: -1 not known yet, 0, 1
 };
 
 struct Line {
@@ -215,7 +216,7 @@ protected:
     // The last line of the band a cell stands on (its own, or the last one a heading spans).
     static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
 
-    SliceData measure(const BandSpec& b, long long row, int level) const;
+    SliceData measure(const BandSpec& b, long long row, int level, bool heights = true) const;
     void measureHeights(SliceData& s) const;
     double lineHeight(const Cell& c, const QString& text, double width, QStringList* lines = nullptr) const;
     std::vector<Placed> placeFree(const Line& line, const std::vector<QString>& texts) const;
