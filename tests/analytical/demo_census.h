@@ -1,6 +1,6 @@
 #pragma once
 // The compiled demo census the dispatcher inventories run on: 300 schools, the analytical
-// compilation of the given years as a user runs it, and the first cluster of block 230101.
+// compilation of the given years as a user runs it (the given ticks), and the first cluster of block 230101.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -12,7 +12,8 @@
 
 namespace tavo::test {
 
-inline void compileDemo(const TestDb& dbx, std::initializer_list<const char*> years) {
+inline void compileDemo(const TestDb& dbx, std::initializer_list<const char*> years,
+                        const char* ticks = "school,grading,enrolment") {
     {
         db::Transaction t;
         dbx.connect(t);
@@ -24,7 +25,7 @@ inline void compileDemo(const TestDb& dbx, std::initializer_list<const char*> ye
     // it has filled stay.
     for (const char* year : years) {
         const auto r = runTavo({"compile", "--db", dbx.connectString(), "--year", year, "--all", "--tick",
-                                "school,grading,enrolment", "--yes"});
+                                ticks, "--yes"});
         ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
     }
 }

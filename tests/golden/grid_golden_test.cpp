@@ -1,17 +1,19 @@
-// Every layout of layouts/, rendered to PDF on made-up rows wide enough to fill its columns: the
-// words pdftotext finds in each figure stand within the column heading over them, each heading's
-// own words within its box, and no word of any page leaves the paper.
+// Every layout file of layouts/ and the layouts built at lookup (of those one member of each kind),
+// rendered to PDF on made-up rows wide enough to fill its columns: the words pdftotext finds in
+// each figure stand within the column heading over them, each heading's own words within its
+// box, and no word of any page leaves the paper.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QRegularExpression>
-
 #include <filesystem>
+#include <set>
 
+#include "host/generated_layouts.h"
+#include "host/libraries.h"
 #include "platform/layout/layout.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/render.h"
+#include "tests/golden/page_check.h"
 #include "tests/ui/qt_app.h"
 #include "tavo_source_dir.h"
 
@@ -19,33 +21,6 @@ using namespace tavo;
 using namespace tavo::layout;
 
 namespace {
-
-struct Word {
-    QRectF box;
-    QString text;
-};
-struct PdfPage {
-    QSizeF size;
-    std::vector<Word> words;
-};
-
-std::vector<PdfPage> pdfWords(const std::string& pdf, int last) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", "-f", "1", "-l", QString::number(last), QString::fromStdString(pdf), "-"});
-    if (!p.waitForFinished(60000)) return {};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    std::vector<PdfPage> pages;
-    static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
-    static const QRegularExpression word(R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
-    for (const QString& line : out.split('\n')) {
-        if (auto m = page.match(line); m.hasMatch()) pages.push_back({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
-        if (auto m = word.match(line); m.hasMatch() && !pages.empty())
-            pages.back().words.push_back({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                                          m.captured(5)});
-    }
-    return pages;
-}
 
 // Rows that fill every column: texts of a few words, numbers of seven digits; a number column
 // with a code table takes its codes.
@@ -66,33 +41,17 @@ std::vector<db::Values> madeUpRows(const Layout& l, int n) {
     return rows;
 }
 
-bool within(const QRectF& inner, const QRectF& outer, double tol = 0.6) {
-    return inner.left() >= outer.left() - tol && inner.right() <= outer.right() + tol;
-}
-
 }  // namespace
 
-TEST(GoldenGrid, EveryLayoutHeadsItsFiguresAndStaysOnThePage) {
-    test::qtApp();
-    rt::Registry reg;
-    for (const auto& d : std::filesystem::directory_iterator(TAVO_SOURCE_DIR "/layouts"))
-        if (d.is_directory()) reg.addLayoutFolder(d.path().string(), d.path().filename().string());
-    const std::string dir = "golden/grid";
-    std::filesystem::create_directories(dir);
-    int layouts = 0, headingsChecked = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
-        if (e.path().extension() != ".yaml") continue;
-        // The host_lists generator writes each table again for a management group ("_G"), a time
-        // series ("_Ts") and the regular and para teachers ("_Regu", "_Para") under the same
-        // headings: the plain member stands for them.
-        if (e.path().parent_path().filename() == "host_lists") {
-            const std::string stem = e.path().stem().string();
-            if (stem.ends_with("_G") || stem.ends_with("_Ts") || stem.find("_Regu") != std::string::npos ||
-                stem.find("_Para") != std::string::npos)
-                continue;
-        }
-        SCOPED_TRACE(e.path().string());
-        Layout l = loadLayoutFile(e.path().string());
+// Renders a layout on made-up rows and checks its grid on its first three pages.
+class GoldenGridLayouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        host::loadLibraries(reg, TAVO_SOURCE_DIR "/layouts");
+        std::filesystem::create_directories(dir);
+    }
+    void check(Layout l) {
         ++layouts;
         ArgValues args;
         for (const auto& a : l.arguments)
@@ -104,41 +63,46 @@ TEST(GoldenGrid, EveryLayoutHeadsItsFiguresAndStaysOnThePage) {
         ui::ReportDocument doc(s);
         const std::string pdf = dir + "/" + name + ".pdf";
         ASSERT_EQ(ui::writePdf(doc, pdf), "");
-        const int pages = std::min(doc.pageCount(), 3);
-        const auto pdfPages = pdfWords(pdf, pages);
-        ASSERT_EQ(static_cast<int>(pdfPages.size()), pages);
-        for (int p = 1; p <= pages; ++p) {
-            SCOPED_TRACE("page " + std::to_string(p));
-            const PdfPage& pg = pdfPages[static_cast<size_t>(p - 1)];
-            ASSERT_FALSE(pg.words.empty());
-            const QRectF paper(QPointF(0, 0), pg.size);
-            for (const auto& w : pg.words)
-                EXPECT_TRUE(paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box)) << "off the page: " << w.text.toStdString();
-            const auto cells = doc.placedCells(p);
-            auto wordsIn = [&](const QRectF& box) {
-                std::vector<const Word*> out;
-                for (const auto& w : pg.words)
-                    if (box.contains(w.box.center())) out.push_back(&w);
-                return out;
-            };
-            for (const auto& h : cells) {
-                if (!h.heading || h.first < 0) continue;
-                for (const Word* w : wordsIn(h.box))
-                    EXPECT_TRUE(within(w->box, h.box)) << "heading " << h.text.toStdString() << " runs out of its box";
-                for (const auto& c : cells) {
-                    if (c.heading || c.first < 0 || c.first < h.first || c.last > h.last || c.text.trimmed().isEmpty()) continue;
-                    const auto words = wordsIn(c.box);
-                    EXPECT_FALSE(words.empty()) << "no word of " << c.text.toStdString() << " where it is placed";
-                    for (const Word* w : words)
-                        EXPECT_TRUE(within(w->box, h.box))
-                            << w->text.toStdString() << " is not under its heading " << h.text.toStdString();
-                    ++headingsChecked;
-                }
-            }
-        }
+        headingsChecked += test::checkGrid(doc, pdf, std::min(doc.pageCount(), 3));
+    }
+    rt::Registry reg;
+    const std::string dir = "golden/grid";
+    int layouts = 0, headingsChecked = 0;
+};
+
+TEST_F(GoldenGridLayouts, EveryLayoutFileHeadsItsFiguresAndStaysOnThePage) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
+        if (e.path().extension() != ".yaml") continue;
+        SCOPED_TRACE(e.path().string());
+        check(loadLayoutFile(e.path().string()));
     }
     EXPECT_GT(layouts, 25);
     EXPECT_GT(headingsChecked, 1000);
+}
+
+// The layouts built at lookup. Of the school layouts one member of each family (its columns) and
+// the first member of each kind (its text and arguments); of the others the plain member of each
+// table: the "_G" (a management group), "_Ts" (years as rows), "_Regu" and "_Para" (regular and
+// para teachers) members repeat its headings.
+TEST_F(GoldenGridLayouts, EveryKindOfBuiltLayoutHeadsItsFiguresAndStaysOnThePage) {
+    const auto school = host::LayoutFamilies::load(TAVO_SOURCE_DIR "/layouts/host/school.families");
+    std::set<std::string> stems, kinds;
+    for (const auto& name : reg.layoutNames()) {
+        if (reg.findLayout(name)) continue;  // a file
+        if (const auto m = school.memberOf(name)) {
+            const bool newStem = stems.insert(m->first).second, newKind = kinds.insert(m->second).second;
+            if (!newStem && !newKind) continue;
+        } else if (name.ends_with("_G") || name.ends_with("_Ts") || name.find("_Regu") != std::string::npos ||
+                   name.find("_Para") != std::string::npos) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        const auto text = reg.generatedLayout(name);
+        ASSERT_TRUE(text) << name;
+        check(parseLayout(*text, name + ".yaml"));
+    }
+    EXPECT_GT(layouts, 500);
+    EXPECT_GT(headingsChecked, 10000);
 }
 
 // A free line longer than the page wraps its last cells in the room left; no word is cut off.
@@ -155,7 +119,7 @@ TEST(GoldenGrid, LongFreeLineWrapsOnThePage) {
     std::filesystem::create_directories("golden/grid");
     const std::string pdf = "golden/grid/longline.pdf";
     ASSERT_EQ(ui::writePdf(doc, pdf), "");
-    const auto pages = pdfWords(pdf, 1);
+    const auto pages = test::pdfWords(pdf, 1);
     ASSERT_EQ(pages.size(), 1u);
     const QRectF paper(QPointF(0, 0), pages[0].size);
     int printed = 0;

@@ -1,0 +1,289 @@
+// One page of every report family, run through its dispatcher on the compiled demo census and
+// checked three ways, on every backend:
+// - the grid: each heading stands over its figures, no word leaves the paper;
+// - the figures: every printed column value is the one the data store holds for its row, every
+//   computed figure, total and summary is what its expression gives on the stored rows, and a
+//   summary of a printed column is the sum of the printed figures;
+// - the text of its first page (the first 30 lines) equals its stored golden text,
+//   tests/golden/families.golden (the same file for both backends, so both print the same page).
+// A family is a layout family of a dispatcher: for the school dispatcher a base name of the
+// generated school layouts, or a layout file's name up to its level suffix (blockcard and the
+// host's files apart); for the others a name up to its first level or variant suffix. Its page is
+// the first of its leaves, in the order below (the plain report of 2012-13 by district, then by
+// block, by cluster, the lists, the state), that shows two rows or more.
+//
+// After a change that moves figures or layouts on purpose, write the golden text again and read
+// what changed before committing it:
+//   TAVO_GOLDEN_WRITE=1 build/tests/test_golden --gtest_filter='*FamilyPages*SQLite*'
+//   git diff tests/golden/families.golden
+// The PDFs stay in build/tests/golden/families/<backend>/ to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "analytical/anareport.h"
+#include "analytical/sch_dispatch.h"
+#include "catalogue/setup.h"
+#include "host/generated_layouts.h"
+#include "host/libraries.h"
+#include "platform/ui/render.h"
+#include "tests/analytical/demo_census.h"
+#include "tests/analytical/side_leaves.h"
+#include "tests/golden/page_check.h"
+#include "tests/support/testdb.h"
+#include "tests/ui/qt_app.h"
+#include "tavo_source_dir.h"
+
+using namespace tavo;
+namespace an = analytical;
+
+namespace {
+
+const char* const kGolden = TAVO_SOURCE_DIR "/tests/golden/families.golden";
+// The lines of a page the golden text keeps (the page header, the headings and the first rows);
+// the figures check reads every page.
+const size_t kGoldenLines = 30;
+
+// Answers a question (the school dispatcher's, in the leaf's order) or a Yes/No box; keeps every
+// other box but the no-rows box and code 9's report-type box.
+class Answers : public rt::UiServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons buttons, int) override {
+        if (icon == rt::Icon::Question) return next < sequence.size() ? sequence[next++] : 1;
+        if (buttons == rt::Buttons::YesNo) return answer;
+        if (title != an::kNoRowsTitle && title != "iiRep_Type") others.push_back(title + ": " + text);
+        return 1;
+    }
+    std::vector<int> sequence;
+    size_t next = 0;
+    int answer = 1;
+    std::vector<std::string> others;
+};
+
+// A leaf that may stand for its family: how to select it and how well it shows the family.
+struct Candidate {
+    std::string event;
+    int code = 0;
+    rt::ReportSelection sel;
+    std::vector<int> sequence;
+    int answer = 1;
+    std::string layout;
+    int rank = 0;
+};
+
+std::string lower(std::string s) { return rt::lowerName(s); }
+
+// Lower is shown first: the plain report before a group or years as rows, 2012-13 before other
+// years, then by the level suffix (the demo census has one district of two blocks: the blocks of
+// the district and the clusters of a block show several rows).
+int suffixRank(const std::string& name) {
+    std::string n = lower(name);
+    int variant = 0;
+    for (const char* v : {"_g", "_ts"})
+        if (n.ends_with(v)) {
+            n.resize(n.size() - std::string(v).size());
+            variant = 200;
+        }
+    if (n.find("_regu") != std::string::npos || n.find("_para") != std::string::npos) variant += 100;
+    const char* order[] = {"_blk", "_cls", "_dst", "_alldist", "_allblk", "_blk_all", "_blk_p", "_cls_p", "_dst_p",
+                           "_list", "_list_p", "_pan", "_sch", "_state", "_dst_grp"};
+    for (size_t i = 0; i < std::size(order); ++i)
+        if (n.ends_with(order[i])) return variant + static_cast<int>(i);
+    return variant + 20;
+}
+
+class FamilyPages : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        test::qtApp();
+        dbx = std::make_unique<test::TestDb>(GetParam());
+        ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2008-09", "2010-11", "2011-12", test::side::kYear},
+                                                  "school,grading,enrolment,teacher"));
+        for (const char* f : {"brc", "drc"}) {
+            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", test::side::kYear,
+                                          "--family", f, "--yes"});
+            ASSERT_NE(r.output.find("is Completed"), std::string::npos) << r.output;
+        }
+        dbx->connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
+        school = host::LayoutFamilies::load(TAVO_SOURCE_DIR "/layouts/host/school.families");
+    }
+
+    // The family a school leaf's layout belongs to.
+    std::string schoolFamily(const std::string& name) const {
+        const auto path = registry.findLayout(name);
+        if (path && std::filesystem::path(*path).parent_path().filename() == "blockcard")
+            return "blockcard/" + test::side::family(name);
+        if (!path)
+            if (const auto m = school.memberOf(name)) return lower(m->first);
+        return test::side::family(name);
+    }
+
+    std::map<std::string, std::vector<Candidate>> candidates() const {
+        std::map<std::string, std::vector<Candidate>> out;
+        for (const an::sch::Leaf& l : an::sch::leaves()) {
+            Candidate c{"Ue_View_AnaRep_Sch", l.code, test::side::base(1, cluster), l.answerSequence, 1, l.layout, 0};
+            rt::ReportSelection& s = c.sel;
+            s.iilevel = l.level;
+            s.iirep_type = l.type;
+            // a leaf of every year band is shown in 2012-13
+            s.isyear = l.years == "any" || l.years.find(test::side::kYear) != std::string::npos ? test::side::kYear : l.year;
+            s.iiwith = l.withValue;
+            if (l.allDistricts) s.isdistcd.reset();
+            s.gitchsubject = 1;
+            s.ggroupmgt = l.v == an::frame::Variant::Group;
+            s.gtimeseries = l.v == an::frame::Variant::TimeSeries;
+            c.rank = suffixRank(l.layout) + (*s.isyear == test::side::kYear ? 0 : 50);
+            out["school " + schoolFamily(l.layout)].push_back(std::move(c));
+        }
+        for (const auto& l : test::side::leaves(cluster)) {
+            Candidate c{l.event, l.code, l.sel, {}, l.answer, l.name, suffixRank(l.name)};
+            out[std::string(l.event) + " " + test::side::family(l.name)].push_back(std::move(c));
+        }
+        for (auto& [key, list] : out)
+            std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
+        return out;
+    }
+
+    struct Run {
+        std::unique_ptr<an::StoreSurface> dw;
+        long long rows = 0;
+    };
+    Run run(const Candidate& c) {
+        static_cast<rt::ReportSelection&>(g) = c.sel;
+        ui.sequence = c.sequence;
+        ui.next = 0;
+        ui.answer = c.answer;
+        ui.others.clear();
+        Run r{std::make_unique<an::StoreSurface>(ctx), 0};
+        an::AnaWindowHost host;
+        an::AnaReport w(ctx, *r.dw, host);
+        w.open(c.code, c.event);
+        EXPECT_TRUE(w.runPosted()) << c.layout;
+        EXPECT_TRUE(ui.others.empty()) << c.layout << ": " << ui.others.front();
+        // a leaf counts only where its selection reaches it
+        r.rows = rt::lowerName(r.dw->dataObject()) == rt::lowerName(c.layout) ? w.rows : 0;
+        (void)tran.rollback();
+        return r;
+    }
+
+    std::unique_ptr<test::TestDb> dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    Answers ui;
+    rt::Context ctx{registry, g, tran, ui};
+    std::string cluster;
+    host::LayoutFamilies school;
+};
+
+// The golden file's blocks by family ("### family" opens one).
+std::map<std::string, std::string> readGolden() {
+    std::map<std::string, std::string> out;
+    std::ifstream in(kGolden);
+    std::string line, key;
+    while (std::getline(in, line)) {
+        if (line.starts_with("### ")) key = line.substr(4);
+        else if (!key.empty()) out[key] += line + "\n";
+    }
+    return out;
+}
+
+// The first line where two blocks differ, for the failure message.
+std::string firstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
+        if (ea && eb) return "";
+        if (ea || eb || la != lb)
+            return "line " + std::to_string(n) + ":\n  golden: " + (ea ? "(end)" : la) + "\n  page:   " + (eb ? "(end)" : lb);
+    }
+}
+
+TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
+    const std::string dir = "golden/families/" + test::backendName(GetParam());
+    std::filesystem::create_directories(dir);
+    std::map<std::string, std::string> pages;
+    int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0;
+    for (const auto& [family, list] : candidates()) {
+        SCOPED_TRACE(family);
+        // The first leaf with two rows or more, else the first with one; at most eight tried.
+        const Candidate* chosen = nullptr;
+        long long chosenRows = 0;
+        for (size_t i = 0; i < list.size() && i < 8 && chosenRows < 2; ++i) {
+            const Run r = run(list[i]);
+            if (r.rows > chosenRows) {
+                chosen = &list[i];
+                chosenRows = r.rows;
+            }
+        }
+        std::ostringstream block;
+        if (!chosen) {
+            block << "# " << list.front().layout << ": no rows on the demo census\n";
+            pages[family] = block.str();
+            continue;
+        }
+        const Run r = run(*chosen);
+        SCOPED_TRACE(chosen->layout);
+        an::StoreSurface& dw = *r.dw;
+        dw.store().setClock("2026-12-15 08:30:00");
+        const ui::ReportDocument doc(dw.store(), ui::RenderOptions{100, false});
+        std::string file = family;
+        for (char& ch : file)
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '-';
+        const std::string pdf = dir + "/" + file + ".pdf";
+        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        grid += test::checkGrid(doc, pdf, std::min(doc.pageCount(), 2));
+        const test::FigureCount n = test::checkFigures(doc, dw.store());
+        stored += n.stored;
+        computed += n.computed;
+        addsUp += n.addsUp;
+        unchecked += static_cast<int>(n.unchecked.size());
+        const auto& s = chosen->sel;
+        block << "# " << chosen->layout << ": " << chosen->event << " code " << chosen->code << " level " << s.iilevel.value_or(-1)
+              << " type " << s.iirep_type.value_or(-1) << " " << s.isyear.value_or("") << ", " << r.rows << " rows, " << doc.pageCount()
+              << " page(s)\n";
+        const auto lines = test::pdfLines(pdf, 1);
+        for (size_t i = 0; i < lines.size() && i < kGoldenLines; ++i) block << lines[i] << "\n";
+        if (lines.size() > kGoldenLines) block << "# ... " << lines.size() - kGoldenLines << " more line(s)\n";
+        pages[family] = block.str();
+    }
+    std::cout << pages.size() << " families on " << test::backendName(GetParam()) << ": " << stored
+              << " printed values, " << computed << " computed figures and " << addsUp
+              << " column totals checked (" << unchecked << " texts and expressions of other kinds not), " << grid
+              << " figures under their headings\n";
+    ASSERT_FALSE(pages.empty());
+
+    if (std::getenv("TAVO_GOLDEN_WRITE")) {
+        std::ofstream out(kGolden);
+        out << "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
+               "# Written by TAVO_GOLDEN_WRITE=1 build/tests/test_golden --gtest_filter='*FamilyPages*SQLite*'.\n";
+        for (const auto& [family, text] : pages) out << "### " << family << "\n" << text;
+        std::cout << "wrote " << kGolden << "\n";
+        return;
+    }
+    const auto golden = readGolden();
+    for (const auto& [family, text] : pages) {
+        const auto it = golden.find(family);
+        if (it == golden.end()) {
+            ADD_FAILURE() << family << ": no golden page (a new family: write the golden text again)";
+            continue;
+        }
+        EXPECT_EQ(it->second, text) << family << " differs from its golden page at " << firstDifference(it->second, text);
+    }
+    for (const auto& [family, text] : golden)
+        EXPECT_TRUE(pages.count(family)) << family << ": has a golden page but no dispatcher reaches it any more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FamilyPages, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace

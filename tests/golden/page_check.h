@@ -1,0 +1,50 @@
+#pragma once
+// Checks of a rendered report against its PDF and its data store, shared by the golden tests:
+// the grid (every heading over its figures, nothing off the paper), the figures (each printed
+// value is the stored one; each computed value, total and summary is what its expression gives
+// on the stored rows, worked out here without the report's own evaluator) and the page's text.
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "platform/layout/store.h"
+#include "platform/ui/render.h"
+
+namespace tavo::test {
+
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+struct PdfPage {
+    QSizeF size;
+    std::vector<PdfWord> words;
+};
+
+// The words of pages 1..last as pdftotext -bbox reads them.
+std::vector<PdfPage> pdfWords(const std::string& pdf, int last);
+
+// The lines of a page as pdftotext -layout lays them out, each run of blanks one blank, empty
+// lines left out.
+std::vector<std::string> pdfLines(const std::string& pdf, int page);
+
+// Every word of each of the first `pages` pages on the paper; each heading's words within its
+// box; every figure of a table line within each heading over its columns. Adds a failure for
+// each fault; returns the figures checked under a heading.
+int checkGrid(const ui::ReportDocument& doc, const std::string& pdf, int pages);
+
+struct FigureCount {
+    int stored = 0;      // printed column values compared with the store
+    int computed = 0;    // computed values, totals and summaries compared with their expression
+    int addsUp = 0;      // summaries compared with the sum of the printed column
+    std::vector<std::string> unchecked;  // expressions this check does not work out
+};
+
+// The figures of every page of doc against store (the rows it was rendered from). Adds a failure
+// for each printed figure that differs.
+FigureCount checkFigures(const ui::ReportDocument& doc, const layout::DataStore& store);
+
+}  // namespace tavo::test
