@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "host/generated_layouts.h"
+#include "host/list_layouts.h"
 #include "tavo_source_dir.h"
 
 namespace tavo {
@@ -51,9 +52,10 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
     // the host's own functions and layouts
     registerHostServices(reg);
     reg.addLayoutFolder(layoutRoot + "/host", "host");
+    // the teacher, master-list, consistency, support and development-index reports (ahead of the
+    // school layouts: a lookup of theirs only scans this table's names)
+    addListLayouts(reg, layoutRoot + "/host_lists/lists.families", "host");
     addLayoutFamilies(reg, layoutRoot + "/host/school.families", "host");
-    // the teacher, master-list, consistency, support and development-index reports
-    addLayoutFamilies(reg, layoutRoot + "/host_lists/lists.families", "host");
 }
 
 std::string defaultLayoutRoot() {

@@ -6,6 +6,7 @@
 // group, years as rows, the item a support list asks for, the year-to-year comparison).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/generated_layouts.h"
+#include "host/list_layouts.h"
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
 #include "tests/support/generated_names.h"
@@ -78,7 +80,7 @@ class HostLists : public test::SessionTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(fill(tran));
-        host::addLayoutFamilies(registry, kFamilies, "host");
+        host::addListLayouts(registry, kFamilies, "host");
     }
     std::unique_ptr<DataStore> retrieve(const std::string& name, const ArgValues& args) {
         auto s = std::make_unique<DataStore>(&registry);
@@ -176,12 +178,16 @@ TEST(HostListsGenerator, TheFamiliesFileIsTheGeneratorsOutput) {
         << "layouts/host_lists/lists.families differs from the output of scripts/layouts/host_lists.py";
 }
 
-// Every name of the table loads with its texts (tests/support/generated_names.h); a table declares
-// its grid; only a management group takes a number list; and the names of each report family are
-// there.
+// The names read from the table's lines are the table's names; every one loads with its texts
+// (tests/support/generated_names.h); a table declares its grid; only a management group takes a
+// number list; and the names of each report family are there.
 TEST(HostListsGenerator, EveryNameLoadsWithItsTexts) {
     rt::Registry reg;
-    host::addLayoutFamilies(reg, kFamilies, "host");
+    host::addListLayouts(reg, kFamilies, "host");
+    auto scanned = reg.layoutNames(), parsed = host::LayoutFamilies::load(kFamilies).names();
+    std::sort(scanned.begin(), scanned.end());
+    std::sort(parsed.begin(), parsed.end());
+    EXPECT_EQ(scanned, parsed);
     test::forEachGeneratedLayout(reg, [](const Layout& l) {
         if (l.style == Style::Tabular) {
             EXPECT_FALSE(l.grid.empty());
