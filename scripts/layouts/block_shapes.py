@@ -9,7 +9,7 @@
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer
+from tabular import AREA, q, obj, footer, span_down
 import block_tables as bt
 from block_tables import ENR, ENR912, TCH, CLS, spaced
 
@@ -133,7 +133,7 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
     lines += list(extra)
     if grid: lines.append("grid: [" + ", ".join(grid) + "]")
     lines += ["bands:"]
-    if head is not None: lines += ["  header:"] + head
+    if head is not None: lines += ["  header:"] + span_down(head)
     for band, objs in bands:
         lines += [f"  {band}:"] + objs
     lines += footer()
@@ -621,10 +621,10 @@ def grade_table():
             ("blkcd", "string"), ("schcat_desc", "string"), ("schmgt_desc", "string")] + [(f[0], "number") for f in figures]
     names = ["blkcd", "blkname"]
     head = header("Schools by Grade")
-    head += [obj(text="", row=4, over=["blkcd", "totalschools"]),
-             obj(text="Number of Schools by Grade", row=4, over=[figures[1][0], figures[-1][0]])]
-    head += [obj(text=t, row=5, over=n) for t, n in zip(("Block Code", "Block Name"), names)]
-    head += [obj(text=f[2], row=5, align="right", over=f[0]) for f in figures]
+    head += [obj(text=t, row=4, over=n) for t, n in zip(("Block Code", "Block Name", figures[0][2]), names + [figures[0][0]])]
+    head += [obj(text="", row=5, over=n) for n in names + [figures[0][0]]]
+    head += [obj(text="Number of Schools by Grade", row=4, over=[figures[1][0], figures[-1][0]])]
+    head += [obj(text=f[2], row=5, align="right", over=f[0]) for f in figures[1:]]
     detail = [obj(column=n) for n in names] + [obj(column=f[0], align="right") for f in figures]
     summary = [obj(text="All Blocks", over=["blkcd", "blkname"])]
     summary += [obj(expression=f"sum({f[0]})", name=f"s_{f[0]}", format="#,##0", align="right", over=f[0]) for f in figures]

@@ -10,7 +10,7 @@
 import os, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer
+from tabular import AREA, q, obj, footer, span_down
 import block_tables as bt
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/host"
@@ -267,7 +267,7 @@ def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=N
         lines.append("computed:")
         for n, e in computed: lines.append(f"  - {{name: {n}, expression: {q(e)}, format: \"0.00\"}}")
     lines.append("grid: [" + ", ".join(labels + figures) + "]")
-    lines += ["bands:", "  header:"] + header(shape) + headings(labels, heads, heads_cols)
+    lines += ["bands:", "  header:"] + span_down(header(shape) + headings(labels, heads, heads_cols))
     lines += ["  detail:"] + cells
     comp = {n for n, _ in computed}
     lines += [obj(column=c, format="0.00", align="right") if c in comp else obj(column=c, align="right") for c in figures]
@@ -353,10 +353,11 @@ def dist_text(shape, flavour):
     pct = flavour == "pct"
     if pct: lines += ["computed:", "@BAND_PCT_COMPUTED@"]
     lines.append("grid: [" + ", ".join(labels + ["total_base"]) + ", @BAND_GRID_" + ("PCT" if pct else "ABS") + "@]")
-    lines += ["bands:", "  header:"] + header(shape)
-    lines += [obj(text=t, row=4, over=n) for t, n in zip(heads, labels)] + [obj(text="", row=5, over=n) for n in labels]
-    lines += [obj(text="@BASEHEAD@", row=4, over="total_base"), obj(text="", row=5, over="total_base"),
-              "@BAND_HEAD_" + ("PCT" if pct else "ABS") + "@"]
+    lines += ["bands:", "  header:"] + span_down(
+        header(shape) + [obj(text=t, row=4, over=n) for t, n in zip(heads, labels)] +
+        [obj(text="", row=5, over=n) for n in labels] +
+        [obj(text="@BASEHEAD@", row=4, over="total_base"), obj(text="", row=5, over="total_base"),
+         "@BAND_HEAD_" + ("PCT" if pct else "ABS") + "@"])
     lines += ["  detail:"] + cells + [obj(column="total_base", align="right"), "@BAND_DETAIL_" + ("PCT" if pct else "ABS") + "@"]
     total = {"ts": "All Years", "one": "Total"}.get(shape, f"All {PLACE[shape]}s")
     lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]]),

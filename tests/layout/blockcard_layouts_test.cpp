@@ -13,6 +13,7 @@
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
+#include "tests/support/header_form.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/testdb.h"
 #include "tavo_source_dir.h"
@@ -360,6 +361,16 @@ TEST(BlockcardGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
         EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
     }
     EXPECT_EQ(n, static_cast<int>(generatedLayouts().size() + generatedLayouts("block_shapes.py").size()));
+}
+
+// Every generated table boxes each column once on every heading line, with no empty heading: a
+// heading without a group under it stands over both heading lines.
+TEST(BlockcardGenerator, HeadingsBoxEveryColumnOnce) {
+    for (const char* script : {"block_tables.py", "block_shapes.py"})
+        for (const auto& name : generatedLayouts(script)) {
+            const Layout l = loadLayoutFile(std::string(kFolder) + "/" + name + ".yaml");
+            if (l.tabular()) EXPECT_EQ(test::headingFaults(l), "") << name;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BlockcardLayouts, ::testing::ValuesIn(test::backends()),

@@ -19,6 +19,7 @@
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/generated_names.h"
+#include "tests/support/header_form.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/testdb.h"
 #include "tavo_source_dir.h"
@@ -47,7 +48,8 @@ TEST(SchoolLayouts, TheFamiliesFileIsTheGeneratorsOutput) {
 }
 
 // Every generated name loads (the loader checks the column grid), carries the two texts the
-// dispatcher writes, and a file of the same name comes first.
+// dispatcher writes, boxes each column once on every heading line with no empty heading, and a
+// file of the same name comes first.
 TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
     rt::Registry reg;
     host::addLayoutFamilies(reg, kFamilies, "host");
@@ -61,6 +63,7 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
             EXPECT_TRUE(l.name.ends_with("_G")) << "a number list without a group";
         }
         groups += list;
+        if (l.tabular()) EXPECT_EQ(test::headingFaults(l), "");
     });
     EXPECT_GT(groups, 1000u);
     // a block-level file of blockcard is found before any family member of its name
