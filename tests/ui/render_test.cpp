@@ -926,6 +926,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A page with a picture is more than the PDF writer draws: the report goes through Qt's engine,
+// whole, picture and texts.
+TEST_F(Render, AReportWithAPictureIsWrittenWhole) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(logo.save(QString::fromStdString(dir.file("logo.png"))));
+    const char* yaml = R"YAML(name: r_logo
+columns:
+  - {name: school, type: string}
+bands:
+  header:
+    - {picture: "logo.png"}
+    - {text: "Schools with a logo", row: 1}
+  detail:
+    - {column: school}
+)YAML";
+    std::vector<db::Values> rows;
+    for (int i = 1; i <= 120; ++i) rows.push_back({db::Value("School-" + std::to_string(i))});
+    store.loadSaved(layout::parseLayout(yaml, dir.file("r_logo.yaml")), {}, rows);
+    const ui::ReportDocument doc(store);
+    ASSERT_GE(doc.pageCount(), 2);
+    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(pdfPages(pdf), doc.pageCount());
+    const std::string images = run("pdfimages -list '" + pdf + "'");
+    for (int pg = 1; pg <= doc.pageCount(); ++pg) {
+        EXPECT_TRUE(std::regex_search(images, std::regex("\\n\\s*" + std::to_string(pg) + "\\s+\\d+\\s+image")))
+            << "page " << pg << ":\n" << images;
+        EXPECT_NE(pageText(pdf, pg).find("Schools with a logo"), std::string::npos);
+    }
+    EXPECT_NE(pageText(pdf, 1).find("School-1\n"), std::string::npos);
+    EXPECT_NE(pageText(pdf, doc.pageCount()).find("School-120"), std::string::npos);
+}
+
 TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
     loadScripts(store);
     const ui::ReportDocument doc(store);
