@@ -11,10 +11,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -637,9 +637,7 @@ public:
         if (f & DirtyPen) pen_ = st.pen();
         if (f & DirtyBrush) brush_ = st.brush();
         if (f & DirtyTransform) xf_ = st.transform();
-        if (f & DirtyBrushOrigin || f & DirtyBackground || f & DirtyOpacity) {
-            if ((f & DirtyOpacity) && st.opacity() < 1) d_.setUnsupported("translucent drawing");
-        }
+        if ((f & DirtyOpacity) && st.opacity() < 1) d_.setUnsupported("translucent drawing");
     }
 
     void drawRects(const QRectF* rects, int n) override {
@@ -742,8 +740,6 @@ bool PdfPages::newPage() {
 bool PdfPages::finish() { return d_->finish(); }
 
 bool PdfPages::unsupported() const { return d_->unsupported != nullptr; }
-
-const char* PdfPages::unsupportedWhat() const { return d_->unsupported ? d_->unsupported : ""; }
 
 QPaintEngine* PdfPages::paintEngine() const { return d_->engine.get(); }
 

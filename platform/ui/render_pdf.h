@@ -51,8 +51,6 @@ public:
     bool finish();
     // Something was painted that this writer cannot draw.
     bool unsupported() const;
-    // For a message when unsupported(): what it was.
-    const char* unsupportedWhat() const;
 
     QPaintEngine* paintEngine() const override;
 
