@@ -65,6 +65,40 @@ public:
     std::vector<std::string> others;
 };
 
+// A few figures of the pages counted again from the census by SQL (the year bound from the page's
+// selection): the family, its row (a key column and value), the figure's column and the count.
+struct CensusFigure {
+    const char* family;
+    const char* keyColumn;
+    const char* key;
+    const char* column;
+    std::string sql;
+};
+const std::string kOpen = " WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
+std::string water(const std::string& test) {
+    return "SELECT COUNT(*) FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
+           kOpen + " AND k.CluCd = '2301010001'" + test;
+}
+std::string master(const std::string& column, const std::string& place) {
+    return "SELECT SUM(m." + column + ") FROM KARVO_KeyVar k JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year" +
+           kOpen + " AND " + place;
+}
+const CensusFigure kCensusFigures[] = {
+    {"school dw_rep_schbywater", "place_code", "2301010001", "b1", water(" AND e.Water = 1")},
+    {"school dw_rep_schbywater", "place_code", "2301010001", "b6", water(" AND COALESCE(e.Water, 9) = 9")},
+    {"school dw_rep_schbywater", "place_code", "2301010001", "total_base", water("")},
+    {"school dw_rep_schfundstlm", "place_code", "2301010001", "b1", master("Tlm_R", "k.CluCd = '2301010001'")},
+    {"school dw_rep_schfundstlm", "place_code", "2301010001", "b2", master("Tlm_E", "k.CluCd = '2301010001'")},
+    {"school blockcard/dw_rep_schfundssdg", "blkcd", "230101", "tot_contie", master("Conti_E", "k.BlkCd = '230101'")},
+    {"Ue_View_AnaRep_Sch dw_rep_edi_blk_tot_page1", "unitcd", "230101", "sch",
+     "SELECT COUNT(*) FROM KARVO_KeyVar k" + kOpen + " AND k.BlkCd = '230101'"},
+    {"Ue_View_AnaRep_Sch dw_rep_edi_blk_tot_page1", "unitcd", "230101", "sch1",
+     "SELECT COUNT(*) FROM KARVO_KeyVar k" + kOpen + " AND k.BlkCd = '230101' AND k.SchCat = 1"},
+    {"Ue_View_AnaRep_Tch dw_rep_tchbycaste", "unitcd", "230101", "n_v2",
+     "SELECT COUNT(*) FROM KARVO_Teacher t JOIN KARVO_KeyVar k ON k.SchCd = t.SchCd AND k.Ac_Year = t.Ac_Year" + kOpen +
+         " AND k.BlkCd = '230101' AND t.Caste = 2"},
+};
+
 // A leaf that may stand for its family: how to select it and how well it shows the family.
 struct Candidate {
     std::string event;
@@ -212,7 +246,7 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     const std::string dir = "golden/families/" + test::backendName(GetParam());
     std::filesystem::create_directories(dir);
     std::map<std::string, std::string> pages;
-    int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0;
+    int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0, census = 0;
     for (const auto& [family, list] : candidates()) {
         SCOPED_TRACE(family);
         // The first leaf with two rows or more, else the first with one; at most eight tried.
@@ -247,6 +281,20 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
         computed += n.computed;
         addsUp += n.addsUp;
         unchecked += static_cast<int>(n.unchecked.size());
+        for (const CensusFigure& f : kCensusFigures) {
+            if (family != f.family) continue;
+            SCOPED_TRACE(std::string(f.column) + " of " + f.key);
+            ++census;
+            long long row = 0;
+            for (long long i = 1; i <= dw.store().rowCount() && !row; ++i)
+                if (dw.store().getItemText(i, f.keyColumn) == f.key) row = i;
+            ASSERT_GT(row, 0) << "no row " << f.key;
+            std::optional<double> want;
+            ASSERT_EQ(tran.selectInto(f.sql, {db::Value(*chosen->sel.isyear)}, {&want}), 0) << tran.SQLErrText;
+            const db::Value got = dw.store().getItem(row, f.column);
+            EXPECT_EQ(got.isNull() ? 0.0 : got.toDouble(), want.value_or(0)) << f.sql;
+            (void)tran.rollback();
+        }
         const auto& s = chosen->sel;
         block << "# " << chosen->layout << ": " << chosen->event << " code " << chosen->code << " level " << s.iilevel.value_or(-1)
               << " type " << s.iirep_type.value_or(-1) << " " << s.isyear.value_or("") << ", " << r.rows << " rows, " << doc.pageCount()
@@ -261,6 +309,7 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
               << " column totals checked (" << unchecked << " texts and expressions of other kinds not), " << grid
               << " figures under their headings\n";
     ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(census, static_cast<int>(std::size(kCensusFigures))) << "a family of the census figures has no page";
 
     if (std::getenv("TAVO_GOLDEN_WRITE")) {
         std::ofstream out(kGolden);
