@@ -14,9 +14,9 @@
 //
 // After a change that moves figures or layouts on purpose, write the golden text again and read
 // what changed before committing it:
-//   TAVO_GOLDEN_WRITE=1 build/tests/test_golden --gtest_filter='*FamilyPages*SQLite*'
+//   cd build/tests && TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'
 //   git diff tests/golden/families.golden
-// The PDFs stay in build/tests/golden/families/<backend>/ to look at.
+// The PDFs stay in golden/families/<backend>/ under the working folder (build/tests) to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -314,7 +314,7 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     if (std::getenv("TAVO_GOLDEN_WRITE")) {
         std::ofstream out(kGolden);
         out << "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
-               "# Written by TAVO_GOLDEN_WRITE=1 build/tests/test_golden --gtest_filter='*FamilyPages*SQLite*'.\n";
+               "# Written in build/tests by TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'.\n";
         for (const auto& [family, text] : pages) out << "### " << family << "\n" << text;
         std::cout << "wrote " << kGolden << "\n";
         return;
