@@ -48,7 +48,7 @@ def filters(args, g, k="k"):
     return w
 
 # The location argument passed first: a district, block or cluster code (null: every school).
-LOC = "(CAST(:TLoc AS VARCHAR(11)) IS NULL OR SUBSTR(k.SchCd, 1, 4) = :TLoc OR k.BlkCd = :TLoc OR k.CluCd = :TLoc)"
+LOC = "(COALESCE(CAST(:TLoc AS VARCHAR(11)), '') = '' OR SUBSTR(k.SchCd, 1, 4) = :TLoc OR k.BlkCd = :TLoc OR k.CluCd = :TLoc)"
 
 # The rows' units: the columns naming a row, the joins they need, their heading and the totals label.
 UNITS = {
@@ -785,7 +785,7 @@ def edi_layouts():
         tag = "_G" if g else ""
         mgt = "a.SchMgt IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR a.SchMgt = :TMgt)"
         base_where = ["a.Ac_Year = :TYear", mgt, "(CAST(:TRur AS INTEGER) IS NULL OR a.RurUrb = :TRur)",
-                      "(CAST(:TStatCd AS VARCHAR(2)) IS NULL OR SUBSTR(a.SchCd, 1, 2) = :TStatCd)"]
+                      "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(a.SchCd, 1, 2) = :TStatCd)"]
         frm = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_KeyVar k ON k.SchCd = a.SchCd AND k.Ac_Year = a.Ac_Year",
                "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
         def school_sheet(page):
@@ -830,7 +830,7 @@ def edi_layouts():
         # enrolment sheets from the compiled enrolment counts by block (report 1)
         mgt_r = "r.MgtId IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR r.MgtId = :TMgt)"
         rw = ["r.RepId = 1", mgt_r, "(CAST(:TRur AS INTEGER) IS NULL OR r.RurId = :TRur)",
-              "(CAST(:TStatCd AS VARCHAR(2)) IS NULL OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
+              "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
         rfrm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
         def enr_sheet(classes, dropout=False):
             t = Table()

@@ -131,6 +131,10 @@ TEST_P(HostLists, TeacherTablesCountTheOpenSchoolsTeachers) {
     EXPECT_EQ(rows(*s, {"unitcd", "n_all"}), std::string("School ") + B + ":unitcd=" + B + ",n_all=1");
     s = retrieve("Dw_Rep_Tch_List", {Value("290101"), Value(kY), null, null, null});
     EXPECT_EQ(s->rowCount(), 2);
+    // no place chosen (the state level without a district passes an empty code): every open
+    // school's teachers, the three of district 2901, the fixture's only district
+    for (const Value& any : {null, Value("")})
+        EXPECT_EQ(retrieve("Dw_Rep_Tch_List", {any, Value(kY), null, null, null})->rowCount(), 3) << any.isNull();
 }
 
 TEST_P(HostLists, SupportListsAskForTheirItem) {
