@@ -353,7 +353,10 @@ def summary_layout(stem, variant):
     fields = list(SCHOOL_FIELDS)
     figures = list(SUMMARY_FIGURES)
     if stem in FUNDS:
-        fields += ["COALESCE(sm.Conti_R, 0) Conti_R", "COALESCE(sm.Conti_E, 0) Conti_E"]
+        # the development grant's or the teaching-material grant's receipt and spending, under
+        # the same column names
+        got, spent = ("Tlm_R", "Tlm_E") if stem == "schfundstlm" else ("Conti_R", "Conti_E")
+        fields += [f"COALESCE(sm.{got}, 0) Conti_R", f"COALESCE(sm.{spent}, 0) Conti_E"]
         figures += FUND_FIGURES
     pre_primary = variant == "blk_all" and code in PRE_PRIMARY
     if pre_primary:

@@ -218,11 +218,18 @@ TEST_P(BlockcardLayouts, FiguresFollowFromTheSchoolsRows) {
         {"dw_rep_schbybndrywall_blk", "schools", "Empty=0 North=2 South=1"},
         // panchayats with a passing school; their own tests: girls' toilets null read as 0, the
         // enrolment ceiling 50 and the teacher floor 0 fixed
+        // the grants' tables add their own grant: the development grant, the teaching material's
+        {"dw_rep_schfundssdg_blk", "tot_contir", "Empty=0 North=5000 South=1000"},
+        {"dw_rep_schfundstlm_blk", "tot_contir", "Empty=0 North=500 South=0"},
+        {"dw_rep_schfundstlm_blk", "tot_contie", "Empty=0 North=400 South=0"},
         {"dw_rep_enrtch_summary_pan", "schools", "Amber P=1 Birch P=1 Cedar P=1", null, "panname"},
         {"dw_rep_schwithouttoiletg_pan", "schools", "Birch P=1 Cedar P=1", null, "panname"},
         {"dw_rep_schwithenrless50_pan", "schools", "Amber P=1 Birch P=1", null, "panname"},
         {"dw_rep_schwith0femtch_pan", "total_teachers", "Amber P=2", null, "panname"},
     };
+    test::run(tr_, "UPDATE KARVO_Master SET Conti_R = 5000, Conti_E = 2500, Tlm_R = 500, Tlm_E = 400 WHERE SchCd = '29010100101'");
+    test::run(tr_, "UPDATE KARVO_Master SET Conti_R = 1000, Conti_E = 1000 WHERE SchCd = '29010200101'");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.column);
         auto s = retrieve(c.layout, dispatcherArgs(c.layout, c.mgt));
