@@ -209,7 +209,7 @@ void AnaReport::fillList(const std::string& sql, const db::Values& binds, const 
     std::vector<std::string> items;
     if (c.open(binds) == 0) {
         while (c.fetch({&code, &name}) == 0) items.push_back(trimmed(name.value_or("")) + " - " + code.value_or(""));
-        c.close();
+        (void)c.close();  // open, so the close cannot fail
     }
     if (!items.empty()) items.push_back(placeholder);
     std::sort(items.begin(), items.end());

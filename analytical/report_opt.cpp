@@ -233,7 +233,7 @@ void ReportOpt::fillList(OptList& l, const std::string& sql, const db::Values& b
     if (c.open(binds) != 0) return;  // a cursor that cannot open adds nothing
     db::Values row;
     while (c.fetch(row) == 0) l.addItem(item(row));
-    c.close();
+    (void)c.close();  // open, so the close cannot fail; a fetch failure keeps what was listed
 }
 
 void ReportOpt::ue_postopen() {
@@ -339,7 +339,8 @@ int ReportOpt::fillPlaces(OptList& l, const std::string& sql, const db::Values& 
         l.addItem(trim(row[1].toString()) + " - " + row[0].toString());  // name first, the code untrimmed
         rc = c.fetch(row);
     }
-    c.close();
+    // The places fetched so far stand, whether the open, a fetch or the close failed.
+    if (c.isOpen()) (void)c.close();
     return l.count();
 }
 

@@ -57,7 +57,7 @@ std::vector<std::string> column(db::Transaction& tr, const std::string& sql) {
     std::string v;
     if (cur.open() != 0) return out;
     while (cur.fetch({&v}) == 0) out.push_back(v);
-    cur.close();
+    (void)cur.close();  // open, so the close cannot fail; the message names what was read
     return out;
 }
 

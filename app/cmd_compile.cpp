@@ -149,7 +149,7 @@ int compileRun(const Options& o) {
         db::Cursor cur = s.tran.declare("SELECT DistCd, DistName FROM KARVO_District ORDER BY DistName, DistCd");
         std::string code, name;
         if (cur.open() == 0 && cur.fetch({&code, &name}) == 0) c.ddlb_stat = name + " - " + code;
-        cur.close();
+        if (cur.isOpen()) (void)cur.close();  // no district read leaves the drop-down empty
     }
     if (family == "recomp") {
         // As the re-compilation window: the year's marks for all or the given districts, then the

@@ -101,13 +101,13 @@ void processEnrMedInstr(db::Transaction& tr, const std::string& year, const std:
         return;
     }
     std::string dist;
-    int rc = 0;
-    while (rc == 0 && cur.fetch({&dist}) == 0)
+    int rc = 0, fetched = 0;
+    while (rc == 0 && (fetched = cur.fetch({&dist})) == 0)
         rc = tr.execute(
             "DELETE FROM KARVO_EnrMedInstr WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND " + sum + " = 0",
             {year, dist});
-    cur.close();
-    if (rc != 0 || tr.SQLCode < 0 || tr.commit() != 0) tr.rollback();
+    // The close sets the codes afresh: a fetch that failed is known by its own result.
+    if (cur.close() != 0 || rc != 0 || fetched != 100 || tr.commit() != 0) tr.rollback();
 }
 
 bool rteCompliance(db::Transaction& tr, const std::optional<std::string>& year, const std::string& code) {

@@ -331,8 +331,7 @@ void CompileDriver::ue_compile_anarep() {
             std::string code;
             int rc = 0;
             while ((rc = cur.fetch({&code})) == 0) distcd.push_back(code);
-            cur.close();
-            if (rc != 100) {
+            if (cur.close() != 0 || rc != 100) {
                 dbFailed("The districts of the year could not be read.");
                 return;
             }

@@ -239,7 +239,7 @@ void w_compile::ue_postopen() {
         std::string y;
         if (cur.open() == 0) {
             while (cur.fetch({&y}) == 0) lb_year->addItem(q(y));
-            cur.close();
+            (void)cur.close();  // open, so the close cannot fail
         }
     }
     if (lb_year->count() == 0) {
@@ -259,7 +259,7 @@ void w_compile::ue_postopen() {
                 ddlb_stat->addItem(q(name + " - " + code));
                 tstatcd = code;
             }
-            cur.close();
+            (void)cur.close();  // open, so the close cannot fail
         }
     }
     ddlb_stat->setCurrentIndex(ddlb_stat->count() > 0 ? 0 : -1);

@@ -143,7 +143,7 @@ void w_recomp::ue_postopen() {
     if (cur.open() == 0) {
         std::string y;
         while (cur.fetch({&y}) == 0) ddlb_year->addItem(q(y));
-        cur.close();
+        (void)cur.close();  // open, so the close cannot fail
     }
     ddlb_year->setCurrentIndex(ddlb_year->count() > 0 ? 0 : -1);
     iac_year = s(ddlb_year->currentText());
@@ -175,7 +175,7 @@ void w_recomp::rb_selected_clicked() {
             if (cur.open({iac_year}) == 0) {
                 std::string code, name;
                 while (cur.fetch({&code, &name}) == 0) lb_all->addItem(q(code + " - " + name));
-                cur.close();
+                (void)cur.close();  // open, so the close cannot fail
             }
         }
     }

@@ -673,8 +673,9 @@ void insertUnitRows(rt::Context& ctx, const std::string& year, const std::string
                       {row[3], row[4], row[2], row[0], row[1], year, levelsOf(level)}) != 0)
             failureBox(ctx, "Error in  INSERTING block");
         rc = cur.fetch(row);
+        if (rc == -1) failureBox(ctx, "Error in  Fetching block");
     }
-    cur.close();
+    if (cur.isOpen()) (void)cur.close();  // open, so the close cannot fail
     if (t.commit() != 0) failureBox(ctx, "Error in  INSERTING block");
     for (const auto& p : totalPasses(level)) runPass(ctx, p, {year, year, state, level});
     // The state's cycles of the year: the last class of the primary and of the upper primary

@@ -59,7 +59,7 @@ bool runPass(rt::Context& ctx, const Pass& p, const PassArgs& a) {
     db::Values row;
     int rc = cur.fetch(row);
     if (rc != 0 && rc != 100) {
-        cur.close();
+        (void)cur.close();  // after the failure that is reported
         return fail(p.fetching);
     }
     // No row: no unit has anything to count, the rows keep what they hold.
@@ -76,8 +76,7 @@ bool runPass(rt::Context& ctx, const Pass& p, const PassArgs& a) {
         }
         rc = cur.fetch(row);
     }
-    cur.close();
-    if (rc != 100) return fail(p.fetching);
+    if (cur.close() != 0 || rc != 100) return fail(p.fetching);
     if (t.commit() != 0) return fail(p.update);
     return ok;
 }

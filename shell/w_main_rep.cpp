@@ -162,14 +162,14 @@ void w_main_rep::toiletRepair() {
                       {db::Value(v[1]), db::Value(v[3]), db::Value(v[5]), db::Value(sch)}) != 0) {
             report("Error in Update");
             t.rollback();
-            cur.close();
+            (void)cur.close();  // after the failure that is reported
             return;
         }
         rc = fetch();
         if (rc == -1) report("Error in Fetch inside");
     }
     if (t.commit() != 0) report("Error in Commit");
-    cur.close();
+    if (cur.isOpen()) (void)cur.close();  // open, so the close cannot fail
     c.ui.messageBox("over", "over");
 }
 

@@ -84,8 +84,7 @@ int f_update_enrbymedinstr(rt::Context& ctx, const std::string& tyear) {
         if (tr.execute(insert, {schcd, tyear, *slots[pos - 1], schcd, tyear}) != 0)
             return fail("Update EnrMedInstr - Seq " + std::to_string(pos));
     }
-    sch_enr.close();
-    if (rc != 100) return fail("Single Medium School");
+    if (sch_enr.close() != 0 || rc != 100) return fail("Single Medium School");
     if (tr.commit() != 0) return fail("Single Medium School");
     return 0;
 }

@@ -135,8 +135,8 @@ int f_populate_repeaters(rt::Context& ctx, const std::string& tyear, const std::
         std::string d;
         int rc;
         while ((rc = cur.fetch({&d})) == 0) districts.push_back(d);
-        ok = rc == 100;
-        cur.close();
+        // Closed after the last row only: a fetch that failed keeps its message for the box below.
+        ok = rc == 100 && cur.close() == 0;
     }
     for (size_t i = 0; ok && i < districts.size(); ++i) {
         const std::string& tdstcd = districts[i];

@@ -486,10 +486,15 @@ int Cursor::fetch(Values& row) {
 }
 
 int Cursor::close() {
+    if (!tran_) return -1;
+    if (!open_) {
+        tran_->setError("Cursor is not open", 0);
+        return -1;
+    }
     open_ = false;
     rows_ = {};
     next_ = 0;
-    if (tran_) tran_->setOk();
+    tran_->setOk();
     return 0;
 }
 

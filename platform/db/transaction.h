@@ -49,7 +49,8 @@ public:
     [[nodiscard]] int open(const Values& binds = {});
     [[nodiscard]] int fetch(const Targets& targets);  // 0 row delivered, 100 past the end, -1 error
     [[nodiscard]] int fetch(Values& row);             // the whole row
-    int close();
+    // 0, or -1 with SQLErrText when the cursor is not open (never opened, or closed already).
+    [[nodiscard]] int close();
     bool isOpen() const { return open_; }
 
 private:

@@ -7,7 +7,7 @@
 //
 //   SafeFile out(path);
 //   if (std::string e = out.open(); !e.empty()) return e;
-//   out.write(...);                  // buffered; a failure is kept for commit()
+//   if (!out.write(...)) return out.commit();   // buffered; commit() reports the failure
 //   return out.commit();             // "" or the problem
 #include <string>
 #include <string_view>
@@ -23,8 +23,8 @@ public:
 
     // Creates the temporary file; "" or the problem ("cannot write PATH: reason").
     [[nodiscard]] std::string open();
-    // Appends bytes; false once a write has failed.
-    bool write(std::string_view bytes);
+    // Appends bytes; false once a write has failed (the problem is kept for commit()).
+    [[nodiscard]] bool write(std::string_view bytes);
     // The file the bytes go to, for a library that writes a file by name itself (open() first).
     const std::string& workPath() const { return work_; }
     // The descriptor of workPath(), for a writer that takes one; it stays SafeFile's to close.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
@@ -24,9 +25,14 @@ std::vector<std::string> headersOf(const DataStore& s) {
     return h;
 }
 
+// Hands each row to f in turn; an f that returns a bool stops the rows with false (a write that
+// failed: the writer stops and the save's commit reports the problem).
 template <typename F>
 void eachRow(const DataStore& s, F f) {
-    for (long long r = 1; r <= s.rowCount(); ++r) f(s.row(r).values);
+    for (long long r = 1; r <= s.rowCount(); ++r) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>) f(s.row(r).values);
+        else if (!f(s.row(r).values)) return;
+    }
 }
 
 std::string csvField(const db::Value& v) {
@@ -87,13 +93,13 @@ std::string writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile&
         const auto h = headersOf(s);
         for (size_t i = 0; i < h.size(); ++i) line += (i ? sep : "") + field(db::Value(h[i]));
         line += "\r\n";
-        out.write(line);
+        if (!out.write(line)) return {};
     }
     eachRow(s, [&](const db::Values& r) {
         line.clear();
         for (size_t i = 0; i < r.size(); ++i) line += (i ? sep : "") + field(r[i]);
         line += "\r\n";
-        out.write(line);
+        return out.write(line);
     });
     return {};
 }
@@ -106,14 +112,14 @@ std::string writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
                     "</title></head><body>\n<table border=\"1\">\n<tr>";
     for (const auto& h : headersOf(s)) o += "<th>" + html(h) + "</th>";
     o += "</tr>\n";
-    out.write(o);
+    if (!out.write(o)) return {};
     eachRow(s, [&](const db::Values& r) {
         o = "<tr>";
         for (const auto& v : r) o += std::string(v.isNumber() ? "<td align=\"right\">" : "<td>") + html(v.toString()) + "</td>";
         o += "</tr>\n";
-        out.write(o);
+        return out.write(o);
     });
-    out.write("</table>\n</body></html>\n");
+    (void)out.write("</table>\n</body></html>\n");  // a failure is the commit's to report
     return {};
 }
 
@@ -128,7 +134,7 @@ std::string writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
         o = head;
         for (size_t i = 0; i < r.size(); ++i) o += (i ? ", " : "") + sqlLiteral(r[i]);
         o += ");\r\n";
-        out.write(o);
+        return out.write(o);
     });
     return {};
 }
@@ -148,14 +154,14 @@ std::string writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
         ++y;
         for (size_t i = 0; i < h.size(); ++i) cell(static_cast<int>(i) + 1, db::Value(h[i]));
     }
-    out.write(o);
+    if (!out.write(o)) return {};
     eachRow(s, [&](const db::Values& r) {
         ++y;
         o.clear();
         for (size_t i = 0; i < r.size(); ++i) cell(static_cast<int>(i) + 1, r[i]);
-        out.write(o);
+        return out.write(o);
     });
-    out.write("E\r\n");
+    (void)out.write("E\r\n");  // a failure is the commit's to report
     return {};
 }
 
@@ -169,16 +175,16 @@ std::string writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
     o += "VECTORS\r\n0," + std::to_string(s.layout()->columns.size()) + "\r\n\"\"\r\n";
     o += "TUPLES\r\n0," + std::to_string(s.rowCount()) + "\r\n\"\"\r\n";
     o += "DATA\r\n0,0\r\n\"\"\r\n";
-    out.write(o);
+    if (!out.write(o)) return {};
     eachRow(s, [&](const db::Values& r) {
         o = "-1,0\r\nBOT\r\n";
         for (const auto& v : r) {
             if (v.isNumber()) o += "0," + v.toString() + "\r\nV\r\n";
             else o += "1,0\r\n" + quoted(v.toString()) + "\r\n";
         }
-        out.write(o);
+        return out.write(o);
     });
-    out.write("-1,0\r\nEOD\r\n");
+    (void)out.write("-1,0\r\nEOD\r\n");  // a failure is the commit's to report
     return {};
 }
 
@@ -257,7 +263,7 @@ std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
         d[17] = static_cast<char>(fields[i].dec);
     }
     o[headerLen - 1] = 0x0D;
-    out.write(o);
+    if (!out.write(o)) return {};
     eachRow(s, [&](const db::Values& r) {
         o = " ";
         for (size_t i = 0; i < nf; ++i) {
@@ -276,9 +282,9 @@ std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
             if (f.type == 'N') o += std::string(static_cast<size_t>(f.len) - t.size(), ' ') + t;
             else o += t + std::string(static_cast<size_t>(f.len) - t.size(), ' ');
         }
-        out.write(o);
+        return out.write(o);
     });
-    out.write("\x1A");
+    (void)out.write("\x1A");  // a failure is the commit's to report
     return {};
 }
 
@@ -306,7 +312,6 @@ std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
     }
     if (ws)
         eachRow(s, [&](const db::Values& r) {
-            if (failed != LXW_NO_ERROR) return;
             for (size_t i = 0; i < r.size(); ++i) {
                 const auto c = static_cast<lxw_col_t>(i);
                 if (r[i].isNull()) continue;
@@ -314,6 +319,7 @@ std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
                 else check(worksheet_write_string(ws, row, c, r[i].toString().c_str(), nullptr));
             }
             ++row;
+            return failed == LXW_NO_ERROR;
         });
     const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happened
     if (failed != LXW_NO_ERROR) return "row " + std::to_string(row + 1) + ": " + lxw_strerror(failed);
@@ -540,13 +546,13 @@ std::string writeReport(const DataStore& store, const Exporter&, SafeFile& out) 
     }
     const size_t nc = l->columns.size();
     o += "\nrows " + std::to_string(store.rowCount()) + ";" + std::to_string(nc) + ";";
-    out.write(o);
+    if (!out.write(o)) return {};
     eachRow(store, [&](const db::Values& r) {
         o = "\n";
         for (const auto& v : r) putValue(o, v);
-        out.write(o);
+        return out.write(o);
     });
-    out.write("\nend\n");
+    (void)out.write("\nend\n");  // a failure is the commit's to report
     return {};
 }
 

@@ -108,9 +108,13 @@ const Case kCases[] = {
          EXPECT_EQ(k, 2);
          EXPECT_EQ(c.close(), 0);
          EXPECT_EQ(c.fetch({&k, &s}), -1) << "fetch from a closed cursor";
+         EXPECT_EQ(c.close(), -1) << "a cursor closed twice";
+         EXPECT_EQ(e.t.SQLCode, -1);
          auto bad = e.t.declare("SELECT nothing FROM nowhere");
          EXPECT_EQ(bad.open(), -1);
          EXPECT_FALSE(bad.isOpen());
+         EXPECT_EQ(bad.close(), -1) << "a cursor that did not open";
+         EXPECT_EQ(e.t.SQLErrText, "Cursor is not open");
      }},
     {"ExecuteImmediateOfBuiltStatement",
      [](Env& e) {
