@@ -3,9 +3,9 @@
 // card), each measured and page-broken (ReportDocument), then written to PDF. Layouts and rows
 // are made here; no database.
 //
-//   build/bench/bench_render [rows] [cards] [census]     (62000 rows: about 3,000 pages)
+//   build/bench/bench_render [rows] [cards] [census [year]]     (62000 rows: about 3,000 pages)
 // With a census database (made by `tavo demo-db`), also a district report retrieved from it and
-// paginated: dw_rep_enrbycaste_dst for 2012-13.
+// paginated: dw_rep_enrbycaste_dst for the year (2012-13 unless given).
 // Prints each report's times (wall clock and CPU) and, at the end, the peak memory of the run.
 #include <QApplication>
 #include <sys/resource.h>
@@ -179,12 +179,13 @@ int main(int argc, char** argv) {
         if (!dst.setDataObject("dw_rep_enrbycaste_dst")) return 1;
         dst.setTransObject(&tr);
         const auto t0 = std::chrono::steady_clock::now();
-        const long long n = dst.retrieve({layout::ArgValue("2012-13"), layout::ArgValue(db::Value()),
+        const std::string year = argc > 4 ? argv[4] : "2012-13";
+        const long long n = dst.retrieve({layout::ArgValue(year), layout::ArgValue(db::Value()),
                                           layout::ArgValue(db::Value()), layout::ArgValue(db::Value())});
         const double retrieved = since(t0);
         const ui::ReportDocument doc(dst, {100, false});
-        std::printf("district report (enrolment by caste) %lld rows %d pages   retrieve %.3f s   retrieve+paginate %.3f s\n", n,
-                    doc.pageCount(), retrieved, since(t0));
+        std::printf("district report (enrolment by caste, %s) %lld rows %d pages   retrieve %.3f s   retrieve+paginate %.3f s\n",
+                    year.c_str(), n, doc.pageCount(), retrieved, since(t0));
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
