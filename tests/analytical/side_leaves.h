@@ -14,6 +14,7 @@
 #include "analytical/repcards_dispatch.h"
 #include "analytical/tch_dispatch.h"
 #include "platform/runtime/globals.h"
+#include "tests/support/demo_session.h"
 
 namespace tavo::test {
 
@@ -36,14 +37,7 @@ inline rt::ReportSelection base(int category, const std::string& cluster) {
     rt::ReportSelection s;
     s.iirep_cat = category;
     s.isyear = kYear;
-    s.isdistcd = "2301";
-    s.isblk = "230101";
-    s.iscls = cluster;
-    s.iimgt.reset();
-    s.iicat.reset();
-    s.iirur.reset();
-    s.gsmgtlabel = "";
-    s.iimgt_array = {1, 2};
+    test::selectDemoPlaces(s, cluster);
     s.iionlylist = 0;
     s.iientityid = 1;
     return s;

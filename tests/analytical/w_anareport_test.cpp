@@ -23,30 +23,18 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/report_dialogs.h"
-#include "catalogue/setup.h"
-#include "census/demo.h"
-#include "host/libraries.h"
 #include "platform/ui/screenshot.h"
 #include "tests/analytical/save_as_driver.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 
 namespace {
 
-class ReportWindow : public ::testing::TestWithParam<test::Backend> {
+class ReportWindow : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        dbx->connect(tran);
-        census::DemoOptions opt;
-        opt.schools = 120;
-        ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        host::registerWindows();
-        catalogue::runSetup(ctx);
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().withWindows()));
         ASSERT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
         ui.boxes.clear();
         g.iirep_cat = 2;
@@ -54,23 +42,13 @@ protected:
         g.iilevel = 0;
         g.iirep_type = 1;
     }
-    void TearDown() override {
-        for (ui::Window* w : ui::openWindows()) w->close();
-        QApplication::processEvents();
-    }
+    void TearDown() override { closeWindows(); }
     analytical::w_anareport* open(double code) {
         auto* w = dynamic_cast<analytical::w_anareport*>(ui::openWindow(ctx, "w_anareport", ui::Message::ofNumber(code)));
         QApplication::processEvents();  // the posted post-open routine and what it posts
         QApplication::processEvents();
         return w;
     }
-
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
 };
 
 TEST_P(ReportWindow, ShowsTheReportOfItsCodeInPreview) {

@@ -10,12 +10,8 @@
 
 #include "analytical/anareport.h"
 #include "analytical/enr_dispatch.h"
-#include "catalogue/setup.h"
-#include "host/libraries.h"
 #include "platform/ui/render.h"
-#include "tests/analytical/demo_census.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 namespace enr = analytical::enr;
@@ -40,15 +36,10 @@ public:
 const char* const kYear = "2011-12";
 const char* const kLastYear = "2012-13";
 
-class Inventory : public ::testing::TestWithParam<test::Backend> {
+class Inventory : public test::DemoSessionTest<LeafAnswers> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2010-11", kYear}));
-        dbx->connect(tran);
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        catalogue::runSetup(ctx);
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(300).compiled({"2010-11", kYear})));
         ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
@@ -58,15 +49,7 @@ protected:
         // The common-school retention follows the cohort from four years before: for the year
         // tested that is before the demo's first year, so those leaves read the demo's last year.
         g.isyear = l.code == 31 && l.answer == enr::Tri::Yes ? kLastYear : kYear;
-        g.isdistcd = "2301";
-        g.isblk = "230101";
-        g.iscls = cluster;
-        g.iimgt.reset();
-        g.iicat.reset();
-        g.iirur.reset();
-
-        g.gsmgtlabel = "";
-        g.iimgt_array = {1, 2};
+        test::selectDemoPlaces(g, cluster);
         g.iilevel = l.level == enr::Level::L1 ? 1 : l.level == enr::Level::L2 || l.level == enr::Level::Not0 ? 2
                     : l.level == enr::Level::L3                                                               ? 3
                                                                                                               : 0;
@@ -79,12 +62,6 @@ protected:
         ui.answer = l.answer == enr::Tri::No ? 2 : 1;
     }
 
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    LeafAnswers ui;
-    rt::Context ctx{registry, g, tran, ui};
     std::string cluster;
 };
 

@@ -12,41 +12,25 @@
 
 #include "analytical/w_anareport.h"
 #include "analytical/w_report_opt_preview.h"
-#include "catalogue/setup.h"
-#include "census/demo.h"
-#include "host/libraries.h"
 #include "host/menus.h"
 #include "host/startup.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screenshot.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 
 namespace {
 
-class OptWindow : public ::testing::TestWithParam<test::Backend> {
+class OptWindow : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        dbx->connect(tran);
-        census::DemoOptions opt;
-        opt.schools = 120;
-        ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        host::registerWindows();
-        catalogue::runSetup(ctx);
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().withWindows()));
         ui.boxes.clear();
         g.sdatemodified = "26.01.2013";
         ui::setModalDriver([](ui::Window&) {});  // the dialog stays open for the test
     }
-    void TearDown() override {
-        for (ui::Window* w : ui::openWindows()) w->close();
-        QApplication::processEvents();
-        ui::setModalDriver({});
-    }
+    void TearDown() override { closeWindows(); }
     // Picks a list item as the user does.
     static void pick(ui::Window& w, const char* list, const QString& itemStart) {
         auto* box = w.control<QComboBox>(list);
@@ -59,13 +43,6 @@ protected:
         box->setCurrentIndex(at);
         emit box->activated(at);
     }
-
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
 };
 
 TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {

@@ -14,16 +14,12 @@
 
 #include "analytical/w_anareport.h"
 #include "analytical/w_report_opt_preview.h"
-#include "census/demo.h"
-#include "host/libraries.h"
 #include "platform/layout/saveas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/report_dialogs.h"
 #include "platform/ui/screenshot.h"
-#include "tests/support/run_tavo.h"
 #include "tests/analytical/save_as_driver.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 
@@ -31,32 +27,17 @@ namespace {
 
 constexpr long long kCode = 1;  // a school report of the catalogue's category 1
 
-class ReportRoad : public ::testing::TestWithParam<test::Backend> {
+class ReportRoad : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        {
-            db::Transaction t;
-            dbx->connect(t);
-            census::DemoOptions opt;
-            opt.schools = 300;
-            ASSERT_EQ(census::generateDemo(t, opt), 0) << t.SQLErrText;
-        }
-        const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", "2012-13", "--all", "--tick",
-                                      "school", "--yes"});
-        ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
-        dbx->connect(tran);
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        host::registerWindows();
+        ASSERT_NO_FATAL_FAILURE(
+            startDemo(test::DemoCensus().of(300).compiled({"2012-13"}, "school").withWindows().withoutCatalogue()));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
         ui::setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
         if (const char* d = std::getenv("TAVO_SCREENSHOTS"); d && GetParam() == test::Backend::SQLite) shots = d;
     }
     void TearDown() override {
-        for (ui::Window* w : ui::openWindows()) w->close();
-        QApplication::processEvents();
-        ui::setModalDriver({});
+        closeWindows();
         ui::setPrinterSetup({});
         ui::setReportDialogDriver({});
         ::unsetenv("TAVO_OUTPUT_DIR");
@@ -78,12 +59,6 @@ protected:
         if (!shots.empty()) ui::saveScreenshot(w, QString::fromStdString(shots + "/" + name));
     }
 
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
     test::TempDir out;
     std::string shots;
 };

@@ -14,13 +14,8 @@
 
 #include "analytical/anareport.h"
 #include "analytical/sch_dispatch.h"
-#include "catalogue/setup.h"
-#include "census/demo.h"
-#include "host/libraries.h"
 #include "platform/ui/render.h"
-#include "tests/support/run_tavo.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 namespace sch = analytical::sch;
@@ -45,34 +40,13 @@ public:
 // as skipped.
 const std::map<std::string, std::string> kLayoutFaults = {};
 
-class SchInventory : public ::testing::TestWithParam<test::Backend> {
+class SchInventory : public test::DemoSessionTest<LeafAnswers> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        {
-            db::Transaction t;
-            dbx->connect(t);
-            census::DemoOptions opt;
-            opt.schools = 200;
-            ASSERT_EQ(census::generateDemo(t, opt), 0) << t.SQLErrText;
-        }
         // The years of the leaves' year bands, compiled as a user compiles them.
-        for (const char* year : {"2008-09", "2010-11", "2012-13"}) {
-            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", year, "--all", "--tick",
-                                          "school,grading,enrolment,teacher", "--yes"});
-            ASSERT_NE(r.output.find("Compile"), std::string::npos) << r.output;
-        }
-        dbx->connect(tran);
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        catalogue::runSetup(ctx);
-        std::optional<std::string> cls;
-        ASSERT_EQ(tran.selectInto("SELECT MIN(CluCd) FROM KARVO_Cluster WHERE SUBSTR(CluCd, 1, 6) = '230101'", {},
-                                  {&cls}),
-                  0)
-            << tran.SQLErrText;
-        cluster = cls.value_or("");
-        ASSERT_FALSE(cluster.empty());
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(200).compiled(
+            {"2008-09", "2010-11", "2012-13"}, "school,grading,enrolment,teacher")));
+        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
     void select(const sch::Leaf& l) {
@@ -82,28 +56,16 @@ protected:
         g.iirep_type = l.type;
         g.isyear = l.year;
         g.iiwith = l.withValue;
-        g.isdistcd = l.allDistricts ? std::nullopt : std::optional<std::string>("2301");
-        g.isblk = "230101";
-        g.iscls = cluster;
-        g.iimgt.reset();
-        g.iicat.reset();
-        g.iirur.reset();
+        test::selectDemoPlaces(g, cluster);
+        if (l.allDistricts) g.isdistcd.reset();
         g.gitchsubject = 1;
         g.iionlylist = 0;
-        g.gsmgtlabel = "";
-        g.iimgt_array = {1, 2};
         g.ggroupmgt = l.v == analytical::frame::Variant::Group;
         g.gtimeseries = l.v == analytical::frame::Variant::TimeSeries;
         ui.answers = l.answerSequence;
         ui.next = 0;
     }
 
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    LeafAnswers ui;
-    rt::Context ctx{registry, g, tran, ui};
     std::string cluster;
 };
 

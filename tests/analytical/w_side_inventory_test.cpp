@@ -11,13 +11,9 @@
 #include <map>
 
 #include "analytical/anareport.h"
-#include "catalogue/setup.h"
-#include "host/libraries.h"
 #include "platform/ui/render.h"
-#include "tests/analytical/demo_census.h"
 #include "tests/analytical/side_leaves.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 namespace an = analytical;
@@ -38,29 +34,20 @@ public:
 using test::side::Leaf;
 using test::side::kYear;
 
-class SideInventory : public ::testing::TestWithParam<test::Backend> {
+class SideInventory : public test::DemoSessionTest<Answers> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
+        makeDb();
         ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2011-12", kYear}));
         // the report cards' table
         for (const char* f : {"brc", "drc"}) {
             const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", kYear, "--family", f, "--yes"});
             ASSERT_NE(r.output.find("is Completed"), std::string::npos) << r.output;
         }
-        dbx->connect(tran);
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        catalogue::runSetup(ctx);
+        openSession(test::DemoCensus());
         ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    Answers ui;
-    rt::Context ctx{registry, g, tran, ui};
     std::string cluster;
 };
 

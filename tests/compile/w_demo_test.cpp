@@ -7,40 +7,29 @@
 #include <QCoreApplication>
 
 #include "catalogue/setup.h"
-#include "census/demo.h"
 #include "compile/w_compile.h"
-#include "host/libraries.h"
 #include "platform/db/schema.h"
 #include "platform/ui/host_services.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 
 using namespace tavo;
 
 namespace {
 
-class WindowOnDemo : public ::testing::TestWithParam<test::Backend> {
+class WindowOnDemo : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
-        test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        dbx->connect(tran);
-        census::DemoOptions opt;
-        opt.schools = 120;
-        ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        host::registerWindows();
-        ctx = std::make_unique<rt::Context>(rt::Context{registry, g, tran, ui});
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().withWindows().withoutCatalogue()));
         g.cnt_string = dbx->connectString();
         g.modname = "TAVO";
-        catalogue::runSetup(*ctx);
+        catalogue::runSetup(ctx);
         ASSERT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
         ui::setModalDriver([](ui::Window&) {});
     }
     void TearDown() override { w.reset(); }
 
     compile::w_compile& open() {
-        w.reset(dynamic_cast<compile::w_compile*>(ui::openWindow(*ctx, "w_compile")));
+        w.reset(dynamic_cast<compile::w_compile*>(ui::openWindow(ctx, "w_compile")));
         QCoreApplication::processEvents();  // the posted ue_postopen
         return *w;
     }
@@ -51,12 +40,6 @@ protected:
         return n.value_or(-1);
     }
 
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    std::unique_ptr<rt::Context> ctx;
     std::unique_ptr<compile::w_compile> w;
 };
 

@@ -32,11 +32,9 @@
 #include "host/generated_layouts.h"
 #include "host/libraries.h"
 #include "platform/ui/render.h"
-#include "tests/analytical/demo_census.h"
 #include "tests/analytical/side_leaves.h"
 #include "tests/golden/page_check.h"
-#include "tests/support/testdb.h"
-#include "tests/ui/qt_app.h"
+#include "tests/support/demo_session.h"
 #include "tavo_source_dir.h"
 
 using namespace tavo;
