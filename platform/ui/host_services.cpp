@@ -31,11 +31,24 @@ std::string mapOutputPath(const std::string& path) {
     const auto sep = path.find_last_of("\\/");
     const std::string base = safeFileName(sep == std::string::npos ? path : path.substr(sep + 1));
     const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+    const std::string out = outputDir();
     if (sep != std::string::npos && !drive) {
-        const QString dir = QString::fromStdString(path.substr(0, sep));
-        if (!dir.isEmpty() && QDir(dir).exists()) return QDir(dir).filePath(QString::fromStdString(base)).toStdString();
+        QString dir = QString::fromStdString(path.substr(0, sep));
+        if (!dir.isEmpty()) {
+            dir.replace('\\', '/');
+            if (QDir::isAbsolutePath(dir)) {
+                if (QDir(dir).exists()) return QDir(dir).filePath(QString::fromStdString(base)).toStdString();
+            } else {
+                // A relative folder is taken inside the output folder, never from wherever the
+                // program was started, and only while it stays inside: "../../etc/x" is "x" there.
+                const QString root = QFileInfo(QString::fromStdString(out)).canonicalFilePath();
+                const QString real = QFileInfo(QString::fromStdString(out) + "/" + dir).canonicalFilePath();
+                if (!root.isEmpty() && !real.isEmpty() && QFileInfo(real).isDir() && real.startsWith(root + "/"))
+                    return out + "/" + QDir(root).relativeFilePath(real).toStdString() + "/" + base;
+            }
+        }
     }
-    return outputDir() + "/" + base;
+    return out + "/" + base;
 }
 
 namespace {

@@ -19,7 +19,9 @@ std::string outputDir();
 // no leading dot; "report" when nothing is left.
 std::string safeFileName(const std::string& name);
 // Where a path of the old program lands: a drive path ("C:\dir\name") or a bare name goes into
-// outputDir() under its cleaned base name; "DIR\name" or "DIR/name" with an existing DIR goes there.
+// outputDir() under its cleaned base name; "DIR\name" or "DIR/name" with an existing absolute DIR
+// goes there; a relative DIR is a folder of outputDir() and is kept only when it exists there and
+// stays inside it (else the name goes into outputDir() itself).
 std::string mapOutputPath(const std::string& path);
 
 // ---- f_saveas ----

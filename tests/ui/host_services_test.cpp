@@ -46,6 +46,24 @@ TEST_F(HostServices, FileNamesAreCleanedAndOldPathsMapIntoTheOutputFolder) {
     EXPECT_EQ(ui::mapOutputPath("/no/such/dir/rep3.psr"), out.file("rep3.psr"));
 }
 
+TEST_F(HostServices, RelativeFoldersAreTakenInsideTheOutputFolderOnly) {
+    // Started two levels below a folder that holds "etc": from there "../../etc" exists.
+    test::TempDir top;
+    ASSERT_TRUE(QDir(QString::fromStdString(top.path())).mkpath("a/b"));
+    ASSERT_TRUE(QDir(QString::fromStdString(top.path())).mkpath("etc"));
+    ASSERT_TRUE(QDir(QString::fromStdString(out.path())).mkpath("sub/deeper"));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(top.file("a/b"))));
+    const std::pair<std::string, std::string> cases[] = {
+        {"../../etc/passwd", "passwd"},          {"..\\..\\etc\\passwd", "passwd"},
+        {"sub/rep.psr", "sub/rep.psr"},          {"sub\\deeper\\r 1.psr", "sub/deeper/r 1.psr"},
+        {"sub/../../etc/x.psr", "x.psr"},        {"sub/deeper/../../../x.psr", "x.psr"},
+        {"sub/deeper/../r.psr", "sub/r.psr"},    {"nosuch/r.psr", "r.psr"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(ui::mapOutputPath(in), out.file(want)) << in;
+    QDir::setCurrent(started);
+}
+
 TEST_F(HostServices, SaveAsWritesTheReportFileInBothModes) {
     EXPECT_EQ(ui::f_saveas(svc, "C:\\x\\r1.psr", store, 1), 1);
     layout::DataStore back;
