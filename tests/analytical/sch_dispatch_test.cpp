@@ -319,7 +319,9 @@ TEST_F(SchDispatch, RoutingByCategory) {
         EXPECT_TRUE(run(7));
         EXPECT_EQ(called, std::vector<std::string>{c.call});
         EXPECT_EQ(!dw.texts.empty(), c.tail) << c.call;
-        if (c.tail) EXPECT_EQ(dw.texts.back(), "t_tableno=Table No.: Sch-" + std::to_string(c.cat) + "-7");
+        if (c.tail) {
+            EXPECT_EQ(dw.texts.back(), "t_tableno=Table No.: Sch-" + std::to_string(c.cat) + "-7");
+        }
     }
     analytical::AnaReport bare(ctx, dw, host);
     g.iirep_cat = 0;

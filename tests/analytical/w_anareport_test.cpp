@@ -181,8 +181,11 @@ TEST_P(DrivenWindow, DrillsDownGoesBackAndTogglesTheGraph) {
     ASSERT_GT(blocks, 0);
     EXPECT_EQ(static_cast<long long>(items().size()), blocks + 1);
     EXPECT_EQ(w->core().rows, blocks);
-    for (const std::string& it : items())
-        if (it != " Select Block") EXPECT_EQ(it.substr(it.size() - 6, 4), dcode) << it;
+    for (const std::string& it : items()) {
+        if (it != " Select Block") {
+            EXPECT_EQ(it.substr(it.size() - 6, 4), dcode) << it;
+        }
+    }
 
     // Down to a block: the cluster layout of that block.
     const std::string block = items()[1];
