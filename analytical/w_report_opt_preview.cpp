@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "analytical/w_anareport.h"
+#include "analytical/w_header_picture.h"
 #include "platform/ui/controls.h"
 
 namespace tavo::analytical {
@@ -242,6 +243,7 @@ w_report_opt_preview::w_report_opt_preview(rt::Context& c)
     onClicked(cb_show, [this] { model_->cb_show_clicked(); sync(); });
     onClicked(cb_showlist, [this] { model_->cb_showlist_clicked(); sync(); });
     onClicked(cb_2, [this] { model_->cb_2_clicked(); });
+    onClicked(cb_1, [this, p_1] { insertHeaderPicture(*this, p_1); });
     onClicked(cb_close, [this] { model_->cb_close_clicked(); });
     onClicked(cb_mgtgroup_, [this] { model_->cb_mgtgroup_clicked(); sync(); });
     onClicked(cb_catgroup_, [this] { model_->cb_catgroup_clicked(); sync(); });

@@ -6,11 +6,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdlib>
 
 #include "analytical/w_anareport.h"
+#include "analytical/w_header_picture.h"
 #include "analytical/w_report_opt_preview.h"
 #include "host/menus.h"
 #include "host/startup.h"
@@ -108,6 +112,42 @@ TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
         ui::saveScreenshot(w, QString(dir) + "/w_report_opt_preview_block.png");
     w->control<QPushButton>("cb_close")->click();
     EXPECT_FALSE(ui::isOpen("w_report_opt_preview"));
+}
+
+// The hidden Insert Picture button runs the picture handler: the chosen bitmap shown in p_1 and
+// stored as the preview picture.
+TEST_P(OptWindow, InsertPictureButtonShowsAndStoresTheChosenBitmap) {
+    const char* type = GetParam() == test::Backend::PostgreSQL ? "BYTEA" : "BLOB";
+    ASSERT_EQ(tran.execute(std::string("CREATE TABLE B_Report_Preview (Win_Name VARCHAR(30), screen ") + type + ")"), 0);
+    ASSERT_EQ(tran.execute("INSERT INTO B_Report_Preview (Win_Name) VALUES ('DistList')"), 0);
+    ASSERT_EQ(tran.commit(), 0);
+    test::TempDir dir;
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const std::string bmp = dir.file("logo.bmp");
+    ASSERT_TRUE(img.save(QString::fromStdString(bmp), "BMP"));
+
+    ui::openWindow(ctx, "w_report_opt_preview");
+    auto* w = ui::findWindow<analytical::w_report_opt_preview>("w_report_opt_preview");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    auto* cb_1 = w->control<QPushButton>("cb_1");
+    auto* p_1 = w->control<QLabel>("p_1");
+    ASSERT_NE(cb_1, nullptr);
+    ASSERT_NE(p_1, nullptr);
+    EXPECT_TRUE(cb_1->isHidden());
+    EXPECT_TRUE(p_1->pixmap().isNull());
+    cb_1->setEnabled(true);  // no script of the dialog enables it; a click reaches its handler all the same
+    analytical::setPictureFileDialog([&] { return bmp; });
+    cb_1->click();
+    analytical::setPictureFileDialog({});
+    EXPECT_FALSE(p_1->isHidden());
+    EXPECT_EQ(p_1->pixmap().size(), QSize(8, 6));
+    db::Value stored;
+    ASSERT_EQ(tran.selectInto("SELECT screen FROM B_Report_Preview", {}, {&stored}), 0);
+    EXPECT_EQ(stored.toString().substr(0, 2), "BM");
+    EXPECT_EQ(stored.toString().size(), static_cast<size_t>(QFileInfo(QString::fromStdString(bmp)).size()));
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OptWindow, ::testing::ValuesIn(test::backends()),
