@@ -70,7 +70,7 @@ public:
     void setFocus() override { w_.setFocus(); }
     void maximize() override {
         AnaWindowHost::maximize();
-        w_.showMaximized();
+        ui::showMaximized(&w_);
     }
     // The window closes once the running event has ended.
     void close() override {

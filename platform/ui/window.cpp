@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,8 +12,15 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#if defined(TAVO_HAVE_XCB) && QT_CONFIG(xcb)
+#define TAVO_ASK_X11 1
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
 #include <algorithm>
 #include <map>
 
@@ -293,6 +302,45 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
         return guard.data();
     }
     return w;
+}
+
+bool windowManagerRunning() {
+#ifdef TAVO_ASK_X11
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return true;
+    // A window manager that follows the desktop conventions names its check window on the root
+    // window (_NET_SUPPORTING_WM_CHECK); without one the atom is unknown or the property unset.
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(atom);
+    if (check == XCB_ATOM_NONE) return false;
+    bool running = false;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem && !running; xcb_screen_next(&it)) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, it.data->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        running = p && xcb_get_property_value_length(p) >= 4;
+        std::free(p);
+    }
+    return running;
+#else
+    return true;
+#endif
+}
+
+void showMaximized(QWidget* w) {
+    if (!w) return;
+    if (w->isWindow() && !windowManagerRunning()) {
+        QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            w->setGeometry(screen->availableGeometry());
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+            w->show();
+            return;
+        }
+    }
+    w->showMaximized();
 }
 
 }  // namespace tavo::ui

@@ -144,6 +144,13 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
 // The value the last response window closed with.
 const Message& lastReturn();
 
+// Shows a window maximized. Maximizing is the window manager's work: on an X display without one
+// (a bare X server) a top-level window would keep its own size, so there it takes the available
+// geometry of its screen itself.
+void showMaximized(QWidget* w);
+// Whether a window manager runs on the display (always true off X11).
+bool windowManagerRunning();
+
 // The global window reference: the open window of that name (nullptr when it is not open).
 Window* findWindow(const std::string& name);
 template <typename T>

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
 #include "platform/ui/window.h"
 #include "tests/ui/qt_app.h"
@@ -148,6 +152,34 @@ TEST_F(WindowTest, EnterInAFieldPressesTheDefaultButton) {
     ok->setEnabled(false);
     enter();
     EXPECT_EQ(pressed, 1);  // a disabled default button is not pressed
+}
+
+// A maximized window takes its screen's available geometry and is painted there, whether a window
+// manager does the maximizing or, on a bare X server, the window itself (run this test under
+// `Xvfb :9` with DISPLAY=:9 QT_QPA_PLATFORM=xcb and no window manager to see that case).
+TEST_F(WindowTest, MaximizedWindowFillsTheAvailableScreenAndIsPainted) {
+    auto* w = dynamic_cast<w_probe*>(ui::openWindow(ctx, "w_probe"));
+    ASSERT_NE(w, nullptr);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(255, 0, 255));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    w->resize(300, 200);
+    ui::showMaximized(w);
+    const QRect avail = w->screen()->availableGeometry();
+    QElapsedTimer waited;
+    waited.start();
+    while ((w->frameGeometry().size() != avail.size() || !w->windowHandle() || !w->windowHandle()->isExposed()) &&
+           waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(w->frameGeometry().size(), avail.size());
+    EXPECT_TRUE(w->isMaximized());
+    // What the display holds, not what the widget would draw: the far corner is the window's colour.
+    QApplication::processEvents();
+    const QImage shot = w->screen()->grabWindow(w->winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), w->size() * shot.devicePixelRatio());
+    EXPECT_EQ(shot.pixelColor(shot.width() - 4, shot.height() - 4), QColor(255, 0, 255));
 }
 
 #include "window_test.moc"
