@@ -25,8 +25,8 @@ namespace tavo::builders {
 struct CountColumn {
     std::string column;
     std::string categoryTest;
-    std::string test;
-    std::string updateTitle;
+    std::string test = {};
+    std::string updateTitle = {};
     // The value in place of the count: an aggregate over the rows k ("SUM(k.Enr_B)"), or a
     // constant the updates add (empty: the count of the category test or the test).
     std::string measure = {};

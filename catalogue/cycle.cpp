@@ -48,7 +48,7 @@ StoredCycle storedCycle(db::Transaction& tr, const std::string& statcd) {
 
 bool saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c) {
     const db::Values binds{c.prLimit, c.uprLimit, statcd, statcd};
-    for (const std::string sql :
+    for (const std::string& sql :
          {std::string("UPDATE KARVO_Cycle SET PrLimit = ?, UprLimit = ? WHERE COALESCE(?, '') = '' OR StatCd = ?"),
           std::string("UPDATE KARVO_District SET PrLimit = ?, UprLimit = ? WHERE ") + kStateDistricts}) {
         if (tr.execute(sql, binds) != 0 || tr.commit() != 0) {

@@ -85,7 +85,7 @@ std::string yearBefore(const std::string& y) {
     for (size_t i : {0, 1, 2, 3, 5, 6})
         if (y[i] < '0' || y[i] > '9') return {};
     const int a = std::stoi(y.substr(0, 4)) - 1, b = (std::stoi(y.substr(5, 2)) + 99) % 100;
-    char buf[8];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%04d-%02d", a, b);
     return buf;
 }

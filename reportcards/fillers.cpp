@@ -553,12 +553,6 @@ std::vector<Pass> populationPasses() {
     return {p};
 }
 
-std::vector<Pass> concat(std::initializer_list<std::vector<Pass>> parts) {
-    std::vector<Pass> v;
-    for (const auto& p : parts) append(v, p);
-    return v;
-}
-
 const std::map<std::string, std::vector<Pass>>& fillers() {
     static const std::map<std::string, std::vector<Pass>> m = {
         {"f_b_sch", schoolPasses()},

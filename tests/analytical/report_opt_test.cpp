@@ -155,7 +155,9 @@ TEST_P(OptDialog, StartingLevelAndCommonSchoolsFollowTheCensus) {
         ASSERT_NE(at, d->eventLog.end());
         EXPECT_EQ(Log(at + 1, at + 1 + c.afterLevel.size()), c.afterLevel);
         EXPECT_EQ(*(at + 1 + c.afterLevel.size()), "ddlb_entrylevel::selectionchanged");
-        if (!*c.level) EXPECT_EQ(g.iilevel, 6);
+        if (!*c.level) {
+            EXPECT_EQ(g.iilevel, 6);
+        }
     }
 }
 
