@@ -131,8 +131,9 @@ TEST_P(ReportRoad, MenuDialogPreviewDrillXlsxAndPdf) {
     }
     EXPECT_GT(pages, 0);
     EXPECT_EQ(pages, w->dw_1->PageCount());
-    if (!shots.empty())
+    if (!shots.empty()) {
         EXPECT_EQ(std::system(("pdftoppm -png -r 60 -f 1 -l 1 '" + pdf + "' '" + shots + "/road_4_printed'").c_str()), 0);
+    }
     EXPECT_EQ(w->dw_1->dataObject(), blockReport);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }

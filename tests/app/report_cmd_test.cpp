@@ -108,7 +108,7 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
         EXPECT_EQ(bad.output.find("saved"), std::string::npos) << bad.output;
     }
     if (!dbFile.empty()) {  // a file database: never saved over
-        for (const std::vector<std::string> save : {std::vector<std::string>{"--save", dbFile, "--format", "csv"},
+        for (const std::vector<std::string>& save : {std::vector<std::string>{"--save", dbFile, "--format", "csv"},
                                                     {"--save", dir.file("db.pdf")}}) {
             if (save[1] != dbFile) std::filesystem::create_symlink(dbFile, save[1]);
             const test::TavoResult bad = test::runTavo(with(save));

@@ -293,7 +293,7 @@ TEST_P(SyncTeachers, RowsInErrorKeepEveryTeacher) {
 
 TEST_P(SyncTeachers, FailedTeacherPipelineNamesItself) {
     ui::registerPipeDefinition(db::PipeDefinition{"p_karvo_teacher_rte", "SELECT SchCd FROM KARVO_Teacher", {}, "KARVO_Teacher_RTE",
-                                                  {"SCHCD"}, {}, db::PipeType::Insert, 100, 100});
+                                                  {"SCHCD"}, {}, db::PipeType::Insert, 100, 100, {}});
     ui.expect("Error in Pipe Line", 1, "Error : Wrong arguments. Error Object : 'p_karvo_teacher_rte'");
     EXPECT_FALSE(drv->wf_update_keyvar(kYear, "2301"));
     EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected.front());

@@ -242,11 +242,18 @@ TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
         // a group member takes the managements as a list and names them in t_mgt
         const bool group = name.ends_with("_g") || name.ends_with("_g_p");
-        if (group) EXPECT_NE(l.findObject("t_mgt"), nullptr);
-        for (const auto& a : l.arguments)
-            if (a.name == "TMgt") EXPECT_EQ(a.type == ArgType::NumberList, group);
+        if (group) {
+            EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        }
+        for (const auto& a : l.arguments) {
+            if (a.name == "TMgt") {
+                EXPECT_EQ(a.type == ArgType::NumberList, group);
+            }
+        }
         // the host's layouts all carry t_mgt, as the dispatchers write it into any layout
-        if (lib == "host") EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        if (lib == "host") {
+            EXPECT_NE(l.findObject("t_mgt"), nullptr);
+        }
         EXPECT_EQ(l.findObject("t_caste") != nullptr, std::regex_match(name, flow));
     }
 }

@@ -352,7 +352,9 @@ TEST(SaveAsNames, ByPositionNameAndExtension) {
         EXPECT_EQ(static_cast<size_t>(e.type), i + 1) << e.name;
         EXPECT_EQ(exporter(e.twin).twin, e.type) << e.name;
         EXPECT_EQ(withHeaders(e.type, e.headers), e.type) << e.name;
-        if (e.twin != e.type) EXPECT_NE(exporter(e.twin).headers, e.headers) << e.name;
+        if (e.twin != e.type) {
+            EXPECT_NE(exporter(e.twin).headers, e.headers) << e.name;
+        }
         EXPECT_EQ(saveAsFromExtension(std::string("f") + e.extensions.front()).has_value(), true) << e.name;
     }
     EXPECT_EQ(withHeaders(SaveAsType::CSV, true), SaveAsType::CSVHeaders);

@@ -909,7 +909,9 @@ TEST_P(RenderWriter, PagesLookAsQtDrawsThem) {
             }
         EXPECT_GT(ink, 500);
         EXPECT_LT(differ, ink / 200) << "of " << ink << " inked pixels";
-        if (GetParam().sameText) EXPECT_EQ(pageText(pdf, pg), pageText(qt, pg));
+        if (GetParam().sameText) {
+            EXPECT_EQ(pageText(pdf, pg), pageText(qt, pg));
+        }
     }
 }
 
