@@ -376,7 +376,9 @@ TEST(BlockcardGenerator, HeadingsBoxEveryColumnOnce) {
     for (const char* script : {"block_tables.py", "block_shapes.py"})
         for (const auto& name : generatedLayouts(script)) {
             const Layout l = loadLayoutFile(std::string(kFolder) + "/" + name + ".yaml");
-            if (l.tabular()) EXPECT_EQ(test::headingFaults(l), "") << name;
+            if (l.tabular()) {
+                EXPECT_EQ(test::headingFaults(l), "") << name;
+            }
         }
 }
 

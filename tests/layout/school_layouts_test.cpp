@@ -63,7 +63,9 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
             EXPECT_TRUE(l.name.ends_with("_G")) << "a number list without a group";
         }
         groups += list;
-        if (l.tabular()) EXPECT_EQ(test::headingFaults(l), "");
+        if (l.tabular()) {
+            EXPECT_EQ(test::headingFaults(l), "");
+        }
     });
     EXPECT_GT(groups, 1000u);
     // a block-level file of blockcard is found before any family member of its name
