@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
@@ -167,19 +165,8 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
 INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(HostListsGenerator, TheFamiliesFileIsTheGeneratorsOutput) {
-    test::TempDir out;
-    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/host_lists.py " + out.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_TRUE(slurp(out.path() + "/host_lists/lists.families") == slurp(kFamilies))
-        << "layouts/host_lists/lists.families differs from the output of scripts/layouts/host_lists.py";
+    test::expectGeneratorOutput("host_lists.py", "host_lists/lists.families", kFamilies);
 }
 
 // The names read from the table's lines are the table's names; every one loads with its texts

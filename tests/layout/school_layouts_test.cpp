@@ -4,12 +4,9 @@
 // dispatcher passes, and the figures of a few families follow from a small census at each level.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
@@ -32,19 +29,8 @@ namespace {
 const Value null;
 const char* kFamilies = TAVO_SOURCE_DIR "/layouts/host/school.families";
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(SchoolLayouts, TheFamiliesFileIsTheGeneratorsOutput) {
-    test::TempDir out;
-    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/school_layouts.py " + out.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    EXPECT_TRUE(slurp(out.path() + "/school.families") == slurp(kFamilies))
-        << "layouts/host/school.families differs from the output of scripts/layouts/school_layouts.py";
+    test::expectGeneratorOutput("school_layouts.py", "school.families", kFamilies);
 }
 
 // Every generated name loads (the loader checks the column grid), carries the two texts the
