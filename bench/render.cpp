@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
         }
         rt::Registry reg;
         reg.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
+        reg.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/viewmaker", "viewmaker");
         layout::DataStore dst(&reg);
         if (!dst.setDataObject("dw_rep_enrbycaste_dst")) return 1;
         dst.setTransObject(&tr);

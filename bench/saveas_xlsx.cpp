@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         layout::DataStore store;
-        store.setLayout(layout::loadLayoutFile(std::string(TAVO_SOURCE_DIR) +
-                                               "/layouts/viewmaker/dw_rep_rptrbycaste_vs_reason_list.yaml"));
+        store.setLayout(layout::loadLayoutFile(std::string(TAVO_GENERATED_LAYOUTS) +
+                                               "/viewmaker/dw_rep_rptrbycaste_vs_reason_list.yaml"));
         store.setTransObject(&tr);
         const std::string year = census::demoYears().back();
         auto t0 = std::chrono::steady_clock::now();

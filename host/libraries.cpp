@@ -25,14 +25,25 @@ namespace host { void registerHostServices(rt::Registry&); }
 
 namespace tavo::host {
 
-void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
+namespace {
+
+// A library's layout files: the hand-written ones, then the generated ones.
+void addLayoutFolders(rt::Registry& reg, const std::string& layoutRoot, const std::string& generatedRoot,
+                      const std::string& library) {
+    reg.addLayoutFolder(layoutRoot + "/" + library, library);
+    reg.addLayoutFolder(generatedRoot + "/" + library, library);
+}
+
+}  // namespace
+
+void loadLibraries(rt::Registry& reg, const std::string& layoutRoot, const std::string& generatedRoot) {
     // viewdesk
     shell::registerAll(reg);
     catalogue::registerAll(reg);
     analytical::registerAll(reg);
     predesigned::registerAll(reg);
     output::registerAll(reg);
-    reg.addLayoutFolder(layoutRoot + "/viewdesk", "viewdesk");
+    addLayoutFolders(reg, layoutRoot, generatedRoot, "viewdesk");
     // tallysch
     school::registerAll(reg);
     teacher::registerAll(reg);
@@ -40,22 +51,27 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot) {
     enrolment::registerAll(reg);
     // collator
     compile::registerAll(reg);
-    reg.addLayoutFolder(layoutRoot + "/collator", "collator");
+    addLayoutFolders(reg, layoutRoot, generatedRoot, "collator");
     // tallyyear
     school_year::registerAll(reg);
     // blockcard
     reportcards::registerAll(reg);
-    reg.addLayoutFolder(layoutRoot + "/blockcard", "blockcard");
+    addLayoutFolders(reg, layoutRoot, generatedRoot, "blockcard");
     // viewmaker
     views::registerAll(reg);
-    reg.addLayoutFolder(layoutRoot + "/viewmaker", "viewmaker");
+    addLayoutFolders(reg, layoutRoot, generatedRoot, "viewmaker");
     // the host's own functions and layouts
     registerHostServices(reg);
-    reg.addLayoutFolder(layoutRoot + "/host", "host");
+    addLayoutFolders(reg, layoutRoot, generatedRoot, "host");
     // the teacher, master-list, consistency, support and development-index reports (ahead of the
     // school layouts: a lookup of theirs only scans this table's names)
-    addListLayouts(reg, layoutRoot + "/host_lists/lists.families", "host");
-    addLayoutFamilies(reg, layoutRoot + "/host/school.families", "host");
+    addListLayouts(reg, generatedRoot + "/host_lists/lists.families", "host");
+    addLayoutFamilies(reg, generatedRoot + "/host/school.families", "host");
+}
+
+std::string defaultGeneratedLayoutRoot() {
+    if (const char* env = std::getenv("TAVO_GENERATED_LAYOUTS"); env && *env) return env;
+    return TAVO_GENERATED_LAYOUTS;
 }
 
 std::string defaultLayoutRoot() {

@@ -5,10 +5,16 @@
 
 namespace tavo::host {
 
+// The root of the layouts generated at build time (build/layouts, holding <library>/):
+// $TAVO_GENERATED_LAYOUTS, else the build folder's.
+std::string defaultGeneratedLayoutRoot();
+
 // Loads the seven libraries of the system: each registers its global functions and its report
-// layouts by name. `layoutRoot` is the folder that holds layouts/<library>/. Headless: the windows
-// are registered apart (registerWindows).
-void loadLibraries(rt::Registry& reg, const std::string& layoutRoot);
+// layouts by name. `layoutRoot` is the folder that holds the hand-written layouts/<library>/,
+// `generatedRoot` the one that holds the generated ones; a hand-written file comes first.
+// Headless: the windows are registered apart (registerWindows).
+void loadLibraries(rt::Registry& reg, const std::string& layoutRoot,
+                   const std::string& generatedRoot = defaultGeneratedLayoutRoot());
 
 // Registers the windows of the libraries and the host's menus by name (the window layer,
 // w_startup.cpp). The desktop program's start-up (startUp) does both.

@@ -145,7 +145,7 @@ protected:
         host::loadLibraries(registry, host::defaultLayoutRoot());
         catalogue::runSetup(ctx);
         ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
-        school = host::LayoutFamilies::load(TAVO_SOURCE_DIR "/layouts/host/school.families");
+        school = host::LayoutFamilies::load(host::defaultGeneratedLayoutRoot() + "/host/school.families");
     }
 
     // The family a school leaf's layout belongs to.

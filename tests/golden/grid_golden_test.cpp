@@ -1,4 +1,4 @@
-// Every layout file of layouts/ and the layouts built at lookup (of those one member of each kind),
+// Every layout file, hand-written (layouts/) or generated (build/layouts/), and the layouts built at lookup (of those one member of each kind),
 // rendered to PDF on made-up rows wide enough to fill its columns: the words pdftotext finds in
 // each figure stand within the column heading over them, each heading's own words within its
 // box, and no word of any page leaves the paper.
@@ -71,11 +71,12 @@ protected:
 };
 
 TEST_F(GoldenGridLayouts, EveryLayoutFileHeadsItsFiguresAndStaysOnThePage) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
-        if (e.path().extension() != ".yaml") continue;
-        SCOPED_TRACE(e.path().string());
-        check(loadLayoutFile(e.path().string()));
-    }
+    for (const char* root : {TAVO_SOURCE_DIR "/layouts", TAVO_GENERATED_LAYOUTS})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (e.path().extension() != ".yaml") continue;
+            SCOPED_TRACE(e.path().string());
+            check(loadLayoutFile(e.path().string()));
+        }
     EXPECT_GT(layouts, 25);
     EXPECT_GT(headingsChecked, 1000);
 }
@@ -85,7 +86,7 @@ TEST_F(GoldenGridLayouts, EveryLayoutFileHeadsItsFiguresAndStaysOnThePage) {
 // table: the "_G" (a management group), "_Ts" (years as rows), "_Regu" and "_Para" (regular and
 // para teachers) members repeat its headings.
 TEST_F(GoldenGridLayouts, EveryKindOfBuiltLayoutHeadsItsFiguresAndStaysOnThePage) {
-    const auto school = host::LayoutFamilies::load(TAVO_SOURCE_DIR "/layouts/host/school.families");
+    const auto school = host::LayoutFamilies::load(TAVO_GENERATED_LAYOUTS "/host/school.families");
     std::set<std::string> stems, kinds;
     for (const auto& name : reg.layoutNames()) {
         if (reg.findLayout(name)) continue;  // a file

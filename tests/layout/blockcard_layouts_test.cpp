@@ -24,7 +24,7 @@ using namespace tavo::layout;
 namespace {
 
 const Value null;
-const char* kFolder = TAVO_SOURCE_DIR "/layouts/blockcard";
+const char* kFolder = TAVO_GENERATED_LAYOUTS "/blockcard";
 
 // District 2901 Alpha: blocks North (Amber, Birch and the closed Elm), South (Cedar) and Empty
 // (no school); district 2902 Beta: block East (Delta). Each school has a panchayat named after it,
@@ -350,24 +350,6 @@ TEST_P(BlockcardLayouts, RequirementsCountFromFortyPupilsEach) {
         EXPECT_EQ(total(*s, "required"), 16);
         EXPECT_EQ(total(*s, "enrolment"), 1806);
     }
-}
-
-TEST(BlockcardGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
-    test::TempDir out;
-    for (const char* script : {"block_tables.py", "block_shapes.py"}) {
-        const std::string cmd = std::string("python3 " TAVO_SOURCE_DIR "/scripts/layouts/") + script + " " + out.path() + " >/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << script;
-    }
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(out.path())) {
-        ++n;
-        std::ifstream a(e.path()), b(std::string(kFolder) + "/" + e.path().filename().string());
-        std::stringstream sa, sb;
-        sa << a.rdbuf();
-        sb << b.rdbuf();
-        EXPECT_EQ(sa.str(), sb.str()) << e.path().filename() << " differs from the generator's output";
-    }
-    EXPECT_EQ(n, static_cast<int>(generatedLayouts().size() + generatedLayouts("block_shapes.py").size()));
 }
 
 // Every generated table boxes each column once on every heading line, with no empty heading: a

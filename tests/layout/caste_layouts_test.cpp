@@ -61,6 +61,7 @@ protected:
             if (s.has912) insert("KARVO_Enrolment912", s.enr912);
         }
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
+        reg_.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/viewmaker", "viewmaker");
     }
     DataStore retrieve(const std::string& layout, const ArgValues& args, long long rows) {
         DataStore s(&reg_);

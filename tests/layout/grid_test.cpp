@@ -137,12 +137,13 @@ TEST(ColumnGrid, DeclaredGridNamesItsColumns) {
 // Every table of the shipped layouts declares its grid, so no cell of them is placed by counting.
 TEST(ColumnGrid, EveryShippedTableDeclaresItsGrid) {
     int tables = 0;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(TAVO_SOURCE_DIR "/layouts")) {
-        if (e.path().extension() != ".yaml") continue;
-        const Layout l = loadLayoutFile(e.path().string());
-        if (!l.tabular()) continue;
-        ++tables;
-        EXPECT_TRUE(l.gridDeclared) << e.path();
-    }
+    for (const char* root : {TAVO_SOURCE_DIR "/layouts", TAVO_GENERATED_LAYOUTS})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (e.path().extension() != ".yaml") continue;
+            const Layout l = loadLayoutFile(e.path().string());
+            if (!l.tabular()) continue;
+            ++tables;
+            EXPECT_TRUE(l.gridDeclared) << e.path();
+        }
     EXPECT_GT(tables, 20);
 }

@@ -27,7 +27,7 @@ using namespace tavo::layout;
 namespace {
 
 const Value null;
-const char* kRoot = TAVO_SOURCE_DIR "/layouts";
+const char* kRoot = TAVO_GENERATED_LAYOUTS;
 const char* kY = "2011-12";  // the year of the reports
 const char* kP = "2010-11";  // the year before
 
@@ -395,25 +395,6 @@ TEST_P(HostLayouts, BlockRatiosReadThePopulationOfTheBlocks) {
     ASSERT_GT(north, 0);
     EXPECT_EQ(cell(*s, north, 0, "c_p_ger_b"), "45.00");  // 27 of 60
     EXPECT_EQ(cell(*s, north, 0, "c_p_ner_b"), "6.67");   // 4 of them aged 6-10
-}
-
-TEST(HostLayoutGenerator, CommittedLayoutsAreTheGeneratorsOutput) {
-    test::TempDir out;
-    std::filesystem::create_directories(out.path() + "/host");
-    std::filesystem::create_directories(out.path() + "/viewmaker");
-    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/host_layouts.py " + out.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    size_t n = 0;
-    for (const char* lib : {"host", "viewmaker"})
-        for (const auto& e : std::filesystem::directory_iterator(out.path() + "/" + lib)) {
-            ++n;
-            std::ifstream a(e.path()), b(std::string(kRoot) + "/" + lib + "/" + e.path().filename().string());
-            std::stringstream sa, sb;
-            sa << a.rdbuf();
-            sb << b.rdbuf();
-            EXPECT_EQ(sa.str(), sb.str()) << lib << "/" << e.path().filename() << " differs from the generator's output";
-        }
-    EXPECT_EQ(n, generatedLayouts().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HostLayouts, ::testing::ValuesIn(test::backends()),

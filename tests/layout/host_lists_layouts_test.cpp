@@ -25,7 +25,7 @@ using namespace tavo::layout;
 
 namespace {
 
-const char* kFamilies = TAVO_SOURCE_DIR "/layouts/host_lists/lists.families";
+const char* kFamilies = TAVO_GENERATED_LAYOUTS "/host_lists/lists.families";
 const char* kY = "2012-13";
 const char* kP = "2011-12";
 const Value null;
@@ -164,10 +164,6 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
-
-TEST(HostListsGenerator, TheFamiliesFileIsTheGeneratorsOutput) {
-    test::expectGeneratorOutput("host_lists.py", "host_lists/lists.families", kFamilies);
-}
 
 // The names read from the table's lines are the table's names; every one loads with its texts
 // (tests/support/generated_names.h); a table declares its grid; only a management group takes a

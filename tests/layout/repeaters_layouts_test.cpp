@@ -24,7 +24,9 @@ protected:
         db_->connect(tr_);
         ASSERT_NO_FATAL_FAILURE(test::fillRepeaterCensus(tr_));
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
+        reg_.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/viewmaker", "viewmaker");
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/host", "host");
+        reg_.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/host", "host");
     }
     void exec(const std::string& sql, const db::Values& binds = {}) {
         ASSERT_EQ(tr_.execute(sql, binds), 0) << sql << ": " << tr_.SQLErrText;

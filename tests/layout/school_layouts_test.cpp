@@ -27,11 +27,7 @@ using namespace tavo::layout;
 namespace {
 
 const Value null;
-const char* kFamilies = TAVO_SOURCE_DIR "/layouts/host/school.families";
-
-TEST(SchoolLayouts, TheFamiliesFileIsTheGeneratorsOutput) {
-    test::expectGeneratorOutput("school_layouts.py", "school.families", kFamilies);
-}
+const char* kFamilies = TAVO_GENERATED_LAYOUTS "/host/school.families";
 
 // Every generated name loads (the loader checks the column grid), carries the two texts the
 // dispatcher writes, boxes each column once on every heading line with no empty heading, and a
@@ -56,7 +52,7 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
     EXPECT_GT(groups, 1000u);
     // a block-level file of blockcard is found before any family member of its name
     rt::Registry both;
-    both.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/blockcard", "blockcard");
+    both.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/blockcard", "blockcard");
     host::addLayoutFamilies(both, kFamilies, "host");
     EXPECT_TRUE(both.findLayout("Dw_Rep_SchWithWater_Blk").has_value());
     EXPECT_FALSE(both.generatedLayout("Dw_Rep_SchWithWater_Blk").has_value());
@@ -256,7 +252,7 @@ TEST_P(SchoolLayoutFigures, CodeBreakdownsCountTheSameSchoolsAtEveryLevel) {
     test::run(tr_, "UPDATE KARVO_BldEqp SET BndryWall = 1, BldStatus = 3 WHERE SchCd = '29020100101'");
     ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
     rt::Registry reg;
-    reg.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/blockcard", "blockcard");
+    reg.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/blockcard", "blockcard");
     host::addLayoutFamilies(reg, kFamilies, "host");
     auto fetch = [&](const std::string& layout, const ArgValues& args) {
         auto store = std::make_unique<DataStore>(&reg);
@@ -282,7 +278,7 @@ TEST_P(SchoolLayoutFigures, CodeBreakdownsCountTheSameSchoolsAtEveryLevel) {
     };
     const std::map<std::string, double> schoolsOf = {{"2901", 3}, {"2902", 1}};
     int families = 0;
-    for (const auto& e : std::filesystem::directory_iterator(TAVO_SOURCE_DIR "/layouts/blockcard")) {
+    for (const auto& e : std::filesystem::directory_iterator(TAVO_GENERATED_LAYOUTS "/blockcard")) {
         const std::string file = e.path().stem().string();
         if (!file.ends_with("_blk")) continue;
         const Layout blk = loadLayoutByName(reg, file);

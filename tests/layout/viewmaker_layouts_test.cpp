@@ -70,6 +70,7 @@ protected:
                 << tr_.SQLErrText;
         }
         reg_.addLayoutFolder(TAVO_SOURCE_DIR "/layouts/viewmaker", "viewmaker");
+        reg_.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/viewmaker", "viewmaker");
     }
 
     DataStore retrieve(const std::string& layout, const ArgValues& args, long long wantRows) {

@@ -4,17 +4,12 @@
 // (`t_tableno`, `t_mgt`). `each` sees the loaded layouts.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
-#include "tests/support/testdb.h"
-#include "tavo_source_dir.h"
 
 namespace tavo::test {
 
@@ -35,23 +30,6 @@ inline void forEachGeneratedLayout(const rt::Registry& reg, const std::function<
         EXPECT_NE(l.findObject("t_mgt"), nullptr);
         each(l);
     }
-}
-
-// A generated families table is what its script writes today: `script` (under scripts/layouts/)
-// is run into a fresh folder and its `written` file (relative to that folder) compared byte for
-// byte with the `committed` one.
-inline void expectGeneratorOutput(const std::string& script, const std::string& written, const std::string& committed) {
-    const auto slurp = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    TempDir out;
-    const std::string cmd = "python3 " TAVO_SOURCE_DIR "/scripts/layouts/" + script + " " + out.path() + " >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    EXPECT_TRUE(slurp(out.path() + "/" + written) == slurp(committed))
-        << committed << " differs from the output of scripts/layouts/" << script;
 }
 
 }  // namespace tavo::test

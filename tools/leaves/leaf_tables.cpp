@@ -1,0 +1,291 @@
+#include "tools/leaves/leaf_tables.h"
+
+#include <map>
+#include <set>
+
+#include "analytical/consistency_dispatch.h"
+#include "analytical/edi_dispatch.h"
+#include "analytical/enr_dispatch.h"
+#include "analytical/master_dispatch.h"
+#include "analytical/relka_dispatch.h"
+#include "analytical/repcards_dispatch.h"
+#include "analytical/sch_dispatch.h"
+#include "analytical/tch_dispatch.h"
+#include "platform/runtime/globals.h"
+
+namespace tavo::leaves {
+
+namespace an = analytical;
+namespace frame = analytical::frame;
+
+namespace {
+
+Arg argOf(const frame::Arg& a) {
+    using K = frame::Arg::Kind;
+    switch (a.kind) {
+        case K::Cat:
+        case K::Mgt:
+        case K::Rur:
+        case K::Subject:
+        case K::Entity:
+        case K::Number: return {frame::argName(a), "number"};
+        case K::MgtList: return {frame::argName(a), "number list"};
+        default: return {frame::argName(a), "string"};
+    }
+}
+
+std::vector<Arg> argsOf(const frame::ArgList& args) {
+    std::vector<Arg> out;
+    for (const auto& a : args) out.push_back(argOf(a));
+    return out;
+}
+
+const char* variantName(frame::Variant v) {
+    switch (v) {
+        case frame::Variant::TimeSeries: return "time series";
+        case frame::Variant::Group: return "group";
+        default: return "plain";
+    }
+}
+
+// A selection of the report window as the dispatchers read it: every filter "all", the given
+// places chosen.
+rt::Globals selection(int category) {
+    rt::Globals g;
+    g.iirep_cat = category;
+    g.isyear = "2012-13";
+    g.isdistcd = "2301";
+    g.isblk = "230101";
+    g.iscls = "2301010001";
+    g.iimgt_array = {1, 2};
+    g.iionlylist = 0;
+    g.iientityid = 1;
+    return g;
+}
+
+// The school dispatcher: its own leaf list, with the base name each leaf's selection chooses
+// (the choice run again on the first selection that reaches the leaf).
+std::vector<Leaf> schoolLeaves() {
+    std::vector<Leaf> out;
+    for (const an::sch::Leaf& l : an::sch::leaves()) {
+        rt::Globals g;
+        g.iirep_cat = 1;
+        g.iilevel = l.level;
+        g.iirep_type = l.type;
+        g.isyear = l.year;
+        g.iiwith = l.withValue;
+        g.isdistcd = l.allDistricts ? std::nullopt : std::optional<std::string>("2301");
+        g.ggroupmgt = l.v == frame::Variant::Group;
+        g.gtimeseries = l.v == frame::Variant::TimeSeries;
+        g.iionlylist = 0;
+        std::size_t asked = 0;
+        const auto d = an::sch::decide(l.code, g, [&](an::sch::Q) {
+            return asked < l.answerSequence.size() ? l.answerSequence[asked++] : 1;
+        });
+        Leaf leaf{l.code, std::to_string(l.level), l.variant, d.base, l.layout, argsOf(l.args),
+                  "type=" + l.types + " year=" + l.years + " with=" + l.with + " answers=" + l.answers +
+                      " district=" + l.district};
+        // A leaf whose choice does not come back to its own name would be a fault of the list.
+        if (d.act != an::sch::Act::Name || an::sch::finalName(d.base, l.code, g, l.v) != l.layout)
+            leaf.base = "?";
+        out.push_back(std::move(leaf));
+    }
+    return out;
+}
+
+// The older enrolment dispatcher: its table of leaves as it stands.
+std::vector<Leaf> enrolmentLeaves() {
+    using an::enr::Level;
+    using an::enr::Tri;
+    using an::enr::Type;
+    const auto levelText = [](Level l) -> std::string {
+        switch (l) {
+            case Level::L0: return "0";
+            case Level::L1: return "1";
+            case Level::L2: return "2";
+            case Level::L3: return "3";
+            case Level::Not0: return "not 0";
+        }
+        return "?";
+    };
+    const auto typeText = [](Type t) -> std::string {
+        switch (t) {
+            case Type::Any: return "any";
+            case Type::Is2: return "2";
+            case Type::Not2: return "not 2";
+            case Type::Is4: return "4";
+            case Type::Not4: return "not 4";
+            case Type::Is5: return "5";
+            case Type::Not45: return "not 4,5";
+        }
+        return "?";
+    };
+    const auto tri = [](Tri t) -> std::string { return t == Tri::Any ? "any" : t == Tri::Yes ? "yes" : "no"; };
+    const auto argOfEnr = [](an::enr::Arg a) -> Arg {
+        using A = an::enr::Arg;
+        switch (a) {
+            case A::Year: return {"isyear", "string"};
+            case A::PrevYear: return {"prevyear", "string"};
+            case A::EarlierYear: return {"earlieryear", "string"};
+            case A::Dist: return {"isdistcd", "string"};
+            case A::Blk: return {"isblk", "string"};
+            case A::Cls: return {"iscls", "string"};
+            case A::Cat: return {"iicat", "number"};
+            case A::Mgt: return {"iimgt", "number"};
+            case A::MgtList: return {"iimgt_array", "number list"};
+            case A::Rur: return {"iirur", "number"};
+            case A::EntryLevel: return {"entrylevel", "number"};
+        }
+        return {"?", "string"};
+    };
+    std::vector<Leaf> out;
+    for (const auto& l : an::enr::leaves()) {
+        Leaf leaf;
+        leaf.code = l.code;
+        leaf.level = levelText(l.level);
+        leaf.variant = l.group == Tri::Yes ? "group" : l.group == Tri::No ? "plain" : "any";
+        leaf.base = l.layout;
+        leaf.layout = l.name();
+        for (auto a : l.args) leaf.args.push_back(argOfEnr(a));
+        leaf.selection = "type=" + typeText(l.type) + " common=" + tri(l.common) + " answer=" + tri(l.answer);
+        out.push_back(std::move(leaf));
+    }
+    return out;
+}
+
+// Collects leaves, one per layout name and argument list, the first selection that reaches each.
+struct Collect {
+    std::vector<Leaf> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    void add(Leaf l) {
+        std::string args;
+        for (const auto& a : l.args) args += a.value + ";";
+        if (seen.emplace(rt::lowerName(l.layout), args).second) out.push_back(std::move(l));
+    }
+};
+
+std::vector<Leaf> teacherLeaves() {
+    Collect c;
+    for (int code = 1; code <= 24; ++code)
+        for (const char* year : {"2011-12", "2012-13"})
+            for (int tch = 1; tch <= 3; ++tch)
+                for (int level = 0; level <= 3; ++level)
+                    for (int type = 1; type <= 6; ++type)
+                        for (int v = 0; v < 3; ++v) {
+                            rt::Globals g = selection(3);
+                            g.isyear = year;
+                            g.gitchtype = tch;
+                            g.iilevel = level;
+                            g.iirep_type = type;
+                            g.ggroupmgt = v == 1;
+                            g.gtimeseries = v == 2;
+                            const auto ch = an::tch::choose(code, g);
+                            if (!ch) continue;
+                            const auto base = an::tch::baseName(code, g.isyear);
+                            c.add({code, std::to_string(level), variantName(frame::variant(g)), base.value_or(""), ch->name,
+                                   argsOf(ch->args),
+                                   "type=" + std::to_string(type) + " year=" + year + " teachers=" + std::to_string(tch)});
+                        }
+    return c.out;
+}
+
+template <class Entries>
+std::vector<Leaf> fixedLeaves(const Entries& entries) {
+    std::vector<Leaf> out;
+    for (const auto& e : entries) out.push_back({e.code, "any", "plain", e.layout, e.layout, argsOf(e.args), "-"});
+    return out;
+}
+
+std::vector<Leaf> reportCardLeaves() {
+    std::vector<Leaf> out;
+    for (int code : {1, 2})
+        out.push_back({code, "any", "plain", an::repcards::layoutFor(code), an::repcards::layoutFor(code),
+                       {{"isyear", "string"}, {"location pattern", "string"}}, "-"});
+    return out;
+}
+
+std::vector<Leaf> supportLeaves() {
+    Collect c;
+    for (int code = 1; code <= 48; ++code)
+        for (int type = 1; type <= 6; ++type)
+            for (int level : {0, 1, 2, 3, 7})
+                for (bool group : {false, true})
+                    for (int with : {1, 2}) {
+                        rt::Globals g = selection(8);
+                        g.iirep_type = type;
+                        g.iilevel = level;
+                        g.ggroupmgt = group;
+                        g.iiwith = with;
+                        const auto b = an::relka::baseName(code, g);
+                        if (!b.name) continue;
+                        const auto ch = an::relka::choose(code, *b.name, g);
+                        if (!ch) continue;
+                        c.add({code, std::to_string(level), variantName(frame::variant(g)), *b.name, ch->name,
+                               argsOf(ch->args), "type=" + std::to_string(type) + " with=" + std::to_string(with)});
+                    }
+    return c.out;
+}
+
+// The development-index sheets that the school dispatcher's category 4 shows; their arguments
+// are the year, the management, the area and the state code.
+std::vector<Leaf> developmentIndexLeaves() {
+    Collect c;
+    for (int code = 0; code <= 3; ++code)
+        for (int level : {0, 1, 2})
+            for (bool page1 : {true, false})
+                for (bool group : {false, true}) {
+                    const auto name = an::edi::layoutFor(code, level, page1);
+                    if (!name) continue;
+                    c.add({code, std::to_string(level), group ? "group" : "plain", *name, *name + (group ? "_G" : ""),
+                           {{"isyear", "string"},
+                            {group ? "iimgt_array" : "iimgt", group ? "number list" : "number"},
+                            {"iirur", "number"},
+                            {"state code", "string"}},
+                           std::string("page=") + (page1 ? "1" : "2")});
+                }
+    return c.out;
+}
+
+}  // namespace
+
+const std::vector<Table>& tables() {
+    // A new dispatcher registers its table here: a stem for its file, its event and a function
+    // that lists its leaves from its own decision table.
+    static const std::vector<Table> all = {
+        {"sch", "ue_view_anarep_sch", schoolLeaves},
+        {"enr", "ue_view_anarep_enr", enrolmentLeaves},
+        {"tch", "ue_view_anarep_tch", teacherLeaves},
+        {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }},
+        {"repcards", "ue_view_anarep_repcards", reportCardLeaves},
+        {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }},
+        {"relka", "ue_view_anarep_relka", supportLeaves},
+        {"edi", "wf_edi", developmentIndexLeaves},
+    };
+    return all;
+}
+
+const Table* findTable(const std::string& name) {
+    for (const auto& t : tables())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+std::string tsv(const Table& t) {
+    std::string out = "# Leaves of " + t.event +
+                      ", printed by tavo_leaves from the dispatcher's decision table.\n"
+                      "# Columns (tab-separated): code; level (iilevel: 0 state, 1 district, 2 block, 3 cluster, 7\n"
+                      "# panchayat, or a few levels as text); variant (plain, group, time series); base (the name\n"
+                      "# before the dispatcher's suffixes); layout (the name retrieved, matched without regard to\n"
+                      "# case); args (in the order passed: value:type, separated by \"; \"); selection (the rest of\n"
+                      "# what reaches the leaf).\n"
+                      "code\tlevel\tvariant\tbase\tlayout\targs\tselection\n";
+    for (const Leaf& l : t.leaves()) {
+        std::string args;
+        for (const auto& a : l.args) args += (args.empty() ? "" : "; ") + a.value + ":" + a.type;
+        out += std::to_string(l.code) + "\t" + l.level + "\t" + l.variant + "\t" + l.base + "\t" + l.layout + "\t" + args +
+               "\t" + l.selection + "\n";
+    }
+    return out;
+}
+
+}  // namespace tavo::leaves

@@ -1,0 +1,43 @@
+#pragma once
+// The leaves of the report dispatchers: every layout name a dispatcher can build, with the
+// arguments it passes, worked out from the dispatcher's own decision tables. A dispatcher's table
+// is registered once in leaf_tables.cpp; `tavo_leaves` prints each table as tab-separated text,
+// which the layout generators read (scripts/layouts/leaves.py) instead of restating the rules.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tavo::leaves {
+
+// One retrieval argument as the dispatcher passes it: the selection value ("isyear",
+// "isdistcd", "left(isdistcd,2)", "iimgt_array", a constant "50", ...) and its layout type
+// ("string", "number" or "number list").
+struct Arg {
+    std::string value, type;
+};
+
+// One leaf: the dispatcher's code, the level (iilevel, or a few levels as text), the variant
+// (plain, group, time series), the base name the dispatcher chose before its suffixes, the final
+// layout name and its arguments in the order passed, and the rest of the selection that reaches
+// it ("type=1,4 year=any ..."), for the reader.
+struct Leaf {
+    int code = 0;
+    std::string level, variant, base, layout;
+    std::vector<Arg> args;
+    std::string selection;
+};
+
+struct Table {
+    std::string name;   // the file's stem: build/leaves/<name>.tsv
+    std::string event;  // the dispatcher's event or function
+    std::function<std::vector<Leaf>()> leaves;
+};
+
+// Every registered table, in a fixed order.
+const std::vector<Table>& tables();
+const Table* findTable(const std::string& name);
+
+// The table as text: comment lines, the header line, then one line per leaf.
+std::string tsv(const Table& t);
+
+}  // namespace tavo::leaves

@@ -1,0 +1,74 @@
+// Prints the leaves of the report dispatchers (leaf_tables.h):
+//   tavo_leaves                 every table, one after the other, to the standard output
+//   tavo_leaves NAME            the table NAME (sch, enr, tch, ...)
+//   tavo_leaves --write DIR     DIR/<name>.tsv for every table, each written only when it changed,
+//                               and DIR/leaves.stamp touched when one did (the build's layout
+//                               generators depend on the stamp)
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/leaves/leaf_tables.h"
+
+namespace {
+
+// Writes the file unless it holds the text already; false when it cannot be written.
+bool writeIfChanged(const std::filesystem::path& file, const std::string& text, bool& changed) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream old;
+        old << in.rdbuf();
+        if (in && old.str() == text) return true;
+    }
+    changed = true;
+    const auto tmp = file.string() + ".tmp";
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return false;
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tavo::leaves;
+    const std::string a1 = argc > 1 ? argv[1] : "";
+    if (a1 == "--write" && argc == 3) {
+        std::error_code ec;
+        std::filesystem::create_directories(argv[2], ec);
+        const std::filesystem::path dir = argv[2];
+        bool changed = !std::filesystem::exists(dir / "leaves.stamp", ec);
+        for (const auto& t : tables()) {
+            const auto file = dir / (t.name + ".tsv");
+            if (!writeIfChanged(file, tsv(t), changed)) {
+                std::cerr << "tavo_leaves: cannot write " << file.string() << "\n";
+                return 1;
+            }
+        }
+        if (changed && !std::ofstream(dir / "leaves.stamp", std::ios::trunc)) {
+            std::cerr << "tavo_leaves: cannot write " << (dir / "leaves.stamp").string() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 2 && a1[0] != '-') {
+        const Table* t = findTable(a1);
+        if (!t) {
+            std::cerr << "tavo_leaves: no dispatcher table " << a1 << "\n";
+            return 2;
+        }
+        std::cout << tsv(*t);
+        return 0;
+    }
+    if (argc == 1) {
+        for (const auto& t : tables()) std::cout << tsv(t);
+        return 0;
+    }
+    std::cerr << "usage: tavo_leaves [NAME | --write DIR]\n";
+    return 2;
+}
