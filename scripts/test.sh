@@ -36,7 +36,7 @@ if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-  slow='EveryShippedTableDeclaresItsGrid|CommittedLayoutsAreTheGeneratorsOutput|DemoCensus\.|CardRuns\.|HostLayouts\.EveryLayout|CompileKill\.|CompileAll\.'
+  slow='EveryShippedTableDeclaresItsGrid|DemoCensus\.|CardRuns\.|HostLayouts\.EveryLayout|CompileKill\.|CompileAll\.'
   pg="${TAVO_TEST_PG:-}"
   unset TAVO_TEST_PG
   find build-asan/tests -maxdepth 1 -name '*_tests.cmake' -delete
