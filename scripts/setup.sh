@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev libxcb1-dev
   libsqlite3-dev libpq-dev libxlsxwriter-dev libyaml-cpp-dev libsodium-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev qpdf fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev qpdf fonts-dejavu-core fonts-noto-core
   postgresql poppler-utils fonts-liberation xvfb xauth clang-format clang-tidy
   python3)
 

@@ -19,6 +19,9 @@ namespace tavo::rt { class Registry; }
 
 namespace tavo::layout {
 
+// The font sizes a layout may ask for, in points.
+constexpr double kMinFontPoints = 1, kMaxFontPoints = 200;
+
 enum class Style { Tabular, Freeform, Grid, Graph, Composite };
 enum class ArgType { String, Number, NumberList };
 enum class BandKind { Header, Detail, Summary, Footer, GroupHeader, GroupTrailer };

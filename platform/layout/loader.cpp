@@ -77,6 +77,21 @@ public:
         if (const std::string p = formatProblem(f); !p.empty()) fail(map["format"], "format: " + p);
         return f;
     }
+    // A font: a family, a size in points and styles, in any order. The size is bounded, so that
+    // a slip (a size of 100000) cannot ask the font engine for a glyph larger than any page.
+    std::string font(const YAML::Node& map) const {
+        const std::string f = optStr(map, "font");
+        std::istringstream words(f);
+        for (std::string w; words >> w;) {
+            char* end = nullptr;
+            const double size = std::strtod(w.c_str(), &end);
+            if (end == w.c_str() || *end != '\0') continue;
+            if (!(size >= kMinFontPoints && size <= kMaxFontPoints))
+                fail(map["font"], "font: a size of " + w + " points is outside " + std::to_string(int(kMinFontPoints)) +
+                                      " to " + std::to_string(int(kMaxFontPoints)));
+        }
+        return f;
+    }
     Expression optExpr(const YAML::Node& map, const char* key) const {
         const YAML::Node n = map[key];
         if (!n) return {};
@@ -122,7 +137,7 @@ public:
         o.visible = optExpr(n, "visible");
         o.color = optExpr(n, "color");
         o.background = optExpr(n, "background");
-        o.font = optStr(n, "font");
+        o.font = font(n);
         o.align = optStr(n, "align");
         if (!o.align.empty() && o.align != "left" && o.align != "center" && o.align != "right")
             fail(n["align"], "align: left, center or right is expected");
@@ -218,7 +233,7 @@ private:
         l.paper = rt::lowerName(optStr(root, "paper"));
         if (!l.paper.empty() && l.paper != "a4" && l.paper != "a3" && l.paper != "letter" && l.paper != "legal")
             fail(root["paper"], "paper: a4, a3, letter or legal is expected");
-        l.font = optStr(root, "font");
+        l.font = font(root);
         if (root["graph"]) l.graph = graph(root["graph"]);
         if (l.style == Style::Graph && !l.graph) fail(root, "a graph layout needs a graph (type, category, value)");
     }

@@ -126,7 +126,7 @@ FontSpec parseFont(const std::string& text, const FontSpec& base) {
         bool ok = false;
         const double size = w.toDouble(&ok);
         const QString lw = w.toLower();
-        if (ok && size > 0) f.points = size;
+        if (ok && size > 0) f.points = std::clamp(size, layout::kMinFontPoints, layout::kMaxFontPoints);
         else if (lw == "bold") f.font.setBold(true);
         else if (lw == "normal" || lw == "regular") f.font.setBold(false), f.font.setItalic(false);
         else if (lw == "italic") f.font.setItalic(true);

@@ -356,6 +356,13 @@ struct PdfPages::Impl {
     }
 
     int fontOf(const QRawFont& raw) {
+        // A text that no installed font covers is shaped by Qt's stand-in engine, which has no
+        // family, no tables and nothing to embed (asking its family name crashes): such a page
+        // goes through Qt's engine, which draws the stand-in's boxes.
+        if (!raw.isValid() || raw.fontTable("head").isEmpty()) {
+            setUnsupported("a text that no installed font covers");
+            return -1;
+        }
         const QString key = raw.familyName() + '\x1f' + raw.styleName() + '\x1f' + QString::number(raw.weight()) + '\x1f' +
                             QString::number(static_cast<int>(raw.style()));
         const auto it = fontIndex.find(key);

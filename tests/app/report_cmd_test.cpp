@@ -200,6 +200,39 @@ TEST(SetupCommand, UnreadableDatabaseFailsWithAMessage) {
     }
 }
 
+// A district named in scripts that no installed font covers (the program runs here with the
+// DejaVu fonts only) still prints: its name in the stand-in's boxes, the rest of the page as it is.
+TEST_P(ReportCommand, ANameThatNoInstalledFontCoversStillPrints) {
+    test::TestDb dbx(GetParam());
+    fillCasteCensus(dbx);
+    if (HasFatalFailure()) return;
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(t.executeImmediate("UPDATE KARVO_District SET DistName = 'हिंदी বাংলা தமிழ் తెలుగు ਪੰਜਾਬ ગુજ' "
+                                     "WHERE DistCd = '2301'"),
+                  0)
+            << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    test::TempDir dir;
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu";
+    if (!std::filesystem::is_directory(dejavu)) GTEST_SKIP() << "no " << dejavu;
+    {
+        std::ofstream conf(dir.file("fonts.conf"));
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig><dir>" << dejavu
+             << "</dir><cachedir>" << dir.file("fc-cache") << "</cachedir></fontconfig>\n";
+    }
+    const std::string pdf = dir.file("caste.pdf");
+    const test::TavoResult r = test::runTavo({"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
+                                              "2012-13", "--arg", "null", "--arg", "null", "--arg", "null", "--save", pdf},
+                                             "FONTCONFIG_FILE='" + dir.file("fonts.conf") + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string text = pdfText(pdf, "-layout");
+    for (const char* want : {"SOUTH", "2301", "State Total", "Page 1 of 1"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportCommand, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 

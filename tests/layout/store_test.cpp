@@ -473,6 +473,34 @@ TEST(NumberArguments, OnlyPlainDecimalNumbersOfAReasonableSize) {
     for (const auto& [text, want] : cases) EXPECT_EQ(parseNumberArgument(text), want) << text;
 }
 
+// A font size is bounded where the layout is read, in the layout's font and in a band object's,
+// with the file, line and the size in the message.
+TEST(LayoutFonts, SizesBeyondAnyPageAreRefusedByTheLoader) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Arial 8", true},         {"Arial 200 bold", true},  {"bold 1 Arial", true},
+        {"Arial 100000", false},   {"Arial 0.5", false},      {"Arial 1e6", false},
+        {"201 Arial", false},      {"Arial inf", false},      {"Arial nan", false},
+    };
+    for (const auto& [font, ok] : cases)
+        for (const bool inObject : {false, true}) {
+            const std::string f = std::string("\"") + font + "\"";
+            const std::string yaml = "name: t\n" + (inObject ? std::string() : "font: " + f + "\n") +
+                                     "bands:\n  header:\n    - {text: \"Title\"" + (inObject ? ", font: " + f : "") + "}\n";
+            if (ok) {
+                EXPECT_NO_THROW(parseLayout(yaml, "f.yaml")) << yaml;
+                continue;
+            }
+            try {
+                parseLayout(yaml, "f.yaml");
+                ADD_FAILURE() << "accepted: " << yaml;
+            } catch (const LayoutError& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find("f.yaml:" + std::string(inObject ? "4" : "2")), std::string::npos) << what;
+                EXPECT_NE(what.find("points is outside 1 to 200"), std::string::npos) << what;
+            }
+        }
+}
+
 TEST_P(Store, NumberArgumentsThatAreNoPlainNumberAreRefused) {
     for (const char* text : {"nan", "inf", "1e300", "0x10"}) {
         EXPECT_EQ(store_.retrieve({Value(text), all().back()}), -1) << text;

@@ -818,6 +818,12 @@ const std::vector<std::string> kScriptNames = {
     "בית ספר יסודי",            // Hebrew: right to left
     "مدرسة ابتدائية",            // Arabic: joined forms, from a fallback font
     "AVAWAY office affluent",  // kerned pairs, ligatures
+    "हिन्दी विद्यालय",         // Devanagari: conjuncts and vowel signs
+    "বাংলা বিদ্যালয়",           // Bengali
+    "தமிழ் பள்ளி",              // Tamil
+    "తెలుగు పాఠశాల",            // Telugu
+    "ਪੰਜਾਬੀ ਸਕੂਲ",               // Gurmukhi
+    "ગુજરાતી શાળા",             // Gujarati
 };
 
 void loadScripts(layout::DataStore& s) {
@@ -975,6 +981,22 @@ TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
         }
         EXPECT_TRUE(raw.contains(want)) << name << " in\n" << raw.toStdString();
     }
+    // The same page through Qt's engine (the road of pages with pictures or charts) draws the
+    // names of the country's scripts in a font of each script (the pixels are compared with ours
+    // above). Its text keeps only the letters that are one glyph each: conjuncts lose theirs.
+    const std::string qt = dir.file("qt.pdf");
+    writeThroughQt(doc, qt);
+    const QString qtText = QString::fromStdString(run("pdftotext -raw '" + qt + "' -"));
+    const std::string fonts = run("pdffonts '" + qt + "'");
+    for (const std::string& name : kScriptNames) {
+        const QString n = QString::fromStdString(name);
+        if (n.at(0).unicode() >= 0x0900) {
+            const bool some = std::any_of(n.begin(), n.end(), [&](QChar c) { return c != ' ' && qtText.contains(c); });
+            EXPECT_TRUE(some) << name << " in\n" << qtText.toStdString();
+        }
+    }
+    for (const char* family : {"Devanagari", "Bengali", "Tamil", "Telugu", "Gurmukhi", "Gujarati"})
+        EXPECT_NE(fonts.find(family), std::string::npos) << family << " in\n" << fonts;
 }
 
 }  // namespace
