@@ -37,6 +37,8 @@ public:
     // The Enabled property of the back button cb_back and the drill-down list ddlb_list.
     virtual void enableDrillDown(bool on) { drillDownEnabled = on; }
     virtual bool printPreviewMark() const { return printPreviewChecked; }
+    // The Enabled property of m_result.m_output.m_savedata.
+    virtual void enableSaveData(bool on) { saveDataEnabled = on; }
     // The window's own status line (the frame's goes through the services).
     virtual void microHelp(const std::string&) {}
     // A posted event waits; the Qt window runs the queue from its event loop.
@@ -65,7 +67,8 @@ public:
     // Opens the SQL file viewer w_viewlog on a file.
     virtual void openViewer(const std::string& path) { viewerPath = path; }
 
-    bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true;
+    bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true,
+         saveDataEnabled = false;
     std::string viewerPath;
 };
 

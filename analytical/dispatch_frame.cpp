@@ -1,5 +1,6 @@
 #include "analytical/dispatch_frame.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +34,16 @@ bool is(const std::optional<std::int32_t>& v, std::int32_t want) { return v && *
 }  // namespace
 
 std::optional<std::string> previousYear(const std::optional<std::string>& year) { return enr::previousYear(year); }
+
+std::optional<std::string> yearsBack(const std::optional<std::string>& year, int k) {
+    if (!year || year->size() < 4) return std::nullopt;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isdigit(static_cast<unsigned char>((*year)[i]))) return std::nullopt;
+    const int start = std::stoi(year->substr(0, 4)) - k;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d-%02d", start, ((start + 1) % 100 + 100) % 100);
+    return std::string(buf);
+}
 
 std::optional<std::string> locationCode(const rt::Globals& g) {
     if (!g.iilevel) return std::string();
@@ -153,6 +164,11 @@ std::string argName(const Arg& a) {
         case Arg::Entity: return "iientityid";
         case Arg::Number: return std::to_string(a.number);
         case Arg::Null: return "null";
+        case Arg::Mgts: return "mgt";
+        case Arg::YearsBack: return "isyear-" + std::to_string(a.number);
+        case Arg::Caste: return "gicaste";
+        case Arg::EntryLevel: return "gi_entrylevel";
+        case Arg::InfoSystem: return "giinfosystem";
     }
     return "?";
 }
@@ -182,6 +198,14 @@ layout::ArgValue argValue(const Arg& a, const rt::Globals& g, const Run& run) {
         case Arg::Entity: return db::Value(g.iientityid);
         case Arg::Number: return db::Value(a.number);
         case Arg::Null: return db::Value();
+        case Arg::Mgts:
+            if (g.ggroupmgt.value_or(false))
+                return std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end());
+            return db::Value(g.iimgt);
+        case Arg::YearsBack: return db::Value(yearsBack(g.isyear, static_cast<int>(a.number)));
+        case Arg::Caste: return db::Value(g.gicaste);
+        case Arg::EntryLevel: return db::Value(g.gi_entrylevel);
+        case Arg::InfoSystem: return db::Value(g.giinfosystem);
     }
     return db::Value();
 }

@@ -19,6 +19,10 @@ namespace tavo::analytical::frame {
 // 2009-10), "2000-01" -> "1999-00". Null for null.
 std::optional<std::string> previousYear(const std::optional<std::string>& year);
 
+// The academic year k years before `year`, the end year in two digits: "2012-13" with k 4 ->
+// "2008-09". Null for null or a year that does not begin with four digits.
+std::optional<std::string> yearsBack(const std::optional<std::string>& year, int k);
+
 // The location code of the selected unit: the state code (the first two characters of isdistcd)
 // at level 0, isdistcd at 1, isblk at 2, iscls at 3, "" at any other level (null where the code
 // is null).
@@ -82,6 +86,11 @@ struct Arg {
         Entity,    // iientityid
         Number,    // a constant
         Null,      // a null text (no location: every unit)
+        Mgts,      // iimgt_array with a management group (ggroupmgt), else iimgt
+        YearsBack, // the year `number` years before isyear (yearsBack)
+        Caste,     // gicaste
+        EntryLevel,  // gi_entrylevel
+        InfoSystem,  // giinfosystem
     };
     Kind kind;
     long number = 0;
@@ -97,7 +106,7 @@ using ArgList = std::vector<Arg>;
 
 // The name of an argument in leaf lists: "isyear", "prevyear", "isdistcd", "left(isdistcd,2)",
 // "isblk", "iscls", "left(iscls,4)", "iicat", "iimgt", "iimgt_array", "iirur", "gitchsubject",
-// "iientityid", "null", or the constant.
+// "iientityid", "null", the constant, "mgt", "isyear-K", "gicaste", "gi_entrylevel", "giinfosystem".
 std::string argName(const Arg& a);
 std::string argNames(const ArgList& args);  // comma-separated
 layout::ArgValues argValues(const ArgList& args, const rt::Globals& g, const Run& run);

@@ -4,6 +4,7 @@
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
 #include "analytical/enr_dispatch.h"
+#include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
 #include "analytical/relka_dispatch.h"
 #include "analytical/repcards_dispatch.h"
@@ -14,6 +15,7 @@ namespace tavo::analytical {
 
 void addDispatchers(AnaReport& w) {
     w.addEvent("ue_view_anarep_enr", enr::ue_view_anarep_enr);
+    enrolment::addEvents(w);
     w.addEvent("ue_view_anarep_sch", sch::ue_view_anarep_sch);
     w.addEvent("Ue_View_AnaRep_Tch", tch::ue_view_anarep_tch);
     w.addEvent("Ue_View_AnaRep_Master", master::ue_view_anarep_master);

@@ -81,6 +81,10 @@ public:
         AnaWindowHost::checkPrintPreview(on);
         if (QAction* a = ui::menuItem(&w_, "m_printpreview")) a->setChecked(on);
     }
+    void enableSaveData(bool on) override {
+        AnaWindowHost::enableSaveData(on);
+        if (QAction* a = ui::menuItem(&w_, "m_savedata")) a->setEnabled(on);
+    }
     bool printPreviewMark() const override {
         const QAction* a = ui::menuItem(&w_, "m_printpreview");
         return a ? a->isChecked() : printPreviewChecked;

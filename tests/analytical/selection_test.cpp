@@ -70,12 +70,12 @@ TEST(Routing, AnUnknownPostedEventIsReported) {
     analytical::AnaWindowHost host;
     analytical::AnaReport w(ctx, dw, host);
     g.iirep_cat = 2;
-    w.open(5.7);
-    EXPECT_EQ(w.irepcode, 5);
+    w.open(45.7);
+    EXPECT_EQ(w.irepcode, 45);
     EXPECT_FALSE(w.runPosted());
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Runtime Error");
-    EXPECT_NE(ui.boxes[0].text.find("Ue_View_AnaRep_Enr1To10"), std::string::npos);
+    EXPECT_NE(ui.boxes[0].text.find("Ue_View_AnaRep_Enr41To50"), std::string::npos);
 }
 
 class ManagementText : public test::SessionTest {};

@@ -52,13 +52,14 @@ protected:
 };
 
 TEST_P(ReportWindow, ShowsTheReportOfItsCodeInPreview) {
-    // The window routes code 25 to the newer dispatcher of codes 21-30, which is not part of the
-    // program yet: the name cannot be resolved and the failure is reported.
-    ui.expect("Runtime Error", 1);
+    // The window routes code 25 to the event of codes 21-30 (its choices are tested on their
+    // own, tests/analytical/enr_frame_test.cpp); here the older dispatcher runs, by name.
+    ui.answerAll(1);
     analytical::w_anareport* w = open(25);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(ui.pending(), 0u);
     EXPECT_EQ(w->core().irepcode, 25);
+    ui.answerAll(0);
+    ui.boxes.clear();
     // The older dispatcher, by name.
     EXPECT_EQ(w->trigger("Ue_View_AnaRep_Enr"), 1);
     QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
 #include "analytical/enr_dispatch.h"
+#include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
 #include "analytical/relka_dispatch.h"
 #include "analytical/repcards_dispatch.h"
@@ -28,6 +29,9 @@ Arg argOf(const frame::Arg& a) {
         case K::Rur:
         case K::Subject:
         case K::Entity:
+        case K::Caste:
+        case K::EntryLevel:
+        case K::InfoSystem:
         case K::Number: return {frame::argName(a), "number"};
         case K::MgtList: return {frame::argName(a), "number list"};
         default: return {frame::argName(a), "string"};
@@ -246,6 +250,20 @@ std::vector<Leaf> developmentIndexLeaves() {
     return c.out;
 }
 
+// The enrolment events of codes 1-40: their leaf list, each with the selection that reaches it.
+std::vector<Leaf> enrolmentEventLeaves() {
+    std::vector<Leaf> out;
+    for (const auto& l : an::enrolment::leaves()) {
+        std::string answers;
+        for (int a : l.answers) answers += (answers.empty() ? "" : "/") + std::to_string(a);
+        out.push_back(Leaf{l.code, std::to_string(l.level), l.group ? "group" : "plain", l.name, l.name, argsOf(l.args),
+                           std::string("event=") + l.event + " type=" + std::to_string(l.type) + " year=" + l.year +
+                               " common=" + (l.common ? "1" : "0") + " district=" + l.district +
+                               " answers=" + (answers.empty() ? "-" : answers)});
+    }
+    return out;
+}
+
 }  // namespace
 
 const std::vector<Table>& tables() {
@@ -254,6 +272,7 @@ const std::vector<Table>& tables() {
     static const std::vector<Table> all = {
         {"sch", "ue_view_anarep_sch", schoolLeaves},
         {"enr", "ue_view_anarep_enr", enrolmentLeaves},
+        {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves},
         {"tch", "ue_view_anarep_tch", teacherLeaves},
         {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }},
         {"repcards", "ue_view_anarep_repcards", reportCardLeaves},

@@ -1,0 +1,314 @@
+#include "analytical/enr_frame.h"
+
+#include "analytical/enr_dispatch.h"
+
+#include <set>
+#include <tuple>
+
+namespace tavo::analytical::enrolment {
+
+namespace {
+
+bool is(const std::optional<std::int32_t>& v, std::int32_t want) { return v && *v == want; }
+
+bool holdsMask(unsigned mask, const std::optional<std::int32_t>& v, int low, int high, int otherBit) {
+    const int bit = v && *v >= low && *v <= high ? *v : otherBit;
+    return (mask & (1u << bit)) != 0;
+}
+
+bool holds(Tri t, const std::optional<bool>& v) { return t == Tri::Any || (t == Tri::Yes) == v.value_or(false); }
+
+bool startsWith(const std::optional<std::string>& s, const char* prefix) {
+    return s && s->compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// A view builder's result: -1 (or below) when a view could not be built.
+bool failed(const db::Value& v) { return v.isNumber() && v.toInt() < 0; }
+
+// Arguments with "mgt" resolved.
+ArgList resolved(const ArgList& args, const rt::Globals& g) {
+    ArgList out = args;
+    for (Arg& a : out)
+        if (a.kind == Arg::Mgts) a = g.ggroupmgt.value_or(false) ? Arg(Arg::MgtList) : Arg(Arg::Mgt);
+    return out;
+}
+
+const std::vector<Event> kEvents = {
+    {"Ue_View_AnaRep_Enr1To10", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16}, false, false},
+    {"Ue_View_AnaRep_Enr11To20", {11, 12, 13, 14, 15, 17, 18, 19, 20}, false, false},
+    {"Ue_View_AnaRep_Enr21To30", {21, 22, 23, 24, 25, 26, 27, 28, 29, 30}, false, true},
+    {"Ue_View_AnaRep_Enr31To40", {31, 32, 33, 34, 35, 36, 37, 38, 39, 40}, true, false},
+};
+
+bool serves(const Event& e, int code) {
+    for (int c : e.codes)
+        if (c == code) return true;
+    return false;
+}
+
+// The run ends without the tail: drawing and the pointer come back, the status line says Ready.
+void endQuietly(AnaReport& w) {
+    w.dw_1().setRedraw(true);
+    w.setMicroHelp("Ready");
+    w.ctx().ui.setPointer(rt::Pointer::Arrow);
+}
+
+void tail(AnaReport& w, const Event& e, const Run& run) {
+    rt::Context& ctx = w.ctx();
+    const rt::Globals& g = ctx.g;
+    ReportSurface& dw = w.dw_1();
+    if (w.rows < 1) {
+        ctx.ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
+        // No report of an earlier run stays on show, and the control draws again.
+        dw.reset();
+        dw.setRedraw(true);
+        if (e.saveDataItem) w.host().enableSaveData(false);
+        w.setMicroHelp("Ready");
+        ctx.ui.setPointer(rt::Pointer::Arrow);
+        return;
+    }
+    // Layouts without a management text (those without a group member) show none.
+    if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", run.base.mgtText.value_or(""));
+    if (e.saveDataItem) w.host().enableSaveData(run.saveData);
+    dw.setRedraw(true);
+    if (run.preview) {
+        (void)dw.modify("Layout.Print.Preview = Yes");
+        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
+    }
+    w.host().checkPrintPreview(run.preview);
+    w.host().setFocus();
+    if (dw.hasObject("t_tableno")) dw.setObjectText("t_tableno", tableNumber(run.base.repCode));
+    w.host().maximize();
+    w.setMicroHelp("Ready");
+    ctx.ui.setPointer(rt::Pointer::Arrow);
+}
+
+void retrieve(AnaReport& w, const Decision& d, const Run& run) {
+    ReportSurface& dw = w.dw_1();
+    dw.setDataObject(d.name);
+    dw.setTransObject(w.ctx().tran_orcl);
+    w.rows = dw.retrieve(frame::argValues(d.args, w.ctx().g, run.base));
+}
+
+void body(AnaReport& w, const Event& e) {
+    rt::Context& ctx = w.ctx();
+    rt::Globals& g = ctx.g;
+    Run run;
+    run.base = frame::prologue(w);
+    // The names of the group's managements, separated by ", " (none after the last).
+    if (g.gsmgtlabel && g.gsmgtlabel->empty() && run.base.mgtText && run.base.mgtText->size() >= 2 &&
+        run.base.mgtText->compare(run.base.mgtText->size() - 2, 2, ", ") == 0)
+        run.base.mgtText->resize(run.base.mgtText->size() - 2);
+
+    // The caste-dependent views, rebuilt on every run with the caste choice.
+    const bool from2012 = g.isyear && *g.isyear >= "2012-13";
+    bool viewsFailed = failed(ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)}));
+    if (e.pyearViews && from2012 && failed(ctx.call("f_create_views2012_pyear", {db::Value(g.gicaste)})))
+        viewsFailed = true;
+    run.casteText = casteText(g.gicaste);
+    // A failed rebuild leaves views of another caste or year behind: no report is shown over them
+    // (the builder has said what failed).
+    if (viewsFailed) return endQuietly(w);
+
+    const int code = run.base.repCode;
+    if (is(g.iirep_cat, 2) && serves(e, code)) {
+        const CodeSteps* st = steps(code);
+        if (st && st->before && !st->before(w, run)) return endQuietly(w);
+        const Decision d = decide(code, g, [&](const Question& q) {
+            const int a = ctx.ui.messageBox(q.title, q.text, rt::Icon::Question, q.buttons, q.defaultButton);
+            run.answers[q.id] = a;
+            return a;
+        });
+        switch (d.act) {
+            case Act::End: return endQuietly(w);
+            case Act::Message:
+                ctx.ui.messageBox(d.rule->messageTitle, d.rule->messageText, rt::Icon::Information, rt::Buttons::OK, 1);
+                return endQuietly(w);
+            case Act::NoName: break;
+            case Act::Name:
+                retrieve(w, d, run);
+                if (st && st->writesCaste && w.rows > 0 && w.dw_1().hasObject("t_caste"))
+                    w.dw_1().setObjectText("t_caste", "Social Category/Caste : " + run.casteText);
+                break;
+        }
+        if (st && st->after) st->after(w, run);
+    }
+    tail(w, e, run);
+}
+
+}  // namespace
+
+bool YearTest::holds(const std::optional<std::string>& y) const {
+    if (op == Any) return true;
+    if (!y) return false;
+    switch (op) {
+        case Ge: return *y >= year;
+        case Gt: return *y > year;
+        case Le: return *y <= year;
+        case Lt: return *y < year;
+        case Eq: return *y == year;
+        case Any: break;
+    }
+    return true;
+}
+
+std::vector<Rule> byGroup(int code, const std::string& groupName, const std::string& name, const ArgList& args,
+                          const std::function<Rule(const Rule&)>& more) {
+    Rule g = N(code, groupName, args).group(true), s = N(code, name, args).group(false);
+    if (more) {
+        g = more(g);
+        s = more(s);
+    }
+    return {g, s};
+}
+
+const CodeTable& allCodes() {
+    static const CodeTable all = [] {
+        CodeTable t;
+        for (const CodeTable* part : {&codes1to20(), &codes21to40()}) {
+            t.rules.insert(t.rules.end(), part->rules.begin(), part->rules.end());
+            t.questions.insert(t.questions.end(), part->questions.begin(), part->questions.end());
+            t.steps.insert(t.steps.end(), part->steps.begin(), part->steps.end());
+        }
+        return t;
+    }();
+    return all;
+}
+
+const Question* question(const std::string& id) {
+    for (const Question& q : allCodes().questions)
+        if (id == q.id) return &q;
+    return nullptr;
+}
+
+const CodeSteps* steps(int code) {
+    for (const CodeSteps& s : allCodes().steps)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+Decision decide(int code, const rt::Globals& g, const Ask& ask) {
+    std::map<std::string, int> answers;
+    const auto answered = [&](const char* id, unsigned mask) {
+        if (!id) return true;
+        auto it = answers.find(id);
+        if (it == answers.end()) {
+            const Question* q = question(id);
+            // A rule naming a question no table holds is a slip in the tables: it never holds.
+            if (!q) return false;
+            it = answers.emplace(id, ask(*q)).first;
+        }
+        return it->second >= 1 && it->second <= 3 && (mask & (1u << it->second)) != 0;
+    };
+    for (const Rule& r : allCodes().rules) {
+        if (r.code != code || !holdsMask(r.levels, g.iilevel, 0, 6, 7) || !holdsMask(r.types, g.iirep_type, 1, 6, 0) ||
+            !r.yr.holds(g.isyear) || !holds(r.grp, g.ggroupmgt) || !holds(r.com, g.gcommon) ||
+            (r.stateCode && !startsWith(g.isdistcd, r.stateCode)))
+            continue;
+        if (!answered(r.q1, r.a1) || !answered(r.q2, r.a2)) continue;
+        Decision d;
+        d.act = r.act;
+        d.rule = &r;
+        if (r.act == Act::Name) {
+            d.name = r.name;
+            d.args = resolved(r.args, g);
+        }
+        return d;
+    }
+    return {};
+}
+
+const std::vector<Event>& events() { return kEvents; }
+
+std::string casteText(std::optional<std::int32_t> caste) { return enr::casteText(caste); }
+
+std::string tableNumber(std::int32_t code) { return "Table No.: Enr-" + std::to_string(code); }
+
+void dispatch(AnaReport& w, const Event& e) {
+    try {
+        body(w, e);
+    } catch (const rt::RuntimeFailure&) {
+        // A layout or function that cannot be found ends the event (the window reports it);
+        // the control draws again first.
+        endQuietly(w);
+        throw;
+    }
+}
+
+void addEvents(AnaReport& w) {
+    for (const Event& e : kEvents) w.addEvent(e.name, [&e](AnaReport& r) { dispatch(r, e); });
+}
+
+// ---- the leaf list ----
+
+std::vector<Leaf> leaves() {
+    std::vector<Leaf> out;
+    std::set<std::tuple<int, std::string, std::string>> seen;
+    const std::vector<std::string> years = {"2008-09", "2009-10", "2010-11", "2011-12", "2012-13"};
+    for (const Event& e : kEvents)
+        for (int code : e.codes) {
+            bool stateTest = false;
+            for (const Rule& r : allCodes().rules)
+                if (r.code == code && r.stateCode) stateTest = true;
+            std::vector<std::string> districts = {"2301"};
+            if (stateTest)
+                for (const Rule& r : allCodes().rules)
+                    if (r.code == code && r.stateCode) districts.push_back(std::string(r.stateCode) + "01");
+            for (int level = 0; level <= 3; ++level)
+                for (int type = 1; type <= 6; ++type)
+                    for (const std::string& year : years)
+                        for (bool group : {false, true})
+                            for (bool common : {false, true})
+                                for (const std::string& district : districts)
+                                    for (int a1 = 1; a1 <= 3; ++a1)
+                                        for (int a2 = 1; a2 <= 3; ++a2) {
+                                            rt::Globals g;
+                                            g.iirep_cat = 2;
+                                            g.iilevel = level;
+                                            g.iirep_type = type;
+                                            g.isyear = year;
+                                            g.ggroupmgt = group;
+                                            g.gcommon = common;
+                                            g.isdistcd = district;
+                                            std::vector<int> asked;
+                                            bool valid = true;
+                                            const Decision d = decide(code, g, [&](const Question& q) {
+                                                const int a = asked.empty() ? a1 : a2;
+                                                if (a == 3 && q.buttons != rt::Buttons::YesNoCancel) valid = false;
+                                                asked.push_back(a);
+                                                return a;
+                                            });
+                                            // Only the first sequence of each set of asked answers.
+                                            if (!valid || (asked.size() < 2 && a2 != 1) || (asked.empty() && a1 != 1) ||
+                                                d.act != Act::Name)
+                                                continue;
+                                            const auto key = std::make_tuple(code, rt::lowerName(d.name), frame::argNames(d.args));
+                                            if (!seen.insert(key).second) continue;
+                                            out.push_back(Leaf{e.name, code, level, type, year, group, common, district, asked,
+                                                               d.name, d.args});
+                                        }
+        }
+    return out;
+}
+
+std::string leafTable() {
+    std::string out =
+        "# Leaves of the enrolment dispatch events (category 2, codes 1-40), generated from their tables.\n"
+        "# Columns (tab-separated): event; code; one selection that reaches the leaf: level (iilevel), type\n"
+        "# (iirep_type), year (isyear), group (ggroupmgt), common (gcommon), district (isdistcd), answers (to the\n"
+        "# code's questions in the order asked, 1 Yes, 2 No, 3 Cancel; \"-\" none); layout (matched without\n"
+        "# regard to case); args (in the order passed: isyear, prevyear, isyear-K, isdistcd, isblk, iscls: text;\n"
+        "# iicat, iimgt, iirur, gicaste, gi_entrylevel, giinfosystem: number; iimgt_array: number list).\n"
+        "event\tcode\tlevel\ttype\tyear\tgroup\tcommon\tdistrict\tanswers\tlayout\targs\n";
+    for (const Leaf& l : leaves()) {
+        std::string ans;
+        for (int a : l.answers) ans += (ans.empty() ? "" : "/") + std::to_string(a);
+        out += std::string(l.event) + "\t" + std::to_string(l.code) + "\t" + std::to_string(l.level) + "\t" +
+               std::to_string(l.type) + "\t" + l.year + "\t" + (l.group ? "1" : "0") + "\t" + (l.common ? "1" : "0") +
+               "\t" + l.district + "\t" + (ans.empty() ? "-" : ans) + "\t" + l.name + "\t" + frame::argNames(l.args) +
+               "\n";
+    }
+    return out;
+}
+
+}  // namespace tavo::analytical::enrolment
