@@ -291,6 +291,23 @@ std::vector<Leaf> leaves() {
     return out;
 }
 
+std::string yearReaching(const Leaf& l, const std::vector<std::string>& years) {
+    rt::Globals g;
+    g.iirep_cat = 2;
+    g.iilevel = l.level;
+    g.iirep_type = l.type;
+    g.ggroupmgt = l.group;
+    g.gcommon = l.common;
+    g.isdistcd = l.district;
+    for (const std::string& y : years) {
+        g.isyear = y;
+        size_t next = 0;
+        const Decision d = decide(l.code, g, [&](const Question&) { return next < l.answers.size() ? l.answers[next++] : 1; });
+        if (d.act == Act::Name && rt::lowerName(d.name) == rt::lowerName(l.name)) return y;
+    }
+    return l.year;
+}
+
 std::string leafTable() {
     std::string out =
         "# Leaves of the enrolment dispatch events (category 2, codes 1-40), generated from their tables.\n"

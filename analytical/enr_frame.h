@@ -237,5 +237,8 @@ struct Leaf {
 std::vector<Leaf> leaves();
 // The leaves as tab-separated lines, with a header.
 std::string leafTable();
+// The first of `years` whose choice, with the leaf's selection and answers, comes to the leaf's
+// layout (the leaf holds the earliest year that does); the leaf's year when none does.
+std::string yearReaching(const Leaf& leaf, const std::vector<std::string>& years);
 
 }  // namespace tavo::analytical::enrolment

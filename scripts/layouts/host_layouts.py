@@ -31,11 +31,12 @@ LEVELS = {
     "dst": dict(loc=None, unit="dist", head="Districts", summary="All Districts", label="State Level"),
     "blk": dict(loc="TDistCd", unit="blk", head="Blocks", summary="All Blocks", label="District Level"),
     "cls": dict(loc="TBlkCd", unit="clu", head="Clusters", summary="All Clusters", label="Block Level"),
+    "sch": dict(loc="TCluCd", unit="sch", head="Schools", summary="All Schools", label="Cluster Level"),
 }
 
 ARG_TYPES = {"TYear": "string", "PYear": "string", "tac_year": "string", "Prev_Year": "string",
              "Current_Year": "string", "TCat": "number", "TMgt": "number", "TRur": "number",
-             "EntryLevel": "number", "TDistCd": "string", "TBlkCd": "string"}
+             "EntryLevel": "number", "TDistCd": "string", "TBlkCd": "string", "TCluCd": "string"}
 
 # ------------------------------------------------------------------------------------- sources
 # A school source: the key variables of the year's functioning schools, filtered by category,
@@ -44,8 +45,10 @@ def school_from(level, joins, year="TYear", keyvar="KARVO_KeyVar"):
     f = [f"  FROM {keyvar} k", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
     if level in ("blk",):
         f.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
-    if level == "cls":
+    if level in ("cls", "sch"):
         f.append("  JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd")
+    if level == "sch":
+        f.append("  JOIN KARVO_School sc ON sc.SchCd = k.SchCd")
     f += ["  " + j for j in joins]
     return f
 
@@ -56,6 +59,7 @@ def school_where(level, args, g, year="TYear"):
     if "TRur" in args: w.append("(CAST(:TRur AS INTEGER) IS NULL OR k.RurUrb = :TRur)")
     if level == "blk": w.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
     if level == "cls": w.append("k.BlkCd = :TBlkCd")
+    if level == "sch": w.append("k.CluCd = :TCluCd")
     return w
 
 SCHOOL_UNIT = {
@@ -63,6 +67,8 @@ SCHOOL_UNIT = {
     "dist": [("d.StatName", "statname"), ("d.DistCd", "unitcd"), ("d.DistName", "unitname")],
     "blk": [("d.StatName", "statname"), ("d.DistName", "distname"), ("b.BlkCd", "unitcd"), ("b.BlkName", "unitname")],
     "clu": [("d.StatName", "statname"), ("d.DistName", "distname"), ("k.BlkCd", "blkcd"), ("cl.CluCd", "unitcd"), ("cl.CluName", "unitname")],
+    "sch": [("d.StatName", "statname"), ("d.DistName", "distname"), ("k.BlkCd", "blkcd"), ("cl.CluName", "cluname"),
+            ("k.SchCd", "unitcd"), ("sc.SchName", "unitname")],
 }
 
 # The compiled enrolment counts by block (RepId 1 enrolment, 8 transition): their DistCd holds
@@ -261,6 +267,144 @@ for _k in range(3, 9):
 def age_num(a):
     return {"L5": 4, "M16": 17}.get(a, None) or int(a)
 
+ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
+
+# ------------------------------------------------------------------ the 2012 census format
+# Enrolment09 holds per school and year one row per item group and social category: group 0 the
+# sections of each class (boys' columns), group 1 the enrolment of General, SC, ST, OBC (CasteId
+# 1-4), group 2 that of Muslims (CasteId 5), counted inside the total. Each detail line is one
+# social category; "Total" is the four categories together.
+CASTE_LINES = [("General", 1, 1), ("SC", 1, 2), ("ST", 1, 3), ("OBC", 1, 4), ("Muslim", 2, 5)]
+ENR09_JOIN = ["LEFT JOIN KARVO_Enrolment09 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
+
+def enr09(group, caste, column):
+    cond = f"e.ItemIdGroup = {group}" + (f" AND e.CasteId = {caste}" if caste is not None else "")
+    return f"SUM(CASE WHEN {cond} THEN COALESCE(e.{column}, 0) ELSE 0 END)"
+
+def caste_lines(t, cells_of):
+    # cells_of(key) -> [(cell, expression over the line's columns named key_...)]; the "Total"
+    # line adds the four categories' columns, cell by cell
+    lines = []
+    for text, group, caste in CASTE_LINES[:4]:
+        lines.append((text, cells_of(f"k{caste}")))
+    keys = [f"k{c}" for _, _, c in CASTE_LINES[:4]]
+    total = []
+    for i, (cell, expr) in enumerate(lines[0][1]):
+        total.append((cell, " + ".join("( " + IDENT.sub(lambda m, k=k: m.group(0).replace("k1_", k + "_", 1)
+                                                            if m.group(0).startswith("k1_") else m.group(0), expr) + " )"
+                                       for k in keys)))
+    lines.append(("Total", total))
+    lines.append(("Muslim", cells_of("k5")))
+    return lines
+
+STAGES12 = [("1to5", "Class 1 to 5", range(1, 6)), ("6to8", "Class 6 to 8", range(6, 9)),
+            ("9to10", "Class 9 to 10", range(9, 11)), ("11to12", "Class 11 to 12", range(11, 13))]
+
+def t_stage2012():
+    # enrolment by stage (1-5, 6-8, 1-8, 9-10, 11-12) and sex, a line per social category
+    t = Table()
+    for _, group, caste in CASTE_LINES:
+        for st, _, classes in STAGES12:
+            for x, S, _ in SEXES:
+                t.col(f"k{caste}_{st}_{x}", " + ".join(enr09(group, caste, f"C{n}_{S}") for n in classes))
+    t.col("schools", "COUNT(DISTINCT k.SchCd)")
+    def cells_of(k):
+        out = []
+        for st, text, _ in STAGES12[:2] + [("1to8", "", None)] + STAGES12[2:]:
+            for x in ("b", "g", "t"):
+                if st == "1to8":
+                    e = " + ".join(f"{k}_{a}_{y}" for a in ("1to5", "6to8") for y in (("b", "g") if x == "t" else (x,)))
+                else:
+                    e = f"{k}_{st}_b + {k}_{st}_g" if x == "t" else f"{k}_{st}_{x}"
+                out.append((f"c_{st}_{x}", e))
+        return out
+    t.lines = caste_lines(t, cells_of)
+    t.lines[0] = (t.lines[0][0], [("c_schools", "schools")] + t.lines[0][1])
+    heads = [("Schools", "c_schools", "c_schools")]
+    for st, text in (("1to5", "Class 1 to 5"), ("6to8", "Class 6 to 8"), ("1to8", "Class 1 to 8"),
+                     ("9to10", "Class 9 to 10"), ("11to12", "Class 11 to 12")):
+        heads.append((text, f"c_{st}_b", f"c_{st}_t"))
+    t.heads = [heads, [("", "c_schools", "c_schools")] + sex_heads([c for c, _ in t.lines[1][1]])]
+    t.line_head = "Social Category"
+    return t
+
+def t_class2012(classes, pp=True, sections=True):
+    # enrolment of pre-primary and each class by sex, a line per social category, and the
+    # sections of each class (item group 0, boys' columns) on a line of their own
+    t = Table()
+    names = ([("pp", "Pre-Primary", "CPP")] if pp else []) + [(str(n), f"Class {ROMAN[n - 1]}", f"C{n}") for n in classes]
+    for _, group, caste in CASTE_LINES:
+        for key, _, col in names:
+            for x, S, _ in SEXES:
+                t.col(f"k{caste}_{key}_{x}", enr09(group, caste, f"{col}_{S}"))
+    if sections:
+        for key, _, col in names: t.col(f"sec_{key}", enr09(0, None, f"{col}_B"))
+    def cells_of(k):
+        return [(f"c_{key}_{x}", f"{k}_{key}_{x}") for key, _, _ in names for x in ("b", "g")]
+    lines = caste_lines(t, cells_of)
+    if sections:
+        lines.append(("Sections", [(f"c_{key}_b", f"sec_{key}") for key, _, _ in names]))
+    t.lines = lines
+    t.heads = [[(text, f"c_{key}_b", f"c_{key}_g") for key, text, _ in names],
+               sex_heads([c for c, _ in cells_of("k1")])]
+    t.line_head = "Social Category"
+    return t
+
+def t_sections2012():
+    # the sections of each class (item group 0, boys' columns) and of the stages
+    t = Table()
+    names = [("pp", "Pre-Primary", "CPP")] + [(str(n), f"Class {ROMAN[n - 1]}", f"C{n}") for n in range(1, 13)]
+    for key, _, col in names: t.col(f"sec_{key}", enr09(0, None, f"{col}_B"))
+    cells = [(f"c_{key}", f"sec_{key}") for key, _, _ in names]
+    for key, text, a, b in (("1to5", "Tot 1-5", 1, 5), ("6to8", "Tot 6-8", 6, 8), ("9to12", "Tot 9-12", 9, 12)):
+        cells.append((f"c_{key}", " + ".join(f"sec_{n}" for n in range(a, b + 1))))
+    t.lines = [(None, cells)]
+    texts = [text for _, text, _ in names] + ["Tot 1-5", "Tot 6-8", "Tot 9-12"]
+    t.heads = [[("Classwise number of sections - >", cells[0][0], cells[-1][0])],
+               [(text, c, c) for text, (c, _) in zip(texts, cells)]]
+    return t
+
+def t_underover2012():
+    # children younger than 6 (classes I-V) or 11 (VI-VIII), older than 10 or 14, by single age
+    t = Table()
+    cells, top, mid = [], [], []
+    for st, text, lo, hi, classes in (("p", "Primary Level", 6, 10, range(1, 6)), ("up", "Upper Primary Level", 11, 14, range(6, 9))):
+        for what, cond, label in (("under", f"a.AgeId < {lo}", "Under-age"), ("over", f"a.AgeId > {hi}", "Over-age")):
+            for x, S, _ in SEXES:
+                t.col(f"{st}_{what}_{x}", " + ".join(f"SUM(CASE WHEN {cond} THEN COALESCE(a.C{n}{S}, 0) ELSE 0 END)" for n in classes))
+            row = [(f"c_{st}_{what}_b", f"{st}_{what}_b"), (f"c_{st}_{what}_g", f"{st}_{what}_g"),
+                   (f"c_{st}_{what}_t", f"{st}_{what}_b + {st}_{what}_g")]
+            cells += row
+            mid.append((label, row[0][0], row[-1][0]))
+        top.append((text, cells[-6][0], cells[-1][0]))
+    t.lines = [(None, cells)]
+    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
+    return t
+
+def t_exam2010():
+    # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, of
+    # grades V and VIII by social category, a line per item
+    t = Table()
+    groups = [("Gen", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC")]
+    items = [(1, "Enr. at end of prev. acad. session"), (2, "Number Appeared"), (3, "Number Passed"),
+             (4, "Passed with more than 60%")]
+    lines = []
+    for item, text in items:
+        cells = []
+        for gk, _ in groups:
+            for c in (5, 8):
+                for x, S, _ in SEXES:
+                    name = t.col(f"i{item}_{gk.lower()}{c}_{x}",
+                                 f"SUM(CASE WHEN x.ItemId = {item} THEN COALESCE(x.C{c}{S}_{gk}, 0) ELSE 0 END)")
+                    cells.append((f"c_{gk.lower()}{c}_{x}", name))
+        lines.append((text, cells))
+    t.lines = lines
+    t.heads = [[(gt, f"c_{gk.lower()}5_b", f"c_{gk.lower()}8_g") for gk, gt in groups],
+               [(f"Grade  {g}", f"c_{gk.lower()}{c}_b", f"c_{gk.lower()}{c}_g") for gk, _ in groups for c, g in ((5, "V"), (8, "VIII"))],
+               sex_heads([c for c, _ in lines[0][1]])]
+    t.line_head = "Item"
+    return t
+
 def t_underover(pcts):
     # under-age (younger than 6 in classes I-V, than 11 in VI-VIII) and over-age (older than 10,
     # than 14) children per stage
@@ -291,13 +435,13 @@ def t_underover(pcts):
     t.fmt = "0.00" if pcts else "#,##0"
     return t
 
-def t_flow(kind, upper):
+def t_flow(kind, upper, grades=None):
     # grade-wise flow rates, a column per grade and the stage: repeaters of the year per 100
     # enrolled in the grade the year before; promotion the next grade's enrolment less its
     # repeaters per 100 (none for the stage's last upper-primary grade: class IX is not counted);
-    # dropout the rest, never below 0. A rate without pupils the year before is 0.
+    # dropout the rest, never below 0. A rate without pupils the year before is 0 (the dropout too).
     t = Table()
-    grades = list(range(6, 9) if upper else range(1, 6))
+    grades = grades or list(range(6, 9) if upper else range(1, 6))
     nxt = grades if upper else grades + [6]
     for n in sorted(set(grades + nxt)):
         for x, S, _ in SEXES:
@@ -324,7 +468,8 @@ def t_flow(kind, upper):
         p = prom(n, x)
         if p is None: return None
         e = f"100 - {rep(n, x)} - {p}"
-        return f"If( {e} < 0, 0, {e} )"
+        den = tot("ep", grades, x) if n == "tot" else T(f"ep{n}", x)
+        return f"If( {den} = 0, 0, If( {e} < 0, 0, {e} ) )"
     lines = [("Enrolment (Current Year)", figures("ec")), ("Enrolment (Previous Year)", figures("ep")),
              ("Repeaters (Current Year)", figures("rc"))]
     rates = [("Repetition Rate", rep)] + ([("Promotion Rate", prom)] if kind != "rep" else []) + ([("Dropout Rate", drop)] if kind == "drop" else [])
@@ -364,6 +509,12 @@ def t_cohort(prev, cur, prev_text, cur_text, rates):
 def t_transition():
     # class V of the year before into class VI of the year, with and without class VI's repeaters
     return t_cohort(5, 6, "Previous Year", "Current Year", [
+        ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100"),
+        ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: f"{T(ec)} / {T(ep)} * 100")])
+
+def t_transition8to9():
+    # class VIII of the year before into class IX of the year, with and without class IX's repeaters
+    return t_cohort(8, 9, "Previous Year", "Current Year", [
         ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100"),
         ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: f"{T(ec)} / {T(ep)} * 100")])
 
@@ -776,23 +927,61 @@ fam(stem="dw_rep_enrpercentscst", members=members(["blk"]), args=["TYear", "TMgt
     table=t_scst_share, joins=CASTE_JOIN[:1])
 fam(stem="dw_rep_enr1tchsch2010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
     title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s",
-    table=lambda: t_schools_with("COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) = 1"), joins=ANA_JOIN)
+    table=lambda: t_schools_with(ONE_TEACHER), joins=ANA_JOIN)
 fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
     title="E n r o l m e n t    i n    S c h o o l s    h a v i n g    S t u d e n t    C l a s s r o o m    R a t i o    > =    6 0",
     table=lambda: t_schools_with("COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"),
     joins=ANA_JOIN)
 
+MASTER = "KARVO_Master"
+fam(stem="dw_rep_enrsummarybystage", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+    keyvar=MASTER, title="E n r o l m e n t       S u m m a r y    -     b y     S t a g e", table=t_stage2012,
+    joins=ENR09_JOIN)
+fam(stem="dw_rep_enr1tchsch2012", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR, keyvar=MASTER,
+    title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s", table=t_stage2012,
+    joins=ANA_JOIN + ENR09_JOIN, filters=[ONE_TEACHER])
+fam(stem="dw_rep_enrsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+    keyvar=MASTER, title="E n r o l m e n t       S u m m a r y", table=lambda: t_class2012(range(1, 13)),
+    joins=ENR09_JOIN)
+fam(stem="dw_rep_enrsummaryele", lib="viewmaker", members=members(["state"]), args=YCMR, keyvar=MASTER,
+    title="E n r o l m e n t       S u m m a r y", subtitle="( Pre-Primary and Classes I - VIII )",
+    table=lambda: t_class2012(range(1, 9)), joins=ENR09_JOIN)
+fam(stem="dw_rep_enrsummarysec", lib="viewmaker", members=members(["state"]), args=YCMR, keyvar=MASTER,
+    title="E n r o l m e n t       S u m m a r y", subtitle="( Classes IX - XII )",
+    table=lambda: t_class2012(range(9, 13), pp=False), joins=ENR09_JOIN)
+fam(stem="dw_rep_secsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+    keyvar=MASTER, title="T o t a l       N u m b e r     o f    S e c t i o n s", table=t_sections2012,
+    joins=ENR09_JOIN)
+fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk", "cls", "sch"]), args=YMCR, keyvar=MASTER,
+    title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n", table=t_underover2012,
+    joins=["LEFT JOIN KARVO_EnrAgeByCaste a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND a.CasteId = 0"])
+fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "dst"]), args=YCMR,
+    title="E x a m i n a t i o n   r e s u l t  ", table=t_exam2010,
+    joins=["LEFT JOIN KARVO_Examination09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
+fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]), args=YCMR,
+    title="R e p e a t e r s      b y      C l a s s", table=t_rep_by_class,
+    joins=["LEFT JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
+
 FLOW_LEVELS = {"dst": "state", "allblk": "dst", "blk": "blk"}
+# A school without repeater rows of the year counts with no repeaters (its enrolment is kept).
 for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate")):
     for upper in (False, True):
         first, last = (6, 8) if upper else (1, 6)
-        for common in ((False, True) if kind == "rep" else (False,)):
+        for common in (False, True):
             fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
                 members=[(m + g, FLOW_LEVELS[m], bool(g)) for m in ("dst", "allblk", "blk") for g in ("", "_g")],
                 args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[upper],
                 subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True,
                 table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
-                joins=flow_joins("PYear", first, last, common, inner=True))
+                joins=flow_joins("PYear", first, last, common))
+# The upper primary grades of an elementary cycle that ends with grade VII: grades VI and VII.
+for common in (False, True):
+    fam(stem="dw_rpt_droprate2010uprvyk" + ("_com" if common else ""), lib="viewmaker",
+        members=[(m + g, lv, bool(g)) for m, lv in (("dst", "dst"), ("blk", "blk")) for g in ("", "_g")
+                 if common or m == "dst"],
+        args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[True],
+        subtitle=FLOW_SUB["drop"] + " (Elementary cycle 1 to 7)" + (" (Common Schools)" if common else ""), caste=True,
+        table=lambda: t_flow("drop", True, [6, 7]), joins=flow_joins("PYear", 6, 7, common))
 
 fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst", "dst", False), ("dst_g", "dst", True), ("allblk", "blk", False), ("allblk_g", "blk", True)],
     args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(False), joins=AGE_JOIN,
@@ -800,12 +989,20 @@ fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst", "dst", False), (
 fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_g_p", "dst", True), ("allblk_p", "blk", False), ("allblk_g_p", "blk", True)],
     args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(True), joins=AGE_JOIN,
     title="P e r c e n t a g e     o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
-fam(stem="dw_rep_enrrptrbycls", members=[("", "dst", False), ("national", "state", False)], args=YMCR,
+fam(stem="dw_rep_enrrptrbycls", members=[("", "dst", False), ("g", "dst", True), ("national", "state", False), ("national_g", "state", True)], args=YMCR,
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
-fam(stem="dw_rpt_transitionrate", lib="viewmaker", members=members(["dst", "blk"]), args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
-    title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
-    caste=True, table=t_transition, joins=flow_joins("PYear", 6, 6, False))
+for common in (False, True):
+    fam(stem="dw_rpt_transitionrate" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
+        args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
+        title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
+        subtitle="(Common Schools)" if common else None, caste=True, table=t_transition,
+        joins=flow_joins("PYear", 6, 6, common))
+    fam(stem="dw_rpt_transitionrate8to9" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
+        args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
+        title="T r a n s i t i o n    R a t e    f r o m    E l e m e n t a r y    ( V I I I )    t o    S e c o n d a r y    ( I X )",
+        subtitle="(Common Schools)" if common else None, caste=True, table=t_transition8to9,
+        joins=flow_joins("PYear", 9, 9, common))
 fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), args=YMCR, source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
@@ -835,9 +1032,9 @@ fam(stem="dw_rep_enravginsch", members=members(["blk"]), args=["TYear", "TMgt", 
     title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
     table=t_avg_in_school, joins=ANA_JOIN)
 REP_JOIN = ["LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"] + ENR_JOIN
-fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"], groups=False), args=YCMR, no_mgt_text=True,
+fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, no_mgt_text=True,
     title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
-fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"], groups=False), args=YCMR,
+fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"]), args=YCMR,
     title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
 DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
@@ -935,7 +1132,7 @@ def layout(f, suffix, level, g):
     if "TMgt" in args and not g: labels.append(("(SELECT MAX(SchMgt_Desc) FROM KARVO_SchMgt WHERE SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0))", "mgtdesc"))
     if src == "school":
         frm = school_from(level, f["joins"], keyvar=f.get("keyvar", "KARVO_KeyVar"))
-        where = school_where(level, args, g, year)
+        where = school_where(level, args, g, year) + f["filters"]
     elif src == "mcr":
         frm, where = mcr_from(level), mcr_where(level, args, g, f["repid"])
     elif src == "area":
@@ -988,8 +1185,9 @@ def layout(f, suffix, level, g):
     if f["subtitle"]:
         h.append(obj(text=f["subtitle"], name="subtitle_t", align="center", row=row)); row += 1
     h += [obj(text="State :", row=row), obj(column="statname", row=row)]
-    if level in ("blk", "cls"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
-    if level == "cls": h += [obj(text="Block :", row=row), obj(column="blkcd", row=row)]
+    if level in ("blk", "cls", "sch"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
+    if level in ("cls", "sch"): h += [obj(text="Block :", row=row), obj(column="blkcd", row=row)]
+    if level == "sch": h += [obj(text="Cluster :", row=row), obj(column="cluname", row=row)]
     h.append(obj(text=L["label"], name="level_t", row=row)); row += 1
     yr = "Current_Year" if year == "Current_Year" else year
     h += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=f" {yr} ", format="[general]", name="year_c", row=row)]
@@ -1003,7 +1201,7 @@ def layout(f, suffix, level, g):
     if "TMgt" in args or not f.get("no_mgt_text"):
         h.append(obj(text="Management :", row=row))
         if "TMgt" in args and not g: h.append(obj(column="mgtdesc", row=row))
-        if not f.get("no_mgt_text"): h.append(obj(text="", name="t_mgt", row=row))
+        if g or not f.get("no_mgt_text"): h.append(obj(text="", name="t_mgt", row=row))
     if "TRur" in args: h += [obj(text="Rural / Urban :", row=row), obj(expression=AREA, format="[general]", name="rururb_c", row=row)]
     row += 1
     if f["caste"]:

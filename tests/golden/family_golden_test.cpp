@@ -27,6 +27,7 @@
 #include <sstream>
 
 #include "analytical/anareport.h"
+#include "analytical/enr_frame.h"
 #include "analytical/sch_dispatch.h"
 #include "catalogue/setup.h"
 #include "host/generated_layouts.h"
@@ -178,6 +179,20 @@ protected:
         for (const auto& l : test::side::leaves(cluster)) {
             Candidate c{l.event, l.code, l.sel, {}, l.answer, l.name, suffixRank(l.name)};
             out[std::string(l.event) + " " + test::side::family(l.name)].push_back(std::move(c));
+        }
+        // The enrolment events of codes 1-20 (their families; the demo's one district stands
+        // for the state's).
+        for (const an::enrolment::Leaf& l : an::enrolment::leaves()) {
+            if (l.code > 20 || l.district != "2301") continue;
+            Candidate c{l.event, l.code, test::side::base(2, cluster), l.answers, 1, l.name, 0};
+            rt::ReportSelection& s = c.sel;
+            s.iilevel = l.level;
+            s.iirep_type = l.type;
+            s.isyear = an::enrolment::yearReaching(l, {test::side::kYear, "2011-12", "2010-11"});
+            s.ggroupmgt = l.group;
+            s.gcommon = l.common;
+            c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
+            out["enr " + test::side::family(l.name)].push_back(std::move(c));
         }
         for (auto& [key, list] : out)
             std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });

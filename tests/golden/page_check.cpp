@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -453,7 +454,12 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
         }
     }
     // A total that is one Sum( ... ): the figures printed in its columns above it add up to it,
-    // over every row (the summary) or over its group's rows (a group's trailer).
+    // over every row (the summary) or over its group's rows (a group's trailer). In a table of
+    // several detail lines a total adds up the figures of its own line.
+    int detailLines = 1;
+    for (const auto& band : store.layout()->bands)
+        if (band.kind == BandKind::Detail)
+            for (const auto& obj : band.objects) detailLines = std::max(detailLines, obj.line + 1);
     for (const auto& [o, printed] : byObject) {
         const BandKind band = printed.front().band;
         if (o->kind != ObjectKind::Compute || o->gridFirst < 0 || !wholeSum(o->expr.text()) ||
@@ -465,7 +471,8 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
             for (const auto& [first, last] : store.groupRanges(groupOf[o])) ranges.push_back({first, last});
         for (const auto& [d, cells] : byObject) {
             if (cells.front().band != BandKind::Detail || !d->visible.empty() || d->gridFirst != o->gridFirst ||
-                d->gridLast != o->gridLast || static_cast<long long>(cells.size()) != rows)
+                d->gridLast != o->gridLast || (detailLines > 1 && d->line != o->line) ||
+                static_cast<long long>(cells.size()) != rows)
                 continue;
             for (size_t i = 0; i < std::min(printed.size(), ranges.size()); ++i) {
                 double sum = 0;

@@ -16,6 +16,7 @@
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/proof_fixtures.h"
+#include "tests/layout/layout_cells.h"
 #include "tests/support/session.h"
 #include "tests/support/testdb.h"
 #include "tavo_source_dir.h"
@@ -208,25 +209,10 @@ protected:
         EXPECT_GE(s->retrieve(argsFor(*s->layout(), entry)), 0) << name << ": " << s->lastError();
         return s;
     }
-    // The text of a table cell: the detail cell of a grid column on a detail line of a row, or
-    // the summary's cell (row 0).
     static std::string cell(const DataStore& s, long long row, int line, const std::string& column) {
-        const BandKind kind = row == 0 ? BandKind::Summary : BandKind::Detail;
-        for (const auto& b : s.layout()->bands) {
-            if (b.kind != kind) continue;
-            for (const auto& o : b.objects)
-                if (o.line == line && (o.name == column || (!o.over.empty() && o.over[0] == column)))
-                    return s.objectText(o, row == 0 ? 1 : row);
-        }
-        return "<no cell " + column + ">";
+        return test::cell(s, row, line, column);
     }
-    // The row whose unit (district, block, cluster, village or state) has this name, 0 if none.
-    static long long rowOf(const DataStore& s, const std::string& unit) {
-        const std::string col = s.layout()->columnIndex("unitname") >= 0 ? "unitname" : "statname";
-        for (long long r = 1; r <= s.rowCount(); ++r)
-            if (s.getItem(r, col).toString() == unit) return r;
-        return 0;
-    }
+    static long long rowOf(const DataStore& s, const std::string& unit) { return test::rowOf(s, unit); }
 
 };
 
@@ -234,8 +220,15 @@ TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
     EXPECT_GE(layouts.size(), 190u);
     const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*|dw_rep_surviverate.*|dw_rep_retentionrate.*");
+    bool ixViews = false;  // the views of the 2012 census form, which hold classes 9 to 12
     for (const auto& [lib, name] : layouts) {
         SCOPED_TRACE(name);
+        // The transition from class VIII to IX is reported from 2012-13, over the views of that form.
+        const bool ix = name.starts_with("dw_rpt_transitionrate8to9");
+        if (ix != ixViews) {
+            ASSERT_EQ(ix ? views::f_create_views2012(ctx, 0) : views::f_create_views(ctx, 0), 0);
+            ixViews = ix;
+        }
         auto s = retrieve(name);
         ASSERT_NE(s->layout(), nullptr);
         const Layout& l = *s->layout();
@@ -303,7 +296,7 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rpt_reprate2010_allblk", "Alpha", 3, "c_1_g", "0.00"},  // no girls the year before
         {"dw_rpt_droprate2010_dst", "Lakeland", 4, "c_1_b", "24.32"},
         {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_b", "54.05"},
-        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_g", "100.00"},  // nobody to promote: all gone
+        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_g", "0.00"},  // no girls the year before: none dropped out
         {"dw_rpt_droprate2010upr_dst", "Lakeland", 3, "c_6_t", "0.00"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},

@@ -1,0 +1,103 @@
+// The inventory of the enrolment dispatch events on a compiled demo census, on every backend:
+// every leaf of codes 1 to 40 runs through its event with the selection that reaches it, its
+// layout resolves, declares no more arguments than the leaf passes, retrieves without an error
+// and renders to PDF. The test prints the leaves it covered with their row counts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+
+#include "analytical/anareport.h"
+#include "analytical/enr_frame.h"
+#include "platform/ui/render.h"
+#include "tests/support/demo_session.h"
+
+using namespace tavo;
+namespace enrolment = analytical::enrolment;
+
+namespace {
+
+// Answers the code's questions with the leaf's answers and keeps every other box.
+class LeafAnswers : public rt::UiServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons, int) override {
+        if (icon == rt::Icon::Question && !answers.empty()) {
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        if (title != analytical::kNoRowsTitle) others.push_back(title + ": " + text);
+        return 1;
+    }
+    std::deque<int> answers;
+    std::vector<std::string> others;
+};
+
+class EnrInventory : public test::DemoSessionTest<LeafAnswers> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(300).compiled({"2011-12", "2012-13"})));
+        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
+    }
+    std::string cluster;
+};
+
+TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
+    test::TempDir dir;
+    int withRows = 0, n = 0;
+    for (const enrolment::Leaf& l : enrolment::leaves()) {
+        SCOPED_TRACE(::testing::Message() << "code " << l.code << ": " << l.name);
+        g = rt::Globals{};
+        g.iirep_cat = 2;
+        g.isyear = l.year;
+        test::selectDemoPlaces(g, cluster);
+        if (l.district != "2301") g.isdistcd = l.district;  // a state of its own
+        g.iilevel = l.level;
+        g.iirep_type = l.type;
+        g.ggroupmgt = l.group;
+        g.iimgt_array = {1, 2};
+        g.gcommon = l.common;
+        g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
+        ui.answers.assign(l.answers.begin(), l.answers.end());
+        ui.others.clear();
+        analytical::StoreSurface dw(ctx);
+        analytical::AnaWindowHost host;
+        analytical::AnaReport w(ctx, dw, host);
+        w.open(l.code);
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_TRUE(ui.others.empty()) << ui.others.front();
+        EXPECT_TRUE(ui.answers.empty());
+        const layout::Layout* lay = dw.store().layout();
+        // A retrieval without rows leaves no report on show; one with rows keeps its layout.
+        if (w.rows > 0) {
+            ASSERT_NE(lay, nullptr);
+            EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name));
+            EXPECT_LE(lay->arguments.size(), l.args.size());
+            const std::string pdf = dir.file("leaf.pdf");
+            const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
+            EXPECT_EQ(ui::writePdf(doc, pdf), "");
+            EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+            ++withRows;
+        } else {
+            // No rows must mean none, not a failed retrieval or a missing layout.
+            EXPECT_EQ(w.rows, 0);
+            EXPECT_TRUE(ctx.registry.findLayout(l.name).has_value());
+        }
+        std::cout << "  leaf " << l.code << " level " << l.level << " type " << l.type << " " << *g.isyear
+                  << (l.group ? " group" : "") << (l.common ? " common" : "") << ": " << l.name << ", " << w.rows
+                  << " row(s)\n";
+        ++n;
+        (void)tran.rollback();
+    }
+    std::cout << n << " leaves, " << withRows << " with rows, on " << test::backendName(GetParam()) << "\n";
+    // The demo census has rows for all but a few selections (another state's district, the
+    // sections the demo does not record).
+    EXPECT_GT(withRows, n * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EnrInventory, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
