@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "platform/db/lock_wait.h"
 
 #ifndef TAVO_VERSION
 #define TAVO_VERSION "0"
@@ -79,6 +80,8 @@ int runCommandLine(int argc, char** argv) {
     app.add_option("--number", gui.number, "With --screenshot: the window's number parameter")->type_name("N");
     app.add_option("--text", gui.text, "With --screenshot: the window's text parameter")->type_name("S");
 
+    // A command that meets another program's lock says that it waits.
+    db::LockWait::setNotice([](const std::string& line) { std::cerr << "tavo: " << line << std::endl; });
     std::vector<std::pair<CLI::App*, Run>> runs;
     for (const Command& c : commands()) {
         CLI::App* cmd = app.add_subcommand(c.name, c.summary);

@@ -42,6 +42,13 @@ bool CliSession::prepare() {
     return true;
 }
 
+bool CliSession::takeCompileLock() {
+    std::string why;
+    if (lock.take(tran, why) == compile::CompileLock::Result::Taken) return true;
+    std::cerr << "tavo: " << why << "\n";
+    return false;
+}
+
 bool CliSession::prepareIfNew() {
     const bool prepared = db::tableExists(tran, "KARVO_R_AnaRepInfo");
     tran.commitOrRollback();  // ends the read, so that nothing is left open for a read-only command

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "compile/compile_lock.h"
 #include "platform/runtime/context.h"
 
 namespace tavo::app {
@@ -15,6 +16,8 @@ struct CliSession {
     db::Transaction tran;
     rt::ConsoleServices ui;
     rt::Context ctx;
+    // Held from takeCompileLock() to the end of the session (released before the connection).
+    compile::CompileLock lock;
 
     // Loads the libraries and connects to conn; prints the error and returns false on failure.
     // readOnly: a command that only reads (an SQLite file is then opened for reading only).
@@ -24,6 +27,10 @@ struct CliSession {
     // What the main frame does after the login: creates the result tables that are missing and
     // refills the report catalogue. False (with the error printed) when it failed.
     bool prepare();
+    // Takes the database's compilation lock before a command that writes compiled tables (a
+    // compilation, a builder, the set-up) does anything else; the compilation driver under it
+    // shares it. False with the holder printed when another program holds it.
+    bool takeCompileLock();
     // The same for a command that only reads, and only on a database that was never prepared
     // (one without the report catalogue): a prepared database is left as it is.
     bool prepareIfNew();

@@ -82,6 +82,9 @@ int callRun(const Options& o) {
         if (sig->district && o.district.empty())
             return usageError("call", name + " works on one district: give --district CODE " + takes);
     }
+    // A function writes what a compilation writes: one of them per database at a time, the lock
+    // taken before anything is written.
+    if (!s.takeCompileLock()) return kExitFailure;
     if (checkYears || !o.district.empty()) {
         if (!s.prepare()) return kExitFailure;
         if (declared)

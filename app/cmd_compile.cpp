@@ -1,13 +1,15 @@
 // tavo compile --db CONN --year YEAR [--district CODE ... | --all] [--family FAMILY] [--tick BOXES] [--recomp]
 // [--truncate] [--yes]: a run of the compilation window's "Proceed" without a display, or (--family recomp) the
 // re-compilation window's marks followed by the compilation of what they marked.
-#include <memory>
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/interrupt.h"
 #include "app/progress.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
@@ -91,7 +93,8 @@ int compileRun(const Options& o) {
     const auto boxes = tickedBoxes(o.tick);
 
     CliSession s(yes);
-    if (!s.open(conn) || !s.prepare() || !s.knownYear(year)) return kExitFailure;
+    // The lock first: a run refused for it has written nothing that the running one reads.
+    if (!s.open(conn) || !s.takeCompileLock() || !s.prepare() || !s.knownYear(year)) return kExitFailure;
     for (const auto& d : districts)
         if (!s.knownDistrict(d)) return kExitFailure;
     std::string statcd;
@@ -182,16 +185,60 @@ int compileRun(const Options& o) {
 
     // One line per builder (the log) and one per block a builder reports.
     // On standard error the districts done of those chosen (all: the year's districts of KARVO_KeyVar).
-    std::int64_t districtTotal = static_cast<std::int64_t>(districts.size());
-    // For the progress line only: a count that cannot be read leaves the number chosen.
-    if (all)
-        (void)s.tran.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_KeyVar WHERE Ac_Year = ?",
-                                {year}, {&districtTotal});
+    std::vector<std::string> planned = districts;
+    if (all) {
+        // For the progress line and the interruption's message only: districts that cannot be
+        // read leave them without a count.
+        db::Cursor cur =
+            s.tran.declare("SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1");
+        std::string code;
+        if (cur.open({year}) == 0)
+            while (cur.fetch({&code}) == 0) planned.push_back(code);
+        if (cur.isOpen()) (void)cur.close();
+        s.tran.commitOrRollback();  // nothing of the read is held while the run writes
+    }
+    const auto districtTotal = static_cast<std::int64_t>(planned.size());
     Progress progress("Compiling " + year, "districts");
+    std::vector<std::string> compiled;
+    std::string current;
     std::int64_t districtsDone = 0;
+    InterruptNotice interrupted;
+    auto leftUndone = [&] {
+        if (!perDistrict(family)) return "tavo compile: interrupted; the " + family + " run did not finish.";
+        std::string left;
+        for (const auto& d : planned) {
+            if (std::find(compiled.begin(), compiled.end(), d) != compiled.end()) continue;
+            const bool failed = std::any_of(drv.failures().begin(), drv.failures().end(),
+                                            [&](const auto& f) { return f.district == d; });
+            left += (left.empty() ? "" : ", ") + d +
+                    (d == current ? " (stopped inside it: marked to compile)"
+                     : failed     ? " (a builder failed: marked to compile)"
+                                  : "");
+        }
+        std::string out = "tavo compile: interrupted; not compiled: " + (left.empty() ? "none" : left) + ".";
+        if (!compiled.empty()) {
+            out += " Compiled: ";
+            for (size_t k = 0; k < compiled.size(); ++k) out += (k ? ", " : "") + compiled[k];
+            out += ".";
+        }
+        return out;
+    };
+    interrupted.set(leftUndone());
     drv.onLog = [&](const std::string& line) {
         progress.print(line);
-        if (perDistrict(family) && line.rfind("Total Time : ", 0) == 0) progress.update(++districtsDone, districtTotal);
+        if (!perDistrict(family)) return;
+        if (line.rfind("District : ", 0) == 0 && line.size() > 2 && line.back() == ')') {
+            const size_t open = line.rfind('(');
+            if (open != std::string::npos) current = line.substr(open + 1, line.size() - open - 2);
+        } else if (line.rfind("Total Time : ", 0) == 0) {
+            const auto& failed = drv.failures();
+            if (!current.empty() &&
+                std::none_of(failed.begin(), failed.end(), [&](const auto& f) { return f.district == current; }))
+                compiled.push_back(current);
+            current.clear();
+            progress.update(++districtsDone, districtTotal);
+        }
+        interrupted.set(leftUndone());
     };
     std::string lastBlock;
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {

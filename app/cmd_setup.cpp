@@ -13,7 +13,8 @@ Run defineSetup(CLI::App& cmd) {
     cmd.add_option("--db", *conn, "The database")->required()->type_name("CONN");
     return [conn] {
         CliSession s(false);
-        if (!s.open(*conn)) return kExitFailure;
+        // The set-up rewrites tables a running compilation reads: while one runs, it is refused.
+        if (!s.open(*conn) || !s.takeCompileLock()) return kExitFailure;
         std::cout << "Creating Required Tables..." << std::endl;
         if (!s.prepare()) return kExitFailure;
         std::optional<std::int64_t> n;

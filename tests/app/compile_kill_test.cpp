@@ -5,114 +5,24 @@
 
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "catalogue/result_tables.h"
-#include "census/demo.h"
-#include "platform/runtime/registry.h"
+#include "tests/app/census_runs.h"
 #include "tests/support/run_tavo.h"
-#include "tests/support/testdb.h"
 
 using namespace tavo;
 
 namespace {
 
-class CompileKill : public ::testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        dbx = std::make_unique<test::TestDb>(GetParam());
-        dbx->connect(tran);
-        census::DemoOptions opt;
-        opt.schools = 901;  // two districts
-        opt.seed = 18;
-        ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
-        catalogue::createResultTables(tran);
-        ASSERT_EQ(tran.commit(), 0);
-        year = census::demoYears().back();
-        db::ResultSet rs;
-        ASSERT_EQ(tran.query("SELECT DISTINCT DistCd FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1", {year}, rs), 0);
-        for (const auto& r : rs.rows) districts.push_back(r[0].toString());
-        tran.rollback();  // no snapshot held while tavo writes
-        ASSERT_GE(districts.size(), 2u);
-    }
-    void TearDown() override { tran.disconnect(); }
+class CompileKill : public test::CensusRuns {};
 
-    // The grading and the base table of every district (the builders the program has today).
-    std::vector<std::string> compileArgs(bool yes = true) const {
-        std::vector<std::string> a = {"compile", "--db", dbx->connectString(), "--year", year, "--all",
-                                      "--tick", "school,grading"};
-        if (yes) a.push_back("--yes");
-        return a;
-    }
-
-    // The district's rows in every result table that holds districts, as sorted text.
-    std::vector<std::string> rowsOf(const std::string& dist) {
-        std::vector<std::string> out;
-        for (const auto& t : catalogue::resultTables()) {
-            auto has = [&](const char* c) {
-                return std::any_of(t.columns.begin(), t.columns.end(), [&](const db::ColumnDef& d) {
-                    return rt::lowerName(d.name) == rt::lowerName(c);
-                });
-            };
-            if (!has("AC_YEAR")) continue;
-            const char* where = has("DISTCD") ? "DISTCD = ?" : has("SCHCD") ? "SUBSTR(SCHCD, 1, 4) = ?" : nullptr;
-            if (!where) continue;
-            db::ResultSet rs;
-            EXPECT_EQ(tran.query("SELECT * FROM " + t.name + " WHERE AC_YEAR = ? AND " + where, {year, dist}, rs), 0)
-                << t.name << ": " << tran.SQLErrText;
-            for (const auto& r : rs.rows) {
-                std::string line = t.name;
-                for (const auto& v : r) line += "|" + (v.isNull() ? std::string("null") : v.toString());
-                out.push_back(line);
-            }
-        }
-        tran.rollback();
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // "compiled", "to compile" or "mixed" for the district's schools of the year.
-    std::string mark(const std::string& dist) {
-        std::int64_t lo = -1, hi = -1;
-        EXPECT_EQ(tran.selectInto("SELECT MIN(Checkbit), MAX(Checkbit) FROM KARVO_KeyVar WHERE Ac_Year = ? AND DistCd = ?",
-                                  {year, dist}, {&lo, &hi}),
-                  0);
-        tran.rollback();
-        return lo == 1 && hi == 1 ? "compiled" : hi == 0 ? "to compile" : "mixed";
-    }
-
-    std::unique_ptr<test::TestDb> dbx;
-    db::Transaction tran;
-    std::string year;
-    std::vector<std::string> districts;
-};
-
-// Starts tavo with the arguments, output discarded; its process id.
-pid_t spawnTavo(const std::vector<std::string>& args) {
-    const std::string path = test::tavoPath();
-    std::vector<std::string> all = {path};
-    all.insert(all.end(), args.begin(), args.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    return pid;
-}
+using test::spawnTavo;
 
 }  // namespace
 

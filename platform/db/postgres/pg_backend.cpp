@@ -20,6 +20,7 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/dialect.h"
+#include "platform/db/lock_wait.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
@@ -93,6 +94,9 @@ std::string resultError(const PGresult* r, PGconn* conn) {
     out += primary;
     if (const char* d = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL)) out += std::string("\nDETAIL:  ") + d;
     if (const char* h = PQresultErrorField(r, PG_DIAG_MESSAGE_HINT)) out += std::string("\nHINT:  ") + h;
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    if (state && std::strcmp(state, "55P03") == 0)  // lock_not_available: the bounded wait ended
+        out += "\n(another program held a lock on the data for " + std::to_string(LockWait::seconds()) + " s)";
     return out;
 }
 
@@ -726,8 +730,12 @@ std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::strin
         return nullptr;
     }
     PQsetNoticeProcessor(c, ignoreNotice, nullptr);
-    PGresult* r = PQexec(c, "SET client_encoding TO 'UTF8'; SET DateStyle TO 'ISO, YMD'; "
-                            "SET client_min_messages TO warning");
+    // A statement that meets another session's lock waits a bounded time, then fails.
+    const std::string settings =
+        "SET client_encoding TO 'UTF8'; SET DateStyle TO 'ISO, YMD'; "
+        "SET client_min_messages TO warning; SET lock_timeout TO " +
+        std::to_string(LockWait::seconds() * 1000);
+    PGresult* r = PQexec(c, settings.c_str());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     if (!ok) {
         error = resultError(r, c);

@@ -2,10 +2,13 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/db/backend.h"
 #include "platform/db/dialect.h"
+#include "platform/db/lock_wait.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
@@ -81,9 +84,36 @@ private:
     long long changes_ = 0;
 };
 
+// A statement that meets another connection's lock waits, a bounded time, telling once that it
+// waits; one that waited to the end says so in its error.
+struct BusyWait {
+    std::chrono::steady_clock::time_point start;
+    bool told = false;
+    bool gaveUp = false;
+};
+
+extern "C" int waitWhileBusy(void* p, int count) {
+    auto* w = static_cast<BusyWait*>(p);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) *w = BusyWait{now, false, false};
+    const double waited = std::chrono::duration<double>(now - w->start).count();
+    const int bound = LockWait::seconds();
+    if (waited >= bound) {
+        w->gaveUp = true;
+        return 0;
+    }
+    if (!w->told && waited >= std::min(1.0, bound / 2.0)) {
+        w->told = true;
+        LockWait::notify("Waiting up to " + std::to_string(bound) +
+                         " s for another program's work on the database to end ...");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(100, 5 * (count + 1))));
+    return 1;
+}
+
 class SqliteConnection final : public Connection {
 public:
-    explicit SqliteConnection(sqlite3* db) : db_(db) {}
+    explicit SqliteConnection(sqlite3* db) : db_(db) { sqlite3_busy_handler(db_, waitWhileBusy, &wait_); }
     ~SqliteConnection() override { sqlite3_close_v2(db_); }
 
     const Dialect& dialect() const override { return Dialect::forBackend(BackendKind::SQLite); }
@@ -100,7 +130,15 @@ public:
     bool exec(const std::string& sql) override {
         return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
-    std::string errorText() const override { return sqlite3_errmsg(db_); }
+    std::string errorText() const override {
+        std::string text = sqlite3_errmsg(db_);
+        if ((sqlite3_extended_errcode(db_) & 0xff) != SQLITE_BUSY) return text;
+        // A write that waited its time, or one that could not wait: its transaction read the
+        // database before another program's write, which it would otherwise overwrite.
+        return text + (wait_.gaveUp
+                           ? ": another program kept it locked for " + std::to_string(LockWait::seconds()) + " s"
+                           : ": another program wrote to it while this work was reading it");
+    }
     int errorCode() const override { return sqlite3_extended_errcode(db_); }
     ErrorClass errorClass() const override {
         switch (sqlite3_errcode(db_)) {
@@ -134,6 +172,7 @@ public:
 
 private:
     sqlite3* db_;
+    BusyWait wait_;
 };
 
 }  // namespace
@@ -149,8 +188,9 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& err
         return nullptr;
     };
     if (rc != SQLITE_OK) return failed();
-    // A busy database is waited for, a few seconds, before a statement fails.
-    sqlite3_busy_timeout(db, 10000);
+    // A busy database is waited for before a statement fails (the connection's own handler then
+    // takes over).
+    sqlite3_busy_timeout(db, LockWait::seconds() * 1000);
     // SQLite opens the file lazily: read its first page now, so that a file that is no database,
     // is damaged or cannot be read fails the connection instead of the first statement.
     sqlite3_stmt* probe = nullptr;

@@ -1,0 +1,59 @@
+#include "app/interrupt.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "compile/compile_lock.h"
+
+namespace tavo::app {
+
+namespace {
+
+// Two buffers: the handler reads the one published while the other is written.
+constexpr size_t kSize = 4096;
+char gLines[2][kSize];
+std::atomic<int> gCurrent{0};
+
+void say(const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, text, left);
+        if (n <= 0) return;
+        text += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
+extern "C" void onInterrupt(int) {
+    say("\n");
+    say(gLines[gCurrent.load()]);
+    say("\n");
+    for (int k = 0; k < compile::HeldLockFiles::count(); ++k) (void)::unlink(compile::HeldLockFiles::path(k));
+    ::_exit(130);
+}
+
+}  // namespace
+
+InterruptNotice::InterruptNotice() {
+    set("Interrupted.");
+    struct sigaction sa {};
+    sa.sa_handler = onInterrupt;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+InterruptNotice::~InterruptNotice() { ::signal(SIGINT, SIG_DFL); }
+
+void InterruptNotice::set(const std::string& line) {
+    const int next = 1 - gCurrent.load();
+    const size_t n = std::min(line.size(), kSize - 1);
+    std::memcpy(gLines[next], line.data(), n);
+    gLines[next][n] = '\0';
+    gCurrent.store(next);
+}
+
+}  // namespace tavo::app
