@@ -1,6 +1,7 @@
 // The dispatcher events and window functions of the report window, by the names its post-open
 // routine posts and its dispatchers call. One line per event or function.
 #include "analytical/anareport.h"
+#include "analytical/compare_dispatch.h"
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
 #include "analytical/enr_dispatch.h"
@@ -22,6 +23,11 @@ void addDispatchers(AnaReport& w) {
     w.addEvent("Ue_View_AnaRep_RepCards", repcards::ue_view_anarep_repcards);
     w.addEvent("Ue_View_AnaRep_consistency", consistency::ue_view_anarep_consistency);
     w.addEvent("Ue_View_AnaRep_relka", relka::ue_view_anarep_relka);
+    // Its value tells the school dispatcher whether its tail follows (0: a box already said why
+    // nothing is shown).
+    w.addFunction("wf_compare_reports", [](AnaReport& r, const rt::Args& a) {
+        return rt::Value(compare::wf_compare_reports(r, a.empty() ? r.irepcode.value_or(0) : static_cast<int>(a[0].toInt())) ? 1 : 0);
+    });
     w.addFunction("wf_edi", [](AnaReport& r, const rt::Args&) {
         edi::wf_edi(r);
         return rt::Value();

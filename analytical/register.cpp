@@ -1,3 +1,4 @@
+#include "analytical/compare_dispatch.h"
 #include "platform/runtime/registry.h"
 #include "views/views.h"
 
@@ -14,6 +15,8 @@ void registerAll(rt::Registry& reg) {
             return rt::Value(views::wf_view_ger(c, year, {c.g.iilevel, c.g.gicaste, c.g.gi_entrylevel}));
         },
         "viewdesk");
+    // The host's f_schbycatmgt, which the certificate reports of the comparison dispatcher read.
+    compare::registerAll(reg);
 }
 
 }  // namespace tavo::analytical

@@ -485,6 +485,14 @@ bool schoolPath(AnaReport& w, const frame::Run& run) {
 // The year as raw-data grids and compliance want it: from 2012-13 as text.
 bool from2012(const std::optional<std::string>& y) { return y && *y >= "2012-13"; }
 
+// A run that ends after a box which already said why nothing is shown: the report shown before
+// stays, with the redraw back on.
+void endQuietly(AnaReport& w) {
+    w.dw_1().setRedraw(true);
+    w.setMicroHelp("Ready");
+    w.ctx().ui.setPointer(rt::Pointer::Arrow);
+}
+
 }  // namespace
 
 void ue_view_anarep_sch(AnaReport& w) {
@@ -492,7 +500,10 @@ void ue_view_anarep_sch(AnaReport& w) {
     const frame::Run run = frame::prologue(w);
     if (!g.iirep_cat) return;
     switch (*g.iirep_cat) {
-        case 0: (void)w.call("wf_compare_reports", {db::Value(run.repCode)}); break;
+        case 0:
+            // After the year box of a code that starts in 2012-13 the run ends without the tail.
+            if (w.call("wf_compare_reports", {db::Value(run.repCode)}) == db::Value(0)) return endQuietly(w);
+            break;
         case 4: (void)w.call("wf_edi"); break;
         case 5:
             // The grids finish the display themselves.
@@ -502,12 +513,7 @@ void ue_view_anarep_sch(AnaReport& w) {
                 (void)w.call("wf_generate_rawdata");
             return;
         case 1:
-            if (!schoolPath(w, run)) {
-                w.dw_1().setRedraw(true);
-                w.setMicroHelp("Ready");
-                w.ctx().ui.setPointer(rt::Pointer::Arrow);
-                return;
-            }
+            if (!schoolPath(w, run)) return endQuietly(w);
             break;
         default: break;
     }
