@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "analytical/anareport.h"
+#include "analytical/compare_dispatch.h"
+#include "analytical/dispatch_frame.h"
 #include "analytical/launch.h"
 #include "app/cli_session.h"
 #include "app/commands.h"
@@ -170,11 +172,23 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // The dispatchers rebuild the report's views on the session's connection: it writes.
     if (!s.open(o.conn) || !s.prepareIfNew()) return kExitFailure;
     if (!s.knownYear(o.year)) return kExitFailure;
+    // A comparison sets the year against the one before it, which the census must hold too.
+    if (c.category == 0 && analytical::compare::usesPreviousYear(static_cast<int>(o.code))) {
+        const auto prev = analytical::frame::previousYear(o.year);
+        if (!prev || !s.knownYear(*prev)) {
+            std::cout << analytical::kNoRowsText << "\n";
+            return kExitFailure;
+        }
+    }
     if (c.district && !s.knownDistrict(*c.district)) return kExitFailure;
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
 
     analytical::launchSelection(s.g, c);
+    // The installation's state, as the main frame sets it (the comparisons of state 33 differ).
+    std::string statcd;
+    if (s.tran.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
+        s.g.gstatcd = statcd;
     analytical::StoreSurface dw(s.ctx);
     analytical::AnaWindowHost host;
     analytical::AnaReport w(s.ctx, dw, host);
