@@ -180,9 +180,9 @@ Rows noResponse(int code, const std::string& gen) {
         R(code, 1, base + "2010_blk", distYear).year(Yr::UpTo2011),
         R(code, 1, base + gen + "_blk", distYear).year(Yr::From2012),
         nothing(code, 1),
-        R(code, 2, base + "_cls", {A::Blk, A::Year}),
+        R(code, 2, base + "_cls", at(2) + yearCatMgtRur(P)),
         R(code, 3, base + gen + "_sch", distYear).type(5),
-        R(code, 3, base + "_list", {A::Cls, A::Year}),
+        R(code, 3, base + "_list", at(3) + yearCatMgtRur(P)),
     };
 }
 // The facilities comparisons of codes 22 and 23: the base name by the facility choice and type,
@@ -278,16 +278,18 @@ Rows buildRows() {
          R(9, 0, "dw_rep_schwithnoresponse_dst_Ts", {A::Cat, A::Mgt, A::Rur}).timeSeries(),
          R(9, 0, "dw_rep_schwithnoresponse_dst", yearCatMgtRur(P)).year(Yr::UpTo2008),
          R(9, 0, "dw_rep_schwithnoresponse2010_dst", yearCatMgtRur(P)).year(Yr::UpTo2011),
-         R(9, 0, "dw_rep_schwithnoresponse2012a_sch", yearCatMgtRur(P)).year(Yr::From2012).type(5),
+         // the district's list at the other levels: every district (a null district) here
+         R(9, 0, "dw_rep_schwithnoresponse2012a_sch", ArgList{A::Null} + yearCatMgtRur(P)).year(Yr::From2012).type(5),
          R(9, 0, "dw_rep_schwithnoresponse2012a_dst", yearCatMgtRur(P)).year(Yr::From2012),
          R(9, 1, "dw_rep_schwithnoresponse_blk", at(1) + yearCatMgtRur(P)).year(Yr::UpTo2008),
          R(9, 1, "dw_rep_schwithnoresponse2010_blk", at(1) + yearCatMgtRur(P)).year(Yr::UpTo2011),
          R(9, 1, "dw_rep_schwithnoresponse2012a_blk_G", at(1) + yearCatMgtRur(G)).group(G).year(Yr::From2012),
          R(9, 1, "dw_rep_schwithnoresponse2012a_sch", at(1) + yearCatMgtRur(P)).year(Yr::From2012).type(5),
          R(9, 1, "dw_rep_schwithnoresponse2012a_blk", at(1) + yearCatMgtRur(P)).year(Yr::From2012),
-         R(9, 2, "dw_rep_schwithnoresponse_cls", {A::Blk, A::Year}),
+         // the school reports' block and cluster layouts, with the filters chosen
+         R(9, 2, "dw_rep_schwithnoresponse_cls", at(2) + yearCatMgtRur(P)),
          R(9, 3, "dw_rep_schwithnoresponse2012a_sch", at(1) + yearCatMgtRur(P)).type(5),
-         R(9, 3, "dw_rep_schwithnoresponse_list", {A::Cls, A::Year})},
+         R(9, 3, "dw_rep_schwithnoresponse_list", at(3) + yearCatMgtRur(P))},
         // 10 Compare Classwise Enrolment (1 to 8)
         classwise(10, "dw_rep_enrbyclass_compare2012", Yr::From2012),
         classwise(10, "dw_rep_enrbyclass_compare", Yr::Before2012),
@@ -450,6 +452,25 @@ bool wf_compare_reports(AnaReport& w, int code) {
 
 // ---- the leaf list ----
 
+std::string familyOf(const std::string& layout) {
+    static const char* const kSuffixes[] = {"_g", "_ts", "_grp", "_qz", "_list", "_dst", "_blk", "_cls", "_sch",
+                                            "_state", "_allblk"};
+    std::string name = layout;
+    for (bool cut = true; cut;) {
+        cut = false;
+        const std::string lower = rt::lowerName(name);
+        for (const char* s : kSuffixes) {
+            const std::string suffix = s;
+            if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
+                name.resize(name.size() - suffix.size());
+                cut = true;
+                break;
+            }
+        }
+    }
+    return name;
+}
+
 std::vector<Leaf> leaves() {
     std::vector<Leaf> out;
     std::set<std::tuple<int, int, std::string, std::string>> seen;
@@ -457,7 +478,7 @@ std::vector<Leaf> leaves() {
     for (const Row& r : rows()) codes.insert(r.code);
     for (int code : codes)
         for (int level = 0; level <= 3; ++level)
-            for (const char* year : {"2008-09", "2010-11", "2012-13"})
+            for (const char* year : {"2012-13", "2010-11", "2008-09"})
                 for (int type = 1; type <= 6; ++type)
                     for (int v = 0; v < 3; ++v)
                         for (bool s33 : {false, true})
@@ -480,19 +501,6 @@ std::vector<Leaf> leaves() {
                                 Leaf l{code, level, c.layout, c.args, s, g.gstatcd};
                                 out.push_back(std::move(l));
                             }
-    return out;
-}
-
-std::string leafTable() {
-    std::string out =
-        "# Leaves of the comparison dispatcher wf_compare_reports (category 0, codes 0-23), generated from its table.\n"
-        "# Columns (tab-separated): code; level (iilevel); layout (matched without regard to case); args (in the\n"
-        "# order passed: isyear, prevyear, isdistcd, isblk, iscls: text; iicat, iimgt, iirur: number; iimgt_array:\n"
-        "# number list).\n"
-        "code\tlevel\tlayout\targs\n";
-    for (const Leaf& l : leaves())
-        out += std::to_string(l.code) + "\t" + std::to_string(l.level) + "\t" + l.layout + "\t" +
-               frame::argNames(l.args) + "\n";
     return out;
 }
 

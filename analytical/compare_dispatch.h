@@ -78,11 +78,12 @@ struct Leaf {
     rt::ReportSelection sel;  // iilevel, iirep_type, isyear, ggroupmgt, gtimeseries, iiwith
     std::optional<std::string> statcd;  // gstatcd
 };
+// The family of a layout name: the name without its level, state-code, variant and type
+// suffixes ("dw_rep_Enr_Compare_blk_g" -> "dw_rep_Enr_Compare").
+std::string familyOf(const std::string& layout);
 // Every leaf, found by running the choice over every level, type, year band, variant, state and
 // facility choice; one per code, level, layout name and argument list.
 std::vector<Leaf> leaves();
-// The leaves as tab-separated lines with a header.
-std::string leafTable();
 
 // The host function the certificate reports rely on: the counts of the schools in operation by
 // district, category and management for the two years, as the TEMP view karvo_v_schbycatmgt.

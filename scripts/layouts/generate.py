@@ -23,6 +23,7 @@ GENERATORS = [
     ("host_layouts.py", ["."]),
     ("host_lists.py", ["."]),
     ("school_layouts.py", ["host"]),
+    ("compare.py", ["host"]),
 ]
 
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "analytical/compare_dispatch.h"
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
 #include "analytical/enr_dispatch.h"
@@ -264,6 +265,22 @@ std::vector<Leaf> enrolmentEventLeaves() {
     return out;
 }
 
+// The comparison dispatcher (category 0): its own leaf list.
+std::vector<Leaf> compareLeaves() {
+    std::vector<Leaf> out;
+    for (const an::compare::Leaf& l : an::compare::leaves()) {
+        const rt::ReportSelection& s = l.sel;
+        const std::string variant = s.gtimeseries.value_or(false) ? "time series"
+                                    : s.ggroupmgt.value_or(false) ? "group"
+                                                                  : "plain";
+        out.push_back({l.code, std::to_string(l.level), variant, an::compare::familyOf(l.layout), l.layout,
+                       argsOf(l.args),
+                       "type=" + std::to_string(s.iirep_type.value_or(0)) + " year=" + s.isyear.value_or("") +
+                           " with=" + std::to_string(s.iiwith.value_or(0)) + " state=" + l.statcd.value_or("-")});
+    }
+    return out;
+}
+
 }  // namespace
 
 const std::vector<Table>& tables() {
@@ -279,6 +296,7 @@ const std::vector<Table>& tables() {
         {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }},
         {"relka", "ue_view_anarep_relka", supportLeaves},
         {"edi", "wf_edi", developmentIndexLeaves},
+        {"compare", "wf_compare_reports", compareLeaves},
     };
     return all;
 }
