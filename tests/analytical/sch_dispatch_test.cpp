@@ -324,14 +324,15 @@ TEST_F(SchDispatch, RoutingByCategory) {
         }
     }
     analytical::AnaReport bare(ctx, dw, host);
-    g.iirep_cat = 0;
+    g.iirep_cat = 5;
+    g.isyear = "2011-12";
     ui = rt::ScriptedServices{};
     ui.answerAll(1);
     bare.open(3);
     EXPECT_FALSE(bare.runPosted());
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_EQ(ui.boxes[0].title, "Runtime Error");
-    EXPECT_NE(ui.boxes[0].text.find("wf_compare_reports"), std::string::npos);
+    EXPECT_NE(ui.boxes[0].text.find("wf_generate_rawdata"), std::string::npos);
 }
 
 // Without rows: the no-rows box, no report left on show, redraw on, no table number; a null
