@@ -68,7 +68,9 @@ TEST_P(CompareInventory, EveryLeafResolvesAndRetrievesItsRows) {
         ASSERT_NE(probe.store().layout(), nullptr);
         EXPECT_LE(probe.store().layout()->arguments.size(), l.args.size());
         EXPECT_GE(w.rows, 0);
-        if (year != "2008-09" && !mayBeEmpty(l.layout)) EXPECT_GT(w.rows, 0);
+        if (year != "2008-09" && !mayBeEmpty(l.layout)) {
+            EXPECT_GT(w.rows, 0);
+        }
         ++leaves;
         if (w.rows > 0) ++withRows;
         (void)tran.rollback();
