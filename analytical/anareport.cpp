@@ -264,7 +264,7 @@ void AnaReport::ddlb_list_selectionchanged(const std::string& text) {
         return;
     }
     const auto step = drillStep(ctx_.g.iilevel, text);
-    if (!step) return;
+    if (!step || !confirmLeave()) return;
     auto& g = ctx_.g;
     switch (step->field) {
         case DrillStep::District: g.isdistcd = step->code; break;
@@ -278,7 +278,7 @@ void AnaReport::ddlb_list_selectionchanged(const std::string& text) {
 // One level up. The code of the level left stays as the drill-down set it.
 void AnaReport::cb_back_clicked() {
     auto& level = ctx_.g.iilevel;
-    if (!level || *level < 1 || *level > 3) return;
+    if (!level || *level < 1 || *level > 3 || !confirmLeave()) return;
     level = *level - 1;
     (void)trigger("Ue_PostOpen");  // a failure in it has been reported
 }
@@ -286,6 +286,7 @@ void AnaReport::cb_back_clicked() {
 // ---- graph toggle and page range ----
 
 void AnaReport::cb_graph_clicked() {
+    if (!confirmLeave()) return;
     auto& type = ctx_.g.iirep_type;
     if (type != 3) {
         graphText_ = "&Table";
@@ -502,6 +503,19 @@ void settleUpdate(rt::Context& ctx, int updated) {
 }  // namespace
 
 void AnaReport::ue_savedata() { settleUpdate(ctx_, dw_.update()); }
+
+bool AnaReport::confirmLeave() {
+    if (!dw_.store().hasChanges()) return true;
+    const int answer = ctx_.ui.messageBox(
+        "Save Data", "The changes made in this report are not saved.\r\rSave them before leaving the report?",
+        rt::Icon::Question, rt::Buttons::YesNoCancel, 1);
+    if (answer == 3) return false;
+    if (answer == 1) {
+        settleUpdate(ctx_, dw_.update());
+        return !dw_.store().hasChanges();  // a failed save has said why; the edits stay on show
+    }
+    return true;
+}
 
 void AnaReport::ue_delrow() {
     const long long row = dw_.store().getRow();

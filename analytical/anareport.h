@@ -139,6 +139,11 @@ public:
     // The answer before each printed page: 1 skips it, 0 prints it.
     int dw_1_printpage(int pagenumber);
 
+    // Before the report on show is left (the window closes, a drill-down, Back, the graph
+    // toggle): when dw_1 holds edits that are not saved, asks whether to save them. Yes saves
+    // (and stays when the save fails), No drops them, Cancel stays. True when the window may go on.
+    bool confirmLeave();
+
     // ---- output commands (the result menu sends them by name) ----
     // ue_print with the page the page-printing window asks for (0 or none: every page).
     void ue_print(std::optional<long> page = std::nullopt);

@@ -70,6 +70,8 @@ public:
 
 protected:
     void onOpen() override;
+    // Edits of the report not yet saved: asks before the window closes.
+    bool onCloseQuery() override { return core_->confirmLeave(); }
 
 private:
     class ControlSurface;

@@ -66,7 +66,8 @@ void locations(std::vector<db::TableDef>& out) {
     out.push_back(plain("KARVO_EntityTableMaster", {notNull(num("Table_Id", 3)), vchr("Table_Desc", 100)},
                         {"Table_Id"}));
     out.push_back(plain("KARVO_EntityMaster",
-                        {notNull(num("Table_Id", 3)), notNull(num("Entity_Id", 3)), vchr("Entity_Desc", 100)},
+                        {notNull(num("Table_Id", 3)), notNull(num("Entity_Id", 3)), vchr("Entity_Desc", 100),
+                         num("Visible_YN", 1)},
                         {"Table_Id", "Entity_Id"}));
     // Population by place: BVHCode is a district (4), block (6) or village (9) code, CodeId the level.
     Cols popCols = {notNull(vchr("BVHCode", 11)), notNull(chr("Ac_Year", 7)), notNull(num("CodeId", 1))};
@@ -235,9 +236,11 @@ void pupils(std::vector<db::TableDef>& out) {
     out.push_back(schoolTable("KARVO_Incentives09",
                               concat({{notNull(num("ItemIdGroup", 2)), notNull(num("ItemId", 2))}, c1to12}),
                               {"ItemIdGroup", "ItemId"}));
-    out.push_back(schoolTable("KARVO_EnrMedInstr", concat({{notNull(num("Medium", 3))}, c1to12}), {"Medium"}));
-    out.push_back(schoolTable("KARVO_EnrMedInstr912", concat({{notNull(num("Medium", 3))}, classBySex(9, 12)}),
+    // SeqNo numbers a school's medium rows, which the two tables share.
+    out.push_back(schoolTable("KARVO_EnrMedInstr", concat({{notNull(num("Medium", 3)), num("SeqNo", 2)}, c1to12}),
                               {"Medium"}));
+    out.push_back(schoolTable("KARVO_EnrMedInstr912",
+                              concat({{notNull(num("Medium", 3)), num("SeqNo", 2)}, classBySex(9, 12)}), {"Medium"}));
     out.push_back(schoolTable(
         "KARVO_EnrCasteMedium",
         concat({{notNull(num("MediumId", 3)), notNull(num("CasteIdGroup", 2)), notNull(num("CasteId", 2))}, c1to12}),

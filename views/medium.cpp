@@ -59,7 +59,7 @@ int f_update_enrbymedinstr(rt::Context& ctx, const std::string& tyear) {
             sums += ", COALESCE(SUM(" + c + "), 0)";
         }
     // The school's enrolment of the four social groups, zeros when it has no rows.
-    const std::string insert = "INSERT INTO KARVO_EnrMedInstr (SchCd, Ac_Year, Medium" + cols + ") SELECT ?, ?, ?" +
+    const std::string insert = "INSERT INTO KARVO_EnrMedInstr (SchCd, Ac_Year, Medium, SeqNo" + cols + ") SELECT ?, ?, ?, ?" +
                                sums +
                                " FROM KARVO_Enrolment09 WHERE SchCd = ? AND Ac_Year = ? AND ItemIdGroup = 1 AND "
                                "CasteId IN (1, 2, 3, 4)";
@@ -79,9 +79,9 @@ int f_update_enrbymedinstr(rt::Context& ctx, const std::string& tyear) {
         const std::string schcd = row[0].toString();
         if (tr.execute("DELETE FROM KARVO_EnrMedInstr WHERE SchCd = ? AND Ac_Year = ?", {schcd, tyear}) != 0)
             return fail("Single Medium School");
-        // The medium's row carries the enrolment; the slots without a medium would only hold
-        // zeros, which the table does not keep.
-        if (tr.execute(insert, {schcd, tyear, *slots[pos - 1], schcd, tyear}) != 0)
+        // The medium's row carries the enrolment under the slot it was entered in; the slots
+        // without a medium would only hold zeros, which the table does not keep.
+        if (tr.execute(insert, {schcd, tyear, *slots[pos - 1], pos, schcd, tyear}) != 0)
             return fail("Update EnrMedInstr - Seq " + std::to_string(pos));
     }
     if (sch_enr.close() != 0 || rc != 100) return fail("Single Medium School");

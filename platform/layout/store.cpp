@@ -366,6 +366,10 @@ int DataStore::setItem(long long r, const std::string& column, const Value& v) {
         fail("no row " + std::to_string(r) + " or column " + column);
         return -1;
     }
+    if (const std::string why = keyRefusal(r, ci, v); !why.empty()) {
+        fail(why);
+        return -1;
+    }
     Row& row = rows_->primary[r - 1];
     if (row.status == RowStatus::NotModified) {
         row.original = row.values;
@@ -563,11 +567,16 @@ int DataStore::update() {
     auto updatable = [&](const std::string& c) {
         return u.columns.empty() || std::find(u.columns.begin(), u.columns.end(), c) != u.columns.end();
     };
+    // A key that is null matches the row whose key is null.
+    std::vector<std::string> keyText;  // the key of the statement that failed, for its message
     auto where = [&](const db::Values& vals, db::Values& binds) {
         std::string w;
+        keyText.clear();
         for (const auto& k : u.keys) {
-            w += (w.empty() ? " WHERE " : " AND ") + k + " = ?";
-            binds.push_back(vals[nameIndex(k)]);
+            const db::Value& v = vals[nameIndex(k)];
+            keyText.push_back(k + " " + (v.isNull() ? std::string("(empty)") : v.toString()));
+            w += (w.empty() ? " WHERE " : " AND ") + k + (v.isNull() ? " IS NULL" : " = ?");
+            if (!v.isNull()) binds.push_back(v);
         }
         return w;
     };
@@ -578,10 +587,23 @@ int DataStore::update() {
         }
         return true;
     };
+    // A changed or deleted row must still be there under the key it was retrieved with: one that
+    // another session changed or removed meanwhile is not written over (or lost) in silence.
+    auto runOne = [&](const std::string& sql, const db::Values& binds) {
+        if (!run(sql, binds)) return false;
+        if (tran_->SQLNRows != 1) {
+            std::string key;
+            for (size_t i = 0; i < keyText.size(); ++i) key += (i ? ", " : "") + keyText[i];
+            fail("the row with " + key + " is no longer in " + u.table + " as it was retrieved (" +
+                 std::to_string(tran_->SQLNRows) + " rows): it was changed or removed by another session");
+            return false;
+        }
+        return true;
+    };
     for (const auto& row : rows_->deleted) {
         db::Values binds;
         const std::string sql = "DELETE FROM " + u.table + where(row.status == RowStatus::Modified ? row.original : row.values, binds);
-        if (!run(sql, binds)) return -1;
+        if (!runOne(sql, binds)) return -1;
     }
     for (auto* buf : {&rows_->primary, &rows_->filtered}) {
         for (const auto& row : *buf) {
@@ -595,7 +617,7 @@ int DataStore::update() {
                 }
                 if (set.empty()) continue;
                 const std::string sql = "UPDATE " + u.table + " SET " + set + where(row.original, binds);
-                if (!run(sql, binds)) return -1;
+                if (!runOne(sql, binds)) return -1;
             } else if (row.status == RowStatus::New) {
                 std::string names, marks;
                 for (size_t i = 0; i < cols.size(); ++i) {
@@ -611,6 +633,59 @@ int DataStore::update() {
     }
     resetUpdate();
     return 1;
+}
+
+std::string DataStore::keyRefusal(long long r, int ci, const Value& v) const {
+    if (!layout_ || !layout_->update) return {};
+    const UpdateTable& u = *layout_->update;
+    const auto& cols = layout_->columns;
+    if (std::find(u.keys.begin(), u.keys.end(), cols[ci].name) == u.keys.end()) return {};
+    if (v.isNull()) return "the key column " + cols[ci].name + " cannot be empty";
+    std::vector<int> keyIdx;
+    for (const auto& k : u.keys) keyIdx.push_back(nameIndex(k));
+    const Row& row = rows_->primary[r - 1];
+    db::Values key;
+    for (int k : keyIdx) key.push_back(k == ci ? v : row.values[k]);
+    const auto keyOf = [&](const db::Values& vals) {
+        db::Values out;
+        for (int k : keyIdx) out.push_back(vals[k]);
+        return out;
+    };
+    // Back to the row's own key: nothing to check.
+    if (keyOf(row.status == RowStatus::Modified ? row.original : row.values) == key) return {};
+    std::string text;
+    for (size_t i = 0; i < keyIdx.size(); ++i)
+        text += (i ? ", " : "") + u.keys[i] + " " + (key[i].isNull() ? std::string("(empty)") : key[i].toString());
+    const std::string refusal = "another row already has " + text + ": a key cannot be changed into a key that exists";
+    for (const auto* buf : {&rows_->primary, &rows_->filtered})
+        for (const Row& other : *buf)
+            if (&other != &row && keyOf(other.values) == key) return refusal;
+    if (!tran_ || !tran_->isConnected()) return {};
+    // A row of the table with that key, unless it is one this store deletes before it writes.
+    for (const Row& gone : rows_->deleted)
+        if (keyOf(gone.status == RowStatus::Modified ? gone.original : gone.values) == key) return {};
+    bool plain = db::Dialect::checkIdentifier(u.table).has_value();
+    for (const auto& k : u.keys) plain = plain && db::Dialect::checkIdentifier(k);
+    if (!plain) return "the update table of " + layout_->name + " or one of its keys is not a plain name";
+    std::string where;
+    db::Values binds;
+    for (size_t i = 0; i < u.keys.size(); ++i) {
+        where += (where.empty() ? " WHERE " : " AND ") + u.keys[i] + (key[i].isNull() ? " IS NULL" : " = ?");
+        if (!key[i].isNull()) binds.push_back(key[i]);
+    }
+    std::optional<std::int64_t> n;
+    if (tran_->selectInto("SELECT COUNT(*) FROM " + u.table + where, binds, {&n}) != 0)
+        return "the key could not be checked: " + tran_->SQLErrText;
+    return n.value_or(0) > 0 ? refusal : std::string();
+}
+
+bool DataStore::hasChanges() const {
+    if (!rows_->deleted.empty()) return true;
+    for (const auto* buf : {&rows_->primary, &rows_->filtered})
+        for (const Row& row : *buf)
+            if (row.status == RowStatus::New || (row.status == RowStatus::Modified && row.values != row.original))
+                return true;
+    return false;
 }
 
 void DataStore::resetUpdate() {

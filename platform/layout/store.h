@@ -97,7 +97,10 @@ public:
     Value getItem(long long row, int column) const;
     // The text a column or computed field shows: code-table text, else the display format.
     std::string getItemText(long long row, const std::string& name) const;
-    int setItem(long long row, const std::string& column, const Value& v);  // 1 or -1
+    // 1 or -1. In a layout with an update table a key column may not be emptied, nor changed into
+    // a key that another row of the store, or a row of the table on the bound transaction, holds
+    // (a row this store has deleted frees its key): -1, and lastError() says which key.
+    int setItem(long long row, const std::string& column, const Value& v);
     long long insertRow(long long before);  // 0 = at the end; the new row's number
     int deleteRow(long long row);           // 1 or -1
     const Row& row(long long r) const;
@@ -116,6 +119,8 @@ public:
     // Writes the changes through the update table on the bound transaction; no commit. 1 or -1.
     int update();
     void resetUpdate();
+    // Whether an update would write anything: a deleted row, a new row, or a changed value.
+    bool hasChanges() const;
 
     // "" on success, else the error. Understood: "Layout.Print.Preview = Yes|No",
     // "Layout.Print.Preview.Zoom = N", "<object>.Text = '...'", "<object>.Width = N",
@@ -165,6 +170,8 @@ private:
     void applyFilterAndSort();
     void fail(const std::string& e) { error_ = e; }
     void checkRow(long long r) const;
+    // Why a row's key column may not take a value ("" when it may).
+    std::string keyRefusal(long long r, int column, const Value& v) const;
     const std::map<std::string, std::string>& dropDownCodes(const std::string& column, const CodeTable& t) const;
 
     const rt::Registry* registry_ = nullptr;

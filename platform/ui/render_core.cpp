@@ -82,10 +82,6 @@ QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
     return broken;
 }
 
-QColor rgbColor(const Value& v) {
-    const long long c = v.toInt();
-    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
-}
 
 // A computed text that shows the page number (or count): evaluated on each page. Asked of every
 // cell of every row, so kept with the cell.
@@ -676,6 +672,11 @@ std::vector<PlacedCell> BandRenderer::placedCells(int page) const {
     record_ = nullptr;
     p.end();
     return out;
+}
+
+QColor rgbColor(const Value& v) {
+    const long long c = v.toInt();
+    return QColor(static_cast<int>(c & 255), static_cast<int>((c >> 8) & 255), static_cast<int>((c >> 16) & 255));
 }
 
 }  // namespace tavo::ui::detail

@@ -12,6 +12,7 @@
 //
 // Units are points of the page (the measuring device is 72 dpi); the contents are scaled by
 // `scale` (the fit of a wide table times the zoom) inside the margin.
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -27,6 +28,9 @@
 #include "platform/ui/render.h"
 
 namespace tavo::ui::detail {
+
+// The colour of an RGB(r, g, b) value of the layout language (red in the low byte).
+QColor rgbColor(const layout::Value& v);
 
 constexpr double kMargin = 28.0;          // page margin, points
 constexpr double kPadX = 2.5;             // cell padding

@@ -1,6 +1,7 @@
 #include "platform/ui/report_control.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QDir>
 #include <QApplication>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/render.h"
+#include "platform/ui/render_core.h"
 #include "platform/ui/report_dialogs.h"
 
 namespace tavo::ui {
@@ -77,6 +79,7 @@ public:
         beginResetModel();
         names_.clear();
         labels_.clear();
+        backgrounds_.clear();
         if (const layout::Layout* l = s_.layout()) {
             for (const auto& c : l->columns) {
                 names_.push_back(c.name);
@@ -85,6 +88,14 @@ public:
             for (const auto& c : l->computed) {
                 names_.push_back(c.name);
                 labels_.push_back(c.name);
+            }
+            for (const auto& band : l->bands) {
+                if (band.kind != layout::BandKind::Detail) continue;
+                for (const auto& o : band.objects) {
+                    if (o.kind != layout::ObjectKind::Column || o.background.empty()) continue;
+                    const auto at = std::find(names_.begin(), names_.end(), o.column);
+                    if (at != names_.end()) backgrounds_[static_cast<int>(at - names_.begin())] = &o.background;
+                }
             }
         }
         endResetModel();
@@ -105,6 +116,14 @@ public:
         if (role == Qt::EditRole) {
             const layout::Value v = s_.getItem(row, name);
             return v.isNull() ? QString() : QString::fromStdString(v.toString());
+        }
+        if (role == Qt::BackgroundRole) {
+            // The colour the layout gives the column's detail cell (a medium not assigned in red).
+            const auto b = backgrounds_.find(i.column());
+            if (b == backgrounds_.end()) return {};
+            const layout::Value v = s_.evaluate(*b->second, row);
+            if (v.isNull()) return {};
+            return detail::rgbColor(v);
         }
         if (role == Qt::TextAlignmentRole) {
             const layout::Value v = s_.getItem(row, name);
@@ -144,7 +163,10 @@ public:
         } else if (!text.empty()) {
             v = layout::Value(value.toString().toStdString());
         }
-        if (s_.setItem(i.row() + 1, c.name, v) != 1) return false;
+        if (s_.setItem(i.row() + 1, c.name, v) != 1) {
+            if (onRefused) onRefused(s_.lastError());
+            return false;
+        }
         emit dataChanged(index(i.row(), 0), index(i.row(), columnCount() - 1));
         return true;
     }
@@ -160,6 +182,11 @@ private:
 
     layout::DataStore& s_;
     std::vector<std::string> names_, labels_;
+    std::map<int, const layout::Expression*> backgrounds_;  // column -> its detail cell's background
+
+public:
+    // Told why the store refused an edit (a key that another row holds).
+    std::function<void(const std::string&)> onRefused;
 };
 
 // ---- the preview: the pages one under the other on a grey ground ----
@@ -257,6 +284,7 @@ ReportControl::ReportControl(rt::Context& ctx, QWidget* parent)
     table_ = new QTableView(stack_);
     table_->setObjectName("data_view");
     model_ = new ReportTableModel(store_, this);
+    model_->onRefused = [this](const std::string& why) { ctx_.ui.messageBox("Edit Row", why, rt::Icon::Exclamation); };
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -187,6 +187,12 @@ void Window::openWith(const Message& m) {
 
 void Window::closeEvent(QCloseEvent* e) {
     if (!closed_) {
+        bool go = true;
+        runHandler("closequery", [&] { go = onCloseQuery(); });
+        if (!go) {
+            e->ignore();
+            return;
+        }
         closed_ = true;
         runHandler("close", [this] { onClose(); });
         forget(this);

@@ -90,6 +90,8 @@ public:
 protected:
     // The open event: runs once the window is built, before it is shown.
     virtual void onOpen() {}
+    // The closequery event: runs before the window closes; false keeps it open.
+    virtual bool onCloseQuery() { return true; }
     // The close event: runs when the window closes.
     virtual void onClose() {}
     void closeEvent(QCloseEvent* e) override;

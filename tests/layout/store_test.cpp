@@ -120,12 +120,16 @@ TEST_P(Store, EditsAreWrittenThroughTheUpdateTableWithoutCommit) {
     ASSERT_EQ(tr_.query("SELECT COUNT(*) FROM items WHERE id = 2", {}, rs), 0);
     EXPECT_EQ(rs.rows[0][0].toInt(), 1);
 
-    // A failing statement is reported and the edits stay pending.
+    // A key another row holds is refused at the edit; one that another session takes after the
+    // edit makes the statement fail, which is reported with the edits still pending.
     ASSERT_EQ(store_.retrieve(all()), 4);
-    store_.setItem(1, "id", Value(2));  // key clash
-    store_.setItem(2, "id", Value(2));
+    EXPECT_EQ(store_.setItem(1, "id", Value(2)), -1);
+    EXPECT_NE(store_.lastError().find("id 2"), std::string::npos) << store_.lastError();
+    ASSERT_EQ(store_.setItem(1, "id", Value(50)), 1);
+    ASSERT_EQ(tr_.execute("INSERT INTO items (id, name, qty) VALUES (50, 'late', 1)"), 0);
     EXPECT_EQ(store_.update(), -1);
     EXPECT_FALSE(store_.lastError().empty());
+    EXPECT_TRUE(store_.hasChanges());
 }
 
 TEST_P(Store, SortFilterModifyDescribeShare) {
