@@ -29,14 +29,6 @@ const char* const kCycle = "cycle";
 const char* const kClasses = "classes";
 const char* const kDirect = "direct";
 
-ArgList prefixed(Arg first, const ArgList& rest) {
-    ArgList out{first};
-    out.insert(out.end(), rest.begin(), rest.end());
-    return out;
-}
-
-void add(std::vector<Rule>& out, std::vector<Rule> rules) { out.insert(out.end(), rules.begin(), rules.end()); }
-
 // A family of the usual shape: the state (type 4) or the districts at level 0, then the levels
 // below with their location code first; `members` says which levels have a layout.
 struct Members {

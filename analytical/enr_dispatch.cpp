@@ -466,7 +466,11 @@ void ue_view_anarep_enr(AnaReport& w) {
     const bool viewsFailed = built.isNumber() && built.toInt() < 0;
     if (!viewsFailed && g.iirep_cat && *g.iirep_cat == 2 && code && *code >= 1 && *code <= 37) {
         const int c = *code;
-        if (c == 31) v.earlierYear = earlierYear(g.isyear);
+        if (c == 31) {
+            v.earlierYear = earlierYear(g.isyear);
+            // The cohort's year is read from the previous-year views (the older census form).
+            ctx.call("f_create_views2012_pyear", {db::Value(g.gicaste)});
+        }
         if (c == 20) ctx.call("f_create_views_repbyreason");
         if (c == 32) ctx.call("wf_view_ger", {db::Value(g.isyear)});
         Choice choice{g.iilevel, g.iirep_type, g.ggroupmgt, g.gcommon, std::nullopt};

@@ -203,7 +203,7 @@ Decision decide(int code, const rt::Globals& g, const Ask& ask) {
     for (const Rule& r : allCodes().rules) {
         if (r.code != code || !holdsMask(r.levels, g.iilevel, 0, 6, 7) || !holdsMask(r.types, g.iirep_type, 1, 6, 0) ||
             !r.yr.holds(g.isyear) || !holds(r.grp, g.ggroupmgt) || !holds(r.com, g.gcommon) ||
-            (r.stateCode && !startsWith(g.isdistcd, r.stateCode)))
+            (r.stateCode && !startsWith(g.isdistcd, r.stateCode)) || !holdsMask(r.infos, g.giinfosystem, 0, 2, 3))
             continue;
         if (!answered(r.q1, r.a1) || !answered(r.q2, r.a2)) continue;
         Decision d;
@@ -250,6 +250,10 @@ std::vector<Leaf> leaves() {
             bool stateTest = false;
             for (const Rule& r : allCodes().rules)
                 if (r.code == code && r.stateCode) stateTest = true;
+            bool infoTest = false;
+            for (const Rule& r : allCodes().rules)
+                if (r.code == code && r.infos != kAnyInfo) infoTest = true;
+            const std::vector<int> infos = infoTest ? std::vector<int>{0, 1, 2} : std::vector<int>{0};
             std::vector<std::string> districts = {"2301"};
             if (stateTest)
                 for (const Rule& r : allCodes().rules)
@@ -260,6 +264,7 @@ std::vector<Leaf> leaves() {
                         for (bool group : {false, true})
                             for (bool common : {false, true})
                                 for (const std::string& district : districts)
+                                  for (int info : infos)
                                     for (int a1 = 1; a1 <= 3; ++a1)
                                         for (int a2 = 1; a2 <= 3; ++a2) {
                                             rt::Globals g;
@@ -270,6 +275,7 @@ std::vector<Leaf> leaves() {
                                             g.ggroupmgt = group;
                                             g.gcommon = common;
                                             g.isdistcd = district;
+                                            g.giinfosystem = info;
                                             std::vector<int> asked;
                                             bool valid = true;
                                             const Decision d = decide(code, g, [&](const Question& q) {
@@ -284,8 +290,8 @@ std::vector<Leaf> leaves() {
                                                 continue;
                                             const auto key = std::make_tuple(code, rt::lowerName(d.name), frame::argNames(d.args));
                                             if (!seen.insert(key).second) continue;
-                                            out.push_back(Leaf{e.name, code, level, type, year, group, common, district, asked,
-                                                               d.name, d.args});
+                                            out.push_back(Leaf{e.name, code, level, type, year, group, common, district,
+                                                               info, asked, d.name, d.args});
                                         }
         }
     return out;

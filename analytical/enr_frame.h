@@ -38,6 +38,9 @@ constexpr unsigned Ty(int n) { return 1u << n; }
 constexpr unsigned kAnyType = 0x7F;
 constexpr unsigned kNot4 = kAnyType & ~Ty(4);
 constexpr unsigned kNot2 = kAnyType & ~Ty(2);
+// Information systems (giinfosystem) as a mask: bit n for n (0-2), bit 3 for null or any other.
+constexpr unsigned Info(int n) { return 1u << n; }
+constexpr unsigned kAnyInfo = 0xF;
 
 enum class Tri { Any, Yes, No };
 
@@ -88,6 +91,7 @@ struct Rule {
     Tri grp = Tri::Any;  // ggroupmgt (null counts as false)
     Tri com = Tri::Any;  // gcommon (null counts as false)
     const char* stateCode = nullptr;  // isdistcd begins with it
+    unsigned infos = kAnyInfo;        // giinfosystem
     const char* q1 = nullptr;
     unsigned a1 = 0;
     const char* q2 = nullptr;
@@ -101,6 +105,7 @@ struct Rule {
     Rule group(bool g) const { return with([&](Rule& r) { r.grp = g ? Tri::Yes : Tri::No; }); }
     Rule common(bool c) const { return with([&](Rule& r) { r.com = c ? Tri::Yes : Tri::No; }); }
     Rule state(const char* code) const { return with([&](Rule& r) { r.stateCode = code; }); }
+    Rule info(unsigned i) const { return with([&](Rule& r) { r.infos = i; }); }
     Rule ask(const char* question, unsigned answers) const {
         return with([&](Rule& r) {
             if (!r.q1) {
@@ -142,6 +147,14 @@ inline Rule Message(int code, const char* title, const char* text) {
     r.messageText = text;
     return r;
 }
+
+// `first` followed by `rest`.
+inline ArgList prefixed(Arg first, const ArgList& rest) {
+    ArgList out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+inline void add(std::vector<Rule>& out, const std::vector<Rule>& rules) { out.insert(out.end(), rules.begin(), rules.end()); }
 
 // The two rules of a layout with and without a management group: `groupName` with the group's
 // list, `name` with the single management, in that order.
@@ -228,6 +241,7 @@ struct Leaf {
     std::string year;
     bool group, common;
     std::string district;  // isdistcd of the selection
+    int info = 0;          // giinfosystem of the selection
     std::vector<int> answers;  // in the order asked
     std::string name;
     ArgList args;

@@ -56,9 +56,12 @@ std::vector<std::pair<std::string, std::string>> enrolmentColumns(int caste, int
 }  // namespace
 
 std::string populationSelect(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
-                             int entryLevel) {
-    const std::string p = kPopPrefix[caste];
-    const std::string code = "SUBSTR(BVHCode, 1, " + std::to_string(kCodeLength[level]) + ")";
+                             int entryLevel, bool form2012) {
+    // The 2012 form keeps population, dropouts and never-enrolled children in one table (the
+    // population is table 1), its levels counted from 1, its minority columns without "_".
+    const std::string p = form2012 && caste == 5 ? "MIN" : kPopPrefix[caste];
+    const std::string code = std::string("SUBSTR(") + (form2012 ? "DBVHCd" : "BVHCode") + ", 1, " +
+                             std::to_string(kCodeLength[level]) + ")";
     auto both = [&](const char* band) {
         return whole(d, "SUM(COALESCE(" + p + band + "B, 0) + COALESCE(" + p + band + "G, 0))");
     };
@@ -69,8 +72,11 @@ std::string populationSelect(const db::Dialect& d, const std::string& quotedYear
     // All groups list the two band totals first; a single group lists each band with its sexes.
     const std::string cols = caste == 0 ? c610 + ", " + c1113 + ", " + c610s + ", " + c1113s
                                         : c610 + ", " + c610s + ", " + c1113 + ", " + c1113s;
-    return "SELECT " + code + " AS DISTCD, Ac_Year, " + cols + " FROM KARVO_Population_All WHERE Ac_Year = " +
-           quotedYear + " AND CodeId = " + std::to_string(entryLevel) + " GROUP BY " + code + ", Ac_Year";
+    const std::string rows = form2012 ? " FROM KARVO_POPDROPNENR WHERE Ac_Year = " + quotedYear +
+                                            " AND TableId = 1 AND LevelId = " + std::to_string(entryLevel + 1)
+                                      : " FROM KARVO_Population_All WHERE Ac_Year = " + quotedYear +
+                                            " AND CodeId = " + std::to_string(entryLevel);
+    return "SELECT " + code + " AS DISTCD, Ac_Year, " + cols + rows + " GROUP BY " + code + ", Ac_Year";
 }
 
 std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, int caste) {
@@ -113,7 +119,7 @@ std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, in
     return outer + " FROM KARVO_District d LEFT JOIN (" + inner + ") m ON m.DistCd = d.DistCd GROUP BY d.DistCd";
 }
 
-int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice) {
+int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice, bool form2012) {
     db::Transaction& tr = ctx.tran_orcl;
     auto refuse = [&](const std::string& why) {
         ctx.ui.messageBox(kPopulationTitle, why, rt::Icon::StopSign);
@@ -146,7 +152,8 @@ int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& cho
         (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
         result = refuse("No level of population data is chosen.");
     } else if (replaceTempView(tr, kPopulationView,
-                               populationSelect(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel)) !=
+                               populationSelect(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel,
+                                                form2012)) !=
                0) {
         // The database's own text; the statement stays out of the box.
         result = refuse(tr.SQLErrText);

@@ -52,13 +52,15 @@ struct GerChoice {
     std::optional<int> gi_entrylevel;
 };
 std::string populationSelect(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
-                             int entryLevel);
+                             int entryLevel, bool form2012 = false);
 std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, int caste);
 // Rebuilds KARVO_V_Population and KARVO_V_TotEnr for the year. A refused choice or a failed
 // population view shows the box "Error in Creating View Karvo_V_Population" with the reason
 // (never the statement); the enrolment view is built in any case and fails silently. Returns 0
 // when both were built, -1 otherwise.
-int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice);
+// form2012: the population of the 2012 census form (KARVO_POPDROPNENR, table 1, its level the
+// entry level plus 1) in place of KARVO_Population_All (wf_view_ger2012).
+int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice, bool form2012 = false);
 
 // Rebuilds the year's enrolment by medium of every functioning single-medium school from its
 // enrolment, in one transaction: committed at the end, rolled back on the first failure (with

@@ -24,6 +24,7 @@ GENERATORS = [
     ("host_lists.py", ["."]),
     ("school_layouts.py", ["host"]),
     ("compare.py", ["host"]),
+    ("enrolment_items.py", ["."]),
 ]
 
 

@@ -736,9 +736,10 @@ def t_area(colname, minority=True):
     t.line_head = "Age Group"
     return t
 
-def t_retention():
-    # class I of the cohort's first year against class V and its repeaters of the year
-    return t_cohort(1, 5, "Earlier Year", "Current Year", [
+def t_retention(first=1, last=5):
+    # the first class of the stage in the cohort's first year against the stage's last class and
+    # its repeaters of the year
+    return t_cohort(first, last, "Earlier Year", "Current Year", [
         ("rate", "Retention Rate", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100")])
 
 def t_ger(dst):
@@ -1079,14 +1080,24 @@ MED_JOIN = ["JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_
 MED_TITLE = "E n r o l m e n t    b y    M e d i u m    o f    I n s t r u c t i o n"
 fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
 fam(stem="dw_rep_enrbymed", members=members(["blk"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
-for common in (False, True):
-    fam(stem="dw_rep_retentionrate" + ("com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
-        args=["Prev_Year", "Current_Year", "TMgt", "TRur"], year="Current_Year", keyvar="KARVO_Master", caste=True,
-        title="R e t e n t i o n    R a t e", subtitle="( Primary )" + (" (Common Schools)" if common else ""), table=t_retention,
-        joins=([f"JOIN KARVO_Master kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :Prev_Year"] if common else [])
-        + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
-           f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
-           rep_view("rc", "k.Ac_Year", 5, 5)])
+# The schools of the report year (one register row each, so no figure is counted twice); the
+# cohort's year is read from the previous-year views, which hold the older census form that the
+# cohort's years were entered in. Common schools are those open in both years.
+for upr in (False, True):
+    for common in (False, True):
+        first, last = (6, 8) if upr else (1, 5)
+        fam(stem="dw_rep_retentionrate" + ("com" if common else "") + ("upr" if upr else ""), lib="viewmaker",
+            members=members(["dst", "blk"]),
+            args=["Prev_Year", "Current_Year", "TMgt", "TRur"], year="Current_Year", keyvar="KARVO_Master", caste=True,
+            title="R e t e n t i o n    R a t e",
+            subtitle=("( Upper Primary )" if upr else "( Primary )")
+            + ("  ( based on Common Schools )" if common else "  ( based on All Schools )"),
+            table=lambda first=first, last=last: t_retention(first, last),
+            joins=([f"JOIN KARVO_Master kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :Prev_Year AND COALESCE(kp.SchStatus, 1) = 0"]
+                   if common else [])
+            + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
+               f"LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
+               rep_view("rc", "k.Ac_Year", last, last)])
 fam(stem="dw_rep_ger", members=[("dst", "dst", False)], args=["TYear"], source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members=[("blk", "blk", False)], args=["TYear"], source="ger",
@@ -1097,9 +1108,9 @@ for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARV
         joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 RC_TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
-fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"], groups=False), args=YCMR,
+fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YCMR,
     title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
-fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"], groups=False), args=YCMR,
+fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"]), args=YCMR,
     title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"], groups=False), args=YCMR,
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)

@@ -16,7 +16,7 @@ namespace {
 class EnrDispatch : public ::testing::Test, protected test::HeadlessWindow {
 protected:
     EnrDispatch() {
-        for (const char* f : {"f_create_views", "f_create_views_repbyreason", "wf_view_ger"})
+        for (const char* f : {"f_create_views", "f_create_views_repbyreason", "wf_view_ger", "f_create_views2012_pyear"})
             reg.addFunction(f, [this, f](rt::Context&, const rt::Args& a) {
                 calls.push_back(std::string(f) + "(" + (a.empty() ? "" : a[0].isNull() ? "null" : a[0].toString()) + ")");
                 return viewsResult;

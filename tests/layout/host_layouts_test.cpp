@@ -161,6 +161,7 @@ void fillCensus(db::Transaction& tr) {
 void makeViews(rt::Context& ctx, int level) {
     ctx.g.isyear = kY;
     ASSERT_EQ(views::f_create_views(ctx, 0), 0);
+    ASSERT_EQ(views::f_create_views2012_pyear(ctx, 0), 0);  // the retention's cohort year
     ASSERT_EQ(views::wf_view_ger(ctx, kY, {level, 0, level}), 0);
 }
 

@@ -259,7 +259,7 @@ std::vector<Leaf> enrolmentEventLeaves() {
         for (int a : l.answers) answers += (answers.empty() ? "" : "/") + std::to_string(a);
         out.push_back(Leaf{l.code, std::to_string(l.level), l.group ? "group" : "plain", l.name, l.name, argsOf(l.args),
                            std::string("event=") + l.event + " type=" + std::to_string(l.type) + " year=" + l.year +
-                               " common=" + (l.common ? "1" : "0") + " district=" + l.district +
+                               " common=" + (l.common ? "1" : "0") + " district=" + l.district + " info=" + std::to_string(l.info) +
                                " answers=" + (answers.empty() ? "-" : answers)});
     }
     return out;
