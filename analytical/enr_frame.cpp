@@ -305,6 +305,7 @@ std::string yearReaching(const Leaf& l, const std::vector<std::string>& years) {
     g.ggroupmgt = l.group;
     g.gcommon = l.common;
     g.isdistcd = l.district;
+    g.giinfosystem = l.info;
     for (const std::string& y : years) {
         g.isyear = y;
         size_t next = 0;

@@ -241,8 +241,8 @@ TEST_F(EnrEvents, PrologueViewsAndSelectors) {
 
     calls.clear();
     g.isyear = "2011-12";
-    ASSERT_TRUE(run(31));  // the fourth event also rebuilds the previous-year twins from 2012-13
-    EXPECT_EQ(calls, (std::vector<std::string>{"f_create_views(2)"}));
+    ASSERT_TRUE(run(31));  // retention rebuilds the previous-year twins for every year
+    EXPECT_EQ(calls, (std::vector<std::string>{"f_create_views(2)", "f_create_views2012_pyear(2)"}));
     calls.clear();
     g.isyear = "2012-13";
     ASSERT_TRUE(run(31));

@@ -59,6 +59,7 @@ TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
         g.ggroupmgt = l.group;
         g.iimgt_array = {1, 2};
         g.gcommon = l.common;
+        g.giinfosystem = l.info;
         g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
         ui.answers.assign(l.answers.begin(), l.answers.end());
         ui.others.clear();
