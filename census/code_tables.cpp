@@ -17,6 +17,8 @@ const std::vector<Code>& managementCodes() {
         {4, "Private Aided"},
         {5, "Private Unaided"},
         {6, "Others"},
+        {7, "Central Government"},
+        {8, "Unrecognised"},
         {9, "No Response"},
     };
     return codes;

@@ -84,6 +84,24 @@ void locations(std::vector<db::TableDef>& out) {
             for (const char* s : {"610B", "610G", "1113B", "1113G"}) c.push_back(num(std::string(g) + s, 7));
         out.push_back(plain(name, std::move(c), {"BVHCode", "Ac_Year", "CodeId"}));
     }
+    // The 2012 form's population (TableId 1), dropouts (2) and never-enrolled children (3) in one
+    // table, the place's level counted from 1 (district).
+    {
+        Cols c = {notNull(vchr("DBVHCd", 11)), notNull(chr("Ac_Year", 7)), notNull(num("TableId", 1)),
+                  notNull(num("LevelId", 1))};
+        for (const char* g : {"TOT", "GEN", "SC", "ST", "OBC", "MIN"})
+            for (const char* s : {"610B", "610G", "1113B", "1113G"}) c.push_back(num(std::string(g) + s, 7));
+        out.push_back(plain("KARVO_POPDROPNENR", std::move(c), {"DBVHCd", "Ac_Year", "TableId", "LevelId"}));
+    }
+    // The districts' phase groups, the compiled mark of the village records, and the older
+    // family's block, school and school-year masters.
+    out.push_back(plain("KARVO_DistPhase", {notNull(chr("DistCd", 4)), num("Phase", 1)}, {"DistCd"}));
+    out.push_back(plain("KARVO_VilMaster", {notNull(chr("VilCd", 9)), notNull(chr("Ac_Year", 7)), num("CheckBit", 1)},
+                        {"VilCd", "Ac_Year"}));
+    out.push_back(plain("Tavo2k_Block", {notNull(chr("BlkCd", 6)), vchr("BlkName", 35), chr("InitYear", 7)}, {"BlkCd"}));
+    out.push_back(plain("Tavo2k_School", {notNull(chr("SchCode", 11)), vchr("SchName", 100)}, {"SchCode"}));
+    out.push_back(plain("Tavo2k_Master", {notNull(chr("SchCode", 11)), notNull(chr("Ac_Year", 7)), num("ChkBit", 1)},
+                        {"SchCode", "Ac_Year"}));
     {
         Cols c = {notNull(chr("DistCd", 4)), notNull(chr("Ac_Year", 7))};
         for (const char* g : {"TOT", "SC", "ST", "OBC", "GEN"})
@@ -109,7 +127,8 @@ void schools(std::vector<db::TableDef>& out) {
                  num("Medinstr1", 3), num("Medinstr2", 3), num("Tle_R", 9), num("Tle_E", 9), num("SchMntcGrant_R", 9),
                  num("SchMntcGrant_E", 9), num("PPStudent", 4), num("PinCd", 6), num("YearRecog", 4),
                  num("YearUpgrdS", 4), num("YearUpgrdH", 4), num("TchSan", 3), num("TchPos", 3),
-                 num("ParaSanct_Ele", 3), num("ParaPos", 3)}}));
+                 num("ParaSanct_Ele", 3), num("ParaPos", 3), chr("EduBlkCd", 6), chr("HabitCd", 11),
+                 vchr("AConstCd", 4), vchr("MunicipalCd", 4), vchr("City", 50)}}));
     master.indexes.push_back({"DistCd", "Ac_Year", "SchCd"});
     out.push_back(std::move(master));
     out.push_back(schoolTable("KARVO_Master09", {num("SchCat", 2), num("SchMgt", 2), num("Approach_YN", 1),

@@ -103,13 +103,18 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
     } cases[] = {
         {"KARVO_Master", "+++++"},       {"KARVO_KeyVar", "+++++"},       {"KARVO_BldEqp", "+++++"},
         {"KARVO_Teacher", "+++++"},      {"KARVO_TotEnrolment", "+++++"}, {"KARVO_EnrMedInstr", "+++++"},
-        {"KARVO_Enrolment", "++++-"},    {"KARVO_Repeaters", "++++-"},    {"KARVO_ExamResult", "++++-"},
+        {"KARVO_Enrolment", "++++-"},    {"KARVO_Repeaters", "++++-"},    {"KARVO_ExamResult", "+++++"},
         {"KARVO_Enrolment09", "-++++"},  {"KARVO_Repeaters09", "-++++"},  {"KARVO_Examination09", "-++++"},
         {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "-+++-"},
         {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
         {"KARVO_Population", "+++++"},   {"KARVO_Dropout", "+++++"},      {"KARVO_NvrEnrolled", "+++++"},
         {"KARVO_PIncentives", "+++++"},  {"KARVO_UIncentives", "+++++"},  {"KARVO_TotPIncentives", "+++++"},
         {"KARVO_TotUIncentives", "+++++"}, {"KARVO_MDM", "+++++"},         {"KARVO_RTEInfo", "+++++"},
+        {"KARVO_EnrolAge", "++++-"},     {"KARVO_EnrolAge912", "-+++-"},  {"KARVO_Disability", "+++++"},
+        {"KARVO_Disability912", "+++++"}, {"KARVO_Disability09", "-++++"}, {"KARVO_ExamResult912", "+++++"},
+        {"KARVO_Repeaters912", "++++-"}, {"KARVO_Attendance09", "-++++"}, {"KARVO_Incentives09", "-++++"},
+        {"KARVO_EnrMedInstr912", "-+++-"}, {"KARVO_EnrByCasteMedium", "----+"}, {"KARVO_Facilities", "----+"},
+        {"KARVO_POPDROPNENR", "----+"},  {"KARVO_VilMaster", "+++++"},    {"Tavo2k_Master", "+----"},
     };
     const auto& years = census::demoYears();
     ASSERT_EQ(years.size(), 5u);
@@ -141,7 +146,7 @@ TEST_P(DemoCensus, OddCasesAppearAndFiguresAgree) {
         {"category 6", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 6"},
         {"category 7", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 7"},
         {"category 9", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchCat = 9"},
-        {"management outside the codes", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchMgt NOT IN (1,2,3,4,5,6,9)"},
+        {"managements 7 and 8", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchMgt IN (7, 8)"},
         {"management 9", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE SchMgt = 9"},
         {"area not recorded", "SELECT COUNT(*) FROM KARVO_KeyVar WHERE RurUrb IS NULL OR RurUrb = 9"},
         {"no building row", "SELECT COUNT(*) FROM KARVO_KeyVar k WHERE NOT EXISTS (SELECT 1 FROM KARVO_BldEqp b "
@@ -314,6 +319,110 @@ TEST_P(DemoCensus, GrantsAreSpentUpToWhatWasReceived) {
         EXPECT_GT(received, 0) << grant;
         EXPECT_GT(most * 10, received * 8) << grant << ": " << most << " of " << received << " spent half or more";
     }
+}
+
+// The tables the reports read beside the enrolment agree with it: the ages and the medium rows
+// add up to the class totals, the older forms' kinds of disability to the item form's, the
+// examinations, attendance and incentives stay within the pupils, the facility items are those
+// of their lists, and every code the schools carry is in its code table.
+TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
+    generate(400, 9);
+    auto sum = [](const std::string& fmt, int from, int to) {
+        std::string s;
+        for (int c = from; c <= to; ++c) {
+            std::string term = fmt;
+            for (size_t p; (p = term.find('#')) != std::string::npos;) term.replace(p, 1, std::to_string(c));
+            s += (s.empty() ? "" : " + ") + term;
+        }
+        return s;
+    };
+    // Every class-3 age column of the older form, boys.
+    std::string ages3 = "COALESCE(a.C3_M16B, 0)";
+    for (int age = 7; age <= 16; ++age) ages3 += " + COALESCE(a.C3_" + std::to_string(age) + "B, 0)";
+    const struct {
+        const char* what;
+        std::string sql;
+    } none[] = {
+        {"a management or category without its code",
+         "SELECT COUNT(*) FROM KARVO_KeyVar k WHERE NOT EXISTS (SELECT 1 FROM KARVO_SchMgt m WHERE m.SchMgt_Id = "
+         "k.SchMgt) OR NOT EXISTS (SELECT 1 FROM KARVO_SchCat c WHERE c.SchCat_Id = k.SchCat)"},
+        {"ages of class 3 other than its pupils",
+         "SELECT COUNT(*) FROM KARVO_EnrolAge a JOIN KARVO_TotEnrolment e ON e.SchCd = a.SchCd AND e.Ac_Year = "
+         "a.Ac_Year WHERE " + ages3 + " <> e.C3_TotB"},
+        {"ages of class 10 other than its pupils",
+         "SELECT COUNT(*) FROM KARVO_EnrolAge912 a JOIN KARVO_TotEnrolment e ON e.SchCd = a.SchCd AND e.Ac_Year = "
+         "a.Ac_Year WHERE a.C10_14G + a.C10_15G + a.C10_16G + a.C10_17G <> e.C10_TotG"},
+        {"medium rows of class 11 other than its pupils",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e JOIN (SELECT SchCd, Ac_Year, SUM(C11_B) b FROM KARVO_EnrMedInstr912 "
+         "GROUP BY SchCd, Ac_Year) m ON m.SchCd = e.SchCd AND m.Ac_Year = e.Ac_Year WHERE m.b <> e.C11_TotB"},
+        {"medium and caste rows other than the social groups",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 g JOIN (SELECT SchCd, Ac_Year, CasteId, SUM(C4_G) n FROM "
+         "KARVO_EnrByCasteMedium GROUP BY SchCd, Ac_Year, CasteId) m ON m.SchCd = g.SchCd AND m.Ac_Year = g.Ac_Year "
+         "AND m.CasteId = g.CasteId WHERE COALESCE(g.C4_G, 0) <> m.n AND g.ItemIdGroup = 1"},
+        {"older kinds of disability other than the item form's",
+         "SELECT COUNT(*) FROM KARVO_Disability d JOIN (SELECT SchCd, Ac_Year, SUM(CASE WHEN Disability_Type IN (1, 2) "
+         "THEN C2_B ELSE 0 END) blind, SUM(CASE WHEN Disability_Type = 5 THEN C6_G ELSE 0 END) ortho FROM "
+         "KARVO_Disability09 GROUP BY SchCd, Ac_Year) i ON i.SchCd = d.SchCd AND i.Ac_Year = d.Ac_Year WHERE "
+         "d.C2_BlindB <> i.blind OR d.C6_OrthoG <> i.ortho"},
+        {"more children with a disability than pupils",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e JOIN (SELECT SchCd, Ac_Year, SUM(" + sum("C#_B + C#_G", 1, 12) +
+             ") n FROM KARVO_Disability09 GROUP BY SchCd, Ac_Year) d ON d.SchCd = e.SchCd AND d.Ac_Year = e.Ac_Year "
+             "WHERE d.n > " + sum("e.C#_TotB + e.C#_TotG", 1, 12)},
+        {"more passed than appeared, or appeared than enrolled",
+         "SELECT COUNT(*) FROM KARVO_ExamResult912 WHERE TPassedSC5B > AppearSC5B OR AppearST7G > EnrolST7G OR "
+         "PassM6010B > TPassed10B OR TPassed12G > Appear12G"},
+        {"an examination of classes the school lacks",
+         "SELECT COUNT(*) FROM KARVO_ExamResult x JOIN KARVO_TotEnrolment e ON e.SchCd = x.SchCd AND e.Ac_Year = "
+         "x.Ac_Year WHERE x.C5_EnrolB <> e.C5_TotB OR x.C7_EnrolG <> e.C7_TotG"},
+        {"attendance above the enrolment, or an enrolment row other than the pupils",
+         "SELECT COUNT(*) FROM KARVO_Attendance09 a JOIN KARVO_Attendance09 t ON t.SchCd = a.SchCd AND t.Ac_Year = "
+         "a.Ac_Year AND t.ItemIdGroup = a.ItemIdGroup AND t.CasteId = a.CasteId + 1 JOIN KARVO_TotEnrolment e ON "
+         "e.SchCd = a.SchCd AND e.Ac_Year = a.Ac_Year WHERE a.CasteId IN (1, 6) AND (a.C2_G > t.C2_G OR a.C7_B > "
+         "t.C7_B OR t.C2_G <> e.C2_TotG OR t.C7_B <> e.C7_TotB)"},
+        {"incentives above the pupils, or in a private school",
+         "SELECT COUNT(*) FROM KARVO_Incentives09 i JOIN KARVO_TotEnrolment e ON e.SchCd = i.SchCd AND e.Ac_Year = "
+         "i.Ac_Year JOIN KARVO_KeyVar k ON k.SchCd = i.SchCd AND k.Ac_Year = i.Ac_Year WHERE i.C3_G > e.C3_TotG OR "
+         "i.C8_B > e.C8_TotB OR k.SchMgt > 4"},
+        {"a facility item outside its list, or a value outside the codes",
+         "SELECT COUNT(*) FROM KARVO_Facilities f WHERE NOT EXISTS (SELECT 1 FROM KARVO_EntityMaster m WHERE "
+         "m.Table_Id = 29 + f.ItemIdGroup AND m.Entity_Id = f.ItemId) OR f.ItemValue NOT IN (0, 1, 2) OR "
+         "(f.ItemValue1 <> 0) <> (f.ItemValue = 1)"},
+        {"a school of the year without its facility rows",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e WHERE e.Ac_Year = '2012-13' AND (SELECT COUNT(*) FROM "
+         "KARVO_Facilities f WHERE f.SchCd = e.SchCd AND f.Ac_Year = e.Ac_Year) <> (SELECT COUNT(*) FROM "
+         "KARVO_EntityMaster m WHERE m.Table_Id IN (30, 31, 32))"},
+        {"the population of the one table other than the population's",
+         "SELECT COUNT(*) FROM KARVO_POPDROPNENR n JOIN KARVO_Population_All p ON p.BVHCode = n.DBVHCd AND p.Ac_Year "
+         "= n.Ac_Year AND p.CodeId + 1 = n.LevelId WHERE n.TableId = 1 AND (n.TOT610B <> p.TOT610B OR n.MIN1113G <> "
+         "p.MIN_1113G)"},
+        {"the dropouts of the one table other than the dropouts'",
+         "SELECT COUNT(*) FROM KARVO_POPDROPNENR n JOIN KARVO_Dropout p ON p.BVHCode = n.DBVHCd AND p.Ac_Year = "
+         "n.Ac_Year AND p.CodeId + 1 = n.LevelId WHERE n.TableId = 2 AND n.SC1113G <> p.SC1113G"},
+        {"a habitation outside the school's village, or an educational block outside its district",
+         "SELECT COUNT(*) FROM KARVO_Master WHERE SUBSTR(HabitCd, 1, 9) <> VilCd OR LENGTH(HabitCd) <> 11 OR "
+         "SUBSTR(EduBlkCd, 1, 4) <> SUBSTR(SchCd, 1, 4) OR AConstCd IS NULL"},
+        {"a municipality or town of a school that is not urban",
+         "SELECT COUNT(*) FROM KARVO_Master WHERE (MunicipalCd IS NOT NULL OR City IS NOT NULL) <> (RurUrb = 2)"},
+    };
+    for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
+    const struct {
+        const char* what;
+        const char* sql;
+    } some[] = {
+        {"pupils under and over the age of their class", "SELECT COUNT(*) FROM KARVO_EnrolAge WHERE C1_5G > 0 AND C5_12B > 0"},
+        {"each kind of disability", "SELECT COUNT(DISTINCT Disability_Type) - 9 FROM KARVO_Disability09"},
+        {"a kind of disability hidden from the lists",
+         "SELECT COUNT(*) FROM KARVO_EntityMaster WHERE Table_Id = 15 AND Visible_YN = 1"},
+        {"schools without an item", "SELECT COUNT(*) FROM KARVO_Facilities WHERE ItemValue = 2"},
+        {"laboratories not applicable", "SELECT COUNT(*) FROM KARVO_Facilities WHERE ItemIdGroup = 2 AND ItemValue = 0"},
+        {"items out of use", "SELECT COUNT(*) FROM KARVO_Facilities WHERE ItemValue1 = 2"},
+        {"pupils absent through the year", "SELECT COUNT(*) FROM KARVO_Attendance09 a JOIN KARVO_TotEnrolment e ON "
+                                           "e.SchCd = a.SchCd AND e.Ac_Year = a.Ac_Year WHERE a.CasteId = 1 AND a.C1_B < e.C1_TotB"},
+        {"schools taught in an educational block of another block",
+         "SELECT COUNT(*) FROM KARVO_Master WHERE EduBlkCd <> BlkCd"},
+        {"urban schools with their town", "SELECT COUNT(*) FROM KARVO_Master WHERE City IS NOT NULL"},
+    };
+    for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
 }
 
 TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
