@@ -520,24 +520,36 @@ void Generator::writeEnrolment912(const SchoolYear& sy) {
     insert("KARVO_Enrolment912", e);
 }
 
-// Enrolment by medium of instruction; a few schools teach in two media, and data entry leaves an
-// empty row with medium 0 now and then.
+// Enrolment by medium of instruction; a few schools teach in two media, and data entry leaves a
+// row with medium 0 now and then: in a school of one medium it holds the class I pupils, entered
+// under no medium (what the medium grid is there to correct), in a school of two media nothing.
 void Generator::writeEnrMedInstr(SchoolYear& sy, Rng& r) {
     const School& s = *sy.s;
     const bool two = sy.twoMedia = r.chance(0.08);
+    std::vector<Row> rows;
     for (int m = 0; m < (two ? 2 : 1); ++m) {
         Row row = schoolRow(sy);
         row.add("Medium", m == 0 ? s.medium : 19 + (s.medium == 19 ? 1 : 0)).add("SeqNo", m + 1);
         for (int c = 1; c <= (sy.g09 ? 12 : 8); ++c)
             for (int x = 0; x < 2; ++x) row.add(cls(c) + (x ? "_G" : "_B"), sy.mediumShare(c, x, m));
-        insert("KARVO_EnrMedInstr", row);
+        rows.push_back(std::move(row));
     }
     if (r.chance(0.01)) {
         Row row = schoolRow(sy);
         row.add("Medium", 0).add("SeqNo", two ? 3 : 2);
-        for (int c = 1; c <= 8; ++c) row.add(cls(c) + "_B", 0).add(cls(c) + "_G", 0);
-        insert("KARVO_EnrMedInstr", row);
+        for (int c = 1; c <= 8; ++c)
+            for (const char* x : {"_B", "_G"}) {
+                const std::string col = cls(c) + x;
+                if (c == 1 && !two) {
+                    row.add(col, rows.front().at(col));
+                    rows.front().at(col) = db::Value(0);
+                } else {
+                    row.add(col, 0);
+                }
+            }
+        rows.push_back(std::move(row));
     }
+    for (const Row& row : rows) insert("KARVO_EnrMedInstr", row);
 }
 
 void Generator::writeNewAdd(const SchoolYear& sy) {

@@ -5,9 +5,13 @@
 // unsaved edits asks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "analytical/anareport.h"
 #include "census/tables.h"
 #include "host/libraries.h"
+#include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
 
 using namespace tavo;
@@ -201,6 +205,34 @@ TEST_P(MediumGrid, LeavingWithUnsavedEditsAsks) {
     EXPECT_TRUE(w.confirmLeave());
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+// From the command line the question's No reaches the grid, which is saved to a file as it was
+// retrieved: nothing is written to the census.
+TEST_P(MediumGrid, TheCommandLineAnswersNoAndSavesTheGridUntouched) {
+    // The year is one the census holds.
+    exec("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES (?, ?)", {kA, kYear});
+    ASSERT_EQ(tran.commit(), 0);
+    const std::string before = committed();
+    test::TempDir dir;
+    const std::string csv = dir.file("grid.csv");
+    const auto r = test::runTavo({"anarep", "--db", dbx.connectString(), "--cat", "2", "--code", "29", "--year", kYear,
+                                  "--no", "--save", csv});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("2 row(s) of dw_master_enrmedinstr saved"), std::string::npos) << r.output;
+    std::ifstream in(csv);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string header, first, second, rest;
+    std::getline(text, header);
+    std::getline(text, first);
+    std::getline(text, second);
+    std::getline(text, rest);
+    EXPECT_EQ(header.substr(0, 31), "School Code,Ac Year,Medium,Seqn") << header;
+    EXPECT_EQ(first.substr(0, 27), "09010100101,2012-13,0,2,3,,");
+    EXPECT_EQ(second.substr(0, 28), "09010100101,2012-13,4,1,10,,");
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(committed(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MediumGrid, ::testing::ValuesIn(test::backends()),
