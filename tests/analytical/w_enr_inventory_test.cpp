@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <iostream>
@@ -60,6 +61,8 @@ TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
         g.iimgt_array = {1, 2};
         g.gcommon = l.common;
         g.giinfosystem = l.info;
+        // Figures entered by area are listed by the places of the report level's own entry level.
+        g.gi_entrylevel = std::min(l.level, 2);
         g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
         ui.answers.assign(l.answers.begin(), l.answers.end());
         ui.others.clear();

@@ -19,6 +19,7 @@
 // The PDFs stay in golden/families/<backend>/ under the working folder (build/tests) to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,10 +181,10 @@ protected:
             Candidate c{l.event, l.code, l.sel, {}, l.answer, l.name, suffixRank(l.name)};
             out[std::string(l.event) + " " + test::side::family(l.name)].push_back(std::move(c));
         }
-        // The enrolment events of codes 1-20 (their families; the demo's one district stands
+        // The enrolment events of codes 1-40 (their families; the demo's one district stands
         // for the state's).
         for (const an::enrolment::Leaf& l : an::enrolment::leaves()) {
-            if (l.code > 20 || l.district != "2301") continue;
+            if (l.district != "2301") continue;
             Candidate c{l.event, l.code, test::side::base(2, cluster), l.answers, 1, l.name, 0};
             rt::ReportSelection& s = c.sel;
             s.iilevel = l.level;
@@ -191,6 +192,8 @@ protected:
             s.isyear = an::enrolment::yearReaching(l, {test::side::kYear, "2011-12", "2010-11"});
             s.ggroupmgt = l.group;
             s.gcommon = l.common;
+            s.giinfosystem = l.info;
+            s.gi_entrylevel = std::min(l.level, 2);
             c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
             out["enr " + test::side::family(l.name)].push_back(std::move(c));
         }
