@@ -1,15 +1,22 @@
-// The inventory of the comparison dispatcher on the demo census compiled for 2011-12 and 2012-13,
-// on every backend: every leaf (a layout name and its arguments) runs through the school
-// dispatcher with its selection, in the compiled year of its band; its layout resolves, declares
-// no more arguments than the dispatcher passes and retrieves without an error, and a leaf of the
-// compiled years shows rows.
+// The inventory of the comparison dispatcher on the demo census compiled for 2011-12 and 2012-13:
+// every leaf (a layout name and its arguments) runs through the school dispatcher with its
+// selection, in the compiled year of its band, on every backend. Its layout resolves, declares no
+// more arguments than the dispatcher passes and retrieves without an error; a leaf of the
+// compiled years shows rows, renders to PDF and saves as CSV, and the saves of the backends are
+// the same files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 
 #include "analytical/anareport.h"
 #include "analytical/compare_dispatch.h"
+#include "platform/layout/saveas.h"
+#include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
 
 using namespace tavo;
@@ -36,22 +43,38 @@ std::string compiledYear(const std::string& year) {
 // Layouts whose rows are the exceptions of the census: the demo has a school in every village.
 bool mayBeEmpty(const std::string& layout) { return rt::lowerName(layout).starts_with("dw_rep_vilwithoutsch"); }
 
-class CompareInventory : public test::DemoSessionTest<Answers> {
-protected:
-    void SetUp() override {
-        makeDb();
-        ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2011-12", "2012-13"}));
-        openSession(test::DemoCensus());
-        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
-    }
-    std::string cluster;
-};
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
-TEST_P(CompareInventory, EveryLeafResolvesAndRetrievesItsRows) {
-    int leaves = 0, withRows = 0;
+// Runs every leaf on a fresh demo census of the backend; saves gets the CSV save of each leaf
+// with rows, by leaf.
+void runLeaves(test::Backend backend, std::map<std::string, std::string>& saves) {
+    test::qtApp();
+    test::TestDb dbx(backend);
+    ASSERT_NO_FATAL_FAILURE(test::compileDemo(dbx, {"2011-12", "2012-13"}));
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    Answers ui;
+    rt::Context ctx{registry, g, tran, ui};
+    dbx.connect(tran);
+    host::loadLibraries(registry, host::defaultLayoutRoot());
+    catalogue::runSetup(ctx);
+    std::string cluster;
+    ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
+    test::TempDir dir;
+    int leaves = 0;
     for (const an::compare::Leaf& l : an::compare::leaves()) {
         const std::string year = compiledYear(*l.sel.isyear);
-        SCOPED_TRACE(::testing::Message() << "code " << l.code << " level " << l.level << " " << l.layout << " " << year);
+        std::ostringstream key;
+        key << "code " << l.code << " level " << l.level << " type " << l.sel.iirep_type.value_or(0) << " "
+            << l.layout << " " << year << (l.statcd ? " state " + *l.statcd : "");
+        SCOPED_TRACE(key.str());
+        g = rt::Globals{};
         static_cast<rt::ReportSelection&>(g) = l.sel;
         g.isyear = year;
         test::selectDemoPlaces(g, cluster);
@@ -63,23 +86,53 @@ TEST_P(CompareInventory, EveryLeafResolvesAndRetrievesItsRows) {
         w.open(l.code);
         EXPECT_TRUE(w.runPosted());
         EXPECT_TRUE(ui.others.empty()) << ui.others.front();
-        an::StoreSurface probe(ctx);
-        probe.setDataObject(l.layout);
-        ASSERT_NE(probe.store().layout(), nullptr);
-        EXPECT_LE(probe.store().layout()->arguments.size(), l.args.size());
-        EXPECT_GE(w.rows, 0);
-        if (year != "2008-09" && !mayBeEmpty(l.layout)) {
-            EXPECT_GT(w.rows, 0);
-        }
         ++leaves;
-        if (w.rows > 0) ++withRows;
+        if (w.rows <= 0) {
+            // No rows must mean none, not a failed retrieval or a missing layout.
+            EXPECT_EQ(w.rows, 0);
+            an::StoreSurface probe(ctx);
+            probe.setDataObject(l.layout);
+            EXPECT_NE(probe.store().layout(), nullptr);
+            EXPECT_TRUE(year == "2008-09" || mayBeEmpty(l.layout)) << "no rows where both years have them";
+            (void)tran.rollback();
+            continue;
+        }
+        const layout::Layout* lay = dw.store().layout();
+        ASSERT_NE(lay, nullptr);
+        EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.layout));
+        EXPECT_LE(lay->arguments.size(), l.args.size());
+        const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
+        const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
+        EXPECT_EQ(ui::writePdf(doc, pdf), "");
+        EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+        EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+        saves[key.str()] = readFile(csv);
         (void)tran.rollback();
     }
-    std::cout << "wf_compare_reports: " << leaves << " leaves, " << withRows << " with rows, on "
-              << test::backendName(GetParam()) << "\n";
+    std::cout << "wf_compare_reports: " << leaves << " leaves, " << saves.size() << " with rows, on "
+              << test::backendName(backend) << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CompareInventory, ::testing::ValuesIn(test::backends()),
-                         [](const auto& i) { return test::backendName(i.param); });
+TEST(CompareInventory, EveryLeafRendersAndSavesTheSameRowsOnEveryBackend) {
+    const auto backends = test::backends();
+    std::map<std::string, std::string> reference;
+    ASSERT_NO_FATAL_FAILURE(runLeaves(backends.front(), reference));
+    // Every leaf of the compiled years but the few the demo has no rows for.
+    EXPECT_GT(reference.size(), an::compare::leaves().size() * 9 / 10);
+    for (size_t i = 1; i < backends.size(); ++i) {
+        SCOPED_TRACE(test::backendName(backends[i]));
+        std::map<std::string, std::string> other;
+        ASSERT_NO_FATAL_FAILURE(runLeaves(backends[i], other));
+        for (const auto& [leaf, csv] : reference) {
+            const auto it = other.find(leaf);
+            if (it == other.end()) {
+                ADD_FAILURE() << leaf << ": rows on " << test::backendName(backends.front()) << " only";
+                continue;
+            }
+            EXPECT_EQ(it->second, csv) << leaf;
+        }
+        EXPECT_EQ(other.size(), reference.size());
+    }
+}
 
 }  // namespace
