@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "analytical/anareport.h"
+#include "analytical/compare_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/sch_dispatch.h"
 #include "catalogue/setup.h"
@@ -160,6 +161,14 @@ protected:
         return test::side::family(name);
     }
 
+    // A family of layouts a specification library holds (blockcard, viewmaker) apart from the
+    // host's of the same stem.
+    std::string libraryFamily(const std::string& family, const std::string& name) const {
+        const auto path = registry.findLayout(name);
+        const std::string lib = path ? std::filesystem::path(*path).parent_path().filename().string() : "";
+        return lib == "blockcard" || lib == "viewmaker" ? lib + "/" + family : family;
+    }
+
     std::map<std::string, std::vector<Candidate>> candidates() const {
         std::map<std::string, std::vector<Candidate>> out;
         for (const an::sch::Leaf& l : an::sch::leaves()) {
@@ -196,6 +205,22 @@ protected:
             s.gi_entrylevel = std::min(l.level, 2);
             c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
             out["enr " + test::side::family(l.name)].push_back(std::move(c));
+        }
+        // The comparison codes (category 0, through the school dispatcher), in the compiled year
+        // of each leaf's band; the state-33 members are another state's.
+        for (const an::compare::Leaf& l : an::compare::leaves()) {
+            if (l.statcd) continue;
+            Candidate c{"Ue_View_AnaRep_Sch", l.code, test::side::base(0, cluster), {}, 1, l.layout, 0};
+            rt::ReportSelection& s = c.sel;
+            s.iilevel = l.level;
+            s.iirep_type = l.sel.iirep_type;
+            s.ggroupmgt = l.sel.ggroupmgt;
+            s.gtimeseries = l.sel.gtimeseries;
+            s.iiwith = l.sel.iiwith;
+            const std::string& year = *l.sel.isyear;
+            s.isyear = year >= test::side::kYear ? test::side::kYear : year > "2008-09" ? "2011-12" : year;
+            c.rank = suffixRank(l.layout) + (*s.isyear == test::side::kYear ? 0 : 50);
+            out["compare " + libraryFamily(an::compare::familyOf(l.layout), l.layout)].push_back(std::move(c));
         }
         for (auto& [key, list] : out)
             std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
