@@ -131,9 +131,15 @@ CERT = [("enr15", "Enrolment / (1 - 5)", " + ".join(f"COALESCE(m.C{c}_B, 0) + CO
 F = {}
 
 
-def fam(names, title, two, figures, join="", value="", test=None, common=False):
+def fam(names, title, two, figures, join="", value="", test=None, common=False, split=None):
     for n in names.split():
-        F[n.lower()] = dict(title=title, two=two, figures=figures, join=join, value=value, test=test, common=common)
+        F[n.lower()] = dict(title=title, two=two, figures=figures, join=join, value=value, test=test, common=common,
+                            split=split)
+
+
+# A family whose places are split into rows by a school code: (the code, its code table, the
+# table's code and name columns, the rows' heading, the word before a code the table lacks).
+BY_CATEGORY = ("k.SchCat", "KARVO_SchCat", "SchCat_Id", "SchCat_Desc", "School Category", "Category")
 
 
 fam("dw_rep_KeyVar_Compare", "C o m p a r e     -     K e y     V a r i a b l e s", True, [SCHOOLS] + KEYVAR)
@@ -173,7 +179,7 @@ fam("dw_rep_TchByCat", "T e a c h e r s      by    S c h o o l     C a t e g o r
     [(c, h, f"{e} * ({TCH})") for c, h, e in CAT2012] + [("tot_cat", "Total / Teacher", TCH)],
     value="School categories")
 fam("dw_rep_SchByCatMgt", "S c h o o l s     b y     C a t e g o r y     a n d     M a n a g e m e n t", False, MGT + [ALL],
-    value="School Managements")
+    value="School Managements", split=BY_CATEGORY)
 fam("dw_rep_schwithnoresponse dw_rep_schwithnoresponse2010 dw_rep_schwithnoresponse2012a",
     "S c h o o l s     w i t h     N o     R e s p o n s e", False, [SCHOOLS] + NO_RESPONSE, BLD,
     value="Schools with no response in")
@@ -217,6 +223,8 @@ def unit_of(name, first_arg):
     n = name.lower()
     if n.endswith("_ts") or n.endswith("_ts_g"):
         return "year"
+    if "schoollist" in n:  # the list of the schools of the place, one row each
+        return "sch"
     for suffix, unit in (("_state", "state"), ("_allblk", "blk"), ("_dst", "dst"), ("_blk", "blk"), ("_cls", "cls"),
                          ("_sch", "sch"), ("_list", "sch")):
         if suffix in n:
@@ -263,6 +271,9 @@ def write(leaf, out, place_arg=None):
         where.append(f["test"])
     figs = f["figures"]
     inner_cols = [f"{key} PlaceKey", "k.Ac_Year Ac_Year", "k.SchCd SchCd", "MAX(k.SchName) SchName"]
+    split = f["split"]
+    if split:
+        inner_cols.append(f"MAX({split[0]}) SplitKey")
     for c, _, e in figs:
         if e in ("k.CluCd", "k.VilCd"):
             inner_cols.append(f"MAX({e}) {c}")
@@ -292,17 +303,27 @@ def write(leaf, out, place_arg=None):
     if has("TMgt") and dict(args)["TMgt"] != "number list":
         captions.append(("(SELECT m.SchMgt_Desc FROM KARVO_SchMgt m "
                          "WHERE m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0))", "schmgt_desc"))
-    sel = [f"{e} {n}" for e, n in pcols + captions] + [f"{e} {n}" for e, n in out_cols]
+    split_cols, split_join, split_group = [], "", ""
+    if split:
+        _, table, code, desc, _, word = split
+        # a place without schools keeps one row, without a name of the split
+        split_cols = [("s.SplitKey", "split_code"),
+                      (f"CASE WHEN MAX(s.SchCd) IS NULL THEN '' ELSE COALESCE(MAX(sp.{desc}), "
+                       f"'{word} ' || CAST(s.SplitKey AS VARCHAR(4)), 'Not Recorded') END", "split_name")]
+        split_join = f"\n  LEFT JOIN {table} sp ON sp.{code} = s.SplitKey"
+        split_group = ", s.SplitKey"
+    sel = [f"{e} {n}" for e, n in pcols + captions + split_cols] + [f"{e} {n}" for e, n in out_cols]
     if frm:
         lfilter = ""
         if unit in ("blk", "cls") and loc:
             lfilter = f"\nWHERE {pkey} LIKE COALESCE(:{loc}, '') || '%'"
         elif unit == "dst" and loc:
             lfilter = f"\nWHERE {pkey} LIKE COALESCE(:{loc}, '') || '%'"
-        group = "\nGROUP BY " + ", ".join(e for e, _ in pcols)
-        sql = (f"SELECT {', '.join(sel)}\nFROM {frm}\n  LEFT JOIN ({inner}) s ON s.PlaceKey = {pkey}" + lfilter + group)
+        group = "\nGROUP BY " + ", ".join(e for e, _ in pcols) + split_group
+        sql = (f"SELECT {', '.join(sel)}\nFROM {frm}\n  LEFT JOIN ({inner}) s ON s.PlaceKey = {pkey}" + split_join +
+               lfilter + group)
     else:
-        sql = f"SELECT {', '.join(sel)}\nFROM ({inner}) s\nGROUP BY s.PlaceKey"
+        sql = f"SELECT {', '.join(sel)}\nFROM ({inner}) s{split_join}\nGROUP BY s.PlaceKey{split_group}"
     # the page
     lines = []
     body = []
@@ -319,10 +340,26 @@ def write(leaf, out, place_arg=None):
     body.append("  - {name: place_name, type: string}")
     for _, n in captions:
         body.append(f"  - {{name: {n}, type: string}}")
+    if split:
+        body.append("  - {name: split_code, type: number}")
+        body.append("  - {name: split_name, type: string}")
     for _, n in out_cols:
         body.append(f"  - {{name: {n}, type: number, format: \"#,##0\"}}")
-    grid = ["place_code", "place_name"] + [n for _, n in out_cols]
+    # a split family shows its place over each group of rows, the rows named by the split
+    places = ["split_name"] if split else ["place_code", "place_name"]
+    grid = places + [n for _, n in out_cols]
     body.append(f"grid: [{', '.join(grid)}]")
+    if split:
+        body.append("groups:")
+        body.append("  - by: [place_code]")
+        body.append("    header:")
+        body.append(obj(text=head.replace(" Name", "") + " :").replace("    - ", "      - ", 1))
+        body.append(obj(column="place_name").replace("    - ", "      - ", 1))
+        body.append("    trailer:")
+        body.append(obj(text="Total", over="split_name").replace("    - ", "      - ", 1))
+        for _, n in out_cols:
+            body.append(obj(expression=f"Sum( {n} for group 1 )", name=f"g_{n}", format="#,##0", align="right",
+                            over=n).replace("    - ", "      - ", 1))
     hdr = [obj(text="Table No. :", name="t_tableno"), obj(text=f["title"], name="title_t", align="center")]
     row = 1
     sub = []
@@ -356,8 +393,11 @@ def write(leaf, out, place_arg=None):
         row += 1
     # headings: the place, then each figure (two years: over its pair)
     two_lines = two or bool(f["value"])
-    hdr.append(obj(text="Code", row=row, rows=2 if two_lines else 1, over="place_code"))
-    hdr.append(obj(text=head, name="stat_t", row=row, rows=2 if two_lines else 1, over="place_name"))
+    if split:
+        hdr.append(obj(text=split[4], name="stat_t", row=row, rows=2 if two_lines else 1, over="split_name"))
+    else:
+        hdr.append(obj(text="Code", row=row, rows=2 if two_lines else 1, over="place_code"))
+        hdr.append(obj(text=head, name="stat_t", row=row, rows=2 if two_lines else 1, over="place_name"))
     if two:
         for c, h, _ in figs:
             hdr.append(obj(text=h.replace(" / ", "\r"), row=row, over=[c + "_p", c]))
@@ -375,13 +415,13 @@ def write(leaf, out, place_arg=None):
     else:
         for c, h, _ in figs:
             hdr.append(obj(text=h.replace(" / ", "\r"), row=row, over=c))
-    det = [obj(column="place_code"), obj(column="place_name")]
+    det = [obj(column="split_name")] if split else [obj(column="place_code"), obj(column="place_name")]
     for _, n in out_cols:
         if two and not n.endswith("_p"):
             det.append(obj(column=n, background=f"If( {n}_p > {n}, {GREY}, {WHITE} )", align="right"))
         else:
             det.append(obj(column=n, align="right"))
-    summ = [obj(text=total or "Total", over=["place_code", "place_name"])]
+    summ = [obj(text=total or "Total", over=["split_name", "split_name"] if split else ["place_code", "place_name"])]
     for _, n in out_cols:
         summ.append(obj(expression=f"Sum( {n} for all )", name=f"s_{n}", format="#,##0", align="right", over=n))
     body.append("bands:")
@@ -393,7 +433,7 @@ def write(leaf, out, place_arg=None):
         body.append("  summary:")
         body += summ
     body += footer()
-    body.append('sort: "place_code A"')
+    body.append('sort: "place_code A, split_code A"' if split else 'sort: "place_code A"')
     with open(os.path.join(out, name + ".yaml"), "w", encoding="utf-8") as fh:
         fh.write("\n".join(body) + "\n")
 
