@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compile/compile_lock.h"
@@ -125,7 +127,14 @@ TEST_P(TwoPrograms, CtrlCSaysWhatWasLeftAndTakesTheLockAlong) {
         const std::string path = conn.rfind("sqlite:", 0) == 0 ? conn.substr(7) : conn;
         EXPECT_FALSE(std::filesystem::exists(path + "-compile.lock"));
     }
-    EXPECT_FALSE(lockHeld());
+    // PostgreSQL frees the session's lock once the server has seen the connection close, which a
+    // loaded machine may take a moment to do.
+    bool held = lockHeld();
+    for (int i = 0; held && i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        held = lockHeld();
+    }
+    EXPECT_FALSE(held);
     const test::TavoResult next = test::runTavo(compileArgs());
     EXPECT_EQ(next.code, 0) << next.output;
 }
