@@ -161,7 +161,7 @@ protected:
         return test::side::family(name);
     }
 
-    // A family of layouts a specification library holds (blockcard, viewmaker) apart from the
+    // A family of layouts that a layout folder of its own holds (blockcard, viewmaker), kept apart from the
     // host's of the same stem.
     std::string libraryFamily(const std::string& family, const std::string& name) const {
         const auto path = registry.findLayout(name);
