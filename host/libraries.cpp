@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "host/generated_layouts.h"
-#include "host/list_layouts.h"
 #include "tavo_source_dir.h"
 
 namespace tavo {
@@ -64,8 +63,8 @@ void loadLibraries(rt::Registry& reg, const std::string& layoutRoot, const std::
     registerHostServices(reg);
     addLayoutFolders(reg, layoutRoot, generatedRoot, "host");
     // the teacher, master-list, consistency, support and development-index reports (ahead of the
-    // school layouts: a lookup of theirs only scans this table's names)
-    addListLayouts(reg, generatedRoot + "/host_lists/lists.families", "host");
+    // school layouts: a lookup of theirs reads only this table's index)
+    addLayoutFamilies(reg, generatedRoot + "/host_lists/lists.families", "host");
     addLayoutFamilies(reg, generatedRoot + "/host/school.families", "host");
 }
 

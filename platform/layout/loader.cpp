@@ -2,6 +2,7 @@
 // file, the line and column and what is wrong; nothing in a file can crash the loader.
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -540,10 +541,66 @@ Layout loadLayoutFile(const std::string& path) {
     return parseLayout(ss.str(), path);
 }
 
+namespace {
+
+// The layout of a name and the file (or generated source) it came from.
+std::pair<Layout, std::string> loadNamed(const rt::Registry& reg, const std::string& name) {
+    if (const auto path = reg.findLayout(name)) return {loadLayoutFile(*path), *path};
+    if (const auto text = reg.generatedLayout(name)) {
+        // The lines of a generated layout are its own text's, as the generator filled it in.
+        const std::string source = "generated layout " + name;
+        return {parseLayout(*text, source), source};
+    }
+    // A layout source that could not be read may have held it: say which.
+    std::string problem = "no report layout named " + name;
+    for (const auto& p : reg.layoutProblems()) problem += "; " + p;
+    throw LayoutError(name, 0, 0, problem);
+}
+
+bool nestsReports(const Layout& l) {
+    for (const auto& b : l.bands)
+        for (const auto& o : b.objects)
+            if (o.kind == ObjectKind::Report) return true;
+    return false;
+}
+
+// A report nested in a report nested ... in this one must never be one of those it stands in:
+// printing it would never end. `path` holds the names from the outermost layout down. A nested
+// report that cannot be loaded is left to the renderer, which leaves it out.
+void checkNesting(const rt::Registry& reg, const Layout& l, const std::string& file, std::vector<std::string>& path) {
+    constexpr std::size_t kDeepest = 16;
+    for (const auto& b : l.bands)
+        for (const auto& o : b.objects) {
+            if (o.kind != ObjectKind::Report) continue;
+            std::string chain;
+            for (const auto& n : path) chain += n + " > ";
+            chain += o.report;
+            const auto again = std::find_if(path.begin(), path.end(),
+                                            [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(o.report); });
+            if (again != path.end()) throw LayoutError(file, 0, 0, "the report " + *again + " nests itself: " + chain);
+            if (path.size() >= kDeepest) throw LayoutError(file, 0, 0, "reports nested too deeply: " + chain);
+            Layout nested;
+            try {
+                nested = loadNamed(reg, o.report).first;
+            } catch (const LayoutError&) {
+                continue;
+            }
+            if (!nestsReports(nested)) continue;
+            path.push_back(o.report);
+            checkNesting(reg, nested, file, path);
+            path.pop_back();
+        }
+}
+
+}  // namespace
+
 Layout loadLayoutByName(const rt::Registry& reg, const std::string& name) {
-    if (const auto path = reg.findLayout(name)) return loadLayoutFile(*path);
-    if (const auto text = reg.generatedLayout(name)) return parseLayout(*text, "generated layout " + name);
-    throw LayoutError(name, 0, 0, "no report layout named " + name);
+    auto [l, file] = loadNamed(reg, name);
+    if (nestsReports(l)) {
+        std::vector<std::string> path{l.name.empty() ? name : l.name};
+        checkNesting(reg, l, file, path);
+    }
+    return std::move(l);
 }
 
 }  // namespace tavo::layout

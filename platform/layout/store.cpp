@@ -894,12 +894,25 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
     for (const auto& c : rs.columns)
         y << YAML::Flow << YAML::BeginMap << YAML::Key << "name" << YAML::Value << rt::lowerName(c) << YAML::Key
           << "label" << YAML::Value << c << YAML::EndMap;
+    // One grid column per result column, its heading over it; a column selected twice gets a
+    // cell name of its own ("id", "name", "id_3").
+    std::vector<std::string> cells;
+    for (size_t i = 0; i < rs.columns.size(); ++i) {
+        std::string cell = rt::lowerName(rs.columns[i]);
+        if (std::find(cells.begin(), cells.end(), cell) != cells.end()) cell += "_" + std::to_string(i + 1);
+        cells.push_back(cell);
+    }
+    y << YAML::EndSeq << YAML::Key << "grid" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+    for (const auto& c : cells) y << c;
     y << YAML::EndSeq << YAML::Key << "bands" << YAML::Value << YAML::BeginMap << YAML::Key << "header"
       << YAML::Value << YAML::BeginSeq;
-    for (const auto& c : rs.columns) y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << c << YAML::EndMap;
+    for (size_t i = 0; i < rs.columns.size(); ++i)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << rs.columns[i] << YAML::Key << "over"
+          << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::Key << "detail" << YAML::Value << YAML::BeginSeq;
-    for (const auto& c : rs.columns)
-        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(c) << YAML::EndMap;
+    for (size_t i = 0; i < rs.columns.size(); ++i)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(rs.columns[i])
+          << YAML::Key << "name" << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
     Layout l;
     try {

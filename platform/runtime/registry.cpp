@@ -62,16 +62,36 @@ int Registry::addLayoutFolder(const std::string& dir, const std::string& library
     namespace fs = std::filesystem;
     std::error_code ec;
     int n = 0;
-    if (!fs::is_directory(dir, ec)) return 0;
+    if (!fs::is_directory(dir, ec)) {
+        // A folder that is not there registers nothing; one that cannot be reached is a problem.
+        if (ec && ec != std::errc::no_such_file_or_directory) layoutProblems_.push_back(dir + ": " + ec.message());
+        return 0;
+    }
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".yaml") files.push_back(e.path());
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (p.extension() != ".yaml") continue;
+        std::error_code fileEc;
+        const bool regular = it->is_regular_file(fileEc);
+        if (fileEc) layoutProblems_.push_back(p.string() + ": " + fileEc.message());
+        else if (regular) files.push_back(p);
+    }
+    if (ec) layoutProblems_.push_back(dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& p : files) {
         addLayout(p.stem().string(), p.string(), library);
         ++n;
     }
     return n;
+}
+
+std::vector<std::string> Registry::layoutProblems() const {
+    std::vector<std::string> out = layoutProblems_;
+    for (const auto& g : generators_)
+        if (g.problem)
+            if (std::string p = g.problem(); !p.empty()) out.push_back(std::move(p));
+    return out;
 }
 
 }  // namespace tavo::rt

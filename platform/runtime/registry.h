@@ -40,20 +40,27 @@ public:
     // Exact name first, then without regard to case.
     std::optional<std::string> findLayout(const std::string& name) const;
     std::vector<std::string> layoutNames() const;
-    // Scans a folder of layout files (*.yaml, one per layout, named after the layout).
+    // Scans a folder of layout files (*.yaml, one per layout, named after the layout). An entry
+    // that cannot be read (a link that leads nowhere or round in a loop) is left out and kept as a
+    // problem.
     int addLayoutFolder(const std::string& dir, const std::string& library);
 
     // Layouts built at lookup rather than read from a file of their own: `names` lists the
     // generator's layouts, `build` gives the layout text of one of them (nullopt for a name it
     // does not hold). A file of the same name is found first.
+    // `problem` (optional) says why the generator holds no names, "" when it is sound.
     struct LayoutGenerator {
         std::function<std::vector<std::string>()> names;
         std::function<std::optional<std::string>(const std::string&)> build;
         std::string library;
+        std::function<std::string()> problem;
     };
     void addLayoutGenerator(LayoutGenerator generator);
     // The text of a generated layout, without regard to case; nullopt when no generator holds it.
     std::optional<std::string> generatedLayout(const std::string& name) const;
+    // The layout sources that could not be read, "file:line:column: problem" or "path: problem"
+    // each: a layout of theirs is missing from the names.
+    std::vector<std::string> layoutProblems() const;
 
 private:
     struct Entry {
@@ -65,6 +72,7 @@ private:
     std::map<std::string, std::string> layoutsExact_;
     std::map<std::string, std::string> layoutsLower_;
     std::vector<LayoutGenerator> generators_;
+    std::vector<std::string> layoutProblems_;
 };
 
 std::string lowerName(const std::string& s);

@@ -12,6 +12,7 @@ sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tabular import AREA, q, obj, footer, span_down
 import block_tables as bt
+import families
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/host"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -808,10 +809,6 @@ def source(values):
 def blockcard_names():
     return {f[:-5].lower() for d in BLOCKCARD if os.path.isdir(d) for f in os.listdir(d) if f.endswith(".yaml")}
 
-def yaml_block(text, indent):
-    pad = " " * indent
-    return "|2-\n" + "\n".join(pad + l if l else "" for l in text.split("\n"))
-
 def main():
     held = blockcard_names()
     texts, argsets, fams = {}, {}, []
@@ -847,26 +844,11 @@ def main():
         values["PRED_TS"] = values["PRED"].replace(":TSubject", nosub)
         values["PRED_PAN"] = values["PRED_PAN"].replace(":TotEnr", "50").replace(":TotTch", "0").replace(":TSubject", nosub)
         fams.append((name, values, members))
-    lines = [GEN, "# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
-             "# families (host/generated_layouts.cpp fills them in when a layout is looked up).", "texts:"]
-    for k in sorted(texts): lines.append(f"  {k}: " + yaml_block(texts[k].rstrip("\n"), 4))
-    lines.append("argsets:")
-    for k in sorted(argsets):
-        lines.append(f"  {k}:")
-        for kk, vv in argsets[k].items(): lines.append(f"    {kk}: " + (yaml_block(vv, 6) if "\n" in vv else q(vv)))
-    lines.append("families:")
-    n = 0
-    for name, values, members in fams:
-        lines += [f"  - stem: {name}", "    values:"]
-        for kk in sorted(values):
-            vv = values[kk]
-            lines.append(f"      {kk}: " + (yaml_block(vv, 8) if "\n" in vv else q(vv)))
-        lines.append("    members:")
-        for s in sorted(members):
-            lines.append(f"      {q(s)}: [{members[s][0]}, {members[s][1]}]")
-            n += 1
-    open(os.path.join(OUT, "school.families"), "w").write("\n".join(lines) + "\n")
-    print(len(fams), "families,", n, "layouts written to", os.path.join(OUT, "school.families"))
+    path = os.path.join(OUT, "school.families")
+    n = families.write(path, [GEN, "# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
+                              "# families (host/generated_layouts.cpp fills them in when a layout is looked up)."],
+                       {k: t.rstrip("\n") for k, t in texts.items()}, argsets, fams)
+    print(len(fams), "families,", n, "layouts written to", path)
 
 if __name__ == "__main__":
     main()

@@ -1,7 +1,6 @@
 // The generated layouts of the teacher, support, consistency, master-list and development-index
-// reports (layouts/host_lists/lists.families, written by scripts/layouts/host_lists.py and filled
-// in at lookup): the committed table is the generator's output, every name it holds loads with
-// its texts, and on a small census, on every backend, a few layouts of each kind show figures
+// reports (build/layouts/host_lists/lists.families, written at build time by
+// scripts/layouts/host_lists.py and filled in at lookup): every name it holds loads with its texts, and on a small census, on every backend, a few layouts of each kind show figures
 // that follow from the census rows (totals the sum of their rows, the teacher types, a management
 // group, years as rows, the item a support list asks for, the year-to-year comparison).
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/generated_layouts.h"
-#include "host/list_layouts.h"
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
 #include "tests/support/generated_names.h"
@@ -78,7 +76,7 @@ class HostLists : public test::SessionTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(fill(tran));
-        host::addListLayouts(registry, kFamilies, "host");
+        host::addLayoutFamilies(registry, kFamilies, "host");
     }
     std::unique_ptr<DataStore> retrieve(const std::string& name, const ArgValues& args) {
         auto s = std::make_unique<DataStore>(&registry);
@@ -165,16 +163,16 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
 INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
-// The names read from the table's lines are the table's names; every one loads with its texts
+// The names of the table's index are the table's names; every one loads with its texts
 // (tests/support/generated_names.h); a table declares its grid; only a management group takes a
 // number list; and the names of each report family are there.
 TEST(HostListsGenerator, EveryNameLoadsWithItsTexts) {
     rt::Registry reg;
-    host::addListLayouts(reg, kFamilies, "host");
-    auto scanned = reg.layoutNames(), parsed = host::LayoutFamilies::load(kFamilies).names();
-    std::sort(scanned.begin(), scanned.end());
+    host::addLayoutFamilies(reg, kFamilies, "host");
+    auto indexed = reg.layoutNames(), parsed = host::LayoutFamilies::load(kFamilies).names();
+    std::sort(indexed.begin(), indexed.end());
     std::sort(parsed.begin(), parsed.end());
-    EXPECT_EQ(scanned, parsed);
+    EXPECT_EQ(indexed, parsed);
     test::forEachGeneratedLayout(reg, [](const Layout& l) {
         if (l.style == Style::Tabular) {
             EXPECT_FALSE(l.grid.empty());

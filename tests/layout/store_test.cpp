@@ -191,11 +191,20 @@ TEST_P(Store, GridFromSelectKeepsDuplicateNames) {
     EXPECT_EQ(g.rowCount(), 4);
     EXPECT_EQ(g.getItem(2, 3).toInt(), 2);
     EXPECT_EQ(g.layout()->columns[0].label, "id");
+    // its own grid: a column each, the one selected twice under a name of its own, each heading
+    // over its column
+    EXPECT_EQ(g.layout()->grid, (std::vector<std::string>{"id", "name", "id_3"}));
+    for (const auto& b : g.layout()->bands)
+        for (size_t i = 0; i < b.objects.size(); ++i) {
+            EXPECT_EQ(b.objects[i].gridFirst, static_cast<int>(i)) << b.objects[i].text;
+            EXPECT_EQ(b.objects[i].gridLast, static_cast<int>(i)) << b.objects[i].text;
+        }
     test::TempDir dir;
     ASSERT_EQ(saveAs(g, dir.file("grid.psr"), SaveAsType::Report), "");
     DataStore back;
     ASSERT_EQ(readReportFile(dir.file("grid.psr"), back), "");
     ASSERT_EQ(back.columnCount(), 3);
+    EXPECT_EQ(back.layout()->grid, g.layout()->grid);
     EXPECT_EQ(back.row(4).values, g.row(4).values);
     EXPECT_FALSE(g.createFromSelect("SELECT FROM WHERE"));
     EXPECT_FALSE(g.lastError().empty());
