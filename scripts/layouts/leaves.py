@@ -9,6 +9,8 @@
 # leaf.args is a tuple of (value, type) in the order passed: value the selection value the
 # dispatcher passes ("isyear", "isdistcd", "left(isdistcd,2)", "iimgt_array", a constant "50"),
 # type the layout argument type ("string", "number", "number list").
+#
+#   leaves.titles(1)                    # {code: title} of the report catalogue's category 1
 import os
 from collections import namedtuple
 
@@ -46,4 +48,21 @@ def read(name):
             if base == "?":
                 raise SystemExit(f"{path}:{n}: the dispatcher's choice does not come back to {layout}")
             out.append(Leaf(int(code), level, variant, base, layout, parsed, selection))
+    return out
+
+
+def titles(category):
+    """{code: title} of the report catalogue's rows of a category (catalogue.tsv beside the leaves)."""
+    path = os.path.join(folder(), "catalogue.tsv")
+    out = {}
+    with open(path, encoding="utf-8") as fh:
+        for n, line in enumerate(fh, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#") or line == "category\tcode\ttitle":
+                continue
+            cells = line.split("\t")
+            if len(cells) != 3:
+                raise SystemExit(f"{path}:{n}: {len(cells)} cells, not 3")
+            if int(cells[0]) == category:
+                out[int(cells[1])] = cells[2]
     return out

@@ -13,6 +13,7 @@
 #include "analytical/repcards_dispatch.h"
 #include "analytical/sch_dispatch.h"
 #include "analytical/tch_dispatch.h"
+#include "catalogue/report_catalogue.h"
 #include "platform/runtime/globals.h"
 
 namespace tavo::leaves {
@@ -322,6 +323,15 @@ std::string tsv(const Table& t) {
         out += std::to_string(l.code) + "\t" + l.level + "\t" + l.variant + "\t" + l.base + "\t" + l.layout + "\t" + args +
                "\t" + l.selection + "\n";
     }
+    return out;
+}
+
+std::string catalogueTsv() {
+    std::string out = "# The report catalogue's titles, printed by tavo_leaves from the catalogue's rows.\n"
+                      "# Columns (tab-separated): category (REP_CAT); code (REP_CODE); title (REP_TITLE).\n"
+                      "category\tcode\ttitle\n";
+    for (const auto& r : catalogue::catalogueRows())
+        out += std::to_string(r.cat) + "\t" + std::to_string(r.code) + "\t" + r.title + "\n";
     return out;
 }
 

@@ -40,4 +40,8 @@ const Table* findTable(const std::string& name);
 // The table as text: comment lines, the header line, then one line per leaf.
 std::string tsv(const Table& t);
 
+// The report catalogue's titles (the rows the options dialog offers), which the generators put
+// over the layouts a code retrieves: comment lines, the header, one line per live row.
+std::string catalogueTsv();
+
 }  // namespace tavo::leaves

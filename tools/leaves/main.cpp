@@ -1,14 +1,17 @@
 // Prints the leaves of the report dispatchers (leaf_tables.h):
 //   tavo_leaves                 every table, one after the other, to the standard output
 //   tavo_leaves NAME            the table NAME (sch, enr, tch, ...)
-//   tavo_leaves --write DIR     DIR/<name>.tsv for every table, each written only when it changed,
-//                               and DIR/leaves.stamp touched when one did (the build's layout
-//                               generators depend on the stamp)
+//   tavo_leaves catalogue       the report catalogue's titles
+//   tavo_leaves --write DIR     DIR/<name>.tsv for every table and DIR/catalogue.tsv, each written
+//                               only when it changed, and DIR/leaves.stamp touched when one did
+//                               (the build's layout generators depend on the stamp)
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/leaves/leaf_tables.h"
 
@@ -43,9 +46,12 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(argv[2], ec);
         const std::filesystem::path dir = argv[2];
         bool changed = !std::filesystem::exists(dir / "leaves.stamp", ec);
-        for (const auto& t : tables()) {
-            const auto file = dir / (t.name + ".tsv");
-            if (!writeIfChanged(file, tsv(t), changed)) {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& t : tables()) files.emplace_back(t.name + ".tsv", tsv(t));
+        files.emplace_back("catalogue.tsv", catalogueTsv());
+        for (const auto& [name, text] : files) {
+            const auto file = dir / name;
+            if (!writeIfChanged(file, text, changed)) {
                 std::cerr << "tavo_leaves: cannot write " << file.string() << "\n";
                 return 1;
             }
@@ -54,6 +60,10 @@ int main(int argc, char** argv) {
             std::cerr << "tavo_leaves: cannot write " << (dir / "leaves.stamp").string() << "\n";
             return 1;
         }
+        return 0;
+    }
+    if (a1 == "catalogue" && argc == 2) {
+        std::cout << catalogueTsv();
         return 0;
     }
     if (argc == 2 && a1[0] != '-') {
@@ -69,6 +79,6 @@ int main(int argc, char** argv) {
         for (const auto& t : tables()) std::cout << tsv(t);
         return 0;
     }
-    std::cerr << "usage: tavo_leaves [NAME | --write DIR]\n";
+    std::cerr << "usage: tavo_leaves [NAME | catalogue | --write DIR]\n";
     return 2;
 }
