@@ -286,11 +286,10 @@ public:
         if (b.unit == CountBuilder::Unit::State) return runState();
         const std::string next = nextCode(r.district);
         std::vector<DistrictRow> districts;
-        if (b.districtPasses) {
-            if (!r.start(districtRowsOfYear())) return 1;
-        } else if (!r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year))) {
-            return 1;
-        }
+        if (b.districtPasses)
+            r.start(districtRows(b.districtTotalOfYear));
+        else
+            r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year));
         const int bar = r.w().r_bar;
         r.labels(r.openedWindow() && !b.funnameOpened.empty() ? b.funnameOpened : b.funname,
                  r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
@@ -385,7 +384,7 @@ private:
         const std::string state = r.district;
         const std::string units =
             "SELECT DISTINCT SUBSTR(DistCd, 1, 2), StatName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?";
-        if (!r.start("SELECT COUNT(*) FROM (" + units + ") u", {state})) return 1;
+        r.start("SELECT COUNT(*) FROM (" + units + ") u", {state});
         r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
         if (!r.deleteOldRows({{"DELETE FROM " + b.table + " WHERE Ac_Year = ? AND DistCd = ? AND RepId = ?",
                                {r.year, state, b.repId}}},
@@ -434,12 +433,17 @@ private:
         return limit.value_or(0);
     }
 
-    // The total of a run of district passes: the KARVO_District rows of the year whose code begins
-    // with the district's (not tested: null when the count fails).
-    std::optional<std::int64_t> districtRowsOfYear() {
+    // The total of a run of district passes: the KARVO_District rows whose code begins with the
+    // district's, of the run's year or of any year (not tested: null when the count fails).
+    std::optional<std::int64_t> districtRows(bool ofYear) {
         std::optional<std::int64_t> n;
-        (void)r.tr.selectInto("SELECT COUNT(*) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ? AND Ac_Year = ?",
-                              {r.district, r.year}, {&n});
+        std::string sql = "SELECT COUNT(DistCd) FROM KARVO_District WHERE SUBSTR(DistCd, 1, 4) = ?";
+        db::Values binds{db::Value(r.district)};
+        if (ofYear) {
+            sql += " AND Ac_Year = ?";
+            binds.emplace_back(r.year);
+        }
+        (void)r.tr.selectInto(sql, binds, {&n});
         return n;
     }
 

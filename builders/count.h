@@ -135,8 +135,11 @@ struct CountBuilder {
     std::vector<CountPass> passes;
     // One pass per district code of KARVO_District that begins with the district's, its rows keyed
     // by that code and counting all its schools, in place of one per block: the total is the number
-    // of KARVO_District rows of the year, the state line shows the district row's state name.
+    // of those KARVO_District rows, the state line shows the district row's state name.
     bool districtPasses = false;
+    // The total of the district passes counts only the KARVO_District rows of the run's year (the
+    // passes themselves take every year's).
+    bool districtTotalOfYear = false;
 
     // The enrolment grid: rows keyed by management, area and school category (the table's
     // categoryKey column, e.g. "CatId"; empty: no category key), the area in the table's

@@ -304,23 +304,18 @@ std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std:
     return out;
 }
 
-bool Run::start(const std::string& countSql, const db::Values& binds) {
+void Run::start(const std::string& countSql, const db::Values& binds) {
     std::optional<std::int64_t> n;
-    if (tr.selectInto(countSql, binds, {&n}) != 0) n.reset();  // no count: the run says so
-    return start(n);
+    if (tr.selectInto(countSql, binds, {&n}) != 0) n.reset();  // no count: no block to step the bar by
+    start(n);
 }
 
-bool Run::start(std::optional<std::int64_t> n) {
+void Run::start(std::optional<std::int64_t> n) {
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     totdist = static_cast<int>(n.value_or(0));
     const bool wasOpen = ctx.g.w_process_ar && ctx.g.w_process_ar->open;
     w();
     opened_ = !wasOpen;
-    if (totdist < 1) {
-        status("Closing Function");
-        return false;
-    }
-    return true;
 }
 
 void Run::labels(const std::string& funname, const std::string& fundescr, const std::string& repid) {
@@ -387,6 +382,7 @@ bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& d
     // A deletion that fails stops the run before the commit: the old rows stay as they were.
     for (const auto& [sql, binds] : deletes)
         if (tr.execute(sql, binds) != 0) return check("Error in Declaring District Cursor");
+    if (texts == AfterDelete::KeptOpen) return true;
     bool committed = false;
     if (texts == AfterDelete::Committing) {
         committed = commitDeletion();

@@ -83,6 +83,7 @@ enum class AfterDelete {
     Committing,     // "Commiting" before the commit, "Initializing Districts" after it
     DeletingAgain,  // "Deleting" once more before the commit
     Silent,         // none
+    KeptOpen,       // none, and no commit: the delete and the new rows are committed together at the end
 };
 
 class Run {
@@ -102,11 +103,12 @@ public:
     void status(const std::string& text);
     void set(std::string rt::ProgressAr::*field, const std::string& text);
 
-    // Counts the district's blocks with a one-value query (result not tested), opens the window,
-    // and when there is no block writes "Closing Function" and returns false.
-    bool start(const std::string& countSql, const db::Values& binds);
+    // Counts the district's blocks with a one-value query (result not tested) and opens the
+    // window. A district without blocks is still run: its old rows are deleted, and then there is
+    // no block to visit.
+    void start(const std::string& countSql, const db::Values& binds);
     // The same with the block count already read (null: none).
-    bool start(std::optional<std::int64_t> blocks);
+    void start(std::optional<std::int64_t> blocks);
     // Resets the bar, computes its step and writes the three labels.
     void labels(const std::string& funname, const std::string& fundescr, const std::string& repid);
 

@@ -7,7 +7,7 @@ namespace tavo::enrolment {
 
 int enrolmentByAgeOfBlocks(rt::Context& ctx, const std::string& year) {
     builders::Run r(ctx, year);
-    if (!r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""))) return 1;
+    r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""));
     r.labels(" F_EnrByAge", " Enrolment By Age Grade (Category wise)", " E-13");
     // The delete is not committed before the blocks: the district's rows change at the last
     // commit only.

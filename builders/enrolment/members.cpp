@@ -236,7 +236,7 @@ std::vector<CountBuilder> all() {
                                 joined("KARVO_EnrolAge", "a") + " CROSS JOIN " + numbers(1, 14, "SeqNo") + " s", "a.SchCd",
                                 range(1, 14));
         b.classExpr = "s.SeqNo";
-        b.afterDelete = AfterDelete::Silent;
+        b.afterDelete = AfterDelete::KeptOpen;
         b.processingText = kInprogress;
         b.insertTitle = "Error in Insert CatId, MgtId, RurUrb, RepId, Seq";
         b.insertTextCategoryFirst = true;

@@ -174,6 +174,7 @@ std::vector<CountBuilder> all() {
         CountBuilder b = distance("f_sch_bycrcdistance", 4, " F_SchByCRCDistance", " Schools by Distance from CRC",
                                   "DistCRC", "SchCRCDist", 1, 5);
         b.districtPasses = true;
+        b.districtTotalOfYear = true;
         v.push_back(std::move(b));
     }
     v.push_back(distance("f_sch_byhqdistance", 5, " F_SchByHQDistance", " Schools by Distance from HQ", "DistHQ",

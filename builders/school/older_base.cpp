@@ -64,7 +64,7 @@ std::string teacherCount(const char* sex) {
 
 void olderBaseTable(rt::Context& ctx, const std::string& year) {
     Run r(ctx, year);
-    if (!r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""))) return;
+    r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""));
     r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
     const std::string next = builders::nextCode(r.district);

@@ -316,7 +316,7 @@ public:
         }
         const std::string src = f2012 ? "KARVO_Master" : "KARVO_KeyVar";
         const std::string next = builders::nextCode(r.district);
-        if (!r.start(builders::countBlocks(r.tr, src, r.district, ""))) return;
+        r.start(builders::countBlocks(r.tr, src, r.district, ""));
         r.labels(" F_Sch_AnaRepByMCR", " Schools With Enrolnment, Classrooms, Teachers", " S-99");
         r.tstatename = builders::readStateName(r.tr, r.district, r.year);
         std::vector<std::pair<std::string, db::Values>> deletes{

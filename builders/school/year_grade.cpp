@@ -219,7 +219,7 @@ bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& sch
 void schoolGrades(rt::Context& ctx, const std::string& year) {
     Run r(ctx, year);
     const std::string next = builders::nextCode(r.district);
-    if (!r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""))) return;
+    r.start(builders::countBlocks(r.tr, "KARVO_KeyVar", r.district, ""));
     r.labels(" F_Sch_SchGrade", " School Grading", " S-99");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
     if (!r.deleteOldRows({{"DELETE FROM KARVO_R_SchGrade WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? AND SchCd >= ? "

@@ -25,13 +25,11 @@ void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     ctx.ui.messageBox("ISSTATCD", r.district, rt::Icon::Information);
     std::optional<std::int64_t> n;
-    // For the box only: the run's start below counts again and stops when the count fails.
+    // For the box only: the run's start below counts again.
     (void)r.tr.selectInto("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
                           {r.district}, {&n});
     ctx.ui.messageBox("TotDist", std::to_string(n.value_or(0)), rt::Icon::Information);
-    if (!r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?",
-                 {r.district}))
-        return;
+    r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?", {r.district});
     r.labels(" F_SchByCat67", " Schools With Category 6 or 7", " S-95");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
     if (r.tstatename.empty() && !r.fail("Error in Declaring District Cursor", r.tr.SQLErrText)) return;

@@ -151,12 +151,54 @@ TEST_P(CountBuilders, RerunReplacesOnlyItsOwnRows) {
     EXPECT_EQ(after, once);
 }
 
-TEST_P(CountBuilders, YearWithoutSchoolsTouchesNothing) {
+// A year without schools: the blocks of the other years get their zero rows and nothing else, and
+// the rows of the other years stay.
+TEST_P(CountBuilders, YearWithoutSchoolsCountsNothing) {
     call("f_sch_withgtoilet");
     call("f_sch_withctoilet", "0901", "2030-31");
     EXPECT_EQ(progress().st_status, "Closing Function");
-    EXPECT_EQ(progress().st_funname, " F_SchWithGToilet");  // the previous builder's labels stay
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE Ac_Year = '2030-31'"), 0);
+    EXPECT_EQ(progress().st_funname, " F_SchWithCToilet");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE Ac_Year = '2030-31'"), 2 * 21);
+    EXPECT_EQ(count("SELECT SUM(Cat1 + Cat2 + Cat3 + Cat4 + Cat5 + Cat9) FROM KARVO_R_SRepByMCR WHERE Ac_Year = "
+                    "'2030-31'"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 28"), 2 * 21);
+}
+
+// A district whose schools are all gone has no block to count: each engine deletes its old rows
+// of the year all the same and ends normally, and the other district keeps its rows.
+TEST_P(CountBuilders, ADistrictWithoutBlocksLosesItsOldRows) {
+    const struct {
+        const char* builder;
+        const char* rows;  // the builder's rows of a district: ? is the district code
+    } cases[] = {
+        {"f_sch_withctoilet", "SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 27 AND SUBSTR(DistCd, 1, 4) = ?"},
+        {"f_tch_bymaths", "SELECT COUNT(*) FROM KARVO_R_TRepByMCR WHERE RepId = 21 AND SUBSTR(DistCd, 1, 4) = ?"},
+        {"f_enr_pup", "SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = 1 AND SUBSTR(DistCd, 1, 4) = ?"},
+        {"f_enr_enrbyage_insert", "SELECT COUNT(*) FROM KARVO_R_ERepByMCRByAge WHERE SUBSTR(DistCd, 1, 4) = ?"},
+        {"f_sch_schgrade_2k6", "SELECT COUNT(*) FROM KARVO_R_SchGrade WHERE SUBSTR(SchCd, 1, 4) = ?"},
+        {"f_sch_anarepbymcr_2k6", "SELECT COUNT(*) FROM KARVO_R_AnaRepByMCR WHERE SUBSTR(SchCd, 1, 4) = ?"},
+    };
+    std::map<std::string, std::int64_t> other;
+    for (const auto& c : cases) {
+        call(c.builder, "0902");
+        call(c.builder);
+        other[c.builder] = count(c.rows, {"0902"});
+        EXPECT_GT(count(c.rows, {"0901"}), 0) << c.builder;
+        EXPECT_GT(other[c.builder], 0) << c.builder;
+    }
+    exec("DELETE FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = '0901'");
+    exec("DELETE FROM KARVO_Master WHERE SUBSTR(SchCd, 1, 4) = '0901'");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.boxes.clear();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder);
+        call(c.builder);
+        EXPECT_EQ(progress().st_status, "Closing Function");
+        EXPECT_EQ(count(c.rows, {"0901"}), 0);
+        EXPECT_EQ(count(c.rows, {"0902"}), other[c.builder]);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_P(CountBuilders, FailedCountStopsAndRollsBack) {

@@ -206,12 +206,23 @@ TEST_P(Distribution, DistrictPasses) {
     call("f_sch_bybrcdistance");
     call("f_sch_bycrcdistance");
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 4"), 63);
-    // Without a district row of the year there is nothing to count by: nothing is touched.
+    // Without a district row of the year the distance total is 0, and the district row is counted
+    // all the same. The teacher passes count the district rows of every year.
     exec("UPDATE KARVO_District SET Ac_Year = '2011-12'");
     ASSERT_EQ(tran.commit(), 0);
     call("f_sch_bycrcdistance");
     EXPECT_EQ(progress().st_status, "Closing Function");
+    EXPECT_EQ(progress().st_district, " 0901 - NINE NORTH - 1/0");
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 4"), 63);
+    EXPECT_EQ(count("SELECT SUM(Cat1 + Cat2 + Cat9) FROM KARVO_R_SRepByMCR WHERE RepId = 4"), 6);
+    for (const char* builder : {"f_tch_avgtchpersch", "f_tch_avgparatchpersch"}) {
+        SCOPED_TRACE(builder);
+        clearReports();
+        EXPECT_EQ(call(builder).toInt(), 1);
+        EXPECT_EQ(progress().st_district, " 0901 - NINE NORTH - 1/1");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_SRepByMCR WHERE RepId = 2 AND DistCd = '0901'"), 21 * 12);
+        EXPECT_EQ(count(std::string("SELECT SUM(") + kSchoolSum + ") FROM KARVO_R_SRepByMCR WHERE RepId = 2"), 6);
+    }
 }
 
 // Report 9 is split by class: the first builder deletes every class, the second its own.

@@ -253,6 +253,34 @@ TEST_P(Enrolment, CellsOfEachMember) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A stop in the middle of a run. The age member keeps one transaction from its delete to its
+// last block, so the stop leaves the district's old rows as they were; the class member commits
+// its delete first, and its old rows are gone.
+TEST_P(Enrolment, AStopKeepsTheOldRowsOnlyOfTheMemberWithOneTransaction) {
+    const struct {
+        const char* builder;
+        int rep;
+        const char* source;  // the census table whose loss stops it
+        bool keeps;
+    } cases[] = {{"f_enr_enrbyage", 13, "KARVO_EnrolAge", true}, {"f_enr_pup", 1, "KARVO_TotEnrolment", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder);
+        call(c.builder);
+        const auto before = count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = ?", {c.rep});
+        ASSERT_GT(before, 0);
+        exec(std::string("ALTER TABLE ") + c.source + " RENAME TO Census_Aside");
+        ASSERT_EQ(tran.commit(), 0);
+        ui.answerAll(1);
+        call(c.builder);
+        EXPECT_FALSE(ui.boxes.empty());
+        ASSERT_EQ(tran.commit(), 0);  // what the stop left pending, were it anything
+        EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE RepId = ?", {c.rep}), c.keeps ? before : 0);
+        exec(std::string("ALTER TABLE Census_Aside RENAME TO ") + c.source);
+        ASSERT_EQ(tran.commit(), 0);
+        ui.boxes.clear();
+    }
+}
+
 // The texts a member writes, and a rerun leaves the same rows.
 TEST_P(Enrolment, TextsAndRerun) {
     g.isstatcd = "0901";
