@@ -108,7 +108,9 @@ int callRun(const Options& o) {
     if (s.g.w_process_ar && s.g.w_process_ar->open) std::cout << s.g.w_process_ar->st_status << "\n";
     // The session ends here: what a function that went to its end left pending (a table it
     // created, rows after its last commit) is kept; a function that failed leaves nothing behind.
-    const bool failed = !ok || s.ui.errors() > 0;
+    // A failure: the call did not end, a box reported an error, or the function returned a
+    // negative number (-1 is the functions' failure).
+    const bool failed = !ok || s.ui.errors() > 0 || (result.isNumber() && result.toInt() < 0);
     if (failed) {
         s.tran.rollback();
     } else if (s.tran.commit() != 0) {

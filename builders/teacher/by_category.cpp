@@ -5,6 +5,7 @@
 #include "builders/teacher/frame.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::teacher {
 
@@ -193,6 +194,7 @@ const std::vector<builders::CountBuilder>& categoryBuilders() {
 
 void registerCategoryBuilders(rt::Registry& reg) {
     for (const auto& b : categoryBuilders()) builders::registerCount(reg, b, "tallysch");
+    rt::declareSignature("f_tch_paratchbyschcat", rt::yearBuilder());
     reg.addFunction(
         "f_tch_paratchbyschcat",
         [](rt::Context& c, const rt::Args& a) {

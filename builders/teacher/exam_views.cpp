@@ -3,6 +3,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::teacher {
 
@@ -172,6 +173,10 @@ int f_populate_repeaters(rt::Context& ctx, const std::string& tyear, const std::
 }
 
 void registerExamViews(rt::Registry& reg) {
+    rt::declareSignature("f_create_views_examresult", {});
+    rt::declareSignature("f_create_views_repbyreason", {});
+    // The year, and the district or null for every district.
+    rt::declareSignature("f_populate_repeaters", {{rt::ArgKind::Year, rt::ArgKind::Text}});
     reg.addFunction("f_create_views_examresult",
                     [](rt::Context& c, const rt::Args&) { return rt::Value(f_create_views_examresult(c)); }, "tallysch");
     reg.addFunction("f_create_views_repbyreason",

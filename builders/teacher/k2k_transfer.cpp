@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/host_services.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::teacher {
 
@@ -255,6 +256,9 @@ int f_transfer_karvo2karvo_rptr(rt::Context& ctx, const std::string& t_year,
 
 void registerTransfers(rt::Registry& reg) {
     registerK2KPipes();
+    // The year, and the district or null for every district.
+    for (const char* name : {"f_transfer_karvo2karvo", "f_transfer_karvo2karvo_rptr"})
+        rt::declareSignature(name, {{rt::ArgKind::Year, rt::ArgKind::Text}});
     reg.addFunction(
         "f_transfer_karvo2karvo",
         [](rt::Context& c, const rt::Args& a) {

@@ -1,5 +1,6 @@
 #include "platform/runtime/services.h"
 
+#include <cctype>
 #include <iostream>
 
 namespace tavo::rt {
@@ -34,6 +35,22 @@ std::string consoleText(const std::string& text) {
         else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
     }
     return out;
+}
+
+bool reportsError(const std::string& title, const std::string& text, Icon icon, Buttons buttons) {
+    if (icon == Icon::StopSign || icon == Icon::Exclamation) return true;
+    if (buttons != Buttons::OK) return false;
+    // "error" at the start of a word, in any case: "Error in", "errors", not "terror".
+    auto speaks = [](const std::string& s) {
+        for (size_t i = 0; i + 5 <= s.size(); ++i) {
+            if (i > 0 && std::isalpha(static_cast<unsigned char>(s[i - 1]))) continue;
+            std::string w = s.substr(i, 5);
+            for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (w == "error") return true;
+        }
+        return false;
+    };
+    return speaks(title) || speaks(text);
 }
 
 namespace {
@@ -85,7 +102,7 @@ int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton
 int ConsoleServices::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                                 int defaultButton) {
     const bool question = buttons != Buttons::OK;
-    if (icon == Icon::StopSign || icon == Icon::Exclamation) ++errors_;
+    if (reportsError(title, text, icon, buttons)) ++errors_;
     std::cerr << "[" << title << "] " << consoleText(text) << "\n";
     if (!question) return 1;
     if (answer_ != Answer::AssumeYesOrNo) return answerQuestion(answer_, buttons, defaultButton);

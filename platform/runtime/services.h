@@ -68,8 +68,12 @@ private:
     int answerAll_ = 0;
 };
 
+// Whether a box reports a failure: its stop or exclamation icon says so, or, for a box without a
+// question, its title or text speaks of an error ("Error in inserting ...", "... with errors.").
+bool reportsError(const std::string& title, const std::string& text, Icon icon, Buttons buttons);
+
 // The command line: boxes go to standard error; questions are answered Yes only when the user
-// said so (--yes), otherwise No or Cancel.
+// said so (--yes), otherwise No or Cancel. errors() counts the boxes that report a failure.
 // A message text as the console shows it: every line break a line feed.
 std::string consoleText(const std::string& text);
 

@@ -28,6 +28,15 @@ TEST_P(CallCommand, UnknownFunctionExitsWithOne) {
     EXPECT_NE(r.output.find("no global function named f_no_such_builder"), std::string::npos) << r.output;
 }
 
+// A function that fails without a stop icon fails the call all the same: the view builder over a
+// database without census tables shows its box and returns -1.
+TEST_P(CallCommand, AFailureWithoutAStopIconExitsWithOne) {
+    test::TestDb dbx(GetParam());
+    const test::TavoResult r = test::runTavo({"call", "f_create_views_examresult", "--db", dbx.connectString()});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("Error in creating View"), std::string::npos) << r.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CallCommand, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 

@@ -16,5 +16,28 @@ TEST(ConsoleText, EveryLineBreakBecomesALineFeed) {
     for (const auto& [in, out] : cases) EXPECT_EQ(consoleText(in), out) << in;
 }
 
+// A box that reports a failure: by its icon, or, without a question, by speaking of an error.
+TEST(ReportsError, ByIconOrByTheWordError) {
+    const struct {
+        const char* title;
+        const char* text;
+        Icon icon;
+        Buttons buttons;
+        bool error;
+    } cases[] = {
+        {"Analytical Reports", "Error in inserting into KARVO_R_SRepByMCR RepId 51", Icon::Information, Buttons::OK, true},
+        {"Prepare Database", "Error in creating View KARVO_V_ExamResult_T2K1 : no such table", Icon::Information,
+         Buttons::OK, true},
+        {"Reports", "Refreshing of Analytical Report Tables Over with errors.", Icon::Information, Buttons::OK, true},
+        {"Error in Pipe Object : p_x", "disk full", Icon::None, Buttons::OK, true},
+        {"Compile Data", "Data for year 2012-13 has successfully been compiled.", Icon::Information, Buttons::OK, false},
+        {"Compile", "A terror of a name", Icon::Information, Buttons::OK, false},
+        {"Reports", "Errors were found. Compile again?", Icon::Question, Buttons::YesNo, false},
+        {"Reports", "Nothing to do", Icon::StopSign, Buttons::OK, true},
+        {"Reports", "Careful", Icon::Exclamation, Buttons::YesNo, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reportsError(c.title, c.text, c.icon, c.buttons), c.error) << c.text;
+}
+
 }  // namespace
 }  // namespace tavo::rt
