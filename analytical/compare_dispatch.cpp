@@ -6,6 +6,7 @@
 
 #include "platform/db/dialect.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::analytical::compare {
 
@@ -505,6 +506,8 @@ std::vector<Leaf> leaves() {
 }
 
 void registerAll(rt::Registry& reg) {
+    // The year and the year before it.
+    rt::declareSignature("f_schbycatmgt", {{rt::ArgKind::Year, rt::ArgKind::Year}});
     reg.addFunction(
         "f_schbycatmgt",
         [](rt::Context& c, const rt::Args& a) {
