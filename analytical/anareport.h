@@ -37,6 +37,9 @@ public:
     // The Enabled property of the back button cb_back and the drill-down list ddlb_list.
     virtual void enableDrillDown(bool on) { drillDownEnabled = on; }
     virtual bool printPreviewMark() const { return printPreviewChecked; }
+    // The window's title and the record count of st_totrec.
+    virtual void setTitle(const std::string& text) { title = text; }
+    virtual void setTotalRecords(const std::string& text) { totalRecords = text; }
     // The Enabled property of m_result.m_output.m_savedata.
     virtual void enableSaveData(bool on) { saveDataEnabled = on; }
     // The window's own status line (the frame's goes through the services).
@@ -67,9 +70,9 @@ public:
     // Opens the SQL file viewer w_viewlog on a file.
     virtual void openViewer(const std::string& path) { viewerPath = path; }
 
-    bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true,
-         saveDataEnabled = false;
-    std::string viewerPath;
+    bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true;
+    bool saveDataEnabled = false;
+    std::string viewerPath, title, totalRecords;
 };
 
 class AnaReport {

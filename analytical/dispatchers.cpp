@@ -7,6 +7,7 @@
 #include "analytical/enr_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
+#include "analytical/rawdata.h"
 #include "analytical/relka_dispatch.h"
 #include "analytical/repcards_dispatch.h"
 #include "analytical/sch_dispatch.h"
@@ -30,6 +31,15 @@ void addDispatchers(AnaReport& w) {
     });
     w.addFunction("wf_edi", [](AnaReport& r, const rt::Args&) {
         edi::wf_edi(r);
+        return rt::Value();
+    });
+    w.addFunction("wf_generate_rawdata2012", [](AnaReport& r, const rt::Args& a) {
+        auto text = [&](size_t i) { return i < a.size() && !a[i].isNull() ? std::optional(a[i].toString()) : std::nullopt; };
+        raw::wf_generate_rawdata2012(r, text(0), text(1));
+        return rt::Value();
+    });
+    w.addFunction("wf_generate_rawdata", [](AnaReport& r, const rt::Args&) {
+        raw::wf_generate_rawdata(r);
         return rt::Value();
     });
 }

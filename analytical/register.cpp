@@ -6,17 +6,19 @@
 namespace tavo::analytical {
 
 // Registers this folder's functions by name (its window, w_anareport, registers in
-// registerWindows, w_anareport.cpp). wf_view_ger is the report window's function for the gross
-// enrolment ratio views: it reads only the selection state, so the view builder does its work.
-// wf_view_ger2012 builds the same views with the population of the 2012 census form.
+// registerWindows, w_anareport.cpp). wf_view_ger and wf_view_ger2012 are the report window's
+// functions for the gross enrolment ratio views of the older and the 2012 population tables: they
+// read only the selection state, so the view builders do their work.
 void registerAll(rt::Registry& reg) {
-    for (const bool form2012 : {false, true}) {
-        rt::declareSignature(form2012 ? "wf_view_ger2012" : "wf_view_ger", {{rt::ArgKind::Year}});
+    using Builder = int (*)(rt::Context&, const std::string&, const views::GerChoice&);
+    for (const auto& [name, build] : {std::pair<const char*, Builder>{"wf_view_ger", &views::wf_view_ger},
+                                      std::pair<const char*, Builder>{"wf_view_ger2012", &views::wf_view_ger2012}}) {
+        rt::declareSignature(name, {{rt::ArgKind::Year}});
         reg.addFunction(
-            form2012 ? "wf_view_ger2012" : "wf_view_ger",
-            [form2012](rt::Context& c, const rt::Args& a) {
+            name,
+            [build](rt::Context& c, const rt::Args& a) {
                 const std::string year = a.empty() ? c.g.isyear.value_or("") : a[0].toString();
-                return rt::Value(views::wf_view_ger(c, year, {c.g.iilevel, c.g.gicaste, c.g.gi_entrylevel}, form2012));
+                return rt::Value(build(c, year, {c.g.iilevel, c.g.gicaste, c.g.gi_entrylevel}));
             },
             "viewdesk");
     }

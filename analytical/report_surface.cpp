@@ -22,6 +22,11 @@ int StoreSurface::update() {
     return -1;
 }
 
+std::string StoreSurface::createGrid(const std::string& sql) {
+    store_.setTransObject(&ctx_.tran_orcl);
+    return store_.createFromSelect(sql) ? std::string() : store_.lastError();
+}
+
 void StoreSurface::reset() {
     store_.setDataObject("");
     store_.reset();

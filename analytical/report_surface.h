@@ -38,6 +38,9 @@ public:
     virtual int update() { return -1; }
     // Deletes a row (0: the current one): 1 or -1.
     virtual int deleteRow(long long /*row*/) { return -1; }
+    // A grid layout generated from a SELECT on tran_orcl, holding the statement's rows: "" or the
+    // database's problem (no box).
+    virtual std::string createGrid(const std::string& /*sql*/) { return "this report control makes no grids"; }
 };
 
 // The headless report control: a data store that finds layouts in the context's registry.
@@ -59,6 +62,7 @@ public:
     layout::DataStore& store() { return store_; }
     int update() override;
     int deleteRow(long long row) override { return store_.deleteRow(row == 0 ? store_.getRow() : row); }
+    std::string createGrid(const std::string& sql) override;
 
 private:
     rt::Context& ctx_;

@@ -58,6 +58,7 @@ public:
     const layout::DataStore& store() const override { return c_.store(); }
     int update() override { return c_.Update(); }
     int deleteRow(long long row) override { return c_.DeleteRow(row); }
+    std::string createGrid(const std::string& sql) override { return c_.createGrid(sql); }
 
 private:
     ui::ReportControl& c_;
@@ -80,6 +81,14 @@ public:
     void checkPrintPreview(bool on) override {
         AnaWindowHost::checkPrintPreview(on);
         if (QAction* a = ui::menuItem(&w_, "m_printpreview")) a->setChecked(on);
+    }
+    void setTitle(const std::string& text) override {
+        AnaWindowHost::setTitle(text);
+        w_.setWindowTitle(QString::fromStdString(text));
+    }
+    void setTotalRecords(const std::string& text) override {
+        AnaWindowHost::setTotalRecords(text);
+        w_.st_totrec->setText(QString::fromStdString(text));
     }
     void enableSaveData(bool on) override {
         AnaWindowHost::enableSaveData(on);

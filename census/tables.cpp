@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "census/raw_columns.h"
 #include "census/table_builder.h"
 #include "platform/db/transaction.h"
 
@@ -340,6 +341,7 @@ std::vector<db::TableDef> declare() {
     schools(all);
     staff(all);
     pupils(all);
+    raw::addRawColumns(all);  // the columns the raw-data grids list that no group above declares
     return all;
 }
 

@@ -2,6 +2,7 @@
 // to 10 and 11 to 13 per place of the report level, and enrolment of classes 1 to 5 and 6 to 8
 // (all ages and age-appropriate) per district.
 #include <array>
+#include <functional>
 
 #include "platform/db/dialect.h"
 #include "views/temp_view.h"
@@ -55,13 +56,21 @@ std::vector<std::pair<std::string, std::string>> enrolmentColumns(int caste, int
 
 }  // namespace
 
-std::string populationSelect(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
-                             int entryLevel, bool form2012) {
-    // The 2012 form keeps population, dropouts and never-enrolled children in one table (the
-    // population is table 1), its levels counted from 1, its minority columns without "_".
-    const std::string p = form2012 && caste == 5 ? "MIN" : kPopPrefix[caste];
-    const std::string code = std::string("SUBSTR(") + (form2012 ? "DBVHCd" : "BVHCode") + ", 1, " +
-                             std::to_string(kCodeLength[level]) + ")";
+namespace {
+
+// Where a population view reads: the table, its place code, the condition of the level's rows
+// and the column prefixes by caste selector.
+struct PopulationSource {
+    const char* table;
+    const char* code;
+    std::string levelCondition;
+    std::array<const char*, 6> prefix;
+};
+
+std::string populationOf(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
+                         const PopulationSource& src) {
+    const std::string p = src.prefix[caste];
+    const std::string code = "SUBSTR(" + std::string(src.code) + ", 1, " + std::to_string(kCodeLength[level]) + ")";
     auto both = [&](const char* band) {
         return whole(d, "SUM(COALESCE(" + p + band + "B, 0) + COALESCE(" + p + band + "G, 0))");
     };
@@ -72,11 +81,25 @@ std::string populationSelect(const db::Dialect& d, const std::string& quotedYear
     // All groups list the two band totals first; a single group lists each band with its sexes.
     const std::string cols = caste == 0 ? c610 + ", " + c1113 + ", " + c610s + ", " + c1113s
                                         : c610 + ", " + c610s + ", " + c1113 + ", " + c1113s;
-    const std::string rows = form2012 ? " FROM KARVO_POPDROPNENR WHERE Ac_Year = " + quotedYear +
-                                            " AND TableId = 1 AND LevelId = " + std::to_string(entryLevel + 1)
-                                      : " FROM KARVO_Population_All WHERE Ac_Year = " + quotedYear +
-                                            " AND CodeId = " + std::to_string(entryLevel);
-    return "SELECT " + code + " AS DISTCD, Ac_Year, " + cols + rows + " GROUP BY " + code + ", Ac_Year";
+    return "SELECT " + code + " AS DISTCD, Ac_Year, " + cols + " FROM " + src.table + " WHERE Ac_Year = " +
+           quotedYear + " AND " + src.levelCondition + " GROUP BY " + code + ", Ac_Year";
+}
+
+}  // namespace
+
+std::string populationSelect(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
+                             int entryLevel) {
+    return populationOf(d, quotedYear, level, caste,
+                        {"KARVO_Population_All", "BVHCode", "CodeId = " + std::to_string(entryLevel), kPopPrefix});
+}
+
+std::string population2012Select(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
+                                 int levelId) {
+    // The 2012 form's table holds the population as TableId 1, the place's level counted from 1;
+    // its minority columns have no underscore.
+    return populationOf(d, quotedYear, level, caste,
+                        {"KARVO_POPDROPNENR", "DBVHCd", "TableId = 1 AND LevelId = " + std::to_string(levelId),
+                         {"TOT", "GEN", "SC", "ST", "OBC", "MIN"}});
 }
 
 std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, int caste) {
@@ -119,10 +142,16 @@ std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, in
     return outer + " FROM KARVO_District d LEFT JOIN (" + inner + ") m ON m.DistCd = d.DistCd GROUP BY d.DistCd";
 }
 
-int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice, bool form2012) {
+namespace {
+
+// Both views of a year; `population` builds the population view's SELECT from the quoted year,
+// the report level, the caste and the entry level. `strict`: a failed enrolment view is said too.
+int gerViews(rt::Context& ctx, const std::string& tyear, const GerChoice& choice,
+             const std::function<std::string(const db::Dialect&, const std::string&, int, int, int)>& population,
+             bool strict) {
     db::Transaction& tr = ctx.tran_orcl;
-    auto refuse = [&](const std::string& why) {
-        ctx.ui.messageBox(kPopulationTitle, why, rt::Icon::StopSign);
+    auto refuse = [&](const std::string& why, const char* title = kPopulationTitle) {
+        ctx.ui.messageBox(title, why, rt::Icon::StopSign);
         return -1;
     };
     // The year and the codes are carried in the view definitions: each is checked for its form
@@ -152,15 +181,34 @@ int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& cho
         (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
         result = refuse("No level of population data is chosen.");
     } else if (replaceTempView(tr, kPopulationView,
-                               populationSelect(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel,
-                                                form2012)) !=
-               0) {
+                               population(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel)) != 0) {
         // The database's own text; the statement stays out of the box.
         result = refuse(tr.SQLErrText);
     }
-    // The enrolment view is built in any case; its failure is silent, as the callers go on.
-    if (replaceTempView(tr, kTotEnrView, totEnrSelect(d, *year, *choice.gicaste)) != 0) result = -1;
+    // The enrolment view is built in any case.
+    if (replaceTempView(tr, kTotEnrView, totEnrSelect(d, *year, *choice.gicaste)) != 0) {
+        if (strict && result == 0) refuse(tr.SQLErrText, "Error in Creating View Karvo_V_TotEnr");
+        result = -1;
+    }
     return result;
+}
+
+}  // namespace
+
+int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice) {
+    // The enrolment view's failure is silent here: the callers go on.
+    return gerViews(ctx, tyear, choice, populationSelect, false);
+}
+
+int wf_view_ger2012(rt::Context& ctx, const std::string& tyear, const GerChoice& choice) {
+    // From 2012-13 the population's level counts from 1: the entry level + 1.
+    const bool from2012 = ctx.g.isyear && *ctx.g.isyear >= "2012-13";
+    return gerViews(
+        ctx, tyear, choice,
+        [from2012](const db::Dialect& d, const std::string& y, int level, int caste, int entry) {
+            return population2012Select(d, y, level, caste, from2012 ? entry + 1 : entry);
+        },
+        true);
 }
 
 }  // namespace tavo::views

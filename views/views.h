@@ -52,15 +52,22 @@ struct GerChoice {
     std::optional<int> gi_entrylevel;
 };
 std::string populationSelect(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
-                             int entryLevel, bool form2012 = false);
+                             int entryLevel);
 std::string totEnrSelect(const db::Dialect& d, const std::string& quotedYear, int caste);
 // Rebuilds KARVO_V_Population and KARVO_V_TotEnr for the year. A refused choice or a failed
 // population view shows the box "Error in Creating View Karvo_V_Population" with the reason
 // (never the statement); the enrolment view is built in any case and fails silently. Returns 0
 // when both were built, -1 otherwise.
-// form2012: the population of the 2012 census form (KARVO_POPDROPNENR, table 1, its level the
-// entry level plus 1) in place of KARVO_Population_All (wf_view_ger2012).
-int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice, bool form2012 = false);
+int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& choice);
+
+// The same views from the 2012 form's population table KARVO_POPDROPNENR (its rows of TableId 1
+// and LevelId gi_entrylevel + 1 from 2012-13, gi_entrylevel before). Either view that fails is
+// said in a box, the population view's "Error in Creating View Karvo_V_Population", the
+// enrolment view's "Error in Creating View Karvo_V_TotEnr", each with the database's reason; the
+// caller shows no report then. Returns 0 when both were built, -1 otherwise.
+std::string population2012Select(const db::Dialect& d, const std::string& quotedYear, int level, int caste,
+                                 int levelId);
+int wf_view_ger2012(rt::Context& ctx, const std::string& tyear, const GerChoice& choice);
 
 // Rebuilds the year's enrolment by medium of every functioning single-medium school from its
 // enrolment, in one transaction: committed at the end, rolled back on the first failure (with

@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "census/tables.h"
+#include "platform/db/schema.h"
 #include "tests/views/fixture.h"
 #include "views/views.h"
 
@@ -115,6 +117,48 @@ TEST_P(GerViews, RefusedChoicesAndFailures) {
     EXPECT_EQ(ui.boxes[0].text.find("SELECT"), std::string::npos) << ui.boxes[0].text;
     EXPECT_EQ(ui.boxes[0].text.find("SUM("), std::string::npos) << ui.boxes[0].text;
     EXPECT_TRUE(readable("KARVO_V_TotEnr"));
+}
+
+// The 2012 form: KARVO_POPDROPNENR's population rows (TableId 1) of the level entry level + 1,
+// the minority columns without an underscore; a failure of either view is said and returned.
+TEST_P(GerViews, From2012TheLevelCountsFromOne) {
+    fill();
+    if (!census::table("KARVO_POPDROPNENR")) {
+        db::TableDef t{"KARVO_POPDROPNENR", {db::vchr("DBVHCd", 11), db::chr("Ac_Year", 7), db::num("TableId", 1),
+                                             db::num("LevelId", 1)}, {}};
+        for (const char* gr : {"TOT", "GEN", "SC", "ST", "OBC", "MIN"})
+            for (const char* b : {"610B", "610G", "1113B", "1113G"}) t.columns.push_back(db::num(std::string(gr) + b, 7));
+        ASSERT_EQ(db::createTableIfMissing(tran, t), 0) << tran.SQLErrText;
+    }
+    // Blocks (level 2) of 0901, a district row (level 1), another table's row and another year's.
+    exec("INSERT INTO KARVO_POPDROPNENR (DBVHCd, Ac_Year, TableId, LevelId, TOT610B, TOT610G, MIN610B, MIN1113G) "
+         "VALUES ('090101', '2012-13', 1, 2, 10, 20, 1, 2), ('090102', '2012-13', 1, 2, 5, NULL, 3, 4), "
+         "('0901', '2012-13', 1, 1, 900, 900, 9, 9), ('090101', '2012-13', 2, 2, 700, 700, 7, 7), "
+         "('090101', '2011-12', 1, 2, 600, 600, 6, 6)");
+    g.isyear = "2012-13";
+    auto build2012 = [&](std::optional<int> level, int caste, int entry, const std::string& year = "2012-13") {
+        return views::wf_view_ger2012(ctx, year, views::GerChoice{level, caste, entry});
+    };
+    ASSERT_EQ(build2012(0, 0, 1), 0) << boxes();
+    EXPECT_EQ(rows("SELECT DISTCD, TotPop_6To10, TotPop_6To10B, TotPop_6To10G FROM KARVO_V_Population"), "0901,35,15,20");
+    ASSERT_EQ(build2012(1, 5, 1), 0) << boxes();
+    EXPECT_EQ(rows("SELECT DISTCD, TotPop_6To10B, TotPop_11To13G FROM KARVO_V_Population ORDER BY DISTCD"),
+              "090101,1,2;090102,3,4");
+    ASSERT_EQ(build2012(0, 0, 0), 0) << boxes();
+    EXPECT_EQ(rows("SELECT DISTCD, TotPop_6To10B FROM KARVO_V_Population"), "0901,900");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_V_TotEnr"), 2);
+    EXPECT_TRUE(ui.boxes.empty()) << boxes();
+    // Refused and failed: the year's form, the level, and a missing enrolment table.
+    ui.answerAll(1);
+    EXPECT_EQ(build2012(0, 0, 1, "2012-13' OR '1' = '1"), -1);
+    EXPECT_EQ(build2012(4, 0, 1), -1);
+    exec("DROP VIEW IF EXISTS KARVO_V_TotEnr");
+    exec("DROP TABLE KARVO_Enrolment");
+    ui.boxes.clear();
+    EXPECT_EQ(build2012(0, 0, 1), -1);
+    ASSERT_EQ(ui.boxes.size(), 1u) << boxes();
+    EXPECT_EQ(ui.boxes[0].title, "Error in Creating View Karvo_V_TotEnr");
+    EXPECT_TRUE(readable("KARVO_V_Population"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GerViews, ::testing::ValuesIn(test::backends()),

@@ -12,11 +12,12 @@ namespace {
 
 class Medium : public test::ViewsTest {
 protected:
-    // A school of 2009-10 with its two medium slots and status, and enrolment of the general and
+    // A school of 2009-10 with its first two medium slots (the other two hold no medium) and status, and enrolment of the general and
     // SC groups (class 1 boys 1 + 2, class 12 girls 10 + 20) and a Muslim row that is not counted.
     void school(const std::string& sch, std::optional<int> m1, std::optional<int> m2, std::optional<int> status = 0,
                 bool enrolment = true) {
-        exec("INSERT INTO KARVO_Master (SchCd, Ac_Year, Medinstr1, Medinstr2, SchStatus) VALUES (?, '2009-10', ?, ?, ?)",
+        exec("INSERT INTO KARVO_Master (SchCd, Ac_Year, Medinstr1, Medinstr2, Medinstr3, Medinstr4, SchStatus) "
+             "VALUES (?, '2009-10', ?, ?, 98, 98, ?)",
              {sch, db::Value(m1), db::Value(m2), db::Value(status)});
         if (!enrolment) return;
         exec("INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C1_B, C12_G) VALUES (?, '2009-10', "
