@@ -232,20 +232,21 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
            (g.iirep_cat ? std::to_string(*g.iirep_cat) : std::string()) + "-" + std::to_string(code);
 }
 
+void noRows(AnaReport& w) {
+    w.ctx().ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
+    // No report of an earlier run stays on show, and the control repaints again.
+    w.dw_1().reset();
+    w.dw_1().setRedraw(true);
+    w.setMicroHelp("Ready");
+    w.ctx().ui.setPointer(rt::Pointer::Arrow);
+}
+
 void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
     rt::Context& ctx = w.ctx();
     const rt::Globals& g = ctx.g;
     ReportSurface& dw = w.dw_1();
     if (steps.skipCat5AndNull && (!g.iirep_cat || *g.iirep_cat == 5)) return;
-    if (w.rows < 1) {
-        ctx.ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
-        // No report of an earlier run stays on show, and the control repaints again.
-        dw.reset();
-        dw.setRedraw(true);
-        w.setMicroHelp("Ready");
-        ctx.ui.setPointer(rt::Pointer::Arrow);
-        return;
-    }
+    if (w.rows < 1) return noRows(w);
     bool mgt = false;
     if (g.ggroupmgt.value_or(false)) {
         switch (steps.mgt) {

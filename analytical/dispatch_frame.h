@@ -129,6 +129,9 @@ struct TailSteps {
 // dw_1, redraw on again, "Ready", the arrow; the window stays open.
 void tail(AnaReport& w, const Run& run, const TailSteps& steps = {});
 
+// The no-rows box, no report left in dw_1, redraw on again, "Ready", the arrow.
+void noRows(AnaReport& w);
+
 // "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".
 std::string tableNumber(const rt::Globals& g, std::int32_t repCode);
 

@@ -4,6 +4,7 @@
 #include "analytical/compare_dispatch.h"
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
+#include "analytical/enr41_dispatch.h"
 #include "analytical/enr_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
@@ -19,6 +20,7 @@ void addDispatchers(AnaReport& w) {
     w.addEvent("ue_view_anarep_enr", enr::ue_view_anarep_enr);
     enrolment::addEvents(w);
     w.addEvent("ue_view_anarep_sch", sch::ue_view_anarep_sch);
+    w.addEvent("Ue_View_AnaRep_Enr41To50", enr41::ue_view_anarep_enr41to50);
     w.addEvent("Ue_View_AnaRep_Tch", tch::ue_view_anarep_tch);
     w.addEvent("Ue_View_AnaRep_Master", master::ue_view_anarep_master);
     w.addEvent("Ue_View_AnaRep_RepCards", repcards::ue_view_anarep_repcards);

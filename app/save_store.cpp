@@ -79,7 +79,11 @@ int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom
             return 1;
         }
     }
-    if (const std::string err = layout::saveAs(store, file, target.type); !err.empty()) {
+    Progress progress("Writing " + file, "rows");
+    const std::string err =
+        layout::saveAs(store, file, target.type, [&](long long done, long long total) { progress.update(done, total); });
+    progress.finish();
+    if (!err.empty()) {
         std::cerr << "tavo: " << err << "\n";
         return 1;
     }

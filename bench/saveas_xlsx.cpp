@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support.h"
 #include "census/demo.h"
 #include "platform/db/transaction.h"
 #include "platform/layout/layout.h"
@@ -32,14 +33,6 @@ double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The process's peak resident memory so far (VmHWM), in MB.
-double peakMb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return -1;
-}
 
 bool makeCensus(const std::string& path, int schools) {
     const pid_t child = ::fork();
@@ -91,7 +84,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("repeater list %s: %lld rows x %d columns retrieved in %.2f s, peak %.0f MB\n", year.c_str(), rows,
-                    store.columnCount(), since(t0), peakMb());
+                    store.columnCount(), since(t0), measure::peakMb());
         for (const auto type : {layout::SaveAsType::ExcelHeaders, layout::SaveAsType::CSVHeaders}) {
             const std::string file = (dir / ("list" + layout::saveAsExtension(type))).string();
             t0 = std::chrono::steady_clock::now();
@@ -102,7 +95,7 @@ int main(int argc, char** argv) {
                 break;
             }
             std::printf("save as %-20s %6.2f s, %6.1f MB file, peak %.0f MB%s\n", layout::exporter(type).name, since(t0),
-                        static_cast<double>(fs::file_size(file)) / 1e6, peakMb(),
+                        static_cast<double>(fs::file_size(file)) / 1e6, measure::peakMb(),
                         type == layout::SaveAsType::ExcelHeaders ? " (target < 150 MB)" : "");
         }
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +14,15 @@
 #include "platform/db/transaction.h"
 
 namespace tavo::measure {
+
+// The process's peak resident memory so far (VmHWM), in MB; -1 where it cannot be read.
+inline double peakMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1;
+}
 
 inline double seconds(const std::function<void()>& f) {
     const auto t0 = std::chrono::steady_clock::now();

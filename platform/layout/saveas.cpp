@@ -27,9 +27,14 @@ std::vector<std::string> headersOf(const DataStore& s) {
 
 // Hands each row to f in turn; an f that returns a bool stops the rows with false (a write that
 // failed: the writer stops and the save's commit reports the problem).
+// The progress display of the save running on this thread, if it has one.
+thread_local const SaveProgress* tProgress = nullptr;
+
 template <typename F>
 void eachRow(const DataStore& s, F f) {
-    for (long long r = 1; r <= s.rowCount(); ++r) {
+    const long long total = s.rowCount();
+    for (long long r = 1; r <= total; ++r) {
+        if (tProgress && (r % 500 == 0 || r == total)) (*tProgress)(r, total);
         if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>) f(s.row(r).values);
         else if (!f(s.row(r).values)) return;
     }
@@ -426,6 +431,14 @@ std::string saveAs(const DataStore& store, const std::string& path, SaveAsType t
     const auto pos = static_cast<size_t>(type);
     if (pos < 1 || pos > exporters().size()) return "unknown save-as format";
     return save(store, path, exporter(type));
+}
+
+std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress) {
+    struct Scope {
+        explicit Scope(const SaveProgress* p) { tProgress = p; }
+        ~Scope() { tProgress = nullptr; }
+    } scope(progress ? &progress : nullptr);
+    return saveAs(store, path, type);
 }
 
 // ---- report files ----

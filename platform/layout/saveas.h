@@ -5,6 +5,7 @@
 //
 // Every save is whole or nothing (SafeFile): a failed save reports its problem and leaves the file
 // that stood at the path as it was. A save over the open database file is refused.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ SaveAsType withHeaders(SaveAsType type, bool headers);
 // Writes the file; "" on success, else the problem (formats no library writes any more answer
 // that they are not supported).
 [[nodiscard]] std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type);
+// The same, telling `progress` how many of the rows are written: every few hundred rows and once
+// the last is (a progress bar of a long save).
+using SaveProgress = std::function<void(long long done, long long total)>;
+[[nodiscard]] std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type,
+                                 const SaveProgress& progress);
 
 // Report files (.PSR): a version, the layout, its arguments, modified texts and the rows.
 [[nodiscard]] std::string writeReportFile(const DataStore& store, const std::string& path);

@@ -25,6 +25,7 @@ GENERATORS = [
     ("school_layouts.py", ["host"]),
     ("compare.py", ["host"]),
     ("enrolment_items.py", ["."]),
+    ("ratio_layouts.py", ["."]),
 ]
 
 

@@ -6,6 +6,7 @@
 #include "analytical/compare_dispatch.h"
 #include "analytical/consistency_dispatch.h"
 #include "analytical/edi_dispatch.h"
+#include "analytical/enr41_dispatch.h"
 #include "analytical/enr_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
@@ -159,6 +160,26 @@ std::vector<Leaf> enrolmentLeaves() {
     return out;
 }
 
+// The dispatcher of codes 41-49: each leaf, and its "_G" twin where a management group appends it.
+std::vector<Leaf> enrolment41Leaves() {
+    namespace e41 = an::enr41;
+    std::vector<Leaf> out;
+    for (const e41::Leaf& l : e41::leaves())
+        for (bool group : {false, true}) {
+            if (group && !l.group) continue;
+            Leaf leaf;
+            leaf.code = l.code;
+            leaf.level = e41::levelText(l);
+            leaf.variant = group ? "group" : "plain";
+            leaf.base = l.layout;
+            leaf.layout = e41::layoutName(l, group);
+            for (const auto& [value, type] : e41::argSpec(l, group)) leaf.args.push_back({value, type});
+            leaf.selection = e41::selectionText(l);
+            out.push_back(std::move(leaf));
+        }
+    return out;
+}
+
 // Collects leaves, one per layout name and argument list, the first selection that reaches each.
 struct Collect {
     std::vector<Leaf> out;
@@ -291,6 +312,7 @@ const std::vector<Table>& tables() {
         {"sch", "ue_view_anarep_sch", schoolLeaves},
         {"enr", "ue_view_anarep_enr", enrolmentLeaves},
         {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves},
+        {"enr41", "Ue_View_AnaRep_Enr41To50", enrolment41Leaves},
         {"tch", "ue_view_anarep_tch", teacherLeaves},
         {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }},
         {"repcards", "ue_view_anarep_repcards", reportCardLeaves},

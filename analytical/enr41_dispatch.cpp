@@ -1,0 +1,307 @@
+#include "analytical/enr41_dispatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "analytical/enr_dispatch.h"
+
+namespace tavo::analytical::enr41 {
+
+namespace {
+
+constexpr Lv LAny = Lv::Any, L0 = Lv::L0, L1 = Lv::L1, L2 = Lv::L2;
+constexpr Ans Any = Ans::Any, Yes = Ans::Yes, No = Ans::No;
+constexpr Entry EAny = Entry::Any, E0 = Entry::E0, E1 = Entry::E1, E2 = Entry::E2, E01 = Entry::E01;
+constexpr Ty TAny = Ty::Any, T4 = Ty::Is4, TNot4 = Ty::Not4;
+constexpr A Year = A::Year, Y1 = A::Y1, Y2 = A::Y2, Y3 = A::Y3, Y4 = A::Y4, Dist = A::Dist, Blk = A::Blk,
+            Cat = A::Cat, Mgt = A::Mgt, MgtOrList = A::MgtOrList, Rur = A::Rur, EntryLevel = A::EntryLevel;
+
+const std::vector<Question> kQuestions = {
+    {Q::Gpi, "Click \"YES\" for Primary Level\r\rClick \"NO\" for Upper Primary\r\rClick \"CANCEL\" to abort"},
+    {Q::Entry44,
+     "Click \"YES\" to Generate Report\r\rClick \"NO\" to Enter data of Population Age 10\r\rClick \"CANCEL\" to abort"},
+    {Q::Entry48,
+     "Click \"YES\" to Generate Report\r\rClick \"NO\" to Enter age wise Population data\r\rClick \"CANCEL\" to abort"},
+    {Q::Level, "Click \"YES\" for Primary Level\r\rClick \"NO\" for Upper Primary Level\r\rClick \"CANCEL\" to abort"},
+};
+
+// Code 41 passes the selected year with its four earlier ones at both levels, so the five-year
+// series holds the year chosen. Codes 45 to 47 take no management group; 46 passes iimgt.
+const std::vector<Leaf> kLeaves = {
+    {41, L0, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
+    {41, L0, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
+    {41, L1, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Blk", true, {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
+    {41, L1, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Blk", true, {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
+
+    {42, LAny, Any, Any, EAny, TAny, "dw_rep_nerbg_dst", false, {Year}},
+
+    {43, LAny, Any, Any, E0, TAny, "dw_population_all_dst", false, {Year, EntryLevel}},
+    {43, LAny, Any, Any, E1, TAny, "dw_population_all_blk", false, {Year, EntryLevel}},
+    {43, LAny, Any, Any, E2, TAny, "dw_population_all_vil", false, {Year, EntryLevel}},
+
+    {44, LAny, No, Any, E0, TAny, "dw_comprate_dst", false, {Year, EntryLevel}},
+    {44, LAny, No, Any, E1, TAny, "dw_comprate_blk", false, {Year, EntryLevel}},
+    {44, LAny, No, Any, E2, TAny, "dw_comprate_vil", false, {Year, EntryLevel}},
+    {44, L0, Yes, Yes, EAny, TAny, "dw_Rep_CompletionRate_Dst", true, {Year, MgtOrList, Rur}},
+    {44, L0, Yes, No, EAny, TAny, "dw_Rep_CompletionRateUpr_Dst", true, {Year, MgtOrList, Rur}},
+    {44, L1, Yes, Yes, EAny, TAny, "dw_Rep_CompletionRate_Blk", true, {Dist, Year, MgtOrList, Rur}},
+    {44, L1, Yes, No, EAny, TAny, "dw_Rep_CompletionRateUpr_Blk", true, {Dist, Year, MgtOrList, Rur}},
+
+    {45, L0, Any, Any, EAny, T4, "dw_rep_enrbyschmgt_State", false, {Year, Cat, Rur}},
+    {45, L0, Any, Any, EAny, TNot4, "dw_rep_enrbyschmgt_dst", false, {Year, Cat, Rur}},
+    {45, L1, Any, Any, EAny, TAny, "dw_rep_enrbyschmgt_Blk", false, {Dist, Year, Cat, Rur}},
+    {45, L2, Any, Any, EAny, TAny, "dw_rep_enrbyschmgt_cls", false, {Blk, Year, Cat, Rur}},
+    {46, L0, Any, Any, EAny, T4, "dw_rep_enrbyschcat_State", false, {Year, Mgt, Rur}},
+    {46, L0, Any, Any, EAny, TNot4, "dw_rep_enrbyschcat_dst", false, {Year, Mgt, Rur}},
+    {46, L1, Any, Any, EAny, TAny, "dw_rep_enrbyschcat_Blk", false, {Dist, Year, Mgt, Rur}},
+    {46, L2, Any, Any, EAny, TAny, "dw_rep_enrbyschcat_cls", false, {Blk, Year, Mgt, Rur}},
+    {47, L0, Any, Any, EAny, T4, "dw_rep_enrbyschtype_State", false, {Year, Cat, Mgt, Rur}},
+    {47, L0, Any, Any, EAny, TNot4, "dw_rep_enrbyschtype_dst", false, {Year, Cat, Mgt, Rur}},
+    {47, L1, Any, Any, EAny, TAny, "dw_rep_enrbyschtype_Blk", false, {Dist, Year, Cat, Mgt, Rur}},
+    {47, L2, Any, Any, EAny, TAny, "dw_rep_enrbyschtype_cls", false, {Blk, Year, Cat, Mgt, Rur}},
+
+    {48, LAny, No, Any, E01, TAny, "dw_populationbyage_all_dst", false, {Year, EntryLevel}},
+    {48, LAny, No, Any, E2, TAny, "dw_comprate_vil", false, {Year, EntryLevel}},
+    {48, L0, Yes, Yes, EAny, TAny, "dw_rep_completionrate_new_Dst", true, {Year, MgtOrList, Rur}},
+    {48, L0, Yes, No, EAny, TAny, "dw_rep_completionrateupr_new_Dst", true, {Year, MgtOrList, Rur}},
+    {48, L1, Yes, Yes, EAny, TAny, "dw_rep_completionrate_new_Blk", true, {Dist, Year, MgtOrList, Rur}},
+    {48, L1, Yes, No, EAny, TAny, "dw_rep_completionrateupr_new_Blk", true, {Dist, Year, MgtOrList, Rur}},
+
+    {49, LAny, No, Any, E01, TAny, "dw_populationbyage_all_dst", false, {Year, EntryLevel}},
+    {49, LAny, No, Any, E2, TAny, "dw_comprate_vil", false, {Year, EntryLevel}},
+    {49, L0, Yes, Yes, EAny, TAny, "dw_rep_Admissionrate_Dst", true, {Year, MgtOrList, Rur}},
+    {49, L0, Yes, No, EAny, TAny, "dw_rep_Admissionrateupr_Dst", true, {Year, MgtOrList, Rur}},
+    {49, L1, Yes, Yes, EAny, TAny, "dw_rep_Admissionrate_Blk", true, {Dist, Year, MgtOrList, Rur}},
+    {49, L1, Yes, No, EAny, TAny, "dw_rep_Admissionrateupr_Blk", true, {Dist, Year, MgtOrList, Rur}},
+};
+
+bool is(const std::optional<std::int32_t>& v, std::int32_t want) { return v && *v == want; }
+
+bool holds(Lv l, const std::optional<std::int32_t>& v) {
+    switch (l) {
+        case Lv::Any: return true;
+        case Lv::L0: return is(v, 0);
+        case Lv::L1: return is(v, 1);
+        case Lv::L2: return is(v, 2);
+    }
+    return false;
+}
+bool holds(Ans a, int answer) { return a == Ans::Any || (a == Ans::Yes && answer == 1) || (a == Ans::No && answer == 2); }
+bool holds(Entry e, const std::optional<std::int32_t>& v) {
+    switch (e) {
+        case Entry::Any: return true;
+        case Entry::E0: return is(v, 0);
+        case Entry::E1: return is(v, 1);
+        case Entry::E2: return is(v, 2);
+        case Entry::E01: return is(v, 0) || is(v, 1);
+    }
+    return false;
+}
+bool holds(Ty t, const std::optional<std::int32_t>& v) {
+    return t == Ty::Any || (t == Ty::Is4 && is(v, 4)) || (t == Ty::Not4 && !is(v, 4));
+}
+
+const char* argName(A a) {
+    switch (a) {
+        case A::Year: return "isyear";
+        case A::Y1: return "y1";
+        case A::Y2: return "y2";
+        case A::Y3: return "y3";
+        case A::Y4: return "y4";
+        case A::Dist: return "isdistcd";
+        case A::Blk: return "isblk";
+        case A::Cat: return "iicat";
+        case A::Mgt: return "iimgt";
+        case A::MgtOrList: return "mgt";
+        case A::Rur: return "iirur";
+        case A::EntryLevel: return "gi_entrylevel";
+    }
+    return "?";
+}
+
+layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vector<std::string>& earlier) {
+    layout::ArgValues out;
+    auto year = [&](size_t k) { return k < earlier.size() ? db::Value(earlier[k]) : db::Value(); };
+    for (A a : l.args) switch (a) {
+            case A::Year: out.emplace_back(db::Value(g.isyear)); break;
+            case A::Y1: out.emplace_back(year(0)); break;
+            case A::Y2: out.emplace_back(year(1)); break;
+            case A::Y3: out.emplace_back(year(2)); break;
+            case A::Y4: out.emplace_back(year(3)); break;
+            case A::Dist: out.emplace_back(db::Value(g.isdistcd)); break;
+            case A::Blk: out.emplace_back(db::Value(g.isblk)); break;
+            case A::Cat: out.emplace_back(db::Value(g.iicat)); break;
+            case A::Mgt: out.emplace_back(db::Value(g.iimgt)); break;
+            case A::MgtOrList:
+                if (g.ggroupmgt.value_or(false))
+                    out.emplace_back(std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end()));
+                else
+                    out.emplace_back(db::Value(g.iimgt));
+                break;
+            case A::Rur: out.emplace_back(db::Value(g.iirur)); break;
+            case A::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
+        }
+    return out;
+}
+
+// The caste line: the parity index, the net enrolment ratio and the rates asked for.
+bool writesCaste(int code, int answer) { return code == 41 || code == 42 || (asksLevel(code) && answer == 1); }
+
+}  // namespace
+
+const Question& question(Q id) {
+    for (const Question& q : kQuestions)
+        if (q.id == id) return q;
+    return kQuestions.front();
+}
+
+Q firstQuestion(int code) {
+    switch (code) {
+        case 41: return Q::Gpi;
+        case 44: return Q::Entry44;
+        case 48:
+        case 49: return Q::Entry48;
+        default: return Q::None;
+    }
+}
+
+bool asksLevel(int code) { return code == 44 || code == 48 || code == 49; }
+bool isEntryCode(int code) { return code == 43 || code == 44 || code == 48 || code == 49; }
+
+std::vector<std::string> earlierYears(const std::optional<std::string>& year) {
+    if (!year || year->size() != 7 || (*year)[4] != '-') return {};
+    const int first = std::atoi(year->substr(0, 4).c_str()), last = std::atoi(year->substr(5, 2).c_str());
+    const char* const thresholds[] = {"2009-10", "2010-11", "2011-12", "2012-13"};
+    std::vector<std::string> out;
+    for (int k = 1; k <= 4; ++k) {
+        char buf[48];
+        // The second part keeps two digits: "-0" up to its threshold, "-" after, as the rule writes them.
+        std::snprintf(buf, sizeof buf, "%d%s%d", first - k, *year <= thresholds[k - 1] ? "-0" : "-", (last - k + 100) % 100);
+        out.push_back(buf);
+    }
+    return out;
+}
+
+const std::vector<Leaf>& leaves() { return kLeaves; }
+
+const Leaf* findLeaf(const Choice& c) {
+    for (const Leaf& l : kLeaves)
+        if (l.code == c.code && holds(l.level, c.level) && holds(l.answer, c.answer) && holds(l.level2, c.level2) &&
+            holds(l.entry, c.entry) && holds(l.type, c.type))
+            return &l;
+    return nullptr;
+}
+
+std::string layoutName(const Leaf& l, bool groupMgt) { return std::string(l.layout) + (l.group && groupMgt ? "_G" : ""); }
+
+std::string argNames(const Leaf& l) {
+    std::string out;
+    for (A a : l.args) out += (out.empty() ? "" : ",") + std::string(argName(a));
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> argSpec(const Leaf& l, bool groupMgt) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (A a : l.args) {
+        switch (a) {
+            case A::Cat:
+            case A::Mgt:
+            case A::Rur:
+            case A::EntryLevel: out.emplace_back(argName(a), "number"); break;
+            case A::MgtOrList:
+                out.emplace_back(groupMgt ? "iimgt_array" : "iimgt", groupMgt ? "number list" : "number");
+                break;
+            default: out.emplace_back(argName(a), "string"); break;
+        }
+    }
+    return out;
+}
+
+std::string levelText(const Leaf& l) {
+    switch (l.level) {
+        case Lv::L0: return "0";
+        case Lv::L1: return "1";
+        case Lv::L2: return "2";
+        default: return "any";
+    }
+}
+
+std::string selectionText(const Leaf& l) {
+    auto ans = [](Ans a) { return a == Ans::Yes ? "yes" : a == Ans::No ? "no" : "any"; };
+    const char* entry[] = {"any", "0", "1", "2", "0,1"};
+    const char* type[] = {"any", "4", "not 4"};
+    return std::string("answer=") + ans(l.answer) + " level-answer=" + ans(l.level2) +
+           " entry=" + entry[static_cast<int>(l.entry)] + " type=" + type[static_cast<int>(l.type)];
+}
+
+void ue_view_anarep_enr41to50(AnaReport& w) {
+    rt::Context& ctx = w.ctx();
+    rt::Globals& g = ctx.g;
+    ReportSurface& dw = w.dw_1();
+    const frame::Run run = frame::prologue(w);
+    const int code = run.repCode;
+    const bool from2012 = g.isyear && *g.isyear >= "2012-13";
+    // The caste views of the selected year's census generation.
+    const db::Value built = ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)});
+    const std::string caste = enr::casteText(g.gicaste);
+    dw.reset();  // each run starts with no layout: a run that retrieves nothing says so
+
+    int answer = 0, level2 = 0;
+    auto ask = [&](Q id) {
+        return ctx.ui.messageBox("Reports", question(id).text, rt::Icon::Question, rt::Buttons::YesNoCancel, 1);
+    };
+    // A failed view rebuild leaves views of another caste behind: no report is shown over them
+    // (the builder has said what failed).
+    const bool viewsFailed = built.isNumber() && built.toInt() < 0;
+    if (g.iirep_cat == 2 && code >= 41 && code <= 49 && !viewsFailed) {
+        const auto year = g.isyear.value_or("");
+        if (code == 42) (void)ctx.call("wf_view_ger", {db::Value(g.isyear)});
+        if (code == 43) (void)ctx.call("f_insert_population_all", {db::Value(g.isyear), db::Value(g.gi_entrylevel)});
+        if (asksLevel(code)) {
+            (void)ctx.call("f_create_table_completionrate");
+            (void)ctx.call("f_insert_pop4comprate", {db::Value(g.isyear), db::Value(g.gi_entrylevel)});
+            // The population views again, over the seeded rows, of the year's census generation.
+            (void)ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)});
+        }
+        if (const Q q = firstQuestion(code); q != Q::None) {
+            answer = ask(q);
+            if (answer == 1 && asksLevel(code)) level2 = ask(Q::Level);
+            if (answer == 3 || level2 == 3) {
+                // Cancel: nothing is retrieved and the window stays open, ready for another run.
+                dw.setRedraw(true);
+                ctx.ui.setPointer(rt::Pointer::Arrow);
+                return;
+            }
+        }
+        if (const Leaf* leaf = findLeaf({code, g.iilevel, g.iirep_type, g.gi_entrylevel, answer, level2})) {
+            frame::retrieve(w, layoutName(*leaf, g.ggroupmgt.value_or(false)), arguments(*leaf, g, earlierYears(g.isyear)));
+            if (writesCaste(code, answer) && w.rows > 0 && dw.hasObject("t_caste"))
+                dw.setObjectText("t_caste", "Social Category/Caste : " + caste);
+        }
+    }
+
+    // Tail.
+    if (w.rows < 1) {
+        frame::noRows(w);
+        w.host().close();
+        return;
+    }
+    if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", run.mgtText.value_or(""));
+    dw.setRedraw(true);
+    // An entry grid stays editable: the report asked for (Yes) is previewed.
+    const bool entry = isEntryCode(code);
+    if (entry) w.host().setFocus();
+    w.host().enableSaveData(entry && answer != 1);
+    if (!entry || answer == 1) {
+        (void)dw.modify("Layout.Print.Preview = Yes");
+        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
+    }
+    w.host().checkPrintPreview(true);
+    w.host().setFocus();
+    dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code));
+    w.host().maximize();
+    w.setMicroHelp("Ready");
+    ctx.ui.setPointer(rt::Pointer::Arrow);
+}
+
+}  // namespace tavo::analytical::enr41
