@@ -288,7 +288,7 @@ TEST_F(SchDispatch, ClusterListsSwitchDrillDown) {
 }
 
 // The other categories go to their window functions: comparison and development index end in the
-// tail, raw data finishes itself; a function that does not exist yet ends the run as unresolved.
+// tail, raw data finishes itself; a window without the test's stand-ins runs its own raw-data grid.
 TEST_F(SchDispatch, RoutingByCategory) {
     std::vector<std::string> called;
     for (const char* f : {"wf_compare_reports", "wf_edi", "wf_generate_rawdata", "wf_generate_rawdata2012"})
@@ -329,10 +329,10 @@ TEST_F(SchDispatch, RoutingByCategory) {
     ui = rt::ScriptedServices{};
     ui.answerAll(1);
     bare.open(3);
-    EXPECT_FALSE(bare.runPosted());
+    // This database holds no census tables, so the grid's statement fails with the database's reason.
+    EXPECT_TRUE(bare.runPosted());
     ASSERT_FALSE(ui.boxes.empty());
-    EXPECT_EQ(ui.boxes[0].title, "Runtime Error");
-    EXPECT_NE(ui.boxes[0].text.find("wf_generate_rawdata"), std::string::npos);
+    EXPECT_EQ(ui.boxes[0].title, "Query select Statement Creation Error");
 }
 
 // Without rows: the no-rows box, no report left on show, redraw on, no table number; a null
