@@ -41,7 +41,7 @@ bool perDistrict(const std::string& f) { return f == "analytical" || f == "edi" 
 struct Options {
     std::string conn, year, family = "analytical";
     std::vector<std::string> districts, tick;
-    bool all = false, yes = false, recomp = false, truncate = false;
+    bool all = false, yes = false, recomp = false, truncate = false, quiet = false;
 };
 
 int compileRun(const Options& o);
@@ -71,6 +71,7 @@ Run defineCompile(CLI::App& cmd) {
     cmd.add_flag("--recomp", o->recomp, "Tick \"&Recompile data\"");
     cmd.add_flag("--truncate", o->truncate, "Tick \"Truncate Analytical Tables before compiling\"");
     cmd.add_flag("--yes", o->yes, "Answer Yes to the questions of the run");
+    cmd.add_flag("--quiet", o->quiet, "Print only the errors and the closing message (no log, no progress)");
     cmd.footer("The analytical, edi and recomp runs need --all or --district.");
     return [o] { return compileRun(*o); };
 }
@@ -224,8 +225,13 @@ int compileRun(const Options& o) {
         return out;
     };
     interrupted.set(leftUndone());
+    if (o.quiet) {
+        s.ui.setQuiet(true);
+        progress.silence();
+    }
+    s.ui.beforeOutput = [&] { progress.makeRoom(); };
     drv.onLog = [&](const std::string& line) {
-        progress.print(line);
+        if (!o.quiet) progress.print(line);
         if (!perDistrict(family)) return;
         if (line.rfind("District : ", 0) == 0 && line.size() > 2 && line.back() == ')') {
             const size_t open = line.rfind('(');
@@ -244,13 +250,15 @@ int compileRun(const Options& o) {
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
         if (!p.open || p.st_district.empty()) return;
         const std::string line = "  " + compile::trim(p.st_funname) + "  " + compile::trim(p.st_district);
-        if (line == lastBlock) return;
+        if (line == lastBlock || o.quiet) return;
         lastBlock = line;
         progress.print(line);
     };
 
     const bool ok = rt::runEvent(s.ctx, "clicked", [&] { drv.cb_proceed_clicked(); });
     progress.finish();
+    // Quiet, the closing message is still said (a failure was said as it came).
+    if (o.quiet && !s.ui.lastBoxPrinted() && !s.ui.lastBox().empty()) std::cerr << s.ui.lastBox();
     if (!ok || drv.aborted() || drv.databaseFailed() || !drv.failures().empty() || s.ui.errors() > 0) return 1;
     if (!drv.completed()) {
         std::cerr << "tavo: nothing compiled\n";

@@ -32,12 +32,21 @@ Run defineDemoDb(CLI::App& cmd) {
         opt.schools = static_cast<int>(n);
         opt.seed = static_cast<std::uint64_t>(seed);
         Progress progress("Writing the demo census", "school years");
-        opt.progress = [&](long long done, long long total) { progress.update(done, total); };
+        long long planned = 0;
+        opt.progress = [&](long long done, long long total) {
+            planned = total;
+            progress.update(done, total);
+        };
         census::DemoSummary sum;
         std::string message;
         const auto t0 = std::chrono::steady_clock::now();
         const auto result = census::createDemoDatabase(o->conn, opt, o->force, sum, message);
+        if (result == census::DemoResult::Created && planned > 0) progress.update(planned, planned);  // all written
         progress.finish();
+        if (result == census::DemoResult::Refused) {  // an existing census: what was asked for is there
+            std::cout << "tavo demo-db: " << message << "\n";
+            return 0;
+        }
         if (result != census::DemoResult::Created) {
             std::cerr << "tavo demo-db: " << message << "\n";
             return kExitFailure;

@@ -60,6 +60,36 @@ bool readArg(const layout::Argument& a, const std::string& text, layout::ArgValu
     return false;
 }
 
+// A management or category argument must name a code of its code table (when the database has
+// the table); a code that is not there would give an empty or all-zero report.
+bool knownCodes(db::Transaction& tran, const layout::Argument& a, const layout::ArgValue& v) {
+    const std::string n = rt::lowerName(a.name);
+    const char* table = n == "tmgt" ? "KARVO_SchMgt" : n == "tcat" ? "KARVO_SchCat" : nullptr;
+    const char* column = n == "tmgt" ? "SchMgt_Id" : "SchCat_Id";
+    const char* what = n == "tmgt" ? "management" : "category";
+    if (!table || !db::tableExists(tran, table)) return true;
+    std::vector<db::Value> given = v.list ? *v.list : std::vector<db::Value>{v.value};
+    for (const db::Value& code : given) {
+        if (code.isNull()) continue;
+        std::optional<std::int64_t> found;
+        if (tran.selectInto(std::string("SELECT COUNT(*) FROM ") + table + " WHERE " + column + " = ?", {code},
+                            {&found}) != 0) {
+            std::cerr << "tavo: the " << what << " codes cannot be read: " << tran.SQLErrText << "\n";
+            return false;
+        }
+        if (found.value_or(0) > 0) continue;
+        db::ResultSet rs;
+        std::string codes;
+        if (tran.query(std::string("SELECT ") + column + " FROM " + table + " ORDER BY 1", {}, rs) == 0)
+            for (const auto& r : rs.rows) codes += (codes.empty() ? "" : ", ") + r[0].toString();
+        std::cerr << "tavo: the " << what << " code " << code.toString() << " of " << a.name << " is not in "
+                  << table << " (its codes: " << (codes.empty() ? "none" : codes) << ")\n";
+        return false;
+    }
+    tran.commitOrRollback();  // ends the read
+    return true;
+}
+
 struct ReportOptions {
     std::string layout, conn, file, format, zoom = "100";
     std::vector<std::string> values;
@@ -114,9 +144,12 @@ int reportRun(const ReportOptions& o) {
         return 1;
     }
     const auto& declared = store.layout()->arguments;
-    if (values.size() > declared.size()) {
+    if (values.size() != declared.size()) {
+        std::string missing;
+        for (size_t i = values.size(); i < declared.size(); ++i) missing += (missing.empty() ? "" : ", ") + declared[i].name;
         return usageError("report", store.layout()->name + " takes " + std::to_string(declared.size()) +
-                                        " argument(s), " + std::to_string(values.size()) + " given");
+                                        " argument(s), " + std::to_string(values.size()) + " given" +
+                                        (missing.empty() ? "" : ": give --arg for " + missing + " (null for all)"));
     }
     // A year or district argument must name one the database holds.
     for (size_t i = 0; i < values.size(); ++i) {
@@ -137,12 +170,18 @@ int reportRun(const ReportOptions& o) {
         layout::ArgValue v;
         std::string err;
         if (!readArg(declared[i], values[i], v, err)) return usageError("report", err);
+        if (!knownCodes(s.tran, declared[i], v)) return kExitFailure;
         argv.push_back(std::move(v));
     }
     store.setTransObject(&s.tran);
     const long long rows = store.retrieve(argv);
     if (rows < 0) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
+        return 1;
+    }
+    if (rows == 0) {
+        std::cerr << "tavo report: No Rows Retrieved: " << store.layout()->name
+                  << " found nothing for these arguments; nothing was saved\n";
         return 1;
     }
     return saveStore(store, *target, static_cast<int>(zoom));

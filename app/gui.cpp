@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "host/startup.h"
+#include "platform/layout/saveas.h"
 #include "platform/ui/qt_services.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/window.h"
@@ -47,6 +48,11 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
             return 1;
         }
         app.g.cnt_string = conn;
+    }
+    // The picture is never written over the open database, as no save is.
+    if (const std::string err = layout::overwritesDatabase(&app.tran_orcl, args[1]); !err.empty()) {
+        std::cerr << "tavo: " << err << "\n";
+        return 1;
     }
     ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
     ui::Window* w = nullptr;

@@ -58,7 +58,7 @@ void Progress::draw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     const double since = std::chrono::duration<double>(now - last_).count();
     // A terminal is redrawn a few times a second; a log gets a line every five seconds.
-    if (!force && since < (terminal_ ? 0.2 : 5.0)) return;
+    if (silent_ || (!force && since < (terminal_ ? 0.2 : 5.0))) return;
     last_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     if (terminal_) {
@@ -78,6 +78,15 @@ void Progress::print(const std::string& line) {
     clear();
     std::cout << line << "\n" << std::flush;
     if (terminal_) draw(true);
+}
+
+void Progress::makeRoom() {
+    if (!terminal_ || !drawn_) return;
+    if (total_ > 0 && done_ >= total_) {
+        finish();
+        return;
+    }
+    clear();
 }
 
 void Progress::finish() {

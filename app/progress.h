@@ -17,6 +17,11 @@ public:
     void print(const std::string& line);
     // The last state, then a new line (the bar stays where it was).
     void finish();
+    // Before a line another part prints on standard error: the bar is taken away, or, once the
+    // work is all done, left finished on a line of its own above what comes.
+    void makeRoom();
+    // Nothing is drawn from now on.
+    void silence() { silent_ = true; }
 
     // How a line reads: "what: done/total unit (p%), m:ss left"; public for the tests.
     static std::string text(const std::string& what, const std::string& unit, long long done, long long total,
@@ -30,6 +35,7 @@ private:
     bool terminal_;
     bool drawn_ = false;
     bool finished_ = false;
+    bool silent_ = false;
     std::chrono::steady_clock::time_point start_, last_;
 };
 

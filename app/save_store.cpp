@@ -1,7 +1,11 @@
 #include "app/save_store.h"
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -13,8 +17,13 @@ namespace tavo::app {
 std::optional<SaveTarget> saveTarget(const std::string& command, const std::string& file, const std::string& format) {
     SaveTarget t;
     t.file = file;
-    t.pdf = format.empty() && file.size() >= 4 &&
-            (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF");
+    if (file == "-" && format.empty()) {
+        std::cerr << "tavo " << command << ": --save - writes to standard output: give --format NAME (pdf, csv, ...)\n";
+        return std::nullopt;
+    }
+    t.pdf = format.empty() ? file.size() >= 4 && (file.substr(file.size() - 4) == ".pdf" ||
+                                                   file.substr(file.size() - 4) == ".PDF")
+                           : format == "pdf" || format == "PDF";
     if (t.pdf) return t;
     std::optional<layout::SaveAsType> type;
     if (!format.empty()) {
@@ -37,7 +46,46 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
     return t;
 }
 
+namespace {
+
+int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoom, const std::string& shown);
+
+// The file goes to a private temporary folder first, then whole to standard output: every
+// format is written as to a file (a spreadsheet needs to seek), and nothing reaches the pipe
+// from a save that failed.
+int saveToOutput(const layout::DataStore& store, const SaveTarget& target, int zoom) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavo-save-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::cerr << "tavo: no temporary folder for the output: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    SaveTarget inFolder = target;
+    inFolder.file = folder + "/report";
+    int rc = saveToFile(store, inFolder, zoom, "standard output");
+    if (rc == 0) {
+        std::ifstream in(inFolder.file, std::ios::binary);
+        std::cout << in.rdbuf();
+        std::cout.flush();
+        if (!in || !std::cout) {
+            std::cerr << "tavo: standard output could not be written\n";
+            rc = 1;
+        }
+    }
+    std::error_code ignored;  // a folder left behind in the temporary folder is all a failure leaves
+    std::filesystem::remove_all(folder, ignored);
+    return rc;
+}
+
+}  // namespace
+
 int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom) {
+    if (target.file == "-") return saveToOutput(store, target, zoom);
+    return saveToFile(store, target, zoom, target.file);
+}
+
+namespace {
+
+int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoom, const std::string& shown) {
     const std::string& file = target.file;
     const long long rows = store.rowCount();
     if (const std::string err = layout::saveTargetProblem(store, file); !err.empty()) {
@@ -60,7 +108,7 @@ int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom
         opt.preview = false;
         try {
             const ui::ReportDocument doc(store, opt);
-            Progress progress("Writing " + file, "pages");
+            Progress progress("Writing " + shown, "pages");
             const int pages = doc.pageCount();
             const std::string err = ui::writePdf(doc, file, [&](int page) {
                 progress.update(page, pages);
@@ -71,7 +119,7 @@ int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom
                 std::cerr << "tavo: " << err << "\n";
                 return 1;
             }
-            std::cout << rows << " row(s) of " << store.layout()->name << " rendered to " << file << " ("
+            std::cerr << rows << " row(s) of " << store.layout()->name << " rendered to " << shown << " ("
                       << doc.pageCount() << " page(s))\n";
             return 0;
         } catch (const std::exception& e) {  // an expression of the layout that cannot be evaluated
@@ -87,9 +135,11 @@ int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom
         std::cerr << "tavo: " << err << "\n";
         return 1;
     }
-    std::cout << rows << " row(s) of " << store.layout()->name << " saved to " << file << " ("
+    std::cerr << rows << " row(s) of " << store.layout()->name << " saved to " << shown << " ("
               << layout::exporter(target.type).name << ")\n";
     return 0;
 }
+
+}  // namespace
 
 }  // namespace tavo::app

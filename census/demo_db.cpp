@@ -1,4 +1,6 @@
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "census/demo.h"
@@ -18,6 +20,30 @@ bool isPostgres(const std::string& c) {
     return i > 0 && i < c.size() && c.find('=') != std::string::npos && c.find_first_not_of(' ', i) == c.find('=');
 }
 
+// The files SQLite keeps beside a database.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+
+void removeDatabaseFiles(const std::string& path) {
+    std::error_code ec;  // a file that is not there is what is wanted
+    for (const char* suffix : kCompanions) std::filesystem::remove(path + suffix, ec);
+}
+
+// Whether the file is an SQLite database (or empty, as a database never written is).
+bool isDatabaseFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[16] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == 0 || (in.gcount() == 16 && std::memcmp(head, "SQLite format 3", 16) == 0);
+}
+
+// A write that failed for want of space names it, whatever the database's text.
+bool diskFull(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+    const auto space = std::filesystem::space(folder, ec);
+    return !ec && space.available < 256 * 1024;
+}
+
 }  // namespace
 
 DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, bool force, DemoSummary& summary,
@@ -34,14 +60,24 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
         }
         std::error_code ec;
         if (fs::exists(path, ec)) {
+            // Only a database file is ever replaced: a folder or another file stays as it is.
+            if (!fs::is_regular_file(path, ec)) {
+                message = path + " is not a database file; it is left alone (--force replaces a database file only)";
+                return DemoResult::Failed;
+            }
+            if (!isDatabaseFile(path)) {
+                message = path + " is not an SQLite database; it is left alone (--force replaces a database file only)";
+                return DemoResult::Failed;
+            }
             if (!force) {
-                message = "the database " + path + " exists already (use --force to replace it)";
+                message = "the database " + path + " exists already and is left as it is (--force replaces it)";
                 return DemoResult::Refused;
             }
             if (!fs::remove(path, ec) || ec) {
                 message = "cannot remove " + path + ": " + ec.message();
                 return DemoResult::Failed;
             }
+            removeDatabaseFiles(path);  // an old log beside the new file would be read into it
         }
     }
     db::Transaction tr;
@@ -72,12 +108,11 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
         }
     }
     if (generateDemo(tr, opt, &summary) != 0) {
-        message = "writing the demo census failed: " + tr.SQLErrText;
+        const std::string path = target.substr(7);
+        message = "writing the demo census failed: " +
+                  (!pg && diskFull(path) ? "the disk is full (no space left beside " + path + ")" : tr.SQLErrText);
         tr.disconnect();
-        if (!pg) {
-            std::error_code ec;
-            fs::remove(target.substr(7), ec);  // leave no half-written file behind
-        }
+        if (!pg) removeDatabaseFiles(path);  // leave no half-written file behind, nor its log
         return DemoResult::Failed;
     }
     tr.disconnect();

@@ -96,6 +96,9 @@ struct ConnectParams {
 
 std::unique_ptr<Connection> openConnection(const ConnectParams& params, std::string& error, int& code);
 
+// The text with every password of the connect string (and the given one) replaced by ***.
+std::string hidePassword(const std::string& connect, std::string text, const std::string& password = {});
+
 // Backend factories (each in its own folder).
 std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly = false);
 std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code);

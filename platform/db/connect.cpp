@@ -15,9 +15,53 @@ bool looksLikeKeyValue(const std::string& s) {
     return i > 0 && i < s.size() && (s[i] == '=' || (s[i] == ' ' && s.find('=', i) != std::string::npos &&
                                                      s.find_first_not_of(' ', i) == s.find('=', i)));
 }
+
+// The password a connect string carries: user:PASSWORD@ in a URL or in a text taken for a path,
+// or the value of password= in a key=value string.
+std::string passwordIn(const std::string& c) {
+    const size_t key = c.find("password");
+    if (looksLikeKeyValue(c) && key != std::string::npos) {
+        size_t v = c.find_first_not_of(' ', key + 8);
+        if (v == std::string::npos || c[v] != '=') return {};
+        v = c.find_first_not_of(' ', v + 1);
+        if (v == std::string::npos) return {};
+        if (c[v] == '\'') {
+            const size_t end = c.find('\'', v + 1);
+            return c.substr(v + 1, end == std::string::npos ? std::string::npos : end - v - 1);
+        }
+        return c.substr(v, c.find(' ', v) - v);
+    }
+    const size_t scheme = c.find("://");
+    const size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t at = c.find('@', from);
+    if (at == std::string::npos) return {};
+    const size_t colon = c.find(':', from);
+    if (colon == std::string::npos || colon > at) return {};
+    return c.substr(colon + 1, at - colon - 1);
+}
+
+std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& error, int& code);
+
 }  // namespace
 
+std::string hidePassword(const std::string& connect, std::string text, const std::string& password) {
+    for (const std::string& secret : {passwordIn(connect), password}) {
+        if (secret.size() < 2) continue;  // one letter would mask every such letter of the text
+        for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "***");
+    }
+    return text;
+}
+
 std::unique_ptr<Connection> openConnection(const ConnectParams& p, std::string& error, int& code) {
+    auto conn = openBackend(p, error, code);
+    // No message shows a password, whatever part of the connect string it came with.
+    if (!conn) error = hidePassword(p.connect, error, p.password);
+    return conn;
+}
+
+namespace {
+
+std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& error, int& code) {
     code = 0;
     const std::string& c = p.connect;
     if (c.empty()) {
@@ -44,5 +88,7 @@ std::unique_ptr<Connection> openConnection(const ConnectParams& p, std::string& 
     code = -1;
     return nullptr;
 }
+
+}  // namespace
 
 }  // namespace tavo::db

@@ -402,7 +402,10 @@ SaveAsType withHeaders(SaveAsType type, bool headers) {
 }
 
 std::string saveTargetProblem(const DataStore& store, const std::string& path) {
-    const db::Transaction* t = store.transObject();
+    return overwritesDatabase(store.transObject(), path);
+}
+
+std::string overwritesDatabase(const db::Transaction* t, const std::string& path) {
     const std::string dbFile = t ? t->databaseFile() : std::string();
     if (dbFile.empty()) return {};
     for (const char* companion : {"", "-wal", "-shm", "-journal"}) {

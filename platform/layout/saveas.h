@@ -47,6 +47,8 @@ SaveAsType withHeaders(SaveAsType type, bool headers);
 
 // Why the store must not be saved at path (the open database file), or "".
 [[nodiscard]] std::string saveTargetProblem(const DataStore& store, const std::string& path);
+// The same for any file written while the transaction is connected (a picture, a log).
+[[nodiscard]] std::string overwritesDatabase(const db::Transaction* tran, const std::string& path);
 
 // Writes the file; "" on success, else the problem (formats no library writes any more answer
 // that they are not supported).

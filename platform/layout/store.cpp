@@ -174,6 +174,29 @@ std::optional<Value> parseNumberArgument(const std::string& s) {
     return Value(d);
 }
 
+namespace {
+
+// A retrieval only reads. On PostgreSQL a layout's selection could hold a data-modifying statement
+// (WITH d AS (DELETE ...) SELECT ...): it runs in a read-only stretch of the transaction (a
+// savepoint, read-only until it is rolled back to), so the server refuses such a statement and
+// the transaction goes on as before. SQLite allows no such statement in a query.
+int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Values& binds, db::ResultSet& rs) {
+    if (tran.backend() != db::BackendKind::PostgreSQL) return tran.query(sql, binds, rs);
+    db::StatementGroup readOnly(tran);
+    if (tran.executeImmediate("SET TRANSACTION READ ONLY") != 0) return -1;
+    const int rc = tran.query(sql, binds, rs);
+    const std::string error = tran.SQLErrText;
+    const int code = tran.SQLCode;
+    const long long rows = tran.SQLNRows;
+    if (readOnly.undo() != 0) return -1;  // the read-only mode goes with the savepoint
+    tran.SQLErrText = error;
+    tran.SQLCode = code;
+    tran.SQLNRows = rows;
+    return rc;
+}
+
+}  // namespace
+
 long long DataStore::retrieve(const ArgValues& args) {
     if (savedReport_ && layout_) {
         // A report file's query is text from outside the program: it shows its saved rows only.
@@ -261,7 +284,7 @@ long long DataStore::retrieve(const ArgValues& args) {
     // Re-binding: the transaction numbers distinct names in order of first appearance, which is
     // the order binds were pushed above.
     db::ResultSet rs;
-    if (tran_->query(sql, binds, rs) != 0) {
+    if (queryReadOnly(*tran_, sql, binds, rs) != 0) {
         fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <sstream>
 
 namespace tavo::rt {
 
@@ -69,7 +70,7 @@ std::vector<std::string> buttonNames(Buttons b) {
 }
 
 // Answers a question by policy and prints the answer.
-int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton) {
+int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton, std::ostream& out) {
     const std::vector<std::string> names = buttonNames(buttons);
     const auto find = [&](const std::string& n) {
         for (size_t i = 0; i < names.size(); ++i)
@@ -93,7 +94,7 @@ int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton
         pick = defaultButton >= 1 && defaultButton <= static_cast<int>(names.size()) ? defaultButton : 1;
         why = a == ConsoleServices::Answer::Default ? "the default" : "the default; the box has no button for " + why;
     }
-    std::cerr << "  -> " << names[pick - 1] << " (" << why << ")\n";
+    out << "  -> " << names[pick - 1] << " (" << why << ")\n";
     return pick;
 }
 
@@ -102,20 +103,34 @@ int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton
 int ConsoleServices::messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                                 int defaultButton) {
     const bool question = buttons != Buttons::OK;
-    if (reportsError(title, text, icon, buttons)) ++errors_;
-    std::cerr << "[" << title << "] " << consoleText(text) << "\n";
-    if (!question) return 1;
-    if (answer_ != Answer::AssumeYesOrNo) return answerQuestion(answer_, buttons, defaultButton);
-    if (assumeYes_) {
-        std::cerr << "  -> Yes (--yes)\n";
-        return 1;
+    const bool failure = reportsError(title, text, icon, buttons);
+    if (failure) ++errors_;
+    // The box and its answer; in quiet mode printed only when it reports a failure.
+    std::ostringstream out;
+    out << "[" << title << "] " << consoleText(text) << "\n";
+    int pick = 1;
+    if (!question) {
+    } else if (answer_ != Answer::AssumeYesOrNo) {
+        pick = answerQuestion(answer_, buttons, defaultButton, out);
+    } else if (assumeYes_) {
+        out << "  -> Yes (--yes)\n";
+    } else {
+        out << "  -> No (give --yes to confirm)\n";
+        pick = buttons == Buttons::YesNoCancel ? 3 : 2;
     }
-    std::cerr << "  -> No (give --yes to confirm)\n";
-    return buttons == Buttons::YesNoCancel || buttons == Buttons::OKCancel ? (buttons == Buttons::OKCancel ? 2 : 3) : 2;
+    lastBox_ = out.str();
+    lastPrinted_ = !quiet_ || failure;
+    if (lastPrinted_) {
+        if (beforeOutput) beforeOutput();
+        std::cerr << lastBox_ << std::flush;
+    }
+    return pick;
 }
 
 void ConsoleServices::setMicroHelp(const std::string& t) {
-    if (!t.empty()) std::cerr << t << "\n";
+    if (t.empty() || quiet_) return;
+    if (beforeOutput) beforeOutput();
+    std::cerr << t << "\n";
 }
 
 }  // namespace tavo::rt

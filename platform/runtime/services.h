@@ -3,6 +3,7 @@
 // status line and pumping events during long work. The Qt application, the command line and the
 // tests each implement them.
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,20 @@ public:
                    int defaultButton) override;
     void setMicroHelp(const std::string& t) override;
     int errors() const { return errors_; }
+    // Quiet: only the boxes that report a failure (stop or exclamation icon) are printed; the
+    // others, and the answers, are kept back. lastBox() is the last box shown with its answer, as
+    // printed lines, printed or not.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    const std::string& lastBox() const { return lastBox_; }
+    bool lastBoxPrinted() const { return lastPrinted_; }
+    // Called before anything is printed (a progress bar on the terminal makes room for it).
+    std::function<void()> beforeOutput;
 
 private:
     bool assumeYes_;
+    bool quiet_ = false;
+    std::string lastBox_;
+    bool lastPrinted_ = false;
     Answer answer_ = Answer::AssumeYesOrNo;
     int errors_ = 0;
 };

@@ -128,6 +128,24 @@ TEST(CommandLine, DesktopProgramWithoutADisplayNamesTheCommands) {
         EXPECT_TRUE(has(r.output, cmd)) << cmd << " in\n" << r.output;
 }
 
+// A picture of a window is never written over the open database, as no save is.
+TEST(CommandLine, AScreenshotIsNotWrittenOverTheDatabase) {
+    test::TempDir dir;
+    const std::string db = dir.file("census.db");
+    ASSERT_EQ(runTavo({"demo-db", db, "--schools", "20"}).code, 0);
+    const auto size = std::filesystem::file_size(db);
+    std::filesystem::create_symlink(db, dir.file("link.png"));
+    for (const std::string& file : {db, dir.file("link.png")}) {
+        const test::TavoResult r = runTavo({"--screenshot", "w_about", file, "--db", db});
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_TRUE(has(r.output, "cannot save over the open database file")) << r.output;
+    }
+    EXPECT_EQ(std::filesystem::file_size(db), size);
+    const test::TavoResult ok = runTavo({"--screenshot", "w_about", dir.file("about.png"), "--db", db});
+    EXPECT_EQ(ok.code, 0) << ok.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("about.png")));
+}
+
 TEST(Progress, LineCountsAndTimeLeft) {
     using app::Progress;
     EXPECT_EQ(Progress::text("Writing", "schools", 250, 1000, 10.0, 0),

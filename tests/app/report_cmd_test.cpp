@@ -146,6 +146,82 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
         << extra.output;
 }
 
+// What the report cannot do right is refused: a missing argument by its name, a management or
+// category code its code table lacks by its value, a report without rows; nothing is saved.
+TEST_P(ReportCommand, RefusesWhatWouldGiveAWrongReport) {
+    test::TestDb dbx(GetParam());
+    fillCasteCensus(dbx);
+    if (HasFatalFailure()) return;
+    test::TempDir dir;
+    const std::string csv = dir.file("out.csv");
+    const std::string db = dbx.connectString();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13"}, 2,
+         "dw_rep_enrbycaste_dst takes 4 argument(s), 1 given: give --arg for TCat, TMgt, TRur (null for all)"},
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "null", "--arg", "7", "--arg", "null"}, 1,
+         "the management code 7 of TMgt is not in KARVO_SchMgt (its codes: 0)"},
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "5", "--arg", "null", "--arg", "null"}, 1,
+         "the category code 5 of TCat is not in KARVO_SchCat (its codes: 0)"},
+        {{"dw_rep_enravginsch_dst_g", "--arg", "2012-13", "--arg", "0,3", "--arg", "null"}, 1,
+         "the management code 3 of TMgt is not in KARVO_SchMgt"},
+        {{"dw_main_compilation"}, 1, "tavo report: No Rows Retrieved: dw_main_compilation found nothing"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"report"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--db", db, "--save", csv});
+        const test::TavoResult r = test::runTavo(args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.says << " in\n" << r.output;
+        EXPECT_FALSE(std::filesystem::exists(csv)) << c.says;
+    }
+    // The codes the tables hold are taken.
+    const test::TavoResult ok = test::runTavo({"report", "dw_rep_enrbycaste_dst", "--db", db, "--arg", "2012-13",
+                                               "--arg", "0", "--arg", "0", "--arg", "null", "--save", csv});
+    EXPECT_EQ(ok.code, 0) << ok.output;
+}
+
+// --save - writes the file to standard output and every message to standard error, so that a
+// save can be piped.
+TEST_P(ReportCommand, SavesToStandardOutput) {
+    test::TestDb dbx(GetParam());
+    fillCasteCensus(dbx);
+    if (HasFatalFailure()) return;
+    test::TempDir dir;
+    const std::string errors = dir.file("errors.txt");
+    auto run = [&](std::vector<std::string> save) {
+        std::vector<std::string> a = {"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
+                                      "2012-13", "--arg", "null", "--arg", "null", "--arg", "null", "--save", "-"};
+        a.insert(a.end(), save.begin(), save.end());
+        return test::runTavo(a, {}, errors);
+    };
+    auto said = [&] {
+        std::ifstream in(errors);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const test::TavoResult csv = run({"--format", "csv"});
+    ASSERT_EQ(csv.code, 0) << said();
+    EXPECT_EQ(csv.output.rfind("Lakeland,2301,NORTH,", 0), 0u) << csv.output;
+    EXPECT_NE(csv.output.find("\nLakeland,2302,SOUTH,"), std::string::npos) << csv.output;
+    EXPECT_EQ(csv.output.find("row(s)"), std::string::npos) << csv.output;
+    EXPECT_NE(said().find("2 row(s) of dw_rep_enrbycaste_dst saved to standard output"), std::string::npos) << said();
+
+    const test::TavoResult pdf = run({"--format", "pdf"});
+    ASSERT_EQ(pdf.code, 0) << said();
+    EXPECT_EQ(pdf.output.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(said().find("rendered to standard output (1 page(s))"), std::string::npos) << said();
+
+    const test::TavoResult none = run({});
+    EXPECT_EQ(none.code, 2);
+    EXPECT_TRUE(none.output.empty()) << none.output;
+    EXPECT_NE(said().find("--save - writes to standard output: give --format NAME"), std::string::npos) << said();
+}
+
 // A census file in a folder the user cannot write, itself read-only: a report only reads it.
 TEST(ReportCommandReadOnly, ReadsACensusInAFolderOneCannotWrite) {
     test::TempDir home;
@@ -198,6 +274,26 @@ TEST(SetupCommand, UnreadableDatabaseFailsWithAMessage) {
         EXPECT_EQ(r.output.find("Ready:"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("cannot connect to the database"), std::string::npos) << r.output;
     }
+}
+
+// A set-up needs a census: on an empty file or a throw-away database it makes no table.
+TEST(SetupCommand, ADatabaseWithoutACensusIsLeftWithoutTables) {
+    test::TempDir dir;
+    const std::string empty = dir.file("empty.db");
+    { std::ofstream f(empty); }
+    for (const std::string& db : {empty, std::string("sqlite:")}) {
+        const test::TavoResult r = test::runTavo({"setup", "--db", db});
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_EQ(r.output.find("Ready:"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("tavo setup: the database holds no census (no KARVO_Master and KARVO_District tables)"),
+                  std::string::npos)
+            << r.output;
+    }
+    db::Transaction t;
+    ASSERT_EQ(t.connect({empty, {}, {}}), 0) << t.SQLErrText;
+    std::optional<std::int64_t> tables;
+    ASSERT_EQ(t.selectInto("SELECT COUNT(*) FROM sqlite_master", {}, {&tables}), 0) << t.SQLErrText;
+    EXPECT_EQ(tables, 0);
 }
 
 // A district named in scripts that no installed font covers (the program runs here with the

@@ -433,11 +433,30 @@ TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
     if (GetParam() == test::Backend::SQLite) {
         test::TempDir dir;
         const std::string path = dir.file("census.db");
-        { std::ofstream(path) << "not a database"; }
+        ASSERT_EQ(census::createDemoDatabase(path, o, false, sum, msg), census::DemoResult::Created) << msg;
+        const auto size = std::filesystem::file_size(path);
         EXPECT_EQ(census::createDemoDatabase(path, o, false, sum, msg), census::DemoResult::Refused);
-        EXPECT_NE(msg.find("exists"), std::string::npos) << msg;
-        EXPECT_EQ(std::filesystem::file_size(path), 14u);
+        EXPECT_NE(msg.find("exists already and is left as it is"), std::string::npos) << msg;
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+        { std::ofstream(path + "-wal") << "a stale log"; }  // of the database being replaced
+        o.schools = 40;
         EXPECT_EQ(census::createDemoDatabase("sqlite:" + path, o, true, sum, msg), census::DemoResult::Created) << msg;
+        {
+            db::Transaction t;
+            ASSERT_EQ(t.connect({path, {}, {}}), 0) << t.SQLErrText;
+            EXPECT_EQ(scalar(t, "SELECT COUNT(*) FROM KARVO_School"), 40);
+        }
+        o.schools = 30;
+        // --force replaces a database file only: another file or a folder stays as it is.
+        const std::string notes = dir.file("notes.txt"), folder = dir.file("folder");
+        { std::ofstream(notes) << "not a database"; }
+        std::filesystem::create_directory(folder);
+        for (const std::string& other : {notes, folder}) {
+            EXPECT_EQ(census::createDemoDatabase(other, o, true, sum, msg), census::DemoResult::Failed) << other;
+            EXPECT_NE(msg.find("it is left alone (--force replaces a database file only)"), std::string::npos) << msg;
+        }
+        EXPECT_EQ(std::filesystem::file_size(notes), 14u);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
         const std::string fresh = dir.file("new.db");
         EXPECT_EQ(census::createDemoDatabase(fresh, o, false, sum, msg), census::DemoResult::Created) << msg;
         db::Transaction t;

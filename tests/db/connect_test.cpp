@@ -42,6 +42,25 @@ TEST(Connect, BadConnectStringsFailWithTheReason) {
     }
 }
 
+// No error shows a password, whichever part of the connect string carries it.
+TEST(Connect, NoMessageShowsAPassword) {
+    const char* cases[] = {
+        "pwuser:S3cr3t@/sock/db",  // taken for a file path
+        "postgresql://pwuser:S3cr3t@[broken/census",
+        "host=127.0.0.1 port=1 user=pwuser password=S3cr3t dbname=census connect_timeout=5",
+        "host=127.0.0.1 dbname='unterminated password=S3cr3t",
+    };
+    for (const char* c : cases) {
+        Transaction t;
+        EXPECT_EQ(t.connect({c, {}, {}}), -1) << c;
+        EXPECT_FALSE(t.SQLErrText.empty()) << c;
+        EXPECT_EQ(t.SQLErrText.find("S3cr3t"), std::string::npos) << c << " -> " << t.SQLErrText;
+    }
+    Transaction t;
+    EXPECT_EQ(t.connect({"pwuser:S3cr3t@/sock/db", {}, {}}), -1);
+    EXPECT_EQ(t.SQLErrText, "Database file not found: pwuser:***@/sock/db");
+}
+
 TEST(Connect, UserAndPasswordArePassedAsParameters) {
     const std::string pg = test_pg();
     if (pg.empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";

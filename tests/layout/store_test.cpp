@@ -100,6 +100,33 @@ TEST_P(Store, RetrievesWithListsAndNullsAndKeepsErrors) {
     EXPECT_EQ(s.rowCount(), 0);
 }
 
+// A retrieval only reads: a layout whose selection would change data is refused (PostgreSQL,
+// read-only) or cannot be written (SQLite), and the transaction's own work goes on as before.
+TEST_P(Store, ARetrievalChangesNoData) {
+    ASSERT_EQ(tr_.execute("UPDATE items SET qty = 7 WHERE id = 4"), 0);  // pending work of the session
+    Layout writer = parseLayout(kLayout, "x.yaml");
+    writer.arguments.clear();
+    writer.sql = "WITH d AS (DELETE FROM items RETURNING id, name, qty) SELECT id, name, qty FROM d";
+    DataStore s;
+    s.setLayout(writer);
+    s.setTransObject(&tr_);
+    EXPECT_EQ(s.retrieve({}), -1);
+    if (GetParam() == test::Backend::PostgreSQL) {
+        EXPECT_NE(s.lastError().find("read-only transaction"), std::string::npos) << s.lastError();
+    }
+    EXPECT_EQ(store_.retrieve(all()), 4) << store_.lastError();  // reads go on
+    std::optional<std::int64_t> qty;
+    ASSERT_EQ(tr_.selectInto("SELECT qty FROM items WHERE id = 4", {}, {&qty}), 0);
+    EXPECT_EQ(qty, 7);
+    ASSERT_EQ(tr_.execute("UPDATE items SET qty = 8 WHERE id = 4"), 0) << tr_.SQLErrText;  // still writable
+    ASSERT_EQ(tr_.commit(), 0);
+    db::Transaction other;
+    db_->connect(other);
+    std::optional<std::int64_t> n;
+    ASSERT_EQ(other.selectInto("SELECT COUNT(*) FROM items", {}, {&n}), 0);
+    EXPECT_EQ(n, 4);
+}
+
 TEST_P(Store, EditsAreWrittenThroughTheUpdateTableWithoutCommit) {
     ASSERT_EQ(store_.retrieve(all()), 4);
     ASSERT_EQ(store_.setSort("id A"), 1);

@@ -18,21 +18,22 @@ struct TavoResult {
     std::string output;
 };
 
-// Runs tavo with the arguments (each single-quoted), output and errors together; envPrefix goes
-// before the program (env -u DISPLAY ...).
-inline TavoResult runTavo(const std::vector<std::string>& args, const std::string& envPrefix = {}) {
+// Runs tavo with the arguments (each single-quoted), output and errors together, or the errors
+// into errorsFile when one is named; envPrefix goes before the program (env -u DISPLAY ...).
+inline TavoResult runTavo(const std::vector<std::string>& args, const std::string& envPrefix = {},
+                          const std::string& errorsFile = {}) {
     std::string cmd = envPrefix + " '" + tavoPath() + "'";
     for (const auto& a : args) {
         std::string quoted;
         for (char ch : a) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
         cmd += " '" + quoted + "'";
     }
-    cmd += " 2>&1";
+    cmd += errorsFile.empty() ? std::string(" 2>&1") : " 2>'" + errorsFile + "'";
     TavoResult r{0, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, {}};
     std::array<char, 512> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.output.append(buf.data(), n);
     const int st = pclose(p);
     r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
