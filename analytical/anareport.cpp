@@ -352,13 +352,15 @@ void AnaReport::ue_preview() {
     (void)dw_.modify(host_.printPreviewMark() ? "Layout.Print.Preview = Yes" : "Layout.Print.Preview = No");
 }
 
-void AnaReport::ue_savereport() {
-    std::string path = host_.askSaveFile("R e p o r t s - Saving report ", "PSR", "Report (*.PSR),*.PSR");
+void AnaReport::ue_savereport() { saveReportFile(ctx_, host_, dw_.store()); }
+
+void saveReportFile(rt::Context& ctx, AnaWindowHost& host, const layout::DataStore& store) {
+    std::string path = host.askSaveFile("R e p o r t s - Saving report ", "PSR", "Report (*.PSR),*.PSR");
     if (path.empty()) return;
     const auto slash = path.find_last_of("/\\");
     if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".PSR";
-    if (const std::string problem = layout::writeReportFile(dw_.store(), path); !problem.empty())
-        ctx_.ui.messageBox("Save As", problem, rt::Icon::StopSign);
+    if (const std::string problem = layout::writeReportFile(store, path); !problem.empty())
+        ctx.ui.messageBox("Save As", problem, rt::Icon::StopSign);
 }
 
 std::string ddmmmyy(const std::tm& t) {

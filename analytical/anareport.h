@@ -209,6 +209,10 @@ std::string levelText(std::optional<std::int32_t> level);
 std::string spreadsheetOldPath(std::optional<std::int32_t> category, std::optional<std::int32_t> code,
                                const std::string& year);
 
+// The report file of a report window: asks for its name ("R e p o r t s - Saving report ", ".PSR"
+// added to a bare name) and writes the layout with its rows; a failed write is said.
+void saveReportFile(rt::Context& ctx, AnaWindowHost& host, const layout::DataStore& store);
+
 // Registers the window's dispatcher events and window functions (analytical/dispatchers.cpp).
 void addDispatchers(AnaReport& w);
 

@@ -17,100 +17,45 @@
 #include <QVBoxLayout>
 
 #include "analytical/launch.h"
+#include "analytical/w_report_surface.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/screenshot.h"
 
 namespace tavo::analytical {
 
-namespace {
-w_anareport::FileDialog& fileDialog() {
-    static w_anareport::FileDialog f;
+FileDialog& reportFileDialog() {
+    static FileDialog f;
     return f;
 }
-}  // namespace
 
-void w_anareport::setFileDialog(FileDialog f) { fileDialog() = std::move(f); }
+void w_anareport::setFileDialog(FileDialog f) { reportFileDialog() = std::move(f); }
 
-// dw_1 as the dispatchers use it, over the window's report control.
-class w_anareport::ControlSurface : public ReportSurface {
+// What the core asks of the window beyond what every report window does.
+class w_anareport::Host : public ControlHost<AnaWindowHost> {
 public:
-    explicit ControlSurface(ui::ReportControl& c) : c_(c) {}
-    void setDataObject(const std::string& name) override {
-        if (!c_.setDataObject(name))
-            throw rt::RuntimeFailure("The report layout " + name + " cannot be used: " + c_.lastError());
-    }
-    std::string dataObject() const override { return c_.dataObject(); }
-    void setTransObject(db::Transaction& t) override { c_.SetTransObject(t); }
-    long long retrieve(const layout::ArgValues& args) override { return c_.Retrieve(args); }
-    void reset() override { c_.setDataObject(""); }
-    void setRedraw(bool on) override { c_.SetRedraw(on); }
-    bool redraw() const override { return c_.redraw(); }
-    std::string modify(const std::string& what) override { return c_.Modify(what); }
-    bool hasObject(const std::string& object) const override {
-        const layout::Layout* l = c_.store().layout();
-        return l && l->findObject(rt::lowerName(object));
-    }
-    void setObjectText(const std::string& object, const std::string& text) override { c_.setObjectText(object, text); }
-    std::string objectText(const std::string& object) const override {
-        return hasObject(object) ? c_.Describe(object + ".Text") : std::string();
-    }
-    const layout::DataStore& store() const override { return c_.store(); }
-    int update() override { return c_.Update(); }
-    int deleteRow(long long row) override { return c_.DeleteRow(row); }
-    std::string createGrid(const std::string& sql) override { return c_.createGrid(sql); }
-
-private:
-    ui::ReportControl& c_;
-};
-
-// What the core asks of the window.
-class w_anareport::Host : public AnaWindowHost {
-public:
-    explicit Host(w_anareport& w) : w_(w) {}
-    void setFocus() override { w_.setFocus(); }
+    explicit Host(w_anareport& w)
+        : ControlHost<AnaWindowHost>(w, *w.dw_1, *w.status, [&w] { w.core_->runPosted(); }), a_(w) {}
+    void setFocus() override { a_.setFocus(); }
     void maximize() override {
         AnaWindowHost::maximize();
-        ui::showMaximized(&w_);
-    }
-    // The window closes once the running event has ended.
-    void close() override {
-        AnaWindowHost::close();
-        QTimer::singleShot(0, &w_, [this] { w_.close(); });
-    }
-    void checkPrintPreview(bool on) override {
-        AnaWindowHost::checkPrintPreview(on);
-        if (QAction* a = ui::menuItem(&w_, "m_printpreview")) a->setChecked(on);
+        ui::showMaximized(&a_);
     }
     void setTitle(const std::string& text) override {
         AnaWindowHost::setTitle(text);
-        w_.setWindowTitle(QString::fromStdString(text));
+        a_.setWindowTitle(QString::fromStdString(text));
     }
     void setTotalRecords(const std::string& text) override {
         AnaWindowHost::setTotalRecords(text);
-        w_.st_totrec->setText(QString::fromStdString(text));
+        a_.st_totrec->setText(QString::fromStdString(text));
     }
     void enableSaveData(bool on) override {
         AnaWindowHost::enableSaveData(on);
-        if (QAction* a = ui::menuItem(&w_, "m_savedata")) a->setEnabled(on);
-    }
-    bool printPreviewMark() const override {
-        const QAction* a = ui::menuItem(&w_, "m_printpreview");
-        return a ? a->isChecked() : printPreviewChecked;
-    }
-    void microHelp(const std::string& text) override { w_.status->showMessage(QString::fromStdString(text)); }
-    // Posted events run from the event loop, after the event that posted them.
-    void eventPosted() override {
-        if (queued_) return;
-        queued_ = true;
-        QTimer::singleShot(0, &w_, [this] {
-            queued_ = false;
-            w_.core_->runPosted();
-        });
+        if (QAction* act = ui::menuItem(&a_, "m_savedata")) act->setEnabled(on);
     }
     void drillChanged() override {
-        AnaReport& c = *w_.core_;
-        QComboBox* l = w_.ddlb_list;
+        AnaReport& c = *a_.core_;
+        QComboBox* l = a_.ddlb_list;
         const QSignalBlocker block(l);
         l->clear();
         for (const std::string& item : c.listItems()) l->addItem(QString::fromStdString(item));
@@ -119,26 +64,13 @@ public:
     }
     void enableDrillDown(bool on) override {
         AnaWindowHost::enableDrillDown(on);
-        w_.ddlb_list->setEnabled(on);
-        w_.cb_back->setEnabled(on);
+        a_.ddlb_list->setEnabled(on);
+        a_.cb_back->setEnabled(on);
     }
-    void graphChanged() override { w_.cb_graph->setText(QString::fromStdString(w_.core_->graphText())); }
+    void graphChanged() override { a_.cb_graph->setText(QString::fromStdString(a_.core_->graphText())); }
     void pageFieldsChanged() override {
-        w_.em_page2print->setEnabled(w_.core_->printSelected());
-        w_.em_page2printupto->setEnabled(w_.core_->printSelected());
-    }
-    int sortDialog() override { return w_.dw_1->SetSort(std::nullopt) == 1 ? w_.dw_1->Sort() : -1; }
-    int filterDialog() override { return w_.dw_1->SetFilter(std::nullopt) == 1 ? w_.dw_1->Filter() : -1; }
-    int saveAsDialog() override { return w_.dw_1->SaveAs(); }
-    int print() override { return w_.dw_1->Print(true, false); }
-    std::string askSaveFile(const std::string& title, const std::string& defaultExt, const std::string&) override {
-        // The filter names both cases: the old upper-case pattern alone misses ".psr" here.
-        const std::string filter = "Report (*." + defaultExt + " *." + QString::fromStdString(defaultExt).toLower().toStdString() + ")";
-        if (fileDialog()) return fileDialog()(title, filter);
-        QDir().mkpath(QString::fromStdString(ui::outputDir()));
-        return QFileDialog::getSaveFileName(&w_, QString::fromStdString(title), QString::fromStdString(ui::outputDir()),
-                                            QString::fromStdString(filter))
-            .toStdString();
+        a_.em_page2print->setEnabled(a_.core_->printSelected());
+        a_.em_page2printupto->setEnabled(a_.core_->printSelected());
     }
     std::string outputPath(const std::string& oldPath) override {
         const std::string path = ui::mapOutputPath(oldPath);
@@ -147,12 +79,11 @@ public:
     }
     void openViewer(const std::string& path) override {
         AnaWindowHost::openViewer(path);
-        ui::openWindow(w_.ctx(), "w_viewlog", ui::Message::ofText(path));
+        ui::openWindow(a_.ctx(), "w_viewlog", ui::Message::ofText(path));
     }
 
 private:
-    w_anareport& w_;
-    bool queued_ = false;
+    w_anareport& a_;
 };
 
 w_anareport::w_anareport(rt::Context& ctx) : ui::Window(ctx, "w_anareport", ui::Kind::Main) {
@@ -269,14 +200,7 @@ void w_anareport::ue_generate_graph() { forward("ue_generate_graph"); }
 void w_anareport::ue_view_anarep_enr() { forward("ue_view_anarep_enr"); }
 
 ui::Window* openAnaReport(rt::Context& ctx, std::optional<double> code) {
-    if (QPointer<ui::Window> old = ui::findWindow("w_anareport")) {
-        old->close();
-        // A window that refuses to close is still found by name: opening would only raise it.
-        if (old && ui::findWindow("w_anareport") == old.data()) return old.data();
-    }
-    ui::Message m;
-    m.number = code;
-    return ui::openWindow(ctx, "w_anareport", m);
+    return reopenReportWindow(ctx, "w_anareport", code);
 }
 
 // The screenshot of the window shows a school report of the newest year for the whole state, as

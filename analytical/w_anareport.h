@@ -24,6 +24,8 @@ class QStatusBar;
 
 namespace tavo::analytical {
 
+class ControlSurface;
+
 class w_anareport : public ui::Window {
     Q_OBJECT
 public:
@@ -66,7 +68,7 @@ public:
     // How the file-save dialog of ue_savereport runs (tests answer it): title and Qt filter in,
     // the chosen path out ("" for cancel). The default shows the platform's dialog.
     using FileDialog = std::function<std::string(const std::string& title, const std::string& filter)>;
-    static void setFileDialog(FileDialog f);
+    static void setFileDialog(FileDialog f);  // for every report window
 
 protected:
     void onOpen() override;
@@ -74,7 +76,6 @@ protected:
     bool onCloseQuery() override { return core_->confirmLeave(); }
 
 private:
-    class ControlSurface;
     class Host;
     void forward(const char* event);
     std::unique_ptr<ControlSurface> surface_;

@@ -263,44 +263,23 @@ w_report_opt_preview::w_report_opt_preview(rt::Context& c)
 w_report_opt_preview::~w_report_opt_preview() = default;
 
 QComboBox* w_report_opt_preview::addList(OptList& l) {
-    auto* box = make<QComboBox>(l.name.c_str());
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
-    lists_[box] = &l;
-    OptList* list = &l;
-    // A pick by the user selects the item and runs the list's handler.
-    connect(box, &QComboBox::activated, this, [this, list](int index) {
-        if (syncing_) return;
-        list->selectItem(index + 1);
-        handle(list->name + "::selectionchanged", [this, list] { model_->selectionChanged(list->name); });
+    return view_.addList(l, [this](OptList& list) {
+        handle(list.name + "::selectionchanged", [this, &list] { model_->selectionChanged(list.name); });
     });
-    return box;
 }
 
 QTableWidget* w_report_opt_preview::addGrid(OptGrid& g) {
-    auto* t = make<QTableWidget>(g.name.c_str());
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::NoSelection);  // the handlers highlight the rows
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    OptGrid* grid = &g;
-    connect(t, &QTableWidget::currentCellChanged, this, [this, grid](int row, int, int, int) {
-        if (syncing_ || row < 0) return;
-        handle(grid->name + "::rowfocuschanged", [this, grid, row] { model_->userMovedGrid(*grid, row + 1); });
-    });
-    connect(t, &QTableWidget::cellClicked, this, [this, grid](int row, int) {
-        if (syncing_) return;
-        handle(grid->name + "::clicked", [this, grid, row] { model_->userClickedGrid(*grid, row + 1); });
-    });
-    connect(t, &QTableWidget::cellDoubleClicked, this, [this, grid](int row, int) {
-        if (syncing_) return;
-        handle(grid->name + "::doubleclicked", [this, grid, row] { model_->userDoubleClickedGrid(*grid, row + 1); });
-    });
-    return t;
+    return view_.addGrid(
+        g,
+        [this](OptGrid& grid, long long row) {
+            handle(grid.name + "::rowfocuschanged", [this, &grid, row] { model_->userMovedGrid(grid, row); });
+        },
+        [this](OptGrid& grid, long long row) {
+            handle(grid.name + "::clicked", [this, &grid, row] { model_->userClickedGrid(grid, row); });
+        },
+        [this](OptGrid& grid, long long row) {
+            handle(grid.name + "::doubleclicked", [this, &grid, row] { model_->userDoubleClickedGrid(grid, row); });
+        });
 }
 
 void w_report_opt_preview::handle(const std::string& event, const std::function<void()>& body) {
@@ -308,61 +287,9 @@ void w_report_opt_preview::handle(const std::string& event, const std::function<
     sync();
 }
 
-void w_report_opt_preview::syncGrid(QTableWidget* t, OptGrid& g) {
-    const layout::DataStore& s = g.store;
-    if (gridVersions_[t] != g.version || gridVersions_.count(t) == 0) {
-        gridVersions_[t] = g.version;
-        t->clear();
-        const layout::Layout* l = s.layout();
-        QStringList heads;
-        std::vector<std::string> cols;
-        if (l) {
-            for (const std::string& c : l->grid) {
-                cols.push_back(c);
-                std::string label = c;
-                for (const auto& col : l->columns)
-                    if (col.name == c && !col.label.empty()) label = col.label;
-                heads << q(label);
-            }
-        }
-        t->setColumnCount(static_cast<int>(cols.size()));
-        t->setHorizontalHeaderLabels(heads);
-        t->setRowCount(static_cast<int>(s.rowCount()));
-        for (long long r = 1; r <= s.rowCount(); ++r)
-            for (size_t c = 0; c < cols.size(); ++c)
-                t->setItem(static_cast<int>(r - 1), static_cast<int>(c), new QTableWidgetItem(q(s.getItemText(r, cols[c]))));
-        t->resizeColumnsToContents();
-        if (!cols.empty()) t->horizontalHeader()->setSectionResizeMode(static_cast<int>(cols.size()) - 1, QHeaderView::Stretch);
-    }
-    // The highlighted rows and the current row, as the handlers left them.
-    const QColor on = palette().color(QPalette::Highlight), onText = palette().color(QPalette::HighlightedText);
-    for (int r = 0; r < t->rowCount(); ++r) {
-        const bool sel = s.isSelected(r + 1);
-        for (int c = 0; c < t->columnCount(); ++c) {
-            if (QTableWidgetItem* it = t->item(r, c)) {
-                it->setBackground(sel ? on : QBrush());
-                it->setForeground(sel ? onText : QBrush());
-            }
-        }
-    }
-    if (s.getRow() >= 1 && s.getRow() <= t->rowCount() && t->currentRow() != s.getRow() - 1) {
-        t->setCurrentCell(static_cast<int>(s.getRow() - 1), 0);
-        t->scrollToItem(t->item(static_cast<int>(s.getRow() - 1), 0));
-    }
-}
-
 void w_report_opt_preview::sync() {
-    syncing_ = true;
+    view_.sync();
     ReportOpt& m = *model_;
-    for (auto& [box, l] : lists_) {
-        if (listVersions_.count(box) == 0 || listVersions_[box] != l->version()) {
-            listVersions_[box] = l->version();
-            box->clear();
-            for (const std::string& i : l->items()) box->addItem(q(i));
-            box->setCurrentIndex(l->selected() - 1);
-        }
-        box->setEnabled(l->enabled);
-    }
     for (auto [w, l] : {std::pair{lb_mgtgroup_, &m.lb_mgtgroup}, std::pair{lb_catgroup_, &m.lb_catgroup}}) {
         w->clear();
         for (const std::string& i : l->items()) w->addItem(q(i));
@@ -383,15 +310,12 @@ void w_report_opt_preview::sync() {
     cb_catgroup_->setEnabled(m.cb_catgroup_enabled);
     st_totrep_->setText(q(m.st_totrep));
     st_date_->setText(q(m.st_date));
-    syncGrid(dw_report_, m.dw_report);
-    syncGrid(dw_blk_, m.dw_blk);
     place_->setCurrentWidget(m.gridInFront ? static_cast<QWidget*>(dw_blk_) : static_cast<QWidget*>(mle_desc_));
     // The focus a handler asked for, once: the user moves it on from there.
     if (!m.focus.empty()) {
         if (QWidget* w = control(q(m.focus)); w && w->isEnabled()) w->setFocus();
         m.focus.clear();
     }
-    syncing_ = false;
 }
 
 void w_report_opt_preview::onOpen() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analytical/report_opt.h"
+#include "analytical/w_opt_view.h"
 #include "platform/ui/window.h"
 
 class QCheckBox;
@@ -44,15 +45,12 @@ private:
     class Host;
     QComboBox* addList(OptList& l);
     QTableWidget* addGrid(OptGrid& g);
-    void syncGrid(QTableWidget* t, OptGrid& g);
     // Runs a handler of the model as the control's event, then shows the result.
     void handle(const std::string& event, const std::function<void()>& body);
 
     std::unique_ptr<Host> host_;
     std::unique_ptr<ReportOpt> model_;
-    std::map<QComboBox*, OptList*> lists_;
-    std::map<QComboBox*, unsigned> listVersions_;
-    std::map<QTableWidget*, unsigned> gridVersions_;
+    OptView view_{*this};
     QTableWidget *dw_report_ = nullptr, *dw_blk_ = nullptr;
     QListWidget *lb_mgtgroup_ = nullptr, *lb_catgroup_ = nullptr;
     QCheckBox *cbx_mgtgroup_ = nullptr, *cbx_catgroup_ = nullptr, *cbx_common_ = nullptr;
@@ -61,7 +59,6 @@ private:
     QPushButton *cb_mgtgroup_ = nullptr, *cb_catgroup_ = nullptr;
     QLabel *st_totrep_ = nullptr, *st_date_ = nullptr;
     QStackedWidget* place_ = nullptr;  // dw_blk and mle_desc in one place
-    bool syncing_ = false;
 };
 
 // Registers the dialog under its name (called by the folder's registerWindows).

@@ -13,6 +13,8 @@ const std::vector<Command>& commands() {
         {"report", "Save a report layout's rows (PDF, spreadsheet, CSV ...)", defineReport},
         {"anarep", "Show an analytical report as the options dialog chooses it, through its dispatcher, and save it",
          defineAnarep},
+        {"predesigned", "Show a pre-designed report as its options dialog chooses it, through the viewer, and save it",
+         definePredesigned},
     };
     return list;
 }

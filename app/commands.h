@@ -12,6 +12,7 @@ Run defineCall(CLI::App& cmd);
 Run defineSetup(CLI::App& cmd);
 Run defineReport(CLI::App& cmd);
 Run defineAnarep(CLI::App& cmd);
+Run definePredesigned(CLI::App& cmd);
 Run defineLayouts(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
 

@@ -5,7 +5,7 @@ namespace tavo::catalogue {
 const std::vector<std::string>& setupFunctions() {
     static const std::vector<std::string> names = {"f_create_report_2k6", "f_insert_anarepinfo_enr",
                                                    "f_insert_anarepinfo_sch", "f_insert_anarepinfo_tch",
-                                                   "f_insert_anarepinfo_mst"};
+                                                   "f_insert_anarepinfo_mst", "f_create_predesigned_tables"};
     return names;
 }
 

@@ -1,9 +1,8 @@
-// The host's builders that the compilation calls by name. Their inside belongs to the host
-// application and is not described anywhere, so each is a stand-in that does the least its caller
-// relies on: the thirteen pre-designed school report builders and the three village builders take
-// the academic year and do nothing (their callers read no result and look at no table of theirs).
-// The README lists them under what the system does not do. The district report-card builders
-// are the report cards' own (reportcards/district.cpp).
+// The host's builders that the compilation calls by name: the thirteen pre-designed school report
+// builders and the three village builders, with the academic year. The pre-designed reports'
+// library holds the real ones (predesigned/builders.cpp, registered first); a registry without it
+// gets stand-ins that do nothing. The district report-card builders are the report cards' own
+// (reportcards/district.cpp).
 #include "host/builders.h"
 
 #include "platform/runtime/context.h"

@@ -10,6 +10,7 @@ namespace shell { void registerWindows(); }
 namespace catalogue { void registerWindows(); }
 namespace compile { void registerWindows(); }
 namespace analytical { void registerWindows(); }
+namespace predesigned { void registerWindows(); }
 }  // namespace tavo
 
 namespace tavo::host {
@@ -19,6 +20,7 @@ void registerWindows() {
     catalogue::registerWindows();
     compile::registerWindows();
     analytical::registerWindows();
+    predesigned::registerWindows();
     registerMenus();
 }
 

@@ -53,7 +53,23 @@ struct ReportSelection {
     std::optional<std::string> gdwselstatmt;        // SELECT text of the current raw-data grid
 };
 
-struct Globals : ReportSelection {
+// The pre-designed reports' part of the selection state, beside the shared values above (isyear,
+// iilevel, isdistcd, isblk, iscls, issch, iimgt, iicat, iirur), which their options dialog writes
+// in its own terms: iilevel 1 state, 2 district, 3 block; iimgt 7, iicat 4, iirur 3 mean all.
+// A null integer fails every test on it, equality and inequality alike.
+struct PredesignedSelection {
+    std::optional<std::string> gphase = std::string();    // phase group; empty: every group
+    std::optional<std::int32_t> iitchcat = 0;             // teacher category 1-9, 9 all
+    std::optional<std::int32_t> flagstat = 0, flagdist = 0, flagblk = 0;  // the level chosen
+    std::optional<std::int32_t> repcode = 0;              // report code at the last level click
+    std::optional<std::string> distname = std::string();  // district name of isdistcd
+    std::optional<std::string> blkname = std::string();   // block name of isblk
+    std::optional<std::string> gdist = std::string();     // emptied at state level
+    std::optional<std::int32_t> flagsingle = 0, flagvil = 0;  // the report family shown
+    std::optional<std::int32_t> flagphase = 0, flagmgt = 0, flagcat = 0, flagrur = 0;
+};
+
+struct Globals : ReportSelection, PredesignedSelection {
     // ---- start-up and login ----
     std::string modname = "TAVO";           // module name, first part of message titles
     std::string sdatemodified;              // build date text

@@ -1,0 +1,133 @@
+// tavo predesigned: a pre-designed report chosen as its options dialog chooses it. The options set
+// the selection state as the dialog's level radios, place lists and selectors leave it for Show;
+// the compile check refuses a year whose records changed since the last compilation, as Show
+// does; the viewer's core then opens with the report code and runs its dispatcher, and what dw_1
+// holds is saved or rendered.
+#include <iostream>
+#include <memory>
+
+#include "app/cli_session.h"
+#include "app/commands.h"
+#include "app/save_store.h"
+#include "platform/db/schema.h"
+#include "predesigned/dispatch.h"
+#include "predesigned/launch.h"
+#include "predesigned/viewer.h"
+
+namespace tavo::app {
+
+namespace {
+
+struct PredesignedOptions {
+    std::string conn, file, format, district, block, year, phase;
+    double code = 0;
+    long long level = 1, mgt = 7, cat = 4, area = 3, tchcat = 9;
+    bool yes = false, no = false, cancel = false;
+};
+
+int predesignedRun(const PredesignedOptions& o);
+
+}  // namespace
+
+Run definePredesigned(CLI::App& cmd) {
+    auto o = std::make_shared<PredesignedOptions>();
+    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
+    cmd.add_option("--code", o->code, "Report code (the report list's Rep_Code)")
+        ->required()
+        ->check(CLI::Range(0.0, 32767.0))
+        ->type_name("N");
+    cmd.add_option("--level", o->level, "Level (iilevel): 1 state (default), 2 district, 3 block")
+        ->check(wholeNumber(1, 3))
+        ->type_name("N");
+    cmd.add_option("--district", o->district,
+                   "District code (isdistcd), four characters; default the first district of the list")
+        ->check(districtForm())
+        ->type_name("D");
+    cmd.add_option("--block", o->block, "Block code (isblk), six characters; default the district's first block")
+        ->type_name("B");
+    cmd.add_option("--year", o->year, "Academic year (isyear), such as 2012-13")->check(yearForm())->type_name("Y");
+    cmd.add_option("--phase", o->phase, "Phase group (gphase): the text after \"Group - \"; default all")
+        ->type_name("P");
+    cmd.add_option("--mgt", o->mgt, "Management (iimgt): 1 to 6, 7 all (default)")
+        ->check(wholeNumber(1, 7))
+        ->type_name("N");
+    cmd.add_option("--cat", o->cat, "School stage (iicat): 1 primary, 2 upper primary, 3 elementary, 4 all (default)")
+        ->check(wholeNumber(1, 4))
+        ->type_name("N");
+    cmd.add_option("--area", o->area, "Area (iirur): 1 rural, 2 urban, 3 all (default)")
+        ->check(wholeNumber(1, 3))
+        ->type_name("N");
+    cmd.add_option("--tch-cat", o->tchcat, "Teacher category (iitchcat): 1 to 8, 9 all (default)")
+        ->check(wholeNumber(1, 9))
+        ->type_name("N");
+    auto* yes = cmd.add_flag("--yes", o->yes, "Answer Yes to the report's questions");
+    auto* no = cmd.add_flag("--no", o->no, "Answer No to the report's questions");
+    auto* cancel = cmd.add_flag("--cancel", o->cancel, "Answer Cancel (a question without Cancel takes its default)");
+    yes->excludes(no)->excludes(cancel);
+    no->excludes(cancel);
+    cmd.add_option("--save", o->file, "The file: .pdf renders the report's pages, other names save its rows")
+        ->required()
+        ->type_name("FILE");
+    cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
+        ->type_name("NAME");
+    return [o] { return predesignedRun(*o); };
+}
+
+namespace {
+
+int predesignedRun(const PredesignedOptions& o) {
+    const auto target = saveTarget("predesigned", o.file, o.format);
+    if (!target) return kExitUsage;
+    const predesigned::Family family = predesigned::familyOf(o.code);
+    if (family != predesigned::Family::TimeSeries && o.year.empty() && o.code < 100)
+        return usageError("predesigned", "this report takes a year: give --year");
+
+    CliSession s(false);
+    if (!s.open(o.conn)) return kExitFailure;
+    if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
+    if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
+    using Answer = rt::ConsoleServices::Answer;
+    s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
+
+    predesigned::DialogChoices c;
+    c.code = o.code;
+    c.level = static_cast<int>(o.level);
+    if (!o.district.empty()) c.district = o.district;
+    if (!o.block.empty()) c.block = o.block;
+    if (!o.year.empty()) c.year = o.year;
+    if (!o.phase.empty()) c.phase = o.phase;
+    c.mgt = static_cast<int>(o.mgt);
+    c.cat = static_cast<int>(o.cat);
+    c.area = static_cast<int>(o.area);
+    c.tchcat = static_cast<int>(o.tchcat);
+    if (const std::string problem = predesigned::launchSelection(s.ctx, c); !problem.empty()) {
+        std::cerr << "tavo predesigned: " << problem << "\n";
+        return kExitFailure;
+    }
+    // Show refuses a year whose records changed since the last compilation.
+    if (!o.year.empty()) {
+        const auto changed = predesigned::changedRecords(s.tran, o.year, family == predesigned::Family::Village);
+        s.tran.commitOrRollback();
+        if (!changed) {
+            std::cerr << "tavo predesigned: Unable to capture check bit information.\n";
+            return kExitFailure;
+        }
+        if (*changed > 0) {
+            std::cerr << "tavo predesigned: " << predesigned::modifiedRefusal(o.year) << "\n";
+            return kExitFailure;
+        }
+    }
+
+    analytical::StoreSurface dw(s.ctx);
+    predesigned::ViewerHost host;
+    predesigned::Viewer w(s.ctx, dw, host);
+    w.open(o.code);
+    const bool ran = w.runPosted();
+    s.tran.commitOrRollback();
+    if (!ran || host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
+    return saveStore(dw.store(), *target, dw.store().zoom());
+}
+
+}  // namespace
+
+}  // namespace tavo::app

@@ -1,0 +1,93 @@
+#pragma once
+// The pre-designed reports' decision tables: a report code, the level the options dialog chose and
+// the education cycle of the state give one layout, its positional arguments and the headings the
+// viewer writes after the retrieval. The tables are data (dispatch.cpp) and the only source of the
+// viewer's layout names and their arguments: the layouts' generator reads them through leaves().
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/layout/store.h"
+#include "platform/runtime/globals.h"
+
+namespace tavo::predesigned {
+
+// The report families, by the code compared as a number (1.5 is a single-year code that no row
+// takes, 79.5 belongs to no family, 80.5 to the family above 80).
+enum class Family { None, SingleYear, TimeSeries, Village };
+Family familyOf(std::optional<double> code);
+
+// A row's test of the level: flagstat = 1, flagdist = 1, or none (the row taken otherwise).
+enum class Level { Any, Stat, Dist };
+// A row's test of the cycle's last primary class: = 4 (the layouts ending in 7), = 5, or none.
+enum class Cycle { Any, Is4, Is5 };
+
+// A retrieval argument. Ranges are integers, literals long integers, the rest strings.
+enum class Arg {
+    Cat1, Cat2, Mgt1, Mgt2, Rur1, Rur2, Rur3, Tch1, Tch2,  // the prologue's ranges
+    Year, Phase, Dist, Blk, StatCd,                         // isyear, gphase, isdistcd, isblk, the cycle's state
+    AllDist,                                                // the empty district code: every district
+    PrLimit,                                                // the cycle's last primary class
+    L1, L2, L4, L6, L49, L50, L80, L81, L100                // literal numbers
+};
+std::string argName(Arg a);
+
+// A heading written into a text object of the layout after the retrieval: a label followed at
+// once by the district or block name (or nothing), and a width (1000 shows it, 0 hides it).
+struct Heading {
+    enum class Name { None, District, Block };
+    const char* object;
+    const char* label;
+    Name name;
+    int width;
+    bool widthFirst = false;  // the width is set before the text
+};
+
+struct Row {
+    double code;
+    Cycle cycle;
+    Level level;
+    const char* layout;
+    std::vector<Arg> args;
+    std::vector<Heading> headings;
+    bool status = false;  // a status report: the tail leaves the state heading alone
+};
+
+// Every row, family by family, each code's rows in the order they are tested.
+const std::vector<Row>& rows();
+
+// The selection a row is chosen by; a null value fails every test on it.
+struct Choice {
+    std::optional<std::int32_t> flagstat, flagdist, prlimit;
+};
+// The first row of the code whose tests hold; nullptr when the code has none.
+const Row* findRow(std::optional<double> code, const Choice& c);
+
+// The ranges the prologue derives from the selectors.
+struct Ranges {
+    std::optional<std::int32_t> tcat1 = 0, tcat2 = 0, tmgt1 = 0, tmgt2 = 0, trur1 = 0, trur2 = 0, trur3 = 0,
+                                ttchcat1 = 0, ttchcat2 = 0;
+};
+Ranges deriveRanges(const rt::Globals& g);
+
+// What the prologue read of the education cycle.
+struct CycleRow {
+    std::optional<std::int32_t> prlimit = 0;
+    std::string statname, statcd;
+};
+
+// The row's arguments, in order.
+layout::ArgValues arguments(const Row& row, const rt::Globals& g, const Ranges& r, const CycleRow& cycle);
+// The text a heading writes.
+std::string headingText(const Heading& h, const rt::Globals& g);
+
+// One line per row for the layouts' generator: code, cycle, level, layout, arguments (name:type),
+// headings (object=label+name@width), status.
+struct Leaf {
+    std::string code, cycle, level, layout, args, headings;
+};
+std::vector<Leaf> leaves();
+std::string leavesText();  // tab-separated, with a header line
+
+}  // namespace tavo::predesigned

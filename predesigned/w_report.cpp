@@ -1,0 +1,99 @@
+#include "predesigned/w_report.h"
+
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "analytical/w_report_surface.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/screenshot.h"
+#include "predesigned/catalogue.h"
+#include "predesigned/launch.h"
+#include "predesigned/w_report_opt_preview_karvo.h"
+
+namespace tavo::predesigned {
+
+class w_report::Host : public analytical::ControlHost<ViewerHost> {
+public:
+    explicit Host(w_report& w)
+        : analytical::ControlHost<ViewerHost>(w, *w.dw_1, *w.status, [&w] { w.core_->runPosted(); }), r_(w) {}
+    void disablePrintAll() override {
+        ViewerHost::disablePrintAll();
+        if (QAction* a = ui::menuItem(&r_, "m_printall")) a->setEnabled(false);
+    }
+    void openOptions() override {
+        ViewerHost::openOptions();
+        ui::openWindow(r_.ctx(), "w_report_opt_preview_karvo", {});
+    }
+
+private:
+    w_report& r_;
+};
+
+w_report::w_report(rt::Context& ctx) : ui::Window(ctx, "w_report", ui::Kind::Main) {
+    setWindowTitle(QStringLiteral("View reports"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 0, 4, 0);
+    box->setSpacing(4);
+    menu = new QMenuBar(this);
+    menu->setNativeMenuBar(false);
+    box->setMenuBar(menu);
+    ui::buildMenu("m_result", menu, *this);
+    dw_1 = make<ui::ReportControl>("dw_1", ctx);
+    box->addWidget(dw_1, 1);
+    status = make<QStatusBar>("status");
+    box->addWidget(status);
+    surface_ = std::make_unique<analytical::ControlSurface>(*dw_1);
+    host_ = std::make_unique<Host>(*this);
+    core_ = std::make_unique<Viewer>(ctx, *surface_, *host_);
+    resize(1000, 700);
+}
+
+w_report::~w_report() = default;
+
+void w_report::onOpen() {
+    ui::f_center_screen(this);
+    core_->open(message().number);
+}
+
+void w_report::forward(const char* event) { (void)core_->trigger(event); }  // failures are reported
+
+void w_report::ue_view_report() { forward("ue_view_report"); }
+void w_report::ue_show_report() { forward("ue_show_report"); }
+void w_report::ue_postopen() { forward("ue_postopen"); }
+void w_report::ue_sort() { forward("ue_sort"); }
+void w_report::ue_filter() { forward("ue_filter"); }
+void w_report::ue_saveas() { forward("ue_saveas"); }
+void w_report::ue_print() { forward("ue_print"); }
+void w_report::ue_preview() { forward("ue_preview"); }
+void w_report::ue_savereport() { forward("ue_savereport"); }
+void w_report::ue_printall() { forward("ue_printall"); }
+void w_report::ue_showsql() { forward("ue_showsql"); }
+void w_report::ue_save2xl() { forward("ue_save2xl"); }
+
+ui::Window* openReport(rt::Context& ctx, std::optional<double> code) {
+    return analytical::reopenReportWindow(ctx, "w_report", code);
+}
+
+// The screenshot of the viewer shows the report of the code at the widest level its mask offers,
+// for the newest year, with every option "All", as the options dialog chooses it by default.
+static void screenshotSelection(rt::Context& ctx, const ui::Message& m) {
+    std::optional<std::string> year;
+    if (ctx.tran_orcl.selectInto("SELECT MAX(Ac_Year) FROM KARVO_KeyVar", {}, {&year}) != 0 || !year)
+        throw rt::RuntimeFailure("the database holds no census year to show a report of");
+    DialogChoices c;
+    c.code = m.number.value_or(1);
+    const Report* r = report(static_cast<int>(c.code));
+    const int levels = r ? r->mask / 10000 : 1;
+    c.level = levels == 1 || levels == 4 || levels == 6 ? 1 : levels == 3 ? 3 : 2;
+    c.year = *year;
+    if (const std::string problem = launchSelection(ctx, c); !problem.empty()) throw rt::RuntimeFailure(problem);
+}
+
+void registerWindows() {
+    ui::registerWindow("w_report", [](rt::Context& c) { return new w_report(c); });
+    ui::registerScreenshotSetup("w_report", screenshotSelection);
+    registerOptionsWindow();
+}
+
+}  // namespace tavo::predesigned

@@ -1,0 +1,220 @@
+// The pre-designed builders and layouts on a small demo census (on every backend): each builder's
+// table counted again from the census, a rerun that replaces rather than adds, a failing builder
+// that leaves its table as it was; then every report of the catalogue, at every level its mask
+// offers, through the viewer's dispatcher as `tavo predesigned` runs it: rows, no message, and
+// the figures of a few of them against the census.
+#include <gtest/gtest.h>
+
+#include "catalogue/setup.h"
+#include "census/demo.h"
+#include "host/libraries.h"
+#include "predesigned/builders.h"
+#include "predesigned/catalogue.h"
+#include "predesigned/launch.h"
+#include "predesigned/layouts.h"
+#include "predesigned/viewer.h"
+#include "tests/support/session.h"
+
+using namespace tavo;
+using namespace tavo::predesigned;
+
+namespace {
+
+const char* const kYear = "2012-13";
+const char* const kEarlier = "2011-12";
+const char* const kOpen = "Ac_Year = ? AND COALESCE(SchStatus, 1) = 0";
+
+class Predesigned : public test::SessionTest {
+protected:
+    void SetUp() override {
+        census::DemoOptions o;
+        o.schools = 40;
+        ASSERT_EQ(census::generateDemo(tran, o), 0) << tran.SQLErrText;
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+        ASSERT_TRUE(ui.unexpected.empty());
+        for (const char* y : {kEarlier, kYear})
+            for (const BuilderDef& b : builders()) ASSERT_EQ(ctx.call(b.name, {y}).toInt(), 0) << b.name << " " << y;
+        ASSERT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+        // the compilation's record of both runs and years, as the compilation leaves it
+        for (const char* y : {kEarlier, kYear})
+            exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES (1, ?, "
+                 "'2026-12-16 09:00:00', 0), (2, ?, '2026-12-16 09:00:00', 0)",
+                 {y, y});
+        ASSERT_EQ(tran.commit(), 0);
+    }
+    std::int64_t sum(const std::string& table, const std::string& expr, const char* year = kYear) {
+        return count("SELECT SUM(" + expr + ") FROM " + table + " WHERE Ac_Year = ?", {year});
+    }
+    std::string schoolsOfYear(const std::string& column = "SchCd") {
+        return "SELECT " + column + " FROM KARVO_KeyVar WHERE Ac_Year = '" + kYear + "' AND COALESCE(SchStatus, 1) = 0";
+    }
+};
+
+TEST_P(Predesigned, BuildersCountWhatTheCensusHolds) {
+    const std::int64_t schools = count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen, {kYear});
+    ASSERT_GT(schools, 10);
+    std::string enrolment;
+    for (int c = 1; c <= 8; ++c)
+        for (const char* s : {"B", "G"})
+            enrolment += std::string(enrolment.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + "_Tot" + s + ", 0)";
+    const std::int64_t pupils = count("SELECT SUM(" + enrolment + ") FROM KARVO_TotEnrolment WHERE Ac_Year = ? AND SchCd IN (" +
+                                          schoolsOfYear() + ")",
+                                      {kYear});
+    const std::int64_t teachers =
+        count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ? AND SchCd IN (" + schoolsOfYear() + ")", {kYear});
+    ASSERT_GT(pupils, 0);
+    struct Case {
+        const char* table;
+        std::string expr;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"KARVO_P_Aggr", "Schools", schools},
+        {"KARVO_P_Aggr", "Tch", teachers},
+        {"KARVO_P_Aggr", "EnrB + EnrG", pupils},
+        {"KARVO_P_School", "1", schools},
+        {"KARVO_P_School", "Teachers", teachers},
+        {"KARVO_P_SchCat", "Schools", schools},
+        {"KARVO_P_SchTch", "T0 + T1 + T2 + T3 + T4 + T5", schools},
+        {"KARVO_P_SchCls", "R0 + R1 + R2 + R3 + R4 + R5", schools},
+        {"KARVO_P_SchCls", "Bld1 + Bld2 + Bld3 + Bld4 + Bld5 + Bld9", schools},
+        {"KARVO_P_SchEnr", "E1 + E2 + E3 + E4 + E5 + E6", schools},
+        {"KARVO_P_SchWrk", "W1 + W2 + W3 + W4 + W9", schools},
+        {"KARVO_P_SchInsp", "Inspected + NotInsp", schools},
+        {"KARVO_P_SelInd", "Schools", schools},
+        {"KARVO_P_Bed",
+         "C1B + C2B + C3B + C4B + C5B + C6B + C7B + C8B + C1G + C2G + C3G + C4G + C5G + C6G + C7G + C8G", pupils},
+        {"KARVO_P_TchQual", "N6M + N6F",
+         count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ? AND Sex IN (1, 2) AND SchCd IN (" + schoolsOfYear() + ")",
+               {kYear})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sum(c.table, c.expr), c.expected) << c.table << ": " << c.expr;
+    // new admissions, item by item
+    std::string news;
+    for (int c = 1; c <= 8; ++c)
+        for (const char* s : {"B", "G"})
+            news += std::string(news.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + "_CurNew" + s + ", 0)";
+    EXPECT_EQ(count("SELECT SUM(C1B + C2B + C3B + C4B + C5B + C6B + C7B + C8B + C1G + C2G + C3G + C4G + C5G + C6G + C7G + "
+                    "C8G) FROM KARVO_P_Enr WHERE Ac_Year = ? AND Item = 'NEW'",
+                    {kYear}),
+              count("SELECT SUM(" + news + ") FROM KARVO_NewAdd WHERE Ac_Year = ? AND SchCd IN (" + schoolsOfYear() + ")", {kYear}));
+    // villages: every village of the year's population, each school of the year in its village
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Village WHERE Ac_Year = ?", {kYear}),
+              count("SELECT COUNT(*) FROM KARVO_Village v JOIN KARVO_Population_All p ON p.BVHCode = v.VilCd AND "
+                    "p.CodeId = 2 AND p.Ac_Year = ?",
+                    {kYear}));
+    EXPECT_EQ(sum("KARVO_P_Village", "Schools"),
+              count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen +
+                        " AND VilCd IN (SELECT BVHCode FROM KARVO_Population_All WHERE CodeId = 2 AND Ac_Year = ?)",
+                    {kYear, kYear}));
+    EXPECT_EQ(sum("KARVO_P_VilPop", "TOT610B + TOT610G"), sum("KARVO_P_Village", "Pop610B + Pop610G"));
+}
+
+TEST_P(Predesigned, ARerunReplacesTheYearAndAFailureKeepsItsRows) {
+    const std::int64_t before = count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kYear});
+    const std::int64_t other = count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kEarlier});
+    ASSERT_EQ(ctx.call("f_ts_bed", {kYear}).toInt(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kYear}), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kEarlier}), other);
+    exec("DROP TABLE KARVO_TotEnrolment");
+    ASSERT_EQ(tran.commit(), 0);
+    ui.answerAll(1);
+    EXPECT_EQ(ctx.call("f_ts_bed", {kYear}).toInt(), -1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "f_ts_bed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kYear}), before);
+}
+
+// Every report of the catalogue at every level its mask offers: rows, and no message.
+TEST_P(Predesigned, EveryReportShowsAtEveryLevelItsMaskOffers) {
+    std::string district, block;
+    ASSERT_EQ(tran.selectInto("SELECT MIN(SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {kYear}, {&block}), 0);
+    district = block.substr(0, 4);
+    int shown = 0;
+    for (const Report& rep : reports()) {
+        const int levels = rep.mask / 10000;
+        for (int level = 1; level <= 3; ++level) {
+            const bool offered = (level == 1 && (levels == 1 || levels == 4 || levels == 6)) ||
+                                 (level == 2 && (levels == 2 || levels == 4 || levels == 5 || levels == 6)) ||
+                                 (level == 3 && (levels == 3 || levels == 5 || levels == 6));
+            if (!offered) continue;
+            SCOPED_TRACE("code " + std::to_string(rep.code) + " level " + std::to_string(level));
+            DialogChoices c;
+            c.code = rep.code;
+            c.level = level;
+            c.district = district;
+            c.block = block;
+            c.year = kYear;
+            ASSERT_EQ(launchSelection(ctx, c), "");
+            ui.boxes.clear();
+            analytical::StoreSurface dw(ctx);
+            ViewerHost host;
+            Viewer w(ctx, dw, host);
+            w.open(rep.code);
+            EXPECT_TRUE(w.runPosted());
+            for (const auto& b : ui.boxes) ADD_FAILURE() << b.title << ": " << b.text;
+            EXPECT_GT(w.rows, 0) << (w.chosen ? w.chosen->layout : "no layout");
+            EXPECT_FALSE(host.closed);
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 80);
+}
+
+// A few figures of the reports against the census, and the time series over the compiled years.
+TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
+    auto show = [&](double code, int level) {
+        DialogChoices c;
+        c.code = code;
+        c.level = level;
+        c.year = kYear;
+        EXPECT_EQ(launchSelection(ctx, c), "");
+        auto dw = std::make_unique<analytical::StoreSurface>(ctx);
+        ViewerHost host;
+        Viewer w(ctx, *dw, host);
+        w.open(code);
+        EXPECT_TRUE(w.runPosted());
+        return dw;
+    };
+    auto column = [](const layout::DataStore& s, const std::string& col) {
+        std::int64_t total = 0;
+        for (long long r = 1; r <= s.rowCount(); ++r) total += s.getItem(r, col).toInt();
+        return total;
+    };
+    const std::int64_t schools = count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen, {kYear});
+    // schools district-wise, and by management at the state level
+    auto agg = show(1, 2);
+    EXPECT_EQ(agg->store().dataObject(), "dw_d_st_agg");
+    EXPECT_EQ(column(agg->store(), "c1"), schools);
+    auto mgt = show(12, 1);
+    EXPECT_EQ(mgt->store().dataObject(), "dw_s_sch_mgt");
+    std::int64_t byMgt = 0;
+    for (int k = 1; k <= 7; ++k) byMgt += column(mgt->store(), "c" + std::to_string(k));
+    EXPECT_EQ(byMgt, schools);
+    EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen + " AND SchMgt = 1", {kYear}),
+              column(mgt->store(), "c1"));
+    // the time series: one row a compiled year
+    auto ts = show(50, 1);
+    ASSERT_EQ(ts->store().rowCount(), 2);
+    EXPECT_EQ(ts->store().getItem(1, "place_cd").toString(), kEarlier);
+    EXPECT_EQ(ts->store().getItem(2, "c1").toInt(), schools);
+}
+
+TEST(PredesignedLayouts, EveryTableLayoutIsGeneratedOrHeldByAFile) {
+    rt::Registry reg;
+    host::loadLibraries(reg, host::defaultLayoutRoot());
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(r.layout);
+        layout::DataStore s(&reg);
+        EXPECT_TRUE(s.setDataObject(r.layout)) << s.lastError();
+        ASSERT_NE(s.layout(), nullptr);
+        EXPECT_EQ(s.layout()->arguments.size(), r.args.size());
+    }
+    EXPECT_EQ(layoutNames().size(), 101u);  // the 102 viewer layouts less the status list, a file
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Predesigned, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

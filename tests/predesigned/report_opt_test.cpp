@@ -1,0 +1,269 @@
+// The pre-designed options dialog without a display, on a census of two districts of two blocks
+// with phase groups 0, 1 and 2 (on every backend): the argument mask, the start-up and its
+// defaults, the family tabs, the level radios and place lists, the selectors, the compile check
+// and Show.
+#include <gtest/gtest.h>
+
+#include "catalogue/setup.h"
+#include "census/tables.h"
+#include "host/libraries.h"
+#include "predesigned/report_opt_karvo.h"
+#include "tests/support/session.h"
+
+using namespace tavo;
+using namespace tavo::predesigned;
+
+namespace {
+
+TEST(PredesignedMask, DecodesLevelsAndOptions) {
+    using D = MaskEffect::Default;
+    struct Case {
+        std::optional<std::int64_t> mask;
+        bool s, d, b;
+        D level;
+        bool year, mgt, cat, area;
+    };
+    const Case cases[] = {
+        {61111, true, true, true, D::State, true, true, true, true},
+        {21000, false, true, false, D::District, true, false, false, false},
+        {51101, false, true, true, D::District, true, true, false, true},
+        {91111, false, false, false, D::None, true, true, true, true},
+        {1101, true, false, false, D::State, true, false, true, true},  // the area is the last digit
+        {30000, false, false, true, D::Block, false, false, false, false},
+        {std::nullopt, false, false, false, D::None, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask.value_or(-1));
+        const MaskEffect m = decodeMask(c.mask);
+        EXPECT_EQ(std::tuple(m.state, m.district, m.block, m.level), std::tuple(c.s, c.d, c.b, c.level));
+        EXPECT_EQ(std::tuple(m.year, m.management, m.stage, m.area), std::tuple(c.year, c.mgt, c.cat, c.area));
+    }
+}
+
+TEST(PredesignedMask, EntriesGiveTheirValues) {
+    EXPECT_EQ(firstDigit("7 - All"), 7);
+    EXPECT_EQ(firstDigit("All"), 0);
+    EXPECT_EQ(phaseOf("Group - 2"), "2");
+    EXPECT_EQ(phaseOf("Group - 12"), "12");  // the whole group, not its last character
+    EXPECT_EQ(phaseOf("All"), "");
+}
+
+class Options : public test::SessionTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+        ASSERT_TRUE(ui.unexpected.empty());
+        exec("INSERT INTO KARVO_District (DistCd, DistName) VALUES ('2302', 'Brook'), ('2301', 'Amberly')");
+        exec("INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('230102', 'Fenwick', '2301'), "
+             "('230101', 'Ashby', '2301'), ('230201', 'Carrow', '2302'), ('230202', 'Dunmore', '2302')");
+        int n = 0;
+        for (const char* y : {"2012-13", "2011-12"})
+            for (const auto& [blk, phase] : {std::pair{"230101", 0}, std::pair{"230102", 1}, std::pair{"230201", 2}})
+                exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, BlkCd, DistCd, Phase, Checkbit) VALUES "
+                     "(?, ?, 'School', ?, ?, ?, 1)",
+                     {std::string(blk) + "0010" + std::to_string(++n % 10), y, blk, std::string(blk).substr(0, 4), phase});
+        ASSERT_EQ(tran.commit(), 0);
+    }
+    std::unique_ptr<ReportOptKarvo> openDialog() {
+        auto d = std::make_unique<ReportOptKarvo>(ctx, host);
+        d->open();
+        d->runPosted();
+        return d;
+    }
+    static void pickReport(ReportOptKarvo& d, int code) {
+        const layout::DataStore& s = d.dw_report.store;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            if (s.getItem(r, "rep_code").toInt() == code) return d.userMovedReport(r);
+        FAIL() << "no report " << code;
+    }
+    static void pick(ReportOptKarvo& d, OptList& l, const std::string& item) {
+        ASSERT_GT(l.selectItem(item), 0) << l.name << ": " << item;
+        d.selectionChanged(l.name);
+    }
+    OptKarvoHost host;
+};
+
+TEST_P(Options, StartUpFillsTheListsAndDefaultsTheSelectorsToAll) {
+    g.iimgt = 3;  // chosen at an earlier opening: kept
+    g.iicat = 0;  // none of the entries: "All"
+    g.gphase = "2";
+    auto d = openDialog();
+    EXPECT_EQ(d->ddlb_year.items(), (std::vector<std::string>{"2011-12", "2012-13"}));
+    EXPECT_EQ(d->ddlb_phase.items(), (std::vector<std::string>{"Group - 1", "Group - 2", "All"}));
+    EXPECT_EQ(d->ddlb_mgt.text(), "3 - Local Body");
+    EXPECT_EQ(d->ddlb_cat.text(), "4 - All");
+    EXPECT_EQ(d->ddlb_rururb.text(), "3 - All");
+    EXPECT_EQ(d->ddlb_phase.text(), "All");
+    EXPECT_EQ(std::tuple(g.iimgt, g.iicat, g.iirur, g.iitchcat, g.gphase),
+              std::tuple(std::optional(3), std::optional(4), std::optional(3), std::optional(9),
+                         std::optional(std::string())));
+    // the single-year list, its first report (mask 51000) at its widest level
+    EXPECT_EQ(d->dw_report.store.getItem(1, "rep_code").toInt(), 1);
+    EXPECT_EQ(d->dw_report.store.getItem(d->dw_report.store.rowCount(), "rep_code").toInt(), 46);
+    EXPECT_TRUE(d->dw_report.store.isSelected(1));
+    EXPECT_EQ(std::tuple(g.iilevel, g.flagstat, g.flagdist, g.flagblk, g.repcode),
+              std::tuple(std::optional(2), std::optional(0), std::optional(1), std::optional(0), std::optional(1)));
+    EXPECT_EQ(std::tuple(d->rb_stat2.enabled, d->rb_dist2.enabled, d->rb_blk2.enabled), std::tuple(false, true, true));
+    EXPECT_EQ(std::tuple(g.flagsingle, g.flagvil, g.flagphase), std::tuple(std::optional(1), std::optional(0), std::optional(0)));
+    EXPECT_EQ(d->focus, "ddlb_year");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_P(Options, TheTeacherListShowsItsCategoryRowAlone) {
+    auto d = openDialog();
+    pickReport(*d, 45);
+    EXPECT_TRUE(d->tchcatVisible && d->ddlb_tchcat.enabled);
+    EXPECT_EQ(d->gb_arguments_height, 729);
+    EXPECT_EQ(d->mle_desc.text.rfind("List of teachers", 0), 0u);
+    pickReport(*d, 12);
+    EXPECT_FALSE(d->tchcatVisible || d->ddlb_tchcat.visible);
+    EXPECT_EQ(d->gb_arguments_height, 617);
+    EXPECT_EQ(g.iitchcat, 9);  // the category chosen stays
+}
+
+// A level click by report code: what the place lists hold and the selection takes.
+TEST_P(Options, LevelsFillThePlaceListsTheirReportsUse) {
+    struct Case {
+        int code;
+        char level;  // s, d, b
+        const char *dist, *distname, *blk, *blkname;
+        int distItems, blkItems;
+        bool distOn, blkOn, phaseOn;
+    };
+    const Case cases[] = {
+        {24, 'd', "2301", "Amberly", "00", "", 2, 2, true, false, false},
+        {11, 'b', "2301", "Amberly", "230101", "Ashby", 2, 2, true, true, false},
+        {12, 's', "", "", "00", "", 0, 0, false, false, true},
+        {38, 'b', "2301", "Amberly", "230101", "Ashby", 2, 2, true, false, false},
+        {4, 'b', "2301", "Amberly", "230101", "Ashby", 2, 2, true, false, false},
+        {1, 'd', "", "", "00", "", 0, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + c.level);
+        g.isdistcd = "";
+        g.distname = "";
+        g.blkname = "";
+        auto d = openDialog();
+        pickReport(*d, c.code);
+        if (c.level == 's') d->rb_stat2_clicked();
+        if (c.level == 'd') d->rb_dist2_clicked();
+        if (c.level == 'b') d->rb_blk2_clicked();
+        EXPECT_EQ(std::tuple(g.isdistcd, g.distname, g.isblk, g.blkname),
+                  std::tuple(std::optional<std::string>(c.dist), std::optional<std::string>(c.distname),
+                             std::optional<std::string>(c.blk), std::optional<std::string>(c.blkname)));
+        EXPECT_EQ(std::tuple(d->ddlb_dist.count(), d->ddlb_blk.count()), std::tuple(c.distItems, c.blkItems));
+        EXPECT_EQ(std::tuple(d->ddlb_dist.enabled, d->ddlb_blk.enabled, d->ddlb_phase.enabled),
+                  std::tuple(c.distOn, c.blkOn, c.phaseOn));
+        EXPECT_EQ(g.flagstat.value_or(-1) + g.flagdist.value_or(-1) + g.flagblk.value_or(-1), 1);
+    }
+}
+
+TEST_P(Options, ADistrictChosenAtBlockLevelRefillsItsBlocks) {
+    auto d = openDialog();
+    pickReport(*d, 11);
+    d->rb_blk2_clicked();
+    pick(*d, d->ddlb_dist, "2302 - Brook");
+    EXPECT_EQ(std::tuple(g.isdistcd, g.distname), std::tuple(std::optional<std::string>("2302"), std::optional<std::string>("Brook")));
+    EXPECT_EQ(d->ddlb_blk.items(), (std::vector<std::string>{"230201 - Carrow", "230202 - Dunmore"}));
+    EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>("230201"), std::optional<std::string>("Carrow")));
+    pick(*d, d->ddlb_blk, "230202 - Dunmore");
+    EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>("230202"), std::optional<std::string>("Dunmore")));
+}
+
+TEST_P(Options, FamilyTabsSetTheirFlagsBeforeTheFirstReportsLevelRuns) {
+    auto d = openDialog();
+    d->tab_1_clicked(2);
+    EXPECT_EQ(d->dw_report.store.getItem(1, "rep_code").toInt(), 50);
+    EXPECT_FALSE(d->ddlb_year.enabled);
+    EXPECT_EQ(g.iilevel, 1);  // time series: the state
+    d->tab_1_clicked(3);
+    EXPECT_EQ(std::tuple(g.flagvil, g.flagsingle), std::tuple(std::optional(1), std::optional(0)));
+    EXPECT_EQ(d->dw_report.store.getItem(1, "rep_code").toInt(), 81);
+    EXPECT_TRUE(d->ddlb_year.enabled);
+    // the village summary's state level, its lists disabled; the district level fills the districts
+    EXPECT_EQ(g.iilevel, 1);
+    d->rb_dist2_clicked();
+    EXPECT_TRUE(d->ddlb_dist.enabled);
+    EXPECT_EQ(g.isdistcd, "2301");
+    d->tab_1_clicked(1);
+    EXPECT_EQ(std::tuple(g.flagvil, g.flagsingle), std::tuple(std::optional(0), std::optional(1)));
+    EXPECT_FALSE(d->ddlb_dist.enabled);
+    EXPECT_EQ(d->ddlb_dist.count(), 2);  // entries kept
+}
+
+TEST_P(Options, SelectorsWriteTheirGlobals) {
+    auto d = openDialog();
+    pick(*d, d->ddlb_mgt, "7 - All");
+    pick(*d, d->ddlb_cat, "2 - Upper Primary");
+    pick(*d, d->ddlb_rururb, "1 - Rural");
+    pick(*d, d->ddlb_phase, "Group - 2");
+    EXPECT_EQ(std::tuple(g.iimgt, g.iicat, g.iirur, g.gphase),
+              std::tuple(std::optional(7), std::optional(2), std::optional(1), std::optional<std::string>("2")));
+    pick(*d, d->ddlb_phase, "All");
+    EXPECT_EQ(g.gphase, "");
+    const auto year = g.isyear;
+    d->ddlb_lang.selectItem(2);
+    d->selectionChanged("ddlb_lang");
+    EXPECT_EQ(g.isyear, year);
+}
+
+// A year whose records changed since the last compilation warns when chosen and is refused at
+// Show; compiled again, it shows.
+TEST_P(Options, TheCompileCheckWarnsAtTheYearAndRefusesShow) {
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = '2011-12' AND DistCd = '2302'");
+    ASSERT_EQ(tran.commit(), 0);
+    auto d = openDialog();
+    pickReport(*d, 12);
+    d->rb_stat2_clicked();
+    pick(*d, d->ddlb_year, "2011-12");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "R e p o r t s");
+    EXPECT_EQ(ui.boxes[0].text, "Data has been modified for the year 2011-12 after the last compilation.\r"
+                                "Data must be re-compiled before previewing the reports.");
+    d->cb_show_clicked();
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_NE(ui.boxes[1].text.find("previewing the reports !"), std::string::npos);
+    EXPECT_TRUE(host.opened.empty());
+    pick(*d, d->ddlb_year, "2012-13");
+    d->cb_show_clicked();
+    EXPECT_EQ(host.opened, std::vector<double>{12});
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 1");
+    ASSERT_EQ(tran.commit(), 0);
+    pick(*d, d->ddlb_year, "2011-12");
+    d->cb_show_clicked();
+    EXPECT_EQ(host.opened, (std::vector<double>{12, 12}));
+    EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+TEST_P(Options, ShowChecksLevelAndYear) {
+    auto d = openDialog();
+    g.iilevel = 0;
+    d->cb_show_clicked();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Report Level not selected.");
+    d->rb_dist2_clicked();
+    g.isyear = "  ";
+    d->cb_show_clicked();
+    EXPECT_EQ(ui.boxes.back().text, "Report Year not selected.");
+    EXPECT_EQ(d->focus, "ddlb_year");
+    // a time series needs no year; the school stage 0 stays 0 off the single-year page
+    d->tab_1_clicked(2);
+    g.iicat = 0;
+    d->cb_show_clicked();
+    EXPECT_EQ(host.opened, std::vector<double>{50});
+    EXPECT_EQ(g.iicat, 0);
+    d->tab_1_clicked(1);
+    pick(*d, d->ddlb_year, "2012-13");
+    g.iicat = 0;
+    d->cb_show_clicked();
+    EXPECT_FALSE(g.iicat.has_value());
+    EXPECT_EQ(host.opened.size(), 2u);
+    EXPECT_EQ(d->wf_checkbit("2012-13"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Options, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The pre-designed options dialog and viewer on a small demo census, driven offscreen through
+// their controls: the frame's menu opens the dialog with its controls, the user picks a report, a
+// level, a year and presses Show; the viewer opens beside the dialog, shows the report and
+// answers its menu while the dialog stays open. Pictures of both go to build/tests/.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include "host/menus.h"
+#include "host/startup.h"
+#include "platform/ui/controls.h"
+#include "predesigned/builders.h"
+#include "predesigned/w_report.h"
+#include "predesigned/w_report_opt_preview_karvo.h"
+#include "tests/support/demo_session.h"
+
+using namespace tavo;
+
+namespace {
+
+class PredesignedWindows : public test::DemoSessionTest<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(40).withWindows()));
+        for (const predesigned::BuilderDef& b : predesigned::builders())
+            ASSERT_EQ(ctx.call(b.name, {"2012-13"}).toInt(), 0) << b.name;
+        ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 1"), 0);  // as the compilation leaves it
+        ASSERT_EQ(tran.commit(), 0);
+        ui.boxes.clear();
+        ui::setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
+    }
+    void TearDown() override { closeWindows(); }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    static void pick(ui::Window& w, const char* list, const QString& start) {
+        auto* box = w.control<QComboBox>(list);
+        ASSERT_NE(box, nullptr) << list;
+        ASSERT_TRUE(box->isEnabled()) << list;
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith(start)) {
+                box->setCurrentIndex(i);
+                emit box->activated(i);
+                return;
+            }
+        FAIL() << list << ": " << start.toStdString();
+    }
+};
+
+TEST_P(PredesignedWindows, TheMenuOpensTheDialogAndShowOpensTheViewerBesideIt) {
+    ui::Frame frame(ctx, "w_main_rep");
+    ASSERT_TRUE(ui::buildMenu("m_stdist", frame.menuBar(), frame));
+    QAction* item = ui::menuItem(&frame, "m_predesigned");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    settle();
+    auto* d = ui::findWindow<predesigned::w_report_opt_preview_karvo>("w_report_opt_preview_karvo");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Reports");
+    // the controls of the window, hidden as designed
+    for (const char* name : {"st_phase", "ddlb_phase", "st_tchcat2", "st_tchcat1", "ddlb_tchcat", "rb_blk2", "rb_dist2",
+                             "rb_stat2", "st_rururb", "ddlb_rururb", "dw_report", "st_5", "rb_sch", "st_2", "ddlb_lang",
+                             "dw_blk", "st_4", "ddlb_mgt", "mle_1", "ddlb_cat", "st_3", "st_1", "ddlb_year", "cb_1",
+                             "mle_desc", "cb_show", "cb_close", "p_1", "gb_6", "gb_2", "gb_1", "gb_arguments", "rb_cls",
+                             "ddlb_blk", "ddlb_dist", "gb_4", "tab_1", "gb_3"})
+        EXPECT_NE(d->control(name), nullptr) << name;
+    for (const char* hidden : {"ddlb_tchcat", "st_tchcat1", "rb_sch", "rb_cls", "ddlb_lang", "dw_blk", "mle_1", "cb_1", "p_1", "gb_1"})
+        EXPECT_TRUE(d->control(hidden)->isHidden()) << hidden;
+    auto* tabs = d->control<QTabBar>("tab_1");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_EQ(tabs->tabText(2), "     Village         ");
+    EXPECT_EQ(d->control<QComboBox>("ddlb_mgt")->currentText(), "7 - All");
+
+    // report 12, the state level, the newest year; then Show
+    auto* list = d->control<QTableWidget>("dw_report");
+    int row = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->item(r, 0)->text() == "12") row = r;
+    ASSERT_GE(row, 0);
+    emit list->cellClicked(row, 0);
+    settle();
+    EXPECT_TRUE(d->control<QRadioButton>("rb_stat2")->isChecked());
+    EXPECT_TRUE(d->control<QRadioButton>("rb_dist2")->isEnabled());
+    EXPECT_FALSE(d->control<QRadioButton>("rb_blk2")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pick(*d, "ddlb_year", "2012-13"));
+    d->grab().save("predesigned_dialog.png");
+    d->control<QPushButton>("cb_show")->click();
+    settle();
+    auto* v = ui::findWindow<predesigned::w_report>("w_report");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->dw_1->dataObject(), "dw_s_sch_mgt");
+    EXPECT_GT(v->core().rows, 0);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    EXPECT_TRUE(ui::menuItem(v, "m_printpreview")->isChecked());
+    EXPECT_TRUE(v->dw_1->store().printPreview());
+    v->resize(1000, 700);
+    v->grab().save("predesigned_viewer.png");
+    // the viewer answers its menu while the dialog stays open
+    ASSERT_NE(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
+    ui::menuItem(v, "m_printpreview")->trigger();
+    settle();
+    EXPECT_FALSE(v->dw_1->store().printPreview());
+    // another report from the dialog takes the viewer's place
+    row = -1;
+    for (int r = 0; r < list->rowCount(); ++r)
+        if (list->item(r, 0)->text() == "4") row = r;
+    emit list->cellClicked(row, 0);
+    settle();
+    d->control<QRadioButton>("rb_blk2")->click();
+    settle();
+    EXPECT_TRUE(d->control<QComboBox>("ddlb_dist")->isEnabled());
+    d->control<QPushButton>("cb_show")->click();
+    settle();
+    v = ui::findWindow<predesigned::w_report>("w_report");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->dw_1->dataObject(), "dw_b_ptr");
+    EXPECT_EQ(v->dw_1->Describe("dist_t.Text").rfind("District:", 0), 0u);
+    d->control<QPushButton>("cb_close")->click();
+    settle();
+    EXPECT_EQ(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PredesignedWindows, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
