@@ -836,7 +836,11 @@ std::optional<std::string> layoutText(const std::string& name) {
 }
 
 void registerLayouts(rt::Registry& reg) {
-    reg.addLayoutGenerator({layoutNames, layoutText, "viewdesk"});
+    rt::Registry::LayoutGenerator g;
+    g.names = layoutNames;
+    g.build = layoutText;
+    g.library = "viewdesk";
+    reg.addLayoutGenerator(std::move(g));
 }
 
 }  // namespace tavo::predesigned

@@ -16,6 +16,7 @@
 #include "analytical/tch_dispatch.h"
 #include "catalogue/report_catalogue.h"
 #include "platform/runtime/globals.h"
+#include "predesigned/dispatch.h"
 
 namespace tavo::leaves {
 
@@ -305,6 +306,32 @@ std::vector<Leaf> compareLeaves() {
 
 }  // namespace
 
+// The pre-designed viewer: each row of its decision tables, the level and cycle tests as the
+// leaf's level and selection.
+std::vector<Leaf> predesignedLeaves() {
+    std::vector<Leaf> out;
+    for (const predesigned::Leaf& l : predesigned::leaves()) {
+        Leaf leaf;
+        leaf.code = std::stoi(l.code);
+        leaf.level = l.level;
+        leaf.variant = "plain";
+        leaf.base = l.layout;
+        leaf.layout = l.layout;
+        size_t start = 0;
+        while (start < l.args.size()) {
+            size_t comma = l.args.find(',', start);
+            if (comma == std::string::npos) comma = l.args.size();
+            const std::string a = l.args.substr(start, comma - start);
+            const auto colon = a.find(':');
+            leaf.args.push_back({a.substr(0, colon), a.substr(colon + 1) == "string" ? "string" : "number"});
+            start = comma + 1;
+        }
+        leaf.selection = "cycle=" + l.cycle + (l.headings.empty() ? "" : " headings=" + l.headings);
+        out.push_back(std::move(leaf));
+    }
+    return out;
+}
+
 const std::vector<Table>& tables() {
     // A new dispatcher registers its table here: a stem for its file, its event and a function
     // that lists its leaves from its own decision table.
@@ -320,6 +347,7 @@ const std::vector<Table>& tables() {
         {"relka", "ue_view_anarep_relka", supportLeaves},
         {"edi", "wf_edi", developmentIndexLeaves},
         {"compare", "wf_compare_reports", compareLeaves},
+        {"predesigned", "ue_view_report", predesignedLeaves},
     };
     return all;
 }
