@@ -1,6 +1,9 @@
 #include "predesigned/catalogue.h"
 
+#include <algorithm>
+
 #include "platform/db/schema.h"
+#include "platform/runtime/signature.h"
 
 namespace tavo::predesigned {
 
@@ -110,23 +113,28 @@ std::string description(const Report& r) {
 
 const std::vector<ViewDef>& views() {
     static const std::vector<ViewDef> all = {
-        {"Tavo2k_District", "SELECT DistCd, DistName, InitYear FROM KARVO_District"},
+        {"Tavo2k_District", "SELECT DistCd, DistName, InitYear FROM KARVO_District", {"KARVO_District"}},
         {"Tavo2k_Block",
          "SELECT b.BlkCd, b.BlkName, SUBSTR(b.BlkCd, 1, 4) AS DistCd, d.InitYear FROM KARVO_Block b "
-         "LEFT JOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)"},
+         "LEFT JOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)",
+         {"KARVO_Block", "KARVO_District"}},
         {"Tavo2k_Master",
          "SELECT SchCd AS SchCode, Ac_Year, CluCd AS Cl_Code, BlkCd, DistCd, SchMgt, SchCat, RurUrb, "
-         "Checkbit AS ChkBit FROM KARVO_KeyVar"},
+         "Checkbit AS ChkBit FROM KARVO_KeyVar",
+         {"KARVO_KeyVar"}},
         {"Tavo2k_School",
-         "SELECT SchCd AS SchCode, SchName, CluCd AS Cl_Code, BlkCd, DistCd FROM KARVO_School"},
+         "SELECT SchCd AS SchCode, SchName, CluCd AS Cl_Code, BlkCd, DistCd FROM KARVO_School",
+         {"KARVO_School"}},
         // The phase groups of the districts, as their schools carry them.
-        {"KARVO_DistPhase", "SELECT DISTINCT DistCd, Phase FROM KARVO_KeyVar WHERE Phase IS NOT NULL"},
+        {"KARVO_DistPhase", "SELECT DISTINCT DistCd, Phase FROM KARVO_KeyVar WHERE Phase IS NOT NULL",
+         {"KARVO_KeyVar"}},
         // A village record of a year is compiled (1) once the village data of that year compiled
         // without a later change.
         {"KARVO_VilMaster",
          "SELECT v.BVHCode AS VilCd, v.Ac_Year, CASE WHEN p.Data_Modified = 0 THEN 1 ELSE 0 END AS CheckBit "
          "FROM KARVO_Population_All v LEFT JOIN KARVO_R_Process p ON p.Process_Id = 2 AND p.Ac_Year = v.Ac_Year "
-         "WHERE v.CodeId = 2"},
+         "WHERE v.CodeId = 2",
+         {"KARVO_Population_All", "KARVO_R_Process"}},
     };
     return all;
 }
@@ -175,6 +183,10 @@ int createPredesignedTables(rt::Context& ctx) {
             return fail("Error in refilling KARVO_R_PreRepInfo ");
     for (const ViewDef& v : views()) {
         if (isTable(tr, v.name)) continue;
+        // A census without the tables a view reads gets it at a later setup: PostgreSQL refuses a
+        // view over a missing table, and SQLite's would fail at its first read.
+        if (!std::all_of(v.sources.begin(), v.sources.end(), [&](const char* t) { return db::tableExists(tr, t); }))
+            continue;
         if (tr.executeImmediate(tr.dialect().dropViewIfExists(v.name)) != 0 ||
             tr.executeImmediate(tr.dialect().createOrReplaceView(v.name, v.select, false)) != 0)
             return fail(std::string("Error in creating View ") + v.name + " ");
@@ -184,6 +196,7 @@ int createPredesignedTables(rt::Context& ctx) {
 }
 
 void registerFunctions(rt::Registry& reg) {
+    rt::declareSignature("f_create_predesigned_tables", {});
     reg.addFunction(
         "f_create_predesigned_tables",
         [](rt::Context& ctx, const rt::Args&) { return rt::Value(createPredesignedTables(ctx)); }, "viewdesk");

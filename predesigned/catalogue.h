@@ -25,10 +25,11 @@ const Report* report(int code);
 // The description the list shows: the title, then the levels and options the mask offers.
 std::string description(const Report& r);
 
-// The views' names and their SELECTs over the census.
+// The views' names, their SELECTs over the census and the census tables they read.
 struct ViewDef {
     const char* name;
     const char* select;
+    std::vector<const char*> sources;
 };
 const std::vector<ViewDef>& views();
 

@@ -2,6 +2,8 @@
 
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
+#include "census/tables.h"
+#include "predesigned/catalogue.h"
 #include "tests/catalogue/fixture.h"
 
 using namespace tavo;
@@ -149,15 +151,35 @@ INSTANTIATE_TEST_SUITE_P(All, Catalogue, ::testing::ValuesIn(test::backends()),
 
 namespace {
 
-class Setup : public CatalogueDb {};
+// Setup also refills the pre-designed reports' catalogue, whose function lives with those reports.
+class Setup : public CatalogueDb {
+protected:
+    Setup() { predesigned::registerFunctions(registry); }
+};
 
+// A fresh installation: the census loaded, no report tables yet.
 TEST_P(Setup, CreatesTablesBeforeRefillingSoAFreshDatabaseGetsTheCatalogue) {
+    ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
     catalogue::runSetup(ctx);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 301);
     EXPECT_TRUE(db::tableExists(tran, "KARVO_R_ERepByMCRByAge"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM KARVO_R_PreRepInfo"), 0);
     catalogue::runSetup(ctx);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 301);
-    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes.front().text);
+}
+
+// Before the census is loaded the pre-designed views over it wait (PostgreSQL refuses a view over
+// a missing table); the setup after the census creates them.
+TEST_P(Setup, AViewOverTheCensusWaitsForTheCensusTables) {
+    catalogue::runSetup(ctx);
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes.front().text);
+    EXPECT_GT(count("SELECT COUNT(*) FROM KARVO_R_PreRepInfo"), 0);
+    EXPECT_FALSE(db::tableExists(tran, "Tavo2k_Block"));
+    ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
+    catalogue::runSetup(ctx);
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes.front().text);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tavo2k_Block"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Setup, ::testing::ValuesIn(test::backends()),

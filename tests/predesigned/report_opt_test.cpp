@@ -1,5 +1,5 @@
 // The pre-designed options dialog without a display, on a census of two districts of two blocks
-// with phase groups 0, 1 and 2 (on every backend): the argument mask, the start-up and its
+// with phase groups 1 and 2 (on every backend): the argument mask, the start-up and its
 // defaults, the family tabs, the level radios and place lists, the selectors, the compile check
 // and Show.
 #include <gtest/gtest.h>
@@ -64,6 +64,8 @@ protected:
                 exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, BlkCd, DistCd, Phase, Checkbit) VALUES "
                      "(?, ?, 'School', ?, ?, ?, 1)",
                      {std::string(blk) + "0010" + std::to_string(++n % 10), y, blk, std::string(blk).substr(0, 4), phase});
+        // The census's phase groups of the districts.
+        exec("INSERT INTO KARVO_DistPhase (DistCd, Phase) VALUES ('2301', 1), ('2302', 2)");
         ASSERT_EQ(tran.commit(), 0);
     }
     std::unique_ptr<ReportOptKarvo> openDialog() {
