@@ -251,8 +251,9 @@ def t_schools_with(cond):
     cells = [("c_sch_all", "sch_all"), ("c_sch", "sch"), ("c_enr_b", "enr_b"), ("c_enr_g", "enr_g"),
              ("c_enr_t", "enr_b + enr_g"), ("c_all_t", "all_b + all_g"), ("c_pct", pct("enr_b + enr_g", "all_b + all_g"))]
     t.lines = [(None, cells)]
-    t.heads = [[("Total Schools", "c_sch_all", "c_sch_all"), ("Schools", "c_sch", "c_sch"),
-                ("Enrolment in these Schools", "c_enr_b", "c_enr_t"), ("Total Enrolment", "c_all_t", "c_all_t"),
+    # the first and the last figures are of every school, not sums of the columns beside them
+    t.heads = [[("All Schools", "c_sch_all", "c_sch_all"), ("Schools", "c_sch", "c_sch"),
+                ("Enrolment in these Schools", "c_enr_b", "c_enr_t"), ("Enrolment of All Schools", "c_all_t", "c_all_t"),
                 ("% of Total Enrolment", "c_pct", "c_pct")],
                [("", "c_sch_all", "c_sch_all"), ("", "c_sch", "c_sch"), ("Boys", "c_enr_b", "c_enr_b"),
                 ("Girls", "c_enr_g", "c_enr_g"), ("Total", "c_enr_t", "c_enr_t"), ("", "c_all_t", "c_all_t"),
@@ -558,13 +559,20 @@ def t_survive():
     return t
 
 CATS = [(1, "Primary only"), (2, "Primary with\rUpper Primary"), (3, "Primary with\rUpper Primary and\rSec./Hr. Sec."),
-        (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (9, "No Response")]
+        (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (6, "Primary with\rUpper Primary\rand Sec."),
+        (7, "Upper Primary\rwith Sec."), (9, "No Response")]
+
+def cat_test(col, c):
+    # a school of category c; "No Response" takes every school of no other category, so the
+    # categories add up to all schools
+    known = ", ".join(str(k) for k, _ in CATS if k != 9)
+    return f"COALESCE({col}, 9) NOT IN ({known})" if c == 9 else f"{col} = {c}"
 
 def t_avg_in_school():
     t = Table()
     cells, top = [], []
     for c, text in CATS + [(None, "All Schools")]:
-        cond = f"a.SchCat = {c}" if c is not None else "1 = 1"
+        cond = cat_test("a.SchCat", c) if c is not None else "1 = 1"
         n = f"s{c or 'all'}"
         t.col(f"{n}_sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
         t.col(f"{n}_enr", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) ELSE 0 END)")
@@ -716,7 +724,8 @@ def t_by_medium():
                sex_heads([c for c, _ in cells])]
     return t
 
-POP_GROUPS = [("gen", "General"), ("sc", "SC"), ("st", "ST"), ("obc", "OBC"), ("tot", "Total"), ("min", "Minority")]
+# the children of every group as entered, not the sum of the four groups: "All Children"
+POP_GROUPS = [("gen", "General"), ("sc", "SC"), ("st", "ST"), ("obc", "OBC"), ("tot", "All Children"), ("min", "Minority")]
 
 def t_area(colname, minority=True):
     # children of ages 6-10 and 11-13 by social group: two lines per place

@@ -14,7 +14,7 @@ import json, os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tabular import AREA, q, obj, footer
-from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS
+from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS, cat_test
 import families
 
 FOLDER, TABLE = "host_lists", "lists.families"
@@ -366,7 +366,7 @@ def tch_table(kind, items, pct_member):
     if kind in ("count", "schcat"):
         if kind == "schcat":
             for c, text in SCHCATS:
-                t.col(f"n{c}", f"SUM(CASE WHEN k.SchCat = {c} THEN COALESCE(t.n_all, 0) ELSE 0 END)")
+                t.col(f"n{c}", f"SUM(CASE WHEN {cat_test('k.SchCat', c)} THEN COALESCE(t.n_all, 0) ELSE 0 END)")
             keys = [(f"n{c}", text) for c, text in SCHCATS]
         else:
             for key, text, _ in items: t.col(f"n_{key}", s(f"t.n_{key}"))
@@ -375,7 +375,10 @@ def tch_table(kind, items, pct_member):
         for c, text in keys:
             t.cells.append((f"c_{c}", pct(c, "n_all") if pct_member else c, "0.00" if pct_member else "#,##0"))
         t.cells.append(("c_all", "n_all", "#,##0"))
-        t.heads = [[(text, f"c_{c}", f"c_{c}") for c, text in keys] + [("Total\rTeachers", "c_all", "c_all")]]
+        # where a teacher falls under one column each, the last is their total; where the columns
+        # overlap or leave teachers out (trainings, the untrained) it counts every teacher
+        whole = kind == "schcat" or any(key == "vnr" for key, _, _ in items) or items[-1][0] == "anr"
+        t.heads = [[(text, f"c_{c}", f"c_{c}") for c, text in keys] + [("Total\rTeachers" if whole else "All\rTeachers", "c_all", "c_all")]]
         if pct_member: t.heads.append([("%" if c != "all" else "", f"c_{c}", f"c_{c}") for c, _ in keys + [("all", "")]])
         return t
     # per school category: a pair of figures and their ratio
@@ -385,7 +388,7 @@ def tch_table(kind, items, pct_member):
     (a, atext, asql), (b, btext, bsql), rtext, num, den = pair
     cells, top = [], []
     for c, text in SCHCATS + [(None, "All Schools")]:
-        cond = f"k.SchCat = {c}" if c is not None else "1 = 1"
+        cond = cat_test("k.SchCat", c) if c is not None else "1 = 1"
         n = f"s{c or 'all'}"
         t.col(f"{n}_{a}", f"SUM(CASE WHEN {cond} THEN {asql} ELSE 0 END)")
         t.col(f"{n}_{b}", f"SUM(CASE WHEN {cond} THEN {bsql} ELSE 0 END)")
@@ -630,7 +633,7 @@ def relka_details():
                     t.cells.append((f"c_i{i + 1}", pct(f"i{i + 1}", "sch_all") if pctm else f"i{i + 1}", "0.00" if pctm else "#,##0"))
                 t.cells.append(("c_all", "sch_all", "#,##0"))
                 t.heads = [[(n.replace("/", "/\r") if len(n) > 20 else n, f"c_i{i + 1}", f"c_i{i + 1}") for i, n in enumerate(items)]
-                           + [("Total\rSchools", "c_all", "c_all")]]
+                           + [("All\rSchools", "c_all", "c_all")]]
                 where = school_where(args, g)
                 sc = "pan" if scope == "pan" else scope
                 if suf == "_Dst_Grp":
@@ -780,7 +783,7 @@ def edi_layouts():
             cells, top = [], []
             if page in (1, 0):
                 for c, text in SCHCATS:
-                    t.col(f"sch{c}", f"SUM(CASE WHEN a.SchCat = {c} THEN 1 ELSE 0 END)")
+                    t.col(f"sch{c}", f"SUM(CASE WHEN {cat_test('a.SchCat', c)} THEN 1 ELSE 0 END)")
                     cells.append((f"c_sch{c}", f"sch{c}", "#,##0")); top.append((text, f"c_sch{c}", f"c_sch{c}"))
                 t.col("sch", "COUNT(a.SchCd)")
                 cells.append(("c_sch", "sch", "#,##0")); top.append(("Total\rSchools", "c_sch", "c_sch"))

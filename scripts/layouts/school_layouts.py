@@ -177,7 +177,7 @@ LIST_COLS = [("total_boys", "s.Enr_B", "Enrolment Class I - VIII", "Boys"), ("to
              ("total_enrolment", "s.Enr_B + s.Enr_G", None, "Total"),
              ("total_enrolment912", "s.Enr9_B + s.Enr9_G", "Class IX - XII", ""),
              ("teachers_male", "s.Tch_M", "Teachers", "Male"), ("teachers_female", "s.Tch_F", None, "Female"),
-             ("total_teachers", "s.Tot_Tch", None, "Total"), ("total_classrooms", "s.Tot_Cls", "Classrooms", "")]
+             ("teachers_noresponse", "s.Tch_Nr", None, "No Response"), ("total_teachers", "s.Tot_Tch", None, "Total"), ("total_classrooms", "s.Tot_Cls", "Classrooms", "")]
 LIST_PCT = [("total_enrolment", "s.Enr_B + s.Enr_G", "Enrolment Class I - VIII", "Total"),
             ("total_girls", "s.Enr_G", None, "Girls"), ("pct_girls", None, None, "% Girls"),
             ("total_teachers", "s.Tot_Tch", "Teachers", "Total"), ("teachers_female", "s.Tch_F", None, "Female"),

@@ -2,8 +2,9 @@
 // checked three ways, on every backend:
 // - the grid: each heading stands over its figures, no word leaves the paper;
 // - the figures: every printed column value is the one the data store holds for its row, every
-//   computed figure, total and summary is what its expression gives on the stored rows, and a
-//   summary of a printed column is the sum of the printed figures;
+//   computed figure, total and summary is what its expression gives on the stored rows, a
+//   summary of a printed column is the sum of the printed figures, and a figure under a "Total"
+//   heading is the sum of the figures it totals on its line;
 // - the text of its first page (the first 30 lines) equals its stored golden text,
 //   tests/golden/families.golden (the same file for both backends, so both print the same page).
 // A family is a layout family of a dispatcher: for the school dispatcher a base name of the
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "analytical/anareport.h"
@@ -287,7 +289,8 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     const std::string dir = "golden/families/" + test::backendName(GetParam());
     std::filesystem::create_directories(dir);
     std::map<std::string, std::string> pages;
-    int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0, census = 0;
+    int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0, census = 0, rowTotals = 0;
+    std::set<std::string> partless;
     for (const auto& [family, list] : candidates()) {
         SCOPED_TRACE(family);
         // The first leaf with two rows or more, else the first with one; at most eight tried.
@@ -322,6 +325,9 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
         computed += n.computed;
         addsUp += n.addsUp;
         unchecked += static_cast<int>(n.unchecked.size());
+        const test::TotalCount t = test::checkRowTotals(doc, dw.store());
+        rowTotals += t.checked;
+        for (const auto& h : t.partless) partless.insert(h);  // headings of "Total" over nothing beside it to add
         for (const CensusFigure& f : kCensusFigures) {
             if (family != f.family) continue;
             SCOPED_TRACE(std::string(f.column) + " of " + f.key);
@@ -347,7 +353,7 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     }
     std::cout << pages.size() << " families on " << test::backendName(GetParam()) << ": " << stored
               << " printed values, " << computed << " computed figures and " << addsUp
-              << " column totals checked (" << unchecked << " texts and expressions of other kinds not), " << grid
+              << " column totals and " << rowTotals << " row totals checked (" << partless.size() << " kinds of total with no parts beside them, " << unchecked << " texts and expressions of other kinds not), " << grid
               << " figures under their headings\n";
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(census, static_cast<int>(std::size(kCensusFigures))) << "a family of the census figures has no page";

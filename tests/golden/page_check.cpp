@@ -13,6 +13,8 @@
 #include <regex>
 #include <stdexcept>
 
+#include "platform/runtime/registry.h"
+
 namespace tavo::test {
 
 using layout::BandKind;
@@ -492,6 +494,191 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
             }
             break;
         }
+    }
+    return n;
+}
+
+namespace {
+
+// A column heading of a table: its text (blanks for line breaks), header line, lines it spans
+// downwards, and grid columns.
+struct Heading {
+    std::string text;
+    int line = 0, rows = 1, first = 0, last = 0;
+    bool total = false;
+};
+
+std::string headingText(const std::string& raw) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' || raw[i] == '\n') out += ' ';
+        else if (raw.compare(i, 2, "&&") == 0) out += '&', ++i;
+        else out += raw[i];
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// A class number written in Roman or Arabic figures ("VIII", "8"), else 0.
+int classNumber(const std::string& word) {
+    static const std::map<std::string, int> roman = {{"i", 1}, {"ii", 2}, {"iii", 3}, {"iv", 4}, {"v", 5}, {"vi", 6},
+                                                     {"vii", 7}, {"viii", 8}, {"ix", 9}, {"x", 10}, {"xi", 11}, {"xii", 12}};
+    const std::string w = rt::lowerName(word);
+    if (const auto it = roman.find(w); it != roman.end()) return it->second;
+    return !w.empty() && w.size() <= 2 && std::all_of(w.begin(), w.end(), ::isdigit) ? std::stoi(w) : 0;
+}
+
+// The classes a total of a range names ("Total I - V", "Total 6 to 8"), else nullopt.
+std::optional<std::pair<int, int>> classRange(const std::string& text) {
+    static const std::regex re(R"(^total\s+(\w+)\s*(?:-|to)\s*(\w+)$)", std::regex::icase);
+    std::smatch m;
+    if (!std::regex_match(text, m, re)) return std::nullopt;
+    const int a = classNumber(m[1]), b = classNumber(m[2]);
+    if (!a || !b) return std::nullopt;
+    return std::pair(a, b);
+}
+
+bool isTotal(const std::string& text, int width) {
+    std::string t = rt::lowerName(text);
+    return t.starts_with("total") || (width > 1 && t == "all schools");
+}
+
+}  // namespace
+
+TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store) {
+    TotalCount n;
+    const layout::Layout* l = store.layout();
+    if (!l) return n;
+    std::vector<Heading> heads;
+    for (const auto& b : l->bands)
+        if (b.kind == BandKind::Header)
+            for (const auto& o : b.objects)
+                if (o.kind == ObjectKind::Text && o.gridFirst >= 0) {
+                    Heading h{headingText(o.text), o.line, o.rows, o.gridFirst, o.gridLast};
+                    h.total = isTotal(h.text, h.last - h.first + 1);
+                    heads.push_back(h);
+                }
+    // the heading a heading stands under (nearest above, wider or as wide)
+    auto parentOf = [&](const Heading& h) -> const Heading* {
+        const Heading* best = nullptr;
+        for (const auto& p : heads)
+            if (p.line + p.rows - 1 < h.line && p.first <= h.first && p.last >= h.last && (!best || p.line > best->line))
+                best = &p;
+        return best;
+    };
+    // the cells a total reads: figures (number columns and computed cells, not the row number)
+    auto figure = [&](const Object* o) {
+        if (!o) return false;
+        if (o->kind == ObjectKind::Compute) return rt::lowerName(o->expr.text()).find("getrow") == std::string::npos;
+        if (o->kind != ObjectKind::Column || l->codeTables.count(o->column)) return false;
+        for (const auto& c : l->columns)
+            if (c.name == o->column) return c.type == "number";
+        return false;
+    };
+    // the grid columns of figures: every detail cell in them one
+    std::map<int, bool> figureColumn;
+    for (const auto& b : l->bands)
+        if (b.kind == BandKind::Detail)
+            for (const auto& o : b.objects)
+                if (o.gridFirst >= 0 && o.gridFirst == o.gridLast) {
+                    const auto it = figureColumn.emplace(o.gridFirst, true).first;
+                    it->second = it->second && figure(&o);
+                }
+    auto isFigure = [&](int col) { return figureColumn.count(col) && figureColumn[col]; };
+    // the single columns a total adds up: pairs (total's column, its parts' columns)
+    std::vector<std::pair<int, std::vector<int>>> sums;
+    std::vector<std::string> what;
+    for (const auto& h : heads) {
+        if (!h.total) continue;
+        const Heading* parent = parentOf(h);
+        const int width = h.last - h.first + 1;
+        std::vector<const Heading*> parts;
+        for (const auto& s : heads) {
+            if (&s == &h || s.line != h.line || parentOf(s) != parent) continue;
+            if (s.last >= h.first && !classRange(h.text)) continue;
+            if (!s.total && s.last - s.first + 1 == width && (width > 1 || isFigure(s.first))) parts.push_back(&s);
+        }
+        if (const auto range = classRange(h.text)) {
+            // a total of a range of classes adds up the classes it names
+            std::erase_if(parts, [&](const Heading* s) {
+                const auto sp = s->text.rfind(' ');
+                const int c = classNumber(sp == std::string::npos ? s->text : s->text.substr(sp + 1));
+                return c < range->first || c > range->second;
+            });
+        } else {
+            // the parts of a total to the left are its own
+            int fence = parent ? parent->first - 1 : -1;
+            for (const auto& s : heads)
+                if (&s != &h && s.total && s.line == h.line && s.last < h.first && parentOf(s) == parent) fence = std::max(fence, s.last);
+            std::erase_if(parts, [&](const Heading* s) { return s->first <= fence; });
+        }
+        if (parts.empty()) {
+            n.partless.push_back(h.text);
+            continue;
+        }
+        if (width == 1) {
+            std::vector<int> cols;
+            for (const Heading* s : parts) cols.push_back(s->first);
+            sums.push_back({h.first, cols});
+            what.push_back(h.text);
+            continue;
+        }
+        // a group: each of its sub-headings adds up the columns of that sub-heading in the others
+        auto under = [&](const Heading& g, const std::string& text) -> const Heading* {
+            for (const auto& s : heads)
+                if (s.line == g.line + g.rows && s.first == s.last && s.first >= g.first && s.last <= g.last && s.text == text)
+                    return &s;
+            return nullptr;
+        };
+        for (const auto& sub : heads) {
+            if (sub.line != h.line + h.rows || sub.first != sub.last || sub.first < h.first || sub.last > h.last) continue;
+            std::vector<int> cols;
+            for (const Heading* s : parts)
+                if (const Heading* u = under(*s, sub.text); u && isFigure(u->first)) cols.push_back(u->first);
+            if (cols.size() == parts.size()) {
+                sums.push_back({sub.first, cols});
+                what.push_back(h.text + " " + sub.text);
+            }
+        }
+    }
+    if (sums.empty()) return n;
+    for (int p = 1; p <= doc.pageCount(); ++p) {
+        // the table's lines: the single-column cells of a band at one height
+        std::map<std::pair<int, long long>, std::map<int, const ui::PlacedCell*>> lines;
+        const auto cells = doc.placedCells(p);
+        for (const auto& c : cells) {
+            if (c.heading || c.first < 0 || c.first != c.last) continue;
+            if (c.band != BandKind::Detail && c.band != BandKind::Summary && c.band != BandKind::GroupTrailer) continue;
+            lines[{static_cast<int>(c.band), std::llround(c.box.top() * 10)}][c.first] = &c;
+        }
+        for (const auto& [at, line] : lines)
+            for (size_t k = 0; k < sums.size(); ++k) {
+                const auto& [tcol, pcols] = sums[k];
+                const auto it = line.find(tcol);
+                if (it == line.end() || !figure(it->second->object)) continue;
+                const auto total = printedNumber(it->second->text);
+                if (!total || total->second != 0) continue;
+                double sum = 0;
+                bool whole = true;
+                for (int c : pcols) {
+                    const auto pc = line.find(c);
+                    if (pc == line.end() || !figure(pc->second->object)) {
+                        whole = false;
+                        break;
+                    }
+                    if (pc->second->text.trimmed().isEmpty()) continue;  // null: nothing
+                    const auto f = printedNumber(pc->second->text);
+                    if (!f || f->second != 0) {
+                        whole = false;
+                        break;
+                    }
+                    sum += f->first;
+                }
+                if (!whole) continue;
+                EXPECT_EQ(total->first, sum) << "page " << p << ": the figures beside \"" << what[k] << "\" add up to " << sum
+                                             << ", not to its printed " << it->second->text.toStdString();
+                ++n.checked;
+            }
     }
     return n;
 }

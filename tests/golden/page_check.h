@@ -47,4 +47,18 @@ struct FigureCount {
 // for each printed figure that differs.
 FigureCount checkFigures(const ui::ReportDocument& doc, const layout::DataStore& store);
 
+struct TotalCount {
+    int checked = 0;                   // printed totals compared with the sum of their parts
+    std::vector<std::string> partless; // "Total" headings with no parts beside them to add up
+};
+
+// Each printed figure under a column heading that starts with "Total" (or a group headed "All
+// Schools"), on a line of the table (a row, a group's trailer, the summary), is the sum of the
+// figures printed on that line in the columns it totals: the columns of its line under the same
+// heading above it (or, with none, the columns of its heading line) from the previous total's
+// to its own, of its width; a total over a group of columns adds up the columns of the same
+// sub-heading in each group. Figures with decimals (shares, ratios) are not added. Adds a
+// failure for each total that differs.
+TotalCount checkRowTotals(const ui::ReportDocument& doc, const layout::DataStore& store);
+
 }  // namespace tavo::test
