@@ -106,14 +106,9 @@ int predesignedRun(const PredesignedOptions& o) {
     }
     // Show refuses a year whose records changed since the last compilation.
     if (!o.year.empty()) {
-        const auto changed = predesigned::changedRecords(s.tran, o.year, family == predesigned::Family::Village);
-        s.tran.commitOrRollback();
-        if (!changed) {
-            std::cerr << "tavo predesigned: Unable to capture check bit information.\n";
-            return kExitFailure;
-        }
-        if (*changed > 0) {
-            std::cerr << "tavo predesigned: " << predesigned::modifiedRefusal(o.year) << "\n";
+        const bool village = family == predesigned::Family::Village;
+        if (const std::string refusal = predesigned::yearRefusal(s.tran, o.year, village); !refusal.empty()) {
+            std::cerr << "tavo predesigned: " << refusal << "\n";
             return kExitFailure;
         }
     }

@@ -15,6 +15,8 @@ const std::vector<Command>& commands() {
          defineAnarep},
         {"predesigned", "Show a pre-designed report as its options dialog chooses it, through the viewer, and save it",
          definePredesigned},
+        {"batch", "Save a pre-designed report for every combination of its options, as the \"Save reports\" window does",
+         defineBatch},
     };
     return list;
 }

@@ -13,6 +13,7 @@ Run defineSetup(CLI::App& cmd);
 Run defineReport(CLI::App& cmd);
 Run defineAnarep(CLI::App& cmd);
 Run definePredesigned(CLI::App& cmd);
+Run defineBatch(CLI::App& cmd);
 Run defineLayouts(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
 

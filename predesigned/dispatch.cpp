@@ -7,16 +7,9 @@ namespace tavo::predesigned {
 
 namespace {
 
-constexpr Level S = Level::Stat, D = Level::Dist, O = Level::Any;
-constexpr Cycle C4 = Cycle::Is4, C5 = Cycle::Is5, CA = Cycle::Any;
-constexpr Arg Cat1 = Arg::Cat1, Cat2 = Arg::Cat2, Mgt1 = Arg::Mgt1, Mgt2 = Arg::Mgt2, Rur1 = Arg::Rur1,
-              Rur2 = Arg::Rur2, Rur3 = Arg::Rur3, Tch1 = Arg::Tch1, Tch2 = Arg::Tch2, Year = Arg::Year,
-              Phase = Arg::Phase, Dist = Arg::Dist, Blk = Arg::Blk, StatCd = Arg::StatCd, AllDist = Arg::AllDist,
-              PrLimit = Arg::PrLimit, L1 = Arg::L1, L2 = Arg::L2, L4 = Arg::L4, L6 = Arg::L6;
-using N = Heading::Name;
+using namespace terms;
 
 // The argument lists the rows share.
-using Args = std::vector<Arg>;
 Args cat(Args rest) {
     Args a = {Cat1, Cat2};
     a.insert(a.end(), rest.begin(), rest.end());
@@ -216,10 +209,12 @@ const std::vector<Row>& rows() {
     return all;
 }
 
+bool holds(const Row& row, const Choice& c) { return cycleHolds(row.cycle, c) && levelHolds(row.level, c); }
+
 const Row* findRow(std::optional<double> code, const Choice& c) {
     if (!code) return nullptr;
     for (const Row& r : rows())
-        if (r.code == *code && cycleHolds(r.cycle, c) && levelHolds(r.level, c)) return &r;
+        if (r.code == *code && holds(r, c)) return &r;
     return nullptr;
 }
 

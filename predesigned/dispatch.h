@@ -54,6 +54,18 @@ struct Row {
     bool status = false;  // a status report: the tail leaves the state heading alone
 };
 
+// Short names the decision tables are written in.
+namespace terms {
+constexpr Level S = Level::Stat, D = Level::Dist, O = Level::Any;
+constexpr Cycle C4 = Cycle::Is4, C5 = Cycle::Is5, CA = Cycle::Any;
+constexpr Arg Cat1 = Arg::Cat1, Cat2 = Arg::Cat2, Mgt1 = Arg::Mgt1, Mgt2 = Arg::Mgt2, Rur1 = Arg::Rur1,
+              Rur2 = Arg::Rur2, Rur3 = Arg::Rur3, Tch1 = Arg::Tch1, Tch2 = Arg::Tch2, Year = Arg::Year,
+              Phase = Arg::Phase, Dist = Arg::Dist, Blk = Arg::Blk, StatCd = Arg::StatCd, AllDist = Arg::AllDist,
+              PrLimit = Arg::PrLimit, L1 = Arg::L1, L2 = Arg::L2, L4 = Arg::L4, L6 = Arg::L6;
+using N = Heading::Name;
+using Args = std::vector<Arg>;
+}  // namespace terms
+
 // Every row, family by family, each code's rows in the order they are tested.
 const std::vector<Row>& rows();
 
@@ -61,6 +73,8 @@ const std::vector<Row>& rows();
 struct Choice {
     std::optional<std::int32_t> flagstat, flagdist, prlimit;
 };
+// Whether the row's cycle and level tests hold.
+bool holds(const Row& row, const Choice& c);
 // The first row of the code whose tests hold; nullptr when the code has none.
 const Row* findRow(std::optional<double> code, const Choice& c);
 

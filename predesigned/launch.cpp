@@ -23,6 +23,13 @@ std::string modifiedRefusal(const std::string& year) {
            " after the last compilation.\rData must be re-compiled before previewing the reports !";
 }
 
+std::string yearRefusal(db::Transaction& t, const std::string& year, bool village) {
+    const auto changed = changedRecords(t, year, village);
+    t.commitOrRollback();
+    if (!changed) return "Unable to capture check bit information.";
+    return *changed > 0 ? modifiedRefusal(year) : std::string();
+}
+
 std::string launchSelection(rt::Context& ctx, const DialogChoices& c) {
     auto& g = ctx.g;
     db::Transaction& t = ctx.tran_orcl;

@@ -24,6 +24,10 @@ std::optional<long long> changedRecords(db::Transaction& t, const std::string& y
 std::string modifiedWarning(const std::string& year);
 std::string modifiedRefusal(const std::string& year);
 
+// Why a report of the year cannot be shown now: "" when its records are compiled, else the
+// failed count's text or the refusal; the transaction is ended.
+std::string yearRefusal(db::Transaction& t, const std::string& year, bool village);
+
 // Writes the selection state; "" or what is wrong (an unknown district or block).
 std::string launchSelection(rt::Context& ctx, const DialogChoices& c);
 

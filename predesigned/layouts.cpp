@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "predesigned/batch_tables.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/dispatch.h"
 
@@ -270,6 +271,7 @@ const std::map<std::string, Topic>& topics() {
             return x;
         };
         t["rptrbycls"] = item("RPT", byClass, true);
+        t["rptrcls"] = t["rptrbycls"];  // the batch's shorter name of the district's 7-class variant
         Topic med = item("MED", byClass, true);
         med.extraKey = "ItemCode";
         med.extraHeading = "Medium";
@@ -388,11 +390,19 @@ std::optional<Parsed> parse(const std::string& name) {
     return std::nullopt;
 }
 
+// Every row of the viewer's and the batch's decision tables, the viewer's first.
+std::vector<const Row*> allRows() {
+    std::vector<const Row*> out;
+    for (const Row& r : rows()) out.push_back(&r);
+    for (const batch::Row& r : batch::rows()) out.push_back(&r.row);
+    return out;
+}
+
 // The rows of the decision tables that name the layout, in table order.
 std::vector<const Row*> rowsOf(const std::string& name) {
     std::vector<const Row*> out;
-    for (const Row& r : rows())
-        if (lower(r.layout) == lower(name)) out.push_back(&r);
+    for (const Row* r : allRows())
+        if (lower(r->layout) == lower(name)) out.push_back(r);
     return out;
 }
 
@@ -821,9 +831,9 @@ bool heldByFile(const std::string& name) {
 std::vector<std::string> layoutNames() {
     std::vector<std::string> out;
     std::set<std::string> seen;
-    for (const Row& r : rows()) {
-        if (heldByFile(r.layout) || !seen.insert(lower(r.layout)).second) continue;
-        out.push_back(r.layout);
+    for (const Row* r : allRows()) {
+        if (heldByFile(r->layout) || !seen.insert(lower(r->layout)).second) continue;
+        out.push_back(r->layout);
     }
     return out;
 }

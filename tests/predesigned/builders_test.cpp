@@ -8,6 +8,7 @@
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
+#include "predesigned/batch_tables.h"
 #include "predesigned/builders.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/launch.h"
@@ -204,14 +205,18 @@ TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
 TEST(PredesignedLayouts, EveryTableLayoutIsGeneratedOrHeldByAFile) {
     rt::Registry reg;
     host::loadLibraries(reg, host::defaultLayoutRoot());
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(r.layout);
+    std::vector<const Row*> all;
+    for (const Row& r : rows()) all.push_back(&r);
+    for (const batch::Row& r : batch::rows()) all.push_back(&r.row);
+    for (const Row* r : all) {
+        SCOPED_TRACE(r->layout);
         layout::DataStore s(&reg);
-        EXPECT_TRUE(s.setDataObject(r.layout)) << s.lastError();
+        EXPECT_TRUE(s.setDataObject(r->layout)) << s.lastError();
         ASSERT_NE(s.layout(), nullptr);
-        EXPECT_EQ(s.layout()->arguments.size(), r.args.size());
+        EXPECT_EQ(s.layout()->arguments.size(), r->args.size());
     }
-    EXPECT_EQ(layoutNames().size(), 101u);  // the 102 viewer layouts less the status list, a file
+    // the 102 viewer layouts less the status list, a file, and the batch's dw_d_rptrcls7
+    EXPECT_EQ(layoutNames().size(), 102u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Predesigned, ::testing::ValuesIn(test::backends()),

@@ -13,20 +13,7 @@ using namespace tavo::predesigned;
 
 namespace {
 
-rt::Globals selection() {
-    rt::Globals g;
-    g.isyear = "2012-13";
-    g.gphase = "2";
-    g.isdistcd = "2301";
-    g.distname = "Amberly";
-    g.isblk = "230104";
-    g.blkname = "Fenwick";
-    g.iicat = 4;
-    g.iimgt = 7;
-    g.iirur = 3;
-    g.iitchcat = 9;
-    return g;
-}
+using test::selection;
 
 struct Case {
     double code;

@@ -1,0 +1,32 @@
+#pragma once
+// The batch save's decision tables: for a report code, the level flags and the education cycle,
+// the file code that starts the saved report's name, the layout, its positional arguments and the
+// headings written after the retrieval. They are the batch's own tables (they differ from the
+// viewer's in file codes, headings and one layout name) and, beside the viewer's, the source of
+// the layouts' names: the layouts' generator reads them through rows().
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "predesigned/dispatch.h"
+
+namespace tavo::predesigned::batch {
+
+struct Row {
+    predesigned::Row row;  // code, cycle test, level test, layout, arguments, headings
+    const char* fileCode;  // "SY01D", "TS12D" ...
+};
+
+// Every row, codes 1 to 46 (single year) then 50 to 73 (time series), each code's rows in the order
+// they are tested.
+const std::vector<Row>& rows();
+
+// The first row of the code whose tests hold; nullptr when the code has none.
+const Row* findRow(int code, const Choice& c);
+// Whether any row holds the code.
+bool hasCode(int code);
+
+// A time-series code (50 to 79): its saved names leave the teacher category out.
+bool timeSeries(int code);
+
+}  // namespace tavo::predesigned::batch
