@@ -107,14 +107,7 @@ Run defineReport(CLI::App& cmd) {
         ->type_name("VALUE")
         ->take_all()
         ->expected(1);
-    cmd.add_option("--save", o->file, "The file: .pdf renders the pages, other names save the rows")
-        ->required()
-        ->type_name("FILE");
-    cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
-        ->type_name("NAME");
-    cmd.add_option("--zoom", o->zoom, "The zoom of a PDF in percent (default 100)")
-        ->check(wholeNumber(1, 1000))
-        ->type_name("N");
+    addSaveOptions(cmd, o->file, o->format, o->zoom);
     return [o] { return reportRun(*o); };
 }
 

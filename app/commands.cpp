@@ -17,6 +17,7 @@ const std::vector<Command>& commands() {
          definePredesigned},
         {"batch", "Save a pre-designed report for every combination of its options, as the \"Save reports\" window does",
          defineBatch},
+        {"open", "Open a saved report file (.PSR) without a database and render or save it", defineOpen},
     };
     return list;
 }

@@ -16,6 +16,7 @@ Run definePredesigned(CLI::App& cmd);
 Run defineBatch(CLI::App& cmd);
 Run defineLayouts(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
+Run defineOpen(CLI::App& cmd);
 
 struct GuiOptions {
     std::string db;

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "host/startup.h"
 #include "platform/layout/saveas.h"
+#include "platform/ui/host_services.h"
 #include "platform/ui/qt_services.h"
 #include "platform/ui/screenshot.h"
 #include "platform/ui/window.h"
@@ -55,6 +56,8 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
         return 1;
     }
     ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
+    // Nobody answers a file dialog: a window that asks for a file is drawn without one.
+    ui::setAskOpenFile([](const std::string&, const std::string&) { return std::string(); });
     ui::Window* w = nullptr;
     rt::runEvent(app.ctx, "screenshot", [&] {
         ui::prepareScreenshot(app.ctx, args[0], param);

@@ -46,6 +46,16 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
     return t;
 }
 
+void addSaveOptions(CLI::App& cmd, std::string& file, std::string& format, std::string& zoom) {
+    cmd.add_option("--save", file, "The file: .pdf renders the pages, other names save the rows")
+        ->required()
+        ->type_name("FILE");
+    cmd.add_option("--format", format, "The save-as format, when the file's name does not tell it")->type_name("NAME");
+    cmd.add_option("--zoom", zoom, "The zoom of a PDF in percent (default 100)")
+        ->check(wholeNumber(1, 1000))
+        ->type_name("N");
+}
+
 namespace {
 
 int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoom, const std::string& shown);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/cli.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 
@@ -18,6 +19,9 @@ struct SaveTarget {
 // The target of --save FILE [--format NAME]; nullopt (with the message printed) when the format
 // is unknown or cannot be told from the name.
 std::optional<SaveTarget> saveTarget(const std::string& command, const std::string& file, const std::string& format);
+
+// The options --save FILE (required), --format NAME and --zoom N of the commands that save a report.
+void addSaveOptions(CLI::App& cmd, std::string& file, std::string& format, std::string& zoom);
 
 // Renders or saves the store; prints what was written. 0, or 1 with the problem printed.
 int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom);

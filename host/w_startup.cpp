@@ -11,6 +11,7 @@ namespace catalogue { void registerWindows(); }
 namespace compile { void registerWindows(); }
 namespace analytical { void registerWindows(); }
 namespace predesigned { void registerWindows(); }
+namespace output { void registerWindows(); }
 }  // namespace tavo
 
 namespace tavo::host {
@@ -21,6 +22,7 @@ void registerWindows() {
     compile::registerWindows();
     analytical::registerWindows();
     predesigned::registerWindows();
+    output::registerWindows();
     registerMenus();
 }
 

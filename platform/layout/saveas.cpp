@@ -420,7 +420,9 @@ namespace {
 
 std::string save(const DataStore& store, const std::string& path, const Exporter& e) {
     if (!store.layout()) return "the report has no layout";
-    if (!e.write) return "The format \"" + std::string(e.name) + "\" is not supported.";
+    if (!e.write)
+        return "The format \"" + std::string(e.name) +
+               "\" is not supported: no library of today writes it, so nothing was saved. Choose another format.";
     if (std::string p = saveTargetProblem(store, path); !p.empty()) return p;
     SafeFile out(path);
     if (std::string p = out.open(); !p.empty()) return p;

@@ -60,6 +60,38 @@ AskFileName& askHook() {
 
 void setAskFileName(AskFileName ask) { askHook() = std::move(ask); }
 
+namespace {
+AskOpenFile& openHook() {
+    static AskOpenFile a;
+    return a;
+}
+}  // namespace
+
+void setAskOpenFile(AskOpenFile ask) { openHook() = std::move(ask); }
+
+std::string qtFilter(const std::string& oldFilter) {
+    const QStringList parts = QString::fromStdString(oldFilter).split(',');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        const QString pattern = parts[i + 1].trimmed();
+        // The description often names the pattern already: "Report (*.PSR)".
+        if (const int open = desc.indexOf('('); open > 0) desc = desc.left(open).trimmed();
+        // The old dialogs matched without regard to case.
+        out << desc + " (" + pattern + " " + pattern.toLower() + ")";
+    }
+    out << "All files (*)";
+    return out.join(";;").toStdString();
+}
+
+std::string askOpenFile(const std::string& title, const std::string& filter, const std::string& folder) {
+    if (openHook()) return openHook()(title, filter);
+    return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                        QString::fromStdString(folder.empty() ? outputDir() : folder),
+                                        QString::fromStdString(qtFilter(filter)))
+        .toStdString();
+}
+
 int f_saveas(rt::UiServices& ui, const std::string& file, const layout::DataStore& dw, int mode) {
     std::string path = mapOutputPath(file);
     if (mode == 2) {

@@ -34,6 +34,16 @@ std::string mapOutputPath(const std::string& path);
 using AskFileName = std::function<std::string(const std::string& proposed)>;
 void setAskFileName(AskFileName ask);
 
+// ---- the file-open dialog ----
+// Asks for an existing file: the dialog's title and its filter in the old form ("SQL Files
+// (*.SQL), *.SQL, Text Files (*.TXT),*.TXT": description and pattern in turn). Returns the chosen
+// path, or "" when the user cancelled. Tests and screenshots answer it through setAskOpenFile.
+std::string askOpenFile(const std::string& title, const std::string& filter, const std::string& folder = {});
+using AskOpenFile = std::function<std::string(const std::string& title, const std::string& filter)>;
+void setAskOpenFile(AskOpenFile ask);
+// The old filter as a Qt name filter ("SQL Files (*.SQL *.sql);;Text Files (*.TXT *.txt)").
+std::string qtFilter(const std::string& oldFilter);
+
 // ---- uo_pipe ----
 // The pipeline object is headless (platform/runtime/pipes.h); these names keep the window layer's
 // callers as they are.

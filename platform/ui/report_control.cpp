@@ -69,6 +69,14 @@ void setPagerFactory(PagerFactory f) { pagerFactory() = f ? std::move(f) : defau
 void setPrinterSetup(std::function<void(QPrinter&)> setup) { printerSetup() = std::move(setup); }
 void setPrintDialogDriver(std::function<bool(QPrinter&)> driver) { printDialogDriver() = std::move(driver); }
 
+bool currentPrinter(QPrinter& printer) {
+    if (printerSetup()) {
+        printerSetup()(printer);
+        return true;
+    }
+    return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
 // ---- the data view's model: the layout's columns, then its computed fields ----
 
 class ReportTableModel : public QAbstractTableModel {

@@ -58,6 +58,9 @@ void setPagerFactory(PagerFactory f);
 // to pages say what the user chose.
 void setPrinterSetup(std::function<void(QPrinter&)> setup);
 void setPrintDialogDriver(std::function<bool(QPrinter&)> driver);
+// Prepares the current printer as Print() without a dialog uses it (the set-up hook, else the
+// system's default printer); false when there is none (no hook and no printer installed).
+bool currentPrinter(QPrinter& printer);
 
 class ReportTableModel;
 class PreviewPages;

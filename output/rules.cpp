@@ -1,0 +1,137 @@
+#include "output/rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tavo::output {
+
+int unitsToPixelsX(int units) { return units / 4; }
+int unitsToPixelsY(int units) { return units * 7 / 26; }
+int pixelsToUnitsX(int pixels) { return pixels * 4; }
+int pixelsToUnitsY(int pixels) { return pixels * 26 / 7; }
+
+Fit sizeToDw(const FitInput& in) {
+    constexpr int kVScroll = 78, kHScroll = 69, kMargin = 25, kFrameX = 75, kFrameY = 350, kRows = 5;
+    int maxX = 0;
+    for (const auto& [x, w] : in.report.columns) maxX = std::max(maxX, x + w);
+    const ReportExtent& r = in.report;
+    const int maxY = r.summary + kRows * r.detail + r.header + r.footer;
+    const int wantW = std::max(maxX + in.dwX + kVScroll + kMargin, in.minWidth);
+    const int wantH = std::max(maxY + in.dwY + kHScroll + kMargin, in.minHeight);
+    Fit f;
+    if (wantW >= in.screenWidth) {
+        f.dwWidth = in.screenWidth - kFrameX;
+        f.winWidth = in.screenWidth;
+    } else {
+        f.dwWidth = wantW;
+        f.winWidth = in.dwX + f.dwWidth + kFrameX;
+    }
+    if (wantH >= in.screenHeight) {
+        f.dwHeight = in.screenHeight - kFrameY;
+        f.winHeight = in.screenHeight;
+    } else {
+        f.dwHeight = wantH;
+        f.winHeight = in.dwY + f.dwHeight + kFrameY;
+    }
+    f.winX = (in.screenWidth - f.winWidth) / 2;
+    f.winY = (in.screenHeight - f.winHeight) / 2;
+    return f;
+}
+
+int zoomIn(int percent) { return percent + 10; }
+std::optional<int> zoomOut(int percent) {
+    if (percent > 10) return percent - 10;
+    return std::nullopt;
+}
+bool zoomApplies(int percent) { return percent >= 1 && percent <= 1000; }
+
+std::optional<int> nextPage(int shown, int pageCount) {
+    if (shown < pageCount) return shown + 1;
+    return std::nullopt;
+}
+std::optional<int> priorPage(int shown) {
+    if (shown > 1) return shown - 1;
+    return std::nullopt;
+}
+
+int integerOf(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool neg = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+    long long v = 0;
+    const size_t start = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && v < 100000000)
+        v = v * 10 + (text[i++] - '0');
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i == start || i != text.size()) return 0;
+    return static_cast<int>(neg ? -v : v);
+}
+
+const std::vector<DefaultName>& defaultReportNames() {
+    static const std::vector<DefaultName> names = {
+        {1, "DistList"},  {2, "BlkList"},   {3, "DistSumm"},  {4, "Indicat1"},  {5, "Indicat2"},  {6, "Indicat3"},
+        {10, "TchPro1"},  {11, "TchPro2"},  {12, "FTchPro1"}, {13, "FTchPro2"}, {14, "SchByTch"}, {15, "TchPro3"},
+        {16, "FTchPro3"}, {21, "En1AgAll"}, {22, "En1AgSC"},  {23, "En1AgST"},  {24, "PEn1AgAl"}, {25, "PEn1AgSC"},
+        {26, "PEn1AgST"}, {27, "ClsEnSum"}, {35, "SchBldMg"}, {36, "SchBldAg"}, {41, "PdsByCls"}, {42, "SchByMgt"},
+        {43, "SchByEnr"}, {44, "SchSzMgt"}, {45, "STxtBook"}, {46, "CndClMgt"}, {51, "TBEdu"},    {52, "TDBEdu"},
+        {53, "TTchPro"},  {54, "TDTchPro"}, {55, "TCndClas"}, {56, "TDCndCls"}, {61, "TGER"},     {62, "TDGER"},
+        {63, "TNER"},     {64, "TDNER"},    {65, "TEnrlPro"}, {66, "TClsEnAl"}, {67, "TClsEnSC"}, {68, "TClsEnST"},
+        {69, "TSchEnrl"}, {70, "TDSchEnr"}, {71, "TTxtBook"}, {72, "TDTxtBok"}, {73, "TRptRate"}, {74, "TDrpRate"},
+    };
+    return names;
+}
+
+std::string defaultReportName(long long reportNumber) {
+    for (const DefaultName& d : defaultReportNames())
+        if (d.number == reportNumber) return d.name;
+    return {};
+}
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string upper(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string placeItem(const std::string& code, const std::string& name) { return code + " - " + name; }
+
+int leadingDigit(const std::string& item) {
+    if (item.empty() || !std::isdigit(static_cast<unsigned char>(item[0]))) return 0;
+    return item[0] - '0';
+}
+
+const char* const kAllBlocksCode = "000000";
+
+std::string cardPattern(const std::string& blockItem, const std::string& listedDistrict) {
+    const std::string code = trim(blockItem).substr(0, 6);
+    if (code.empty()) return {};
+    if (code == kAllBlocksCode) return listedDistrict.empty() ? std::string() : listedDistrict + "%";
+    return code;
+}
+
+std::string noPlacesText(const std::string& year) {
+    return "Possible reasons :\r"
+           "1. No schools are initialized before/upto \"" + year + "\".\r"
+           "2. No Villages/Schools are initialized in this block.\r"
+           "\r"
+           "Possible solutions :\r"
+           "1. Change the Academic Year.\r"
+           "2. Initialize Villages/Schools in this Block.";
+}
+
+const char* const kViewlogDefaultName = "C:\\Type New File Name Here.Sql";
+const char* const kViewlogEmptyName = "C:\\MySql.Txt";
+
+std::string viewlogSaveName(const std::string& edit) {
+    const std::string t = trim(edit);
+    return t.empty() ? kViewlogEmptyName : t;
+}
+
+}  // namespace tavo::output

@@ -1,0 +1,93 @@
+#pragma once
+// The rules of the report output windows that need no display: the window-unit conversion, the
+// fitting of the saved-report viewer to its report, the zoom and page steps of the print preview,
+// the default report-file names of the older batch window, the place items of the option windows
+// and the texts they show. The windows (w_*.cpp of this folder) are views over these.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavo::output {
+
+// ---- window units ----
+// Sizes of these windows are kept in the old toolkit's window units; one fixed conversion turns
+// them into pixels and back (four units a pixel across, 26 units to 7 pixels down), the same the
+// progress windows use.
+int unitsToPixelsX(int units);
+int unitsToPixelsY(int units);
+int pixelsToUnitsX(int pixels);
+int pixelsToUnitsY(int pixels);
+
+// ---- the saved-report viewer: wf_size_to_dw ----
+struct ReportExtent {
+    std::vector<std::pair<int, int>> columns;  // each result column's X and width
+    int summary = 0, detail = 0, header = 0, footer = 0;  // band heights
+};
+struct FitInput {
+    ReportExtent report;
+    int dwX = 46, dwY = 45;                // where the report control stands
+    int minWidth = 2241, minHeight = 941;  // its designed size, taken at open
+    int screenWidth = 0, screenHeight = 0;
+};
+struct Fit {
+    int dwWidth = 0, dwHeight = 0;
+    int winWidth = 0, winHeight = 0;
+    int winX = 0, winY = 0;
+    // Where a command button and a static text of the given height stand after the fit.
+    int buttonY(int height) const { return winHeight - height - 125; }
+    int textY(int height) const { return winHeight - height - 225; }
+};
+// Wide enough for every column, high enough for the header, footer, summary and five detail
+// rows, never below the designed size nor beyond the screen, centred on the screen. Computed in
+// plain ints, so a report wider than 32767 units does not wrap.
+Fit sizeToDw(const FitInput& in);
+
+// ---- the print preview ----
+// The zoom buttons: in adds 10 without a ceiling; out takes 10 off while the zoom is above 10.
+int zoomIn(int percent);
+std::optional<int> zoomOut(int percent);
+// The zoom a value of the zoom edit may apply: 1 to 1000 per cent (the engine's range); other
+// values (an empty edit reads 0) apply nothing.
+bool zoomApplies(int percent);
+// The page buttons, bounded by the page count the preview took.
+std::optional<int> nextPage(int shown, int pageCount);
+std::optional<int> priorPage(int shown);
+// A text of an edit as the runtime reads a number: leading blanks, digits; anything else 0.
+int integerOf(const std::string& text);
+
+// ---- the older batch print/save window ----
+// The default report-file name of a report number ("DistSumm" for 3); "" for a number without
+// one. 48 names over the numbers 1 to 74.
+std::string defaultReportName(long long reportNumber);
+struct DefaultName {
+    long long number;
+    const char* name;
+};
+const std::vector<DefaultName>& defaultReportNames();
+
+// ---- place items ("code - name") and list values ----
+std::string trim(const std::string& s);
+std::string upper(const std::string& s);
+std::string placeItem(const std::string& code, const std::string& name);
+// The value of a fixed selector item: the integer of its first character ("0 - All" gives 0, a
+// text that does not start with a digit 0).
+int leadingDigit(const std::string& item);
+
+// ---- report cards ("Print reports") ----
+extern const char* const kAllBlocksCode;  // "000000"
+// The block pattern a chosen block item retrieves the cards with: the block's code, or for the
+// All Blocks item the district the block list was filled for followed by "%". "" when no block
+// is chosen (the window then asks for one).
+std::string cardPattern(const std::string& blockItem, const std::string& listedDistrict);
+
+// ---- the village report options ----
+// The no-places text of the place list (seven lines, CR-separated), naming the year chosen.
+std::string noPlacesText(const std::string& year);
+
+// ---- the SQL file viewer ----
+extern const char* const kViewlogDefaultName;  // "C:\Type New File Name Here.Sql"
+extern const char* const kViewlogEmptyName;    // "C:\MySql.Txt"
+// The name a save writes under, from the text of the file-name edit (before path mapping).
+std::string viewlogSaveName(const std::string& edit);
+
+}  // namespace tavo::output
