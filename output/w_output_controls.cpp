@@ -150,19 +150,22 @@ void OptionTemplate::levelClicked(int level) {
     ddlb_blk_->setCurrentIndex(-1);
     ddlb_blk_->setFocus();
     ddlb_blk_->setEnabled(true);
+    if (levelSet) levelSet(level);
 }
 
 void OptionTemplate::placeRow(long long row, bool highlight) {
     if (!dw_blk || row < 1 || row > dw_blk->RowCount()) return;
     rt::Globals& g = w_.ctx().g;
     const layout::DataStore& s = dw_blk->store();
-    auto code = [&](int column) { return s.getItem(row, column).toString(); };
-    switch (g.iilevel.value_or(0)) {
-        case 2: g.isblk = code(0); break;
-        case 3: g.iscls = code(0); break;
-        case 4: g.issch = code(0); break;
+    auto code = [&](int column) { return s.getItem(row, column).toString(); };  // 1-based
+    const int level = g.iilevel.value_or(0);
+    switch (level) {
+        case 2: g.isblk = code(1); break;
+        case 3: g.iscls = code(1); break;
+        case 4: g.issch = code(1); break;
         default: break;
     }
+    if (placed && level >= 2 && level <= 4) placed(row);
     if (highlight) {
         dw_blk->dataView()->clearSelection();
         dw_blk->dataView()->selectRow(static_cast<int>(row - 1));

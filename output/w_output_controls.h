@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
     // dw_blk: the row's code into isblk, iscls or issch by the level; a row outside the list
     // (none current, a click beside the rows) changes nothing.
     void placeRow(long long row, bool highlight);
+    // What a window adds to the template's scripts: after a level button ran, after a row set
+    // the place.
+    std::function<void(int level)> levelSet;
+    std::function<void(long long row)> placed;
 
     // wf_checkbit: 1 when the year has a school changed since its compilation (ChkBit 0 in
     // Tavo2k_Master), else 0 (a failed count too).

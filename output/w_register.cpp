@@ -1,8 +1,10 @@
 // The report output windows, registered by name for the host's menus.
 #include "output/w_preview.h"
 #include "output/w_psr_viewer.h"
+#include "output/w_report_print.h"
 #include "output/w_small_dialogs.h"
 #include "output/w_viewlog.h"
+#include "output/w_village_repopt.h"
 
 #include <QApplication>
 
@@ -29,6 +31,8 @@ void registerWindows() {
     ui::registerScreenshotSetup("w_preview", previewScreenshot);
     ui::registerWindow("w_viewlog", [](rt::Context& c) { return new w_viewlog(c); });
     ui::registerWindow("w_printpage", [](rt::Context& c) { return new w_printpage(c); });
+    ui::registerWindow("w_report_print", [](rt::Context& c) { return new w_report_print(c); });
+    ui::registerWindow("w_village_repopt", [](rt::Context& c) { return new w_village_repopt(c); });
     ui::registerWindow("w_anarep_arglist", [](rt::Context& c) { return new w_anarep_arglist(c); });
 }
 

@@ -26,6 +26,7 @@
 #include "platform/ui/screenshot.h"
 #include "predesigned/builders.h"
 #include "predesigned/w_report.h"
+#include "tests/output/window_steps.h"
 #include "tests/support/demo_session.h"
 
 using namespace tavo;
@@ -72,9 +73,7 @@ protected:
         analytical::w_anareport::setFileDialog({});
         ::unsetenv("TAVO_OUTPUT_DIR");
     }
-    static void settle() {
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    }
+    static void settle() { test::settle(); }
     // The pre-designed viewer on report 12 (schools by management) for the state in 2012-13.
     predesigned::w_report* openViewer() {
         ui::prepareScreenshot(ctx, "w_report", ui::Message::ofNumber(12));
@@ -106,7 +105,9 @@ TEST_P(OutputWindows, TheMenuOpensEveryWindow) {
     ui.answerAll(1);
     const std::pair<const char*, const char*> items[] = {{"m_openreport", "w_psr_viewer"},
                                                          {"m_printpage", "w_printpage"},
-                                                         {"m_district", "w_anarep_arglist"}};
+                                                         {"m_district", "w_anarep_arglist"},
+                                                         {"m_reportcards", "w_report_print"},
+                                                         {"m_village", "w_village_repopt"}};
     for (auto [item, window] : items) {
         QAction* a = ui::menuItem(&frame, item);
         ASSERT_NE(a, nullptr) << item;

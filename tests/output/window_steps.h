@@ -1,0 +1,27 @@
+#pragma once
+// What the output window tests do to a window as a user would: let posted events run, choose a
+// list item by the start of its text.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+
+namespace tavo::test {
+
+inline void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// Chooses the first item that begins with `start`, as a user's pick (its handler runs).
+inline void pick(QComboBox* c, const QString& start) {
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).startsWith(start)) {
+            c->setCurrentIndex(i);
+            emit c->activated(i);
+            settle();
+            return;
+        }
+    ADD_FAILURE() << c->objectName().toStdString() << ": no item " << start.toStdString();
+}
+
+}  // namespace tavo::test
