@@ -280,14 +280,18 @@ TEST_P(DrivenWindow, SqlFileSpreadsheetFileReportFileAndPreview) {
     menu("m_save2xl");
     EXPECT_NE(slurp(xls).find("<table"), std::string::npos);
 
-    // Show SQL, twice: the title and the SELECT appended each time, lines ending in CR LF. The
-    // viewer is not part of the program yet: its name cannot be resolved and that is said.
+    // Show SQL, twice: the title and the SELECT appended each time, lines ending in CR LF; the
+    // SQL viewer shows the file.
     std::optional<std::string> title;
     ASSERT_EQ(tran.selectInto("SELECT REP_TITLE FROM KARVO_R_AnaRepInfo WHERE REP_CAT = 2 AND REP_CODE = 25", {}, {&title}), 0);
     const std::string sqlFile = out.file(ui::safeFileName(*title + " State Level_2011.Sql"));
     for (int run = 0; run < 2; ++run) {
-        ui.expect("Runtime Error", 1);
         menu("m_showsql");
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ui::Window* viewer = ui::findWindow("w_viewlog");
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->windowTitle().toStdString(), "View SQL File " + sqlFile);
+        if (run == 0) viewer->close();
     }
     const std::string sql = slurp(sqlFile);
     const std::string select = w->dw_1->GetSQLSelect();
