@@ -585,7 +585,7 @@ def drc_layout():
     detail += [at(obj(column=c, align="right"), "prior", 1) for c in prior]
     # what the dispatcher passes: district, year, category, management, area
     return write("dw_rep_drc_blk", arguments(), sql, cols, None, None, [("detail", detail)], extra=sections,
-                 orientation="portrait", style="freeform", paper="a3", font="Arial 7")
+                 orientation="portrait", style="freeform", paper="a3", font="Arial 7", sort="district_code A")
 
 # ---------------------------------------------------------------- the layouts
 def block_layouts():

@@ -429,7 +429,9 @@ def write(leaf, out, place_arg=None):
     body += hdr
     body.append("  detail:")
     body += det
-    if unit != "state":
+    # one state, or the years as rows: a count of schools added over the years counts each school
+    # once a year, so no total
+    if unit not in ("state", "year"):
         body.append("  summary:")
         body += summ
     body += footer()

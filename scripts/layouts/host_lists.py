@@ -13,7 +13,7 @@
 import json, os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer
+from tabular import AREA, q, obj, footer, place_text
 from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS, cat_test
 import families
 
@@ -90,12 +90,20 @@ class Table:
         if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
         return name
 
-def header(title, subtitle, args, level_text, g, row_after=None):
+def place_of(scope, args):
+    # the SQL of the place the rows are of, named in the header beside the level (None: the state's rows)
+    if "TDistCd" in args: return place_text("TDistCd", "district")
+    if "TBlkCd" in args: return place_text("TBlkCd", "district of block" if scope == "allblk" else "block")
+    if "TLoc" in args: return place_text("TLoc")
+    return None
+
+def header(title, subtitle, args, level_text, g, place=False):
     h = [obj(text="Table No. :", name="t_tableno"), obj(text=title, name="title_t", align="center", row=1)]
     row = 2
     if subtitle:
         h.append(obj(text=subtitle, name="subtitle_t", align="center", row=row)); row += 1
     h += [obj(text="State :", row=row), obj(column="statname", row=row), obj(text=level_text, name="level_t", row=row)]
+    if place: h.append(obj(column="placetext", row=row))
     row += 1
     if "TYear" in args:
         h += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=" TYear ", format="[general]", name="year_c", row=row)]
@@ -175,9 +183,10 @@ def tabular_text(name, title, subtitle, args, g, scope, frm, where, parts):
     # `parts(uhead, row)`: what the table decides, given the unit's heading and the first heading line
     unit, locw, level_text = SCOPES[scope]
     U = UNITS[unit]
-    h, row = header(title, subtitle, args, level_text, g)
+    place = place_of(scope, args)
+    h, row = header(title, subtitle, args, level_text, g, place is not None)
     p = parts(U["head"], row)
-    sel = [(U["code"], "unitcd"), (U["name"], "unitname"), ("MAX(d.StatName)", "statname")]
+    sel = [(U["code"], "unitcd"), (U["name"], "unitname"), ("MAX(d.StatName)", "statname")] + ([(place, "placetext")] if place else [])
     items = [f"{e} {a}" for e, a in sel + labels(args, g)] + [p["SELCOLS"]]
     lines = [HEADER, f"name: {name}", "style: tabular", "orientation: landscape"] + arg_lines(args, g)
     lines.append("sql: |")
@@ -265,11 +274,15 @@ def graph(name, title, subtitle, args, g, frm, where, series, value_head, sub_me
     mem["GWHERE"] = w
     return Made(graph_text("@NAME@", ttitle, tsub, args, g, "@GRAPH@", value_head), fam, mem, text)
 
-def school_list(name, title, subtitle, args, g, scope, frm, where, cols, sort="unitcd A, schcd A", heads=None):
+def school_list(name, title, subtitle, args, g, scope, frm, where, cols, sort="unitcd A, schcd A", heads=None, total=True):
+    # `total`: the count of the rows under them (not where the years are rows: a teacher of two
+    # years is two rows)
     # One line per school (or teacher): the unit, the school and the listed columns.
     unit, locw, level_text = SCOPES[scope]
     U = UNITS["dist" if unit in ("state", "year", "sch") else unit]
+    place = place_of(scope, args)
     sel = [(U["code"], "unitcd"), (U["name"], "unitname"), ("d.StatName", "statname"), ("k.SchCd", "schcd"), ("k.SchName", "schname")]
+    sel += [(place, "placetext")] if place else []
     items = [f"{e} {a}" for e, a in sel + labels(args, g)] + [f"{sql} {c}" for c, sql, _, _ in cols]
     lines = [HEADER, f"name: {name}", "style: tabular", "orientation: landscape"] + arg_lines(args, g)
     lines.append("sql: |")
@@ -281,7 +294,7 @@ def school_list(name, title, subtitle, args, g, scope, frm, where, cols, sort="u
     lines += [f"  - {{name: {c}, type: {ty}}}" for c, _, ty, _ in cols]
     lines.append("grid: [" + ", ".join(["sl_no", "unit", "schcd", "schname"] + [c for c, _, _, _ in cols]) + "]")
     lines.append("bands:")
-    h, row = header(title, subtitle, args, level_text, g)
+    h, row = header(title, subtitle, args, level_text, g, place is not None)
     h += [obj(text="Sl. No.", row=row, over="sl_no"), obj(text=U["head"][:-1] if U["head"].endswith("s") else U["head"], row=row, over="unit"),
           obj(text="School Code", row=row, over="schcd"), obj(text="School Name", row=row, over="schname")]
     for c, _, _, text in cols: h.append(obj(text=text, row=row, over=c))
@@ -292,8 +305,9 @@ def school_list(name, title, subtitle, args, g, scope, frm, where, cols, sort="u
         d.append(obj(column=c, format="[general]", align="right") if ty == "number" else obj(column=c))
     lines.append("  detail:")
     lines += d
-    lines.append("  summary:")
-    lines.append(obj(expression="'Total : ' + String( RowCount() )", over=["sl_no", "schname"]))
+    if total:
+        lines.append("  summary:")
+        lines.append(obj(expression="'Total : ' + String( RowCount() )", over=["sl_no", "schname"]))
     lines += footer()
     lines.append("sort: " + q(sort))
     return "\n".join(lines) + "\n"
@@ -517,7 +531,8 @@ def tch_list(name, title, subtitle, args, g, scope, tfilter, where):
             ("yoj", "x.YOJ", "number", "Year of\rJoining")]
     if scope == "ts": cols.insert(0, ("acyear", "k.Ac_Year", "string", "Academic\rYear"))
     return school_list(name, title, subtitle, args, g, {"state": "dst", "ts": "dst"}.get(scope, scope), frm,
-                       where + ([tfilter] if tfilter else []), cols, sort="unitcd A, schcd A, tchname A")
+                       where + ([tfilter] if tfilter else []), cols,
+                       sort=("acyear A, " if scope == "ts" else "") + "unitcd A, schcd A, tchname A", total=scope != "ts")
 
 # ============================================================ secondary-system support lists
 # Every support report is retrieved with (location, year, category, management, area, item group,

@@ -145,7 +145,7 @@ def cmp_layout(member, g):
         s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right", over=f) for f in FIG]
         lines += s
     lines += footer()
-    sort = {"state": None, "dst": "karvo_keyvar_distname A", "blk": "karvo_block_blkname A",
+    sort = {"state": "karvo_district_statname A", "dst": "karvo_keyvar_distname A", "blk": "karvo_block_blkname A",
             "cls": "karvo_cluster_cluname A", "sch": "karvo_keyvar_schname A",
             "list": "karvo_keyvar_distname A, karvo_block_blkname A, karvo_cluster_cluname A, karvo_keyvar_schname A"}[member]
     if sort: lines.append(f"sort: {q(sort)}")

@@ -10,7 +10,7 @@
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer, span_down
+from tabular import AREA, q, obj, footer, span_down, place_text
 import block_tables as bt
 import families
 import leaves
@@ -79,6 +79,10 @@ def argset(items, where):
             "CATDESC": CATDESC if "TCat" in names else ALLCAT,
             "MGTDESC": ("''" if dict(items).get("TMgt") == "number list" else MGTDESC) if "TMgt" in names else ALLMGT,
             "AREA": AREA if "TRur" in names else "'All Areas'",
+            # the place the page is of: the district of a block summary, the block of a cluster
+            # summary, the place of a list; every district where no place is passed
+            # (the code passed may be of any level, whatever the rows)
+            "PLACETEXT": next((place_text(a) for a in ("TDistCd", "TBlkCd", "TCode") if a in names), "'All Districts'"),
             "YEARTEXT": "TYear" if "TYear" in names else "'Time Series'",
             # the year a row's ages and spans are counted from: the one asked for, or the row's own
             # where the years are the rows
@@ -129,9 +133,9 @@ SCHOOL = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(
           "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
           "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
 
-def inner(shape, dist):
+def inner(shape, dist, measure=False):
     pred = {"pan": "@PRED_PAN@", "blkall": "@PRED_ALL@", "ts": "@PRED_TS@"}.get(shape, "@PRED@")
-    fields = ["SUBSTR(@C@.SchCd, 1, 2) StatCd", "SUBSTR(@C@.SchCd, 1, 4) DistCd", "k.BlkCd", "k.CluCd", "k.PanCd",
+    fields = (["@MEASURE@ Measure"] if measure else []) + ["SUBSTR(@C@.SchCd, 1, 2) StatCd", "SUBSTR(@C@.SchCd, 1, 4) DistCd", "k.BlkCd", "k.CluCd", "k.PanCd",
               "@C@.SchCd SchCd", "k.SchName", "@C@.Ac_Year Ac_Year", "@C@.SchCat SchCat", "@C@.SchMgt SchMgt",
               f"CASE WHEN {pred} THEN 1 ELSE 0 END P"] + SCHOOL
     if dist: fields += ["@BASE@ Base", "@BAND_FIELDS@"]
@@ -191,7 +195,7 @@ def pct_expr(num, den, agg=False):
 def header(shape):
     h = [obj(text="Table No. :", name="t_tableno"), obj(text="@SPACED@", name="title_t", align="center"),
          obj(text="@LEAD@" + SUBTITLE[shape], name="subtitle_t", align="center", row=1),
-         obj(text="Category :", row=2), obj(column="schcat_desc", row=2), obj(text="Management :", row=2),
+         obj(column="place_text", row=2), obj(text="Category :", row=2), obj(column="schcat_desc", row=2), obj(text="Management :", row=2),
          obj(column="schmgt_desc", row=2), obj(text="", name="t_mgt", row=2),
          obj(text="Rural / Urban :", row=3), obj(expression="@AREA@", name="rururb_c", row=3),
          obj(text="Year  :", name="ac_year_t", row=3), obj(expression="@YEARTEXT@", name="year_c", row=3)]
@@ -247,36 +251,39 @@ def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=N
     lines += ["  detail:"] + cells
     comp = {n for n, _ in computed}
     lines += [obj(column=c, format="0.00", align="right") if c in comp else obj(column=c, align="right") for c in figures]
-    total = {"sch": "All Schools", "ts": "All Years", "one": "Total"}.get(shape, f"All {PLACE[shape]}s")
-    lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]])]
-    sums = sums or {}
-    for c in figures:
-        e = sums.get(c, f"sum({c})")
-        lines.append(obj(expression=e, name=f"s_{c}", format="0.00" if c in comp else "#,##0", align="right", over=c))
+    # the years as rows have no total: a school open in two years would count twice
+    if shape != "ts":
+        total = {"sch": "All Schools", "one": "Total"}.get(shape, f"All {PLACE[shape]}s")
+        lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]])]
+        sums = sums or {}
+        for c in figures:
+            if c == "measure": continue   # a school's days: no sum
+            e = sums.get(c, f"sum({c})")
+            lines.append(obj(expression=e, name=f"s_{c}", format="0.00" if c in comp else "#,##0", align="right", over=c))
     lines += footer()
     lines.append(f"sort: {q(sort or ('district_name A, place_name A' if shape == 'blkall' else 'place_code A'))}")
     return "\n".join(lines) + "\n"
 
 def grouped(shape, aggs, where_outer=""):
     place, join, by = PLACE_SQL[shape]
-    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc"] + [f"COALESCE({e}, 0) {c}" if e != "COUNT(*)" else f"{e} {c}" for c, e in aggs]
+    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"COALESCE({e}, 0) {c}" if e != "COUNT(*)" else f"{e} {c}" for c, e in aggs]
     return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner(shape, False)}\n    ) s\n    {join}"
             + where_outer + f"\n  GROUP BY {by}")
 
-def school_list(fields, dist=False):
+def school_list(fields, dist=False, measure=False):
     sel = ["s.SchCd place_code", "s.SchName place_name", "c.CluName cluster_name", "@CATDESC@ schcat_desc",
-           "@MGTDESC@ schmgt_desc"] + [f"{e} {c}" for c, e in fields]
-    return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist)}\n    ) s\n"
+           "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"{e} {c}" for c, e in fields]
+    return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist, measure)}\n    ) s\n"
             "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n  WHERE s.P = 1")
 
 def graph(shape, value, value_head):
     place, join, by = PLACE_SQL[shape]
-    sql = ("SELECT " + ",\n    ".join(place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", f"COALESCE({value}, 0) figure"])
+    sql = ("SELECT " + ",\n    ".join(place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text", f"COALESCE({value}, 0) figure"])
            + f"\n  FROM (\n      {inner(shape, 's.B' in value)}\n    ) s\n    {join}\n  GROUP BY {by}")
     lines = [GEN, "name: @NAME@", "style: graph", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     lines += ["columns:", "  - {name: place_code, type: string}", "  - {name: place_name, type: string}",
-              "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}",
+              "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}", "  - {name: place_text, type: string}",
               "  - {name: figure, type: number}"]
     lines.append(f"graph: {{type: column, title: {q('@TITLE@')}, category: \"place_name\", value: \"figure\", "
                  f"categoryaxis: {q(PLACE[shape])}, valueaxis: {q(value_head)}}}")
@@ -284,46 +291,52 @@ def graph(shape, value, value_head):
     lines.append('sort: "place_code A"')
     return "\n".join(lines) + "\n"
 
-def summary_text(shape, flavour):
+# A list of the schools of a family of counts by a measure (the days a school works) shows each
+# school's measure, headed @MEASUREHEAD@, before its pupils.
+MEASURE_COL = [("measure", "s.Measure", "@MEASUREHEAD@", "")]
+
+def summary_text(shape, flavour, measure=False):
     if flavour == "grp":
         return graph(shape, "SUM(s.P)", "@SHORT@")
     if shape == "sch":
         if flavour == "pct":
             f = [(c, e) for c, e, _, _ in LIST_PCT if e]
-            cols = [(c, "string") for c in ["place_code", "place_name", "cluster_name", "schcat_desc", "schmgt_desc"]] + \
+            cols = [(c, "string") for c in ["place_code", "place_name", "cluster_name", "schcat_desc", "schmgt_desc", "place_text"]] + \
                    [(c, "number") for c, _ in f]
             comp = [(n, pct_expr(a, b)) for n, a, b in LIST_PCTS]
             sums = {n: pct_expr(a, b, True) for n, a, b in LIST_PCTS}
             return layout(shape, flavour, school_list(f), cols, [(c, g, h) for c, _, g, h in LIST_PCT], comp, sums, "cluster_name A, place_code A")
-        f = [(c, e) for c, e, _, _ in LIST_COLS]
-        cols = [(c, "string") for c in ["place_code", "place_name", "cluster_name", "schcat_desc", "schmgt_desc"]] + \
+        listed = (MEASURE_COL if measure else []) + LIST_COLS
+        f = [(c, e) for c, e, _, _ in listed]
+        cols = [(c, "string") for c in ["place_code", "place_name", "cluster_name", "schcat_desc", "schmgt_desc", "place_text"]] + \
                [(c, "number") for c, _ in f]
-        return layout(shape, flavour, school_list(f), cols, [(c, g, h) for c, _, g, h in LIST_COLS], sort="cluster_name A, place_code A")
+        return layout(shape, flavour, school_list(f, measure=measure), cols, [(c, g, h) for c, _, g, h in listed],
+                      sort="cluster_name A, place_code A")
     if flavour == "pct":
-        cols = label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string")] + [(c, "number") for c, _ in SUM_PCT_BASE]
+        cols = label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string")] + [(c, "number") for c, _ in SUM_PCT_BASE]
         comp = [(n, pct_expr(a, b)) for n, a, b in PCTS]
         sums = {n: pct_expr(a, b, True) for n, a, b in PCTS}
         return layout(shape, flavour, grouped(shape, SUM_PCT_BASE), cols, SUM_PCT_COLS, comp, sums)
-    cols = label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string")] + [(c, "number") for c, _, _, _ in SUM_ABS]
+    cols = label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string")] + [(c, "number") for c, _, _, _ in SUM_ABS]
     return layout(shape, flavour, grouped(shape, [(c, e) for c, e, _, _ in SUM_ABS]), cols,
                   [(c, g, h) for c, _, g, h in SUM_ABS])
 
 # The columns (school-level figures added up per place) of a family of counts: @BAND_*@ places
 # are filled from the family, which has up to MAXB of them; a family with fewer leaves the rest
 # out through its own @BAND_...@ values.
-def dist_text(shape, flavour):
+def dist_text(shape, flavour, measure=False):
     if flavour == "grp":
         return graph(shape, "SUM(s.P * s.Base)", "@BASEHEAD@")
     if shape == "sch":
-        return summary_text(shape, flavour)
+        return summary_text(shape, flavour, measure)
     place, join, by = PLACE_SQL[shape]
-    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "COALESCE(SUM(s.P * s.Base), 0) total_base", "@BAND_SUMS@"]
+    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text", "COALESCE(SUM(s.P * s.Base), 0) total_base", "@BAND_SUMS@"]
     sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner(shape, True)}\n    ) s\n    {join}\n  GROUP BY {by}")
     cells, labels, heads = label_cells(shape)
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     lines.append("columns:")
-    for c, t in label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("total_base", "number")]:
+    for c, t in label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string"), ("total_base", "number")]:
         lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
     lines.append("@BAND_COLUMNS@")
     pct = flavour == "pct"
@@ -335,10 +348,11 @@ def dist_text(shape, flavour):
         [obj(text="@BASEHEAD@", row=4, over="total_base"), obj(text="", row=5, over="total_base"),
          "@BAND_HEAD_" + ("PCT" if pct else "ABS") + "@"])
     lines += ["  detail:"] + cells + [obj(column="total_base", align="right"), "@BAND_DETAIL_" + ("PCT" if pct else "ABS") + "@"]
-    total = {"ts": "All Years", "one": "Total"}.get(shape, f"All {PLACE[shape]}s")
-    lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]]),
-              obj(expression="sum(total_base)", name="s_total_base", format="#,##0", align="right", over="total_base"),
-              "@BAND_SUMMARY_" + ("PCT" if pct else "ABS") + "@"]
+    if shape != "ts":   # no total over the years (see layout())
+        total = {"one": "Total"}.get(shape, f"All {PLACE[shape]}s")
+        lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]]),
+                  obj(expression="sum(total_base)", name="s_total_base", format="#,##0", align="right", over="total_base"),
+                  "@BAND_SUMMARY_" + ("PCT" if pct else "ABS") + "@"]
     lines += footer()
     lines.append(f"sort: {q('district_name A, place_name A' if shape == 'blkall' else 'place_code A')}")
     return "\n".join(lines) + "\n"
@@ -461,10 +475,11 @@ def L(name, code, pred, short=None, profile="std", **values):
     """A list of the schools that pass pred."""
     S(name, code, pred, short, profile, **values)
 
-def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None):
+def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None, **values):
     """Per place, the sum over the schools that pass pred of each band's value (a 0/1 test or a
-    figure); the percentages are of the sum of base, or the share of one band in another."""
-    v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead)
+    figure); the percentages are of the sum of base, or the share of one band in another.
+    MEASURE and MEASUREHEAD in values: the lists of schools show each school's measure."""
+    v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead, **values)
     v.update(band_values(bands, share))
     FAMILIES.append((name, code, "dist", v, profile))
 
@@ -704,13 +719,16 @@ L("dw_rep_schoollist_condofoth_dst", 79, None, "Schools")
 Dstem("Dw_Rep_SchByEnrRTE", 80, "schbyenr")
 for n, col in (("Pr", "rte.WorkDays_Pr"), ("UPr", "rte.WorkDays_Upr"), ("Sec", "sm.WorkDays"), ("HSec", "sm.WorkDays")):
     code = 81 if n in ("Pr", "UPr") else 82
-    D(f"dw_rep_schbywrkdays_{n}", code, days(col), "Instructional Days")
-    L(f"dw_rep_schoollist_byinstrdays_{n}", code, None, "Schools")
+    shown = dict(MEASURE=f"COALESCE({col}, 0)", MEASUREHEAD="Instructional\\rDays")
+    D(f"dw_rep_schbywrkdays_{n}", code, days(col), "Instructional Days", **shown)
+    # its lists show each school's days, its summaries the schools by their days
+    D(f"dw_rep_schoollist_byinstrdays_{n}", code, days(col), "Instructional Days", **shown)
 # The census records no school hours: the days the school works stand for them.
 for n, col, code in (("schbyschhrsstu_Pr", "rte.WorkDays_Pr", 83), ("schbyschhrsstu_UPr", "rte.WorkDays_Upr", 84),
                      ("schbyschhrsTch_Pr", "rte.WorkDays_Pr", 85), ("schbyschhrsTch_UPr", "rte.WorkDays_Upr", 86)):
-    D(f"dw_rep_{n}", code, days(col), "Working Days")
-    L(f"dw_rep_schoollist_{n[3:]}", code, None, "Schools")
+    shown = dict(MEASURE=f"COALESCE({col}, 0)", MEASUREHEAD="Working\\rDays")
+    D(f"dw_rep_{n}", code, days(col), "Working Days", **shown)
+    D(f"dw_rep_schoollist_{n[3:]}", code, days(col), "Working Days", **shown)
 S("dw_rep_schwithCCE", 87, yes("Cce_YN", "m9"), "Schools with CCE")
 S("dw_rep_schwithoutCCE", 87, no("Cce_YN", "m9"), "Schools without CCE")
 S("dw_rep_schwithSMC", 88, yes("Smc_YN", "m9"), "Schools with SMC")
@@ -760,7 +778,7 @@ JOINS = [("e", "LEFT JOIN KARVO_BldEqp e ON e.SchCd = r.SchCd AND e.Ac_Year = r.
 
 def source(values):
     import re
-    text = " ".join(v for k, v in values.items() if k in ("PRED", "PRED_ALL", "PRED_PAN", "BASE", "BAND_FIELDS"))
+    text = " ".join(v for k, v in values.items() if k in ("PRED", "PRED_ALL", "PRED_PAN", "BASE", "BAND_FIELDS", "MEASURE"))
     src = ["KARVO_R_AnaRepByMCR r", "JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year"]
     if values.get("STATUS"):   # closed schools have no compiled row: the key variables lead
         src = ["KARVO_KeyVar k", "LEFT JOIN KARVO_R_AnaRepByMCR r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
@@ -787,9 +805,11 @@ def main():
         members, used = {}, []
         for _, of_name in sorted(by_base.get(name.lower(), {}).items()):
             shape, flavour = member_shape(of_name[0])
-            key = "card" if kind == "card" else f"{kind}_{shape}_{flavour}"
+            measure = "MEASURE" in values and shape == "sch" and flavour == "abs"
+            key = "card" if kind == "card" else f"{kind}_{shape}_{flavour}" + ("_measure" if measure else "")
             if key not in texts:
-                texts[key] = card_text() if kind == "card" else (dist_text if kind == "dist" else summary_text)(shape, flavour)
+                texts[key] = card_text() if kind == "card" else \
+                    (dist_text if kind == "dist" else summary_text)(shape, flavour, measure)
             items, where = args_for(of_name, shape, profile)
             akey = "_".join([shape] + [f"{n}.{t.replace(' ', '')}" for n, t in items]).lower()
             if akey not in argsets: argsets[akey] = argset(items, where)
@@ -800,10 +820,14 @@ def main():
             continue
         values = dict(values)
         title = TITLES[code]
+        short = values["SHORT"]
+        # The catalogue titles the schools with an item; a family of the schools without it (its
+        # name says so) is titled for the schools it counts
+        if kind == "sum" and re.search(r"without|_wo_", name.lower()) and not re.search(r"without|\bnot\b|\bnon\b", title.lower()):
+            title = short + (" by Category" if title.lower().endswith(" by category") else "")
         values.update(TITLE=title, SPACED=spaced(title), C="k" if "STATUS" in values else "r")
         # a summary names the schools it counts over the level when the title does not
-        short = values["SHORT"]
-        values["LEAD"] = short + " - " if kind == "sum" and short.lower() not in (title.lower(), "schools") else ""
+        values["LEAD"] = short + " - " if kind == "sum" and short.lower() != "schools" and not title.lower().startswith(short.lower()) else ""
         if "BAND_FIELDS" in values:
             values["BAND_FIELDS"] = values["BAND_FIELDS"].replace("CAST(SUBSTR(:TYear, 1, 4) AS INTEGER)", "@YEARNUM@")
         values["SOURCE"] = source(values)

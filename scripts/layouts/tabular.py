@@ -59,3 +59,20 @@ def span_down(head):
             o = f"    - {{{m.group(1)}row: {m.group(2)}" + (f", rows: {rows[i]}" if rows[i] > 1 else "") + f", over: {m.group(4)}}}"
         out.append(o)
     return out
+
+def place_text(arg, kind="any"):
+    """The SQL of the place a page is of, "District : Chanira", from the code argument `arg`: a
+    district's ("district"), a block's ("block"), the district of a block's ("district of block")
+    or a code of any level ("any": a district, block, cluster or the state's two characters; no
+    code means every district)."""
+    a = f":{arg}"
+    def name(label, table, col, key):
+        return f"'{label} : ' || (SELECT MAX(x.{col}) FROM {table} x WHERE {key} = {a})"
+    district = name("District", "KARVO_District", "DistName", "x.DistCd")
+    parts = {"district": [district],
+             "block": [name("Block", "KARVO_Block", "BlkName", "x.BlkCd")],
+             "district of block": [district.replace(f"= {a}", f"= SUBSTR({a}, 1, 4)")],
+             "any": [district, name("Block", "KARVO_Block", "BlkName", "x.BlkCd"),
+                     name("Cluster", "KARVO_Cluster", "CluName", "x.CluCd"),
+                     name("State", "KARVO_District", "StatName", "SUBSTR(x.DistCd, 1, 2)")]}[kind]
+    return "COALESCE(" + ", ".join(parts + ["'All Districts'"]) + ")"

@@ -28,7 +28,7 @@ const char* kY = "2012-13";
 const char* kP = "2011-12";
 const Value null;
 
-// District 2901 Alpha: block North (school A, and X closed), block South (school B, private
+// District 2901 Alpha: block North (cluster N1: school A, and X closed), block South (school B, private
 // aided, upper primary). A had category 1 the year before as well; B had category 1 then.
 const char* A = "29010100101";
 const char* B = "29010200101";
@@ -41,6 +41,7 @@ void fill(db::Transaction& tr) {
              "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
              "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
              "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290102', 'South', '2901')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd) VALUES ('2901010001', 'N1', '290101')",
          })
         test::run(tr, sql);
     struct S {
@@ -158,6 +159,37 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
         got += s->getItemText(r, "schcd") + ":" + s->getItemText(r, "prev") + ">" + s->getItemText(r, "cur") + " " +
                s->getItemText(r, "changed") + ";";
     EXPECT_EQ(got, std::string(A) + ":1>1 ;" + B + ":1>4 Changed;");
+}
+
+// Each page names the place its rows are of beside its level: the district of its blocks, the
+// block of its clusters, the place of its list of schools (a district, block or cluster code),
+// the district of "All Blocks of the District".
+TEST_P(HostLists, EveryPageNamesItsPlace) {
+    const struct {
+        const char* layout;
+        ArgValues args;
+        const char* place;
+    } cases[] = {
+        {"Dw_Rep_TchByCaste_Blk", {Value("2901"), Value(kY), null, null, null}, "District : Alpha"},
+        {"Dw_Rep_TchBySchCat_Cls", {Value("290101"), Value(kY), null, null, null}, "Block : North"},
+        {"Dw_Rep_TchByAge_AllBlk", {Value("290102"), Value(kY), null, null, null}, "District : Alpha"},
+        {"Dw_Rep_TchByCaste", {Value("290102"), Value(kY), null, null, null}, "Block : South"},
+        {"Dw_Rep_Tch_List", {Value("2901"), Value(kY), null, null, null}, "District : Alpha"},
+        {"Dw_Rep_Tch_List", {null, Value(kY), null, null, null}, "All Districts"},
+        {"dw_rep_s3_schwithouteqp_list_Blk", {Value("2901"), Value(kY), null, null, null, Value(3), Value(1)}, "District : Alpha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto s = retrieve(c.layout, c.args);
+        ASSERT_GE(s->rowCount(), 1);
+        const Object* place = nullptr;
+        for (const auto& b : s->layout()->bands)
+            if (b.kind == BandKind::Header)
+                for (const auto& o : b.objects)
+                    if (o.kind == ObjectKind::Column && o.column == "placetext") place = &o;
+        ASSERT_NE(place, nullptr) << "no place in the header";
+        EXPECT_EQ(s->objectText(*place, 1), c.place);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HostLists, ::testing::ValuesIn(test::backends()),

@@ -50,6 +50,30 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
         }
     });
     EXPECT_GT(groups, 1000u);
+    // A family of the schools without an item is titled for them, not for the schools with it
+    // (the catalogue's title of the code): "Schools without SMC", "Schools not providing MDM".
+    const struct {
+        const char* layout;
+        const char* title;
+    } titles[] = {{"dw_rep_schwithoutSMC_Blk", "Schools without SMC"}, {"dw_rep_schwithoutMDM_Dst", "Schools not providing MDM"},
+                  {"Dw_Rep_SchWithoutWater_Cls", "Schools without Drinking Water"},
+                  {"dw_rep_schwithoutKitShedByCat_Dst", "Schools without Kitchen Shed by Category"},
+                  {"dw_rep_schwithSMC_Blk", "Schools with SMC"}};
+    for (const auto& t : titles) {
+        const Layout l = loadLayoutByName(reg, rt::lowerName(t.layout));
+        const Object* title = l.findObject("title_t");
+        ASSERT_NE(title, nullptr) << t.layout;
+        // the title is letter-spaced: letters one blank apart, words more
+        std::string plain;
+        for (size_t i = 0; i < title->text.size();) {
+            size_t blanks = 0;
+            while (i + blanks < title->text.size() && title->text[i + blanks] == ' ') ++blanks;
+            if (blanks > 1) plain += ' ';
+            if (blanks == 0) plain += title->text[i];
+            i += std::max<size_t>(blanks, 1);
+        }
+        EXPECT_EQ(plain, t.title) << t.layout;
+    }
     // a block-level file of blockcard is found before any family member of its name
     rt::Registry both;
     both.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/blockcard", "blockcard");
@@ -197,9 +221,10 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         {"Dw_Rep_SchWithWater_List", located("2901010001"), "total_enrolment", "place_name", "Amber=41 | 41"},
         {"Dw_Rep_SchWithoutWater_List", located("2901"), "total_enrolment", "place_name", "Birch=0 Cedar=200 | 200"},
         {"Dw_Rep_SchWithoutWater_List_P", located("2901"), "pct_girls", "place_name", "Birch=0.00 Cedar=50.00 | 50.00"},
-        // years as rows: the state's schools of each year
-        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "schools", "place_code", "2011-12=2 2012-13=2 | 4"},
-        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "total_schools", "place_code", "2011-12=2 2012-13=4 | 6"},
+        // years as rows: the state's schools of each year, and no total of the years (Amber and
+        // Cedar are open in both)
+        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "schools", "place_code", "2011-12=2 2012-13=2"},
+        {"Dw_Rep_SchWithWater_Dst_Ts", {null, null, null}, "total_schools", "place_code", "2011-12=2 2012-13=4"},
         // a report card per school of the place, with its items
         {"dw_rpt_schrepcrd_2012_Cls", located("290101"), "item1_c", "school_name", "Amber=Yes Birch=No"},
         {"dw_rpt_schrepcrd_2012_Dst", {"29", "2012-13"}, "school_code", "school_name",
@@ -240,6 +265,52 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         auto s = retrieve(c.layout, c.args);
         EXPECT_EQ(shown(*s, c.column, c.label), c.figures);
     }
+}
+
+// Each page names its place (the code passed may be of any level, whatever the rows) in the
+// header's place_text.
+TEST_P(SchoolLayoutFigures, EveryPageNamesItsPlace) {
+    const struct {
+        const char* layout;
+        ArgValues args;
+        const char* place;
+    } cases[] = {
+        {"Dw_Rep_SchWithWater_Blk_P", located("2901"), "District : Alpha"},
+        {"Dw_Rep_SchWithWater_Cls", located("290101"), "Block : North"},
+        {"Dw_Rep_SchWithWater_List", located("2901010001"), "Cluster : N1"},
+        {"Dw_Rep_SchWithoutWater_List", located("2901"), "District : Alpha"},
+        {"dw_rep_schwithoutHMRoom_Pan", located("2901"), "District : Alpha"},
+        {"dw_rep_aggr_Blk", {"2012-13", "290101"}, "Block : North"},
+        {"dw_rep_aggr_State", {"2012-13", "29"}, "State : Lakeland"},
+        {"dw_rep_aggr_State", {"2012-13", ""}, "All Districts"},
+        {"Dw_Rep_SchWithWater_Dst", level0(), "All Districts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto s = retrieve(c.layout, c.args);
+        ASSERT_GE(s->rowCount(), 1);
+        EXPECT_EQ(s->getItemText(1, "place_text"), c.place);
+        EXPECT_TRUE(s->layout()->findObject("place_text")) << "the header shows no place";
+    }
+}
+
+// A family of schools by the days they work lists each school with its days (and adds no days up),
+// and counts the schools of a place by their days.
+TEST_P(SchoolLayoutFigures, ListsByInstructionalDaysShowTheDays) {
+    test::run(tr_, "INSERT INTO KARVO_RTEInfo (SchCd, Ac_Year, WorkDays_Pr) VALUES ('29010100101', '2012-13', 210)");
+    test::run(tr_, "INSERT INTO KARVO_RTEInfo (SchCd, Ac_Year, WorkDays_Pr) VALUES ('29010200101', '2012-13', 120)");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    auto s = retrieve("dw_rep_schoollist_byinstrdays_Pr", located("2901"));
+    EXPECT_EQ(shown(*s, "measure", "place_name"), "Amber=210 Birch=0 Cedar=120");
+    const Object* head = nullptr;
+    for (const auto& o : s->layout()->band(BandKind::Header)->objects)
+        if (o.gridFirst >= 0 && s->layout()->grid[o.gridFirst] == "measure" && !o.text.empty()) head = &o;
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->text, "Instructional\rDays");
+    // the panchayats of the district: Amber's 201-225 (b5), Cedar's up to 125 (b1) with Birch's 0
+    s = retrieve("dw_rep_schoollist_byinstrdays_Pr_Pan", located("2901"));
+    EXPECT_EQ(shown(*s, "b5", "place_name"), "Amber P=1 Birch P=0 Cedar P=0 | 1");
+    EXPECT_EQ(shown(*s, "b1", "place_name"), "Amber P=0 Birch P=1 Cedar P=1 | 2");
 }
 
 // Every breakdown of the schools by a code of their building counts the same schools at every

@@ -1,0 +1,54 @@
+// What every report layout the program ships holds to, hand-written or generated (the files of
+// layouts/ and build/layouts/, and every name of the families tables built at lookup):
+// - a layout that reads rows sorts them (its `sort`, or an ORDER BY of its selection), so they
+//   come in one order on every backend;
+// - a layout of the years as rows (`_Ts`) has no total of its columns: a school or teacher of
+//   two years would be counted twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "host/generated_layouts.h"
+#include "platform/layout/layout.h"
+#include "platform/runtime/registry.h"
+#include "tavo_source_dir.h"
+
+using namespace tavo;
+using namespace tavo::layout;
+
+namespace {
+
+void eachShippedLayout(const std::function<void(const Layout&, const std::string& where)>& each) {
+    for (const char* root : {TAVO_SOURCE_DIR "/layouts", TAVO_GENERATED_LAYOUTS})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+            if (e.path().extension() == ".yaml") each(loadLayoutFile(e.path().string()), e.path().string());
+    for (const char* table : {"/host/school.families", "/host_lists/lists.families"}) {
+        rt::Registry reg;
+        host::addLayoutFamilies(reg, TAVO_GENERATED_LAYOUTS + std::string(table), "host");
+        for (const auto& name : reg.layoutNames()) each(loadLayoutByName(reg, rt::lowerName(name)), table);
+    }
+}
+
+TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
+    static const std::regex orderBy(R"(\border\s+by\b)", std::regex::icase);
+    int reading = 0, series = 0;
+    eachShippedLayout([&](const Layout& l, const std::string& where) {
+        SCOPED_TRACE(l.name + " (" + where + ")");
+        if (!l.sql.empty()) {
+            ++reading;
+            EXPECT_TRUE(!l.sort.empty() || std::regex_search(l.sql, orderBy)) << "rows in no order";
+        }
+        const std::string n = rt::lowerName(l.name);
+        if (n.ends_with("_ts") || n.ends_with("_ts_g")) {
+            ++series;
+            const Band* total = l.band(BandKind::Summary);
+            EXPECT_TRUE(!total || total->objects.empty()) << "a total over the years";
+        }
+    });
+    EXPECT_GT(reading, 5000);
+    EXPECT_GT(series, 500);
+}
+
+}  // namespace
