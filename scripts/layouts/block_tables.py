@@ -96,7 +96,9 @@ SUMMARY = {
     "schwithoutgrndlvlbboard": (39, "Schools without Ground Level Blackboard", {"blk": f"{nv('e.AnandClass', 0)} = 0"}),
     "schinspected": (40, "Schools Inspected", {"blk": f"{nv('sm.NoInspect', 0)} > 0"}),
     "schnotinspected": (40, "Schools not Inspected", {"blk": f"{nv('sm.NoInspect', 0)} = 0"}),
-    "schwith0femtch": (42, "Schools without Female Teacher", {"blk": f"{TCH} > :TotTch AND COALESCE(r.Tch_F, 0) = 0"}),
+    # the teacher floor passed: 2 for "teachers in school >= 2" (code 42), 0 for "> 0" (code 47)
+    "schwith0femtch": (42, "Schools without Female Teacher",
+                       {"blk": f"{TCH} >= :TotTch AND {TCH} > 0 AND COALESCE(r.Tch_F, 0) = 0"}),
     "schfundssdg": (43, "School Development Grant", {"blk": None}),
     "schfundstlm": (44, "TLM Grant", {"blk": None}),
     "schwithhm": (49, "Schools with Head Master", {"blk": HM}),

@@ -242,6 +242,9 @@ TEST_P(SchoolLayoutFigures, FiguresFollowFromTheSchoolsRows) {
         {"Dw_Rep_SchByEnr_Dst_P", level0(), "p2", "place_name", "Alpha=0.00 Beta=100.00 | 25.00"},
         {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 50}, "schools", "place_name", "Alpha=2 Beta=1 | 3"},
         {"Dw_Rep_SchWithEnrLess50_Dst", {"2012-13", null, null, null, 0}, "schools", "place_name", "Alpha=1 Beta=0 | 1"},
+        // no female teacher among two or more (Amber's two men), or among any (Delta's one man too)
+        {"dw_rep_schwith0femtch_Dst", {"2012-13", null, null, null, 2}, "schools", "place_name", "Alpha=1 Beta=0 | 1"},
+        {"dw_rep_schwith0femtch_Dst", {"2012-13", null, null, null, 0}, "schools", "place_name", "Alpha=1 Beta=1 | 2"},
         // a grant's percentage: what was spent of what was received, the total over the sums, 0
         // where nothing was received
         {"dw_rep_schfundssdg_Dst_P", level0(), "b1", "place_name", "Alpha=10,000 Beta=1,000 | 11,000"},
