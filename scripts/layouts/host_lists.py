@@ -172,8 +172,19 @@ def table_parts(t, uhead, row):
     for c, e, f in t.cells:
         if e in colnames: d.append(obj(column=e, name=c, format=f, align="right"))
         else: d.append(obj(expression=e, name=c, format=f, align="right"))
+    # a column shown as it is carries the headings over its cell as its label (saves head it so)
+    label = {}
+    for c, e, _ in t.cells:
+        if e in colnames and e not in label:
+            col = [i for i, (cc, _, _) in enumerate(t.cells) if cc == c][0]
+            names = [cc for cc, _, _ in t.cells]
+            words = [text.replace("\r", " ") for hr in t.heads for text, a, b in hr
+                     if text and names.index(a) <= col <= names.index(b)]
+            label[e] = " ".join(w for i, w in enumerate(words) if w not in words[:i])
+    def column(c):
+        return f"  - {{name: {c}, type: number, label: {q(label[c])}}}" if label.get(c) else f"  - {{name: {c}, type: number}}"
     return {"SELCOLS": ",\n    ".join(f"{sql} {c}" for c, sql in t.cols),
-            "COLUMNS": "\n".join(f"  - {{name: {c}, type: number}}" for c in colnames),
+            "COLUMNS": "\n".join(column(c) for c in colnames),
             "GRID": ", ".join(c for c, _, _ in t.cells),
             "HEADS": heads,
             "DETAIL": "\n".join(d),

@@ -240,9 +240,15 @@ def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=N
     figures = [c for c, _, _ in heads_cols]
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
+    # each figure carries its headings (its group's and its own) as its label (saves head it so)
+    label, group = dict(zip(labels, heads)), None
+    for c, g, h in heads_cols:
+        if g is not None: group = g
+        label[c] = " ".join(x for x in (group, h) if x)
     lines.append("columns:")
     for c, t in cols:
-        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
+        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "")
+                     + (f", label: {q(label[c])}" if label.get(c) else "") + "}")
     if computed:
         lines.append("computed:")
         for n, e in computed: lines.append(f"  - {{name: {n}, expression: {q(e)}, format: \"0.00\"}}")
@@ -336,8 +342,10 @@ def dist_text(shape, flavour, measure=False):
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     lines.append("columns:")
+    label = dict(zip(labels, heads), total_base="@BASEHEAD@")
     for c, t in label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string"), ("total_base", "number")]:
-        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
+        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "")
+                     + (f", label: {q(label[c])}" if c in label else "") + "}")
     lines.append("@BAND_COLUMNS@")
     pct = flavour == "pct"
     if pct: lines += ["computed:", "@BAND_PCT_COMPUTED@"]
@@ -422,7 +430,8 @@ def band_values(bands, share=None):
     pcols = [f"p{i + 1}" for i in range(n)]
     v = {"BAND_FIELDS": ",\n        ".join(f"{e} B{i + 1}" for i, (e, _) in enumerate(bands)),
          "BAND_SUMS": ",\n    ".join(f"COALESCE(SUM(s.P * s.B{i + 1}), 0) b{i + 1}" for i in range(n)),
-         "BAND_COLUMNS": "\n".join(f"  - {{name: {c}, type: number, format: \"#,##0\"}}" for c in cols),
+         "BAND_COLUMNS": "\n".join(f"  - {{name: {c}, type: number, format: \"#,##0\", label: {q('@BANDHEAD@ ' + h.replace(chr(92) + 'r', ' '))}}}"
+                                   for c, (_, h) in zip(cols, bands)),
          "BAND_PCT_COMPUTED": "\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
                                         for c, p in zip(cols, pcols)),
          "BAND_GRID_ABS": ", ".join(cols), "BAND_GRID_PCT": ", ".join(pcols)}

@@ -112,6 +112,11 @@ TEST_P(HostLists, TeacherTablesCountTheOpenSchoolsTeachers) {
     EXPECT_EQ(rows(*s, {"n_v1", "n_v2", "n_v3", "n_all"}), "North:n_v1=1,n_v2=1,n_v3=0,n_all=2;South:n_v1=0,n_v2=0,n_v3=1,n_all=1");
     EXPECT_EQ(total(*s, "c_all"), "3");
     EXPECT_EQ(total(*s, "c_n_v2"), "1");
+    // a save heads each figure with its heading
+    std::string labels;
+    for (const auto& c : s->layout()->columns)
+        if (c.name == "n_v2" || c.name == "n_all") labels += c.label + ";";
+    EXPECT_EQ(labels, "SC;Total Teachers;");
     s = retrieve("Dw_Rep_TchByCaste_Regu_Blk", blk);
     EXPECT_EQ(rows(*s, {"n_v1", "n_all"}), "North:n_v1=0,n_all=1;South:n_v1=0,n_all=1");
     s = retrieve("Dw_Rep_TchByCaste_Para_Dst_P", {Value(kY), null, null, null});

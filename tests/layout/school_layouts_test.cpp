@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "host/generated_layouts.h"
 #include "platform/db/schema.h"
 #include "platform/layout/layout.h"
+#include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/generated_names.h"
@@ -314,6 +316,28 @@ TEST_P(SchoolLayoutFigures, ListsByInstructionalDaysShowTheDays) {
     s = retrieve("dw_rep_schoollist_byinstrdays_Pr_Pan", located("2901"));
     EXPECT_EQ(shown(*s, "b5", "place_name"), "Amber P=1 Birch P=0 Cedar P=0 | 1");
     EXPECT_EQ(shown(*s, "b1", "place_name"), "Amber P=0 Birch P=1 Cedar P=1 | 2");
+}
+
+// A spreadsheet or text save heads each figure with the headings it stands under, not with its
+// column's name.
+TEST_P(SchoolLayoutFigures, SavesHeadTheFiguresWithTheirHeadings) {
+    const std::string file = (std::filesystem::temp_directory_path() / ("tavo-school-save-" + test::backendName(GetParam()) + ".csv")).string();
+    auto s = retrieve("Dw_Rep_SchWithWater_Cls", located("290101"));
+    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")), "");
+    std::ifstream in(file);
+    std::string head;
+    std::getline(in, head);
+    std::filesystem::remove(file);
+    for (const char* h : {"Cluster Code", "Cluster Name", "Enrolment Class I - VIII Boys", "Teachers No Response", "Classrooms"})
+        EXPECT_NE(head.find(h), std::string::npos) << h << " in " << head;
+    EXPECT_EQ(head.find("total_boys"), std::string::npos) << head;
+    s = retrieve("dw_rep_schbywater_Cls", located("290101"));
+    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")), "");
+    std::ifstream again(file);
+    std::getline(again, head);
+    std::filesystem::remove(file);
+    EXPECT_NE(head.find("Hand Pump"), std::string::npos) << head;
+    EXPECT_EQ(head.find(",b1"), std::string::npos) << head;
 }
 
 // Every breakdown of the schools by a code of their building counts the same schools at every
