@@ -87,6 +87,7 @@ Figures run(const std::string& conn, bool reuse, int sample) {
         std::cerr << "writing the demo census of " << kSchools << " schools ...\n";
         if (census::generateDemo(tran, opt) != 0) return f;
     }
+    tran.commitOrRollback();  // the compilation below is another program: nothing stays locked
     if (!reuse) {
         // Compiled as a user compiles it (the school run of the compilation window).
         std::cerr << "compiling the pre-designed tables ...\n";

@@ -1,0 +1,77 @@
+// tavo batch on a small compiled demo census: the options give the window's loop (the "Save all"
+// boxes, the selectors, the format by name, the folder), the run ends with its counts, a format
+// it does not know and a year changed since its compilation are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+
+namespace {
+
+class BatchCommand : public ::testing::TestWithParam<test::Backend> {};
+
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.insert(e.path().filename().string());
+    return out;
+}
+
+TEST_P(BatchCommand, SavesEveryCombinationAndEndsWithItsCounts) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "40", "--force"}).code, 0);
+    ASSERT_EQ(test::runTavo({"compile", "--db", db, "--year", "2012-13", "--family", "school", "--yes"}).code, 0);
+    test::TempDir out;
+    const std::vector<std::string> base = {"batch", "--db", db, "--year", "2012-13", "--folder"};
+    auto run = [&](const std::string& folder, std::vector<std::string> more) {
+        std::vector<std::string> a = base;
+        a.push_back(folder);
+        a.insert(a.end(), more.begin(), more.end());
+        return test::runTavo(a);
+    };
+    // Code 13 at the state level: every management, every area; the phase groups all in one.
+    auto r = run(out.file("a"), {"--code", "13", "--all-mgt", "--all-area"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Saved 17, empty 4, failed 0."), std::string::npos) << r.output;
+    const auto a = filesIn(out.file("a"));
+    EXPECT_EQ(a.size(), 17u);  // 21 combinations, 4 of them without schools
+    EXPECT_TRUE(a.count("SY08S11112.csv")) << r.output;  // management 1, area 1, the phase label of all groups
+    // A teacher list at the district level: one management, every teacher category, as PDF.
+    r = run(out.file("b"), {"--code", "45", "--level", "2", "--mgt", "2", "--area", "1", "--all-tch-cat", "--format", "pdf"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const auto& f : filesIn(out.file("b"))) EXPECT_EQ(f.substr(0, 8), "SY31D211") << f;
+    // A time series keeps the teacher category out of the name.
+    r = run(out.file("c"), {"--code", "53", "--all-cat", "--format", "csv with headers"});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(filesIn(out.file("c")),
+              (std::set<std::string>{"TS04D7131.csv", "TS04D7231.csv", "TS04D7331.csv", "TS04D7431.csv"}));
+
+    r = run(out.file("d"), {"--code", "13", "--format", "lotus"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("unknown format \"lotus\"; the formats are: \"pdf\" \"csv\""), std::string::npos) << r.output;
+    r = run(out.file("d"), {"--code", "31"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("No Rows Retrieved. Possible reasons are :"), std::string::npos) << r.output;
+
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(t.execute("UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE SchCd = (SELECT MIN(SchCd) FROM KARVO_KeyVar)"), 0);
+        ASSERT_EQ(t.commit(), 0);
+    }
+    r = run(out.file("e"), {"--code", "13"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("Data has been modified for the year 2012-13 after the last compilation."), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(filesIn(out.file("e")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BatchCommand, ::testing::ValuesIn(test::backends()),
+                         [](const auto& i) { return test::backendName(i.param); });
+
+}  // namespace
