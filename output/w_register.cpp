@@ -1,5 +1,6 @@
 // The report output windows, registered by name for the host's menus.
 #include "output/w_preview.h"
+#include "output/w_printall_report.h"
 #include "output/w_psr_viewer.h"
 #include "output/w_report_print.h"
 #include "output/w_small_dialogs.h"
@@ -33,6 +34,7 @@ void registerWindows() {
     ui::registerWindow("w_printpage", [](rt::Context& c) { return new w_printpage(c); });
     ui::registerWindow("w_report_print", [](rt::Context& c) { return new w_report_print(c); });
     ui::registerWindow("w_village_repopt", [](rt::Context& c) { return new w_village_repopt(c); });
+    ui::registerWindow("w_printall_report", [](rt::Context& c) { return new w_printall_report(c); });
     ui::registerWindow("w_anarep_arglist", [](rt::Context& c) { return new w_anarep_arglist(c); });
 }
 

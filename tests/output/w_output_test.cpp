@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <cstdlib>
@@ -18,9 +19,11 @@
 #include "analytical/w_anareport.h"
 #include "output/rules.h"
 #include "output/w_preview.h"
+#include "output/w_printall_report.h"
 #include "output/w_psr_viewer.h"
 #include "output/w_small_dialogs.h"
 #include "output/w_viewlog.h"
+#include "platform/layout/saveas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/screenshot.h"
@@ -107,7 +110,9 @@ TEST_P(OutputWindows, TheMenuOpensEveryWindow) {
                                                          {"m_printpage", "w_printpage"},
                                                          {"m_district", "w_anarep_arglist"},
                                                          {"m_reportcards", "w_report_print"},
-                                                         {"m_village", "w_village_repopt"}};
+                                                         {"m_village", "w_village_repopt"},
+                                                         {"m_printall", "w_printall_report"},
+                                                         {"m_saveall", "w_printall_report"}};
     for (auto [item, window] : items) {
         QAction* a = ui::menuItem(&frame, item);
         ASSERT_NE(a, nullptr) << item;
@@ -409,6 +414,62 @@ TEST_P(OutputWindows, TheSqlViewerSavesWhereItsEditSaysAndAsksBeforeOverwriting)
     QWidget* text = w->rte_1->parentWidget();
     EXPECT_EQ(text->width(), output::unitsToPixelsX(940));
     EXPECT_NEAR(text->height(), output::unitsToPixelsY(595), 1);
+}
+
+TEST_P(OutputWindows, TheOlderBatchWindowTakesItsModeAndSavesUnderTheDefaultName) {
+    // print mode, save mode and a mode that is neither
+    const std::tuple<const char*, const char*, bool> modes[] = {{"P", "Print Reports...", false},
+                                                               {"S", "Save Reports...", true},
+                                                               {"X", "KARVO- R e p o r t s", false}};
+    for (auto [mode, title, save] : modes) {
+        ui::openWindow(ctx, "w_printall_report", ui::Message::ofText(mode));
+        settle();
+        auto* w = ui::findWindow<output::w_printall_report>("w_printall_report");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), title) << mode;
+        EXPECT_EQ(w->lb_dir->isEnabled(), save) << mode;
+        EXPECT_EQ(w->st_path->isHidden(), std::string(mode) == "P") << mode;
+        EXPECT_EQ(w->gb_2->title(), save ? "Save &Which Reports..." : "Print &Which Reports...") << mode;
+        EXPECT_GE(w->ddlb_year->count(), 1) << mode;  // the years are read in every mode
+        w->close();
+        settle();
+    }
+    ui::openWindow(ctx, "w_printall_report", ui::Message::ofText("S"));
+    settle();
+    auto* w = ui::findWindow<output::w_printall_report>("w_printall_report");
+    ASSERT_NE(w, nullptr);
+    // the folders of the output folder, the path shown; a subfolder is entered by a double click
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out.file("REPORTS"))));
+    w->dirs().list(QString::fromStdString(out.path()), false);
+    EXPECT_EQ(w->st_path->text().toStdString(), QDir::toNativeSeparators(QString::fromStdString(out.path())).toStdString());
+    const auto found = w->lb_dir->findItems("[REPORTS]", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    emit w->lb_dir->itemDoubleClicked(found[0]);
+    EXPECT_EQ(w->dirs().folder().toStdString(), out.file("REPORTS"));
+    // Start waits for a report group chosen from the list
+    EXPECT_FALSE(w->cb_start->isEnabled());
+    w->ddlb_pwhat->setCurrentIndex(2);
+    emit w->ddlb_pwhat->activated(2);
+    EXPECT_TRUE(w->cb_start->isEnabled());
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(w->ddlb_year, &focus);
+    EXPECT_EQ(w->st_mess->text(), "Select Year...");
+    // wf_save_defname: report 3 as DistSumm.Psr in the folder shown; a number without a name saves nothing
+    w->dw_1->setDataObject("Dw_Rep_Opt");
+    w->dw_1->SetTransObject(tran);
+    ASSERT_GT(w->dw_1->Retrieve({db::Value(std::int64_t{1}), db::Value(std::int64_t{49})}), 0);
+    EXPECT_EQ(w->wf_save_defname(3), 1);
+    EXPECT_EQ(w->st_mess->text(), "Ready");
+    layout::DataStore back;
+    ASSERT_EQ(layout::readReportFile(out.file("REPORTS/DistSumm.Psr"), back), "");
+    EXPECT_EQ(back.rowCount(), w->dw_1->RowCount());
+    EXPECT_EQ(w->wf_save_defname(7), -1);
+    EXPECT_NE(w->st_mess->text().indexOf("no default name"), -1);
+    EXPECT_EQ(QDir(QString::fromStdString(out.file("REPORTS"))).entryList(QDir::Files).size(), 1);
+    w->grab().save("w_printall_report.png");
+    w->cb_close->click();
+    settle();
+    EXPECT_EQ(ui::findWindow("w_printall_report"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OutputWindows, ::testing::ValuesIn(test::backends()),
