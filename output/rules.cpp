@@ -134,4 +134,38 @@ std::string viewlogSaveName(const std::string& edit) {
     return t.empty() ? kViewlogEmptyName : t;
 }
 
+const char* const kPauseMessage = " Enter the delay(in secs) as a whole number between 0 and 30";
+
+std::optional<int> pauseSeconds(const std::string& text) {
+    const std::string t = trim(text);
+    if (t.empty() || t.size() > 2) return std::nullopt;
+    for (char c : t)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    const int v = std::stoi(t);
+    if (v > 30) return std::nullopt;
+    return v;
+}
+
+std::optional<Refusal> yearAndCompileCheck(int tab, const std::optional<std::string>& isyear,
+                                           const std::optional<long long>& tchkbit) {
+    const std::string year = trim(isyear.value_or(""));
+    if (tab == 1 && year.empty()) return Refusal{"Warning...", "Report Year not selected.", "ddlb_year"};
+    if (!tchkbit || *tchkbit != 0)
+        return Refusal{"R e p o r t s",
+                       "Data has been modified for the year " + year +
+                           " after the last compilation.\rData must be re-compiled before previewing the reports !",
+                       ""};
+    return std::nullopt;
+}
+
+std::optional<Refusal> formatCheck(bool saving, int tpos, bool supported, const std::string& modname) {
+    if (!saving) return std::nullopt;
+    if (tpos < 1 || tpos > 19) return Refusal{modname, "Please select an appropriate format", "ddlb_saveas"};
+    if (!supported)
+        return Refusal{modname, "This format is not supported: no library of today writes it, so nothing would be "
+                                "saved. Please select an appropriate format",
+                       "ddlb_saveas"};
+    return std::nullopt;
+}
+
 }  // namespace tavo::output

@@ -90,4 +90,21 @@ extern const char* const kViewlogEmptyName;    // "C:\MySql.Txt"
 // The name a save writes under, from the text of the file-name edit (before path mapping).
 std::string viewlogSaveName(const std::string& edit);
 
+// ---- the batch save window ----
+// The pause entry: a whole number of seconds from 0 to 30, else nothing (the pause message).
+std::optional<int> pauseSeconds(const std::string& text);
+extern const char* const kPauseMessage;  // " Enter the delay(in secs) as a whole number between 0 and 30"
+struct Refusal {
+    std::string title, text;
+    std::string focus;  // the control that gets the focus
+};
+// The Save/View command's checks before the saved values are put back: the year on the
+// single-year tab (tab 1), then the compiled-data count (nullopt: the count failed, so the year
+// is not verified).
+std::optional<Refusal> yearAndCompileCheck(int tab, const std::optional<std::string>& isyear,
+                                           const std::optional<long long>& tchkbit);
+// The format check after them: only a save needs a format, and one that a library writes.
+// `supported` says whether the format of the position is written by a library.
+std::optional<Refusal> formatCheck(bool saving, int tpos, bool supported, const std::string& modname);
+
 }  // namespace tavo::output

@@ -3,6 +3,7 @@
 #include "output/w_printall_report.h"
 #include "output/w_psr_viewer.h"
 #include "output/w_report_print.h"
+#include "output/w_report_save.h"
 #include "output/w_small_dialogs.h"
 #include "output/w_viewlog.h"
 #include "output/w_village_repopt.h"
@@ -35,6 +36,7 @@ void registerWindows() {
     ui::registerWindow("w_report_print", [](rt::Context& c) { return new w_report_print(c); });
     ui::registerWindow("w_village_repopt", [](rt::Context& c) { return new w_village_repopt(c); });
     ui::registerWindow("w_printall_report", [](rt::Context& c) { return new w_printall_report(c); });
+    ui::registerWindow("w_report_save", [](rt::Context& c) { return new w_report_save(c); });
     ui::registerWindow("w_anarep_arglist", [](rt::Context& c) { return new w_anarep_arglist(c); });
 }
 

@@ -138,3 +138,63 @@ TEST(VillageOptions, TheNoPlacesTextNamesTheYearOnSevenLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchSaveWindow, ThePauseEntryTakesZeroToThirtySeconds) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"0", 0}, {"30", 30}, {" 7 ", 7}, {"31", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt},
+        {"1.5", std::nullopt}, {"abc", std::nullopt}, {"100", std::nullopt}};
+    for (const auto& [text, want] : cases) EXPECT_EQ(pauseSeconds(text), want) << '"' << text << '"';
+    EXPECT_EQ(std::string(kPauseMessage), " Enter the delay(in secs) as a whole number between 0 and 30");
+}
+
+TEST(BatchSaveWindow, TheSaveViewChecksInTheirOrder) {
+    struct Case {
+        const char* what;
+        int tab;
+        std::optional<std::string> year;
+        std::optional<long long> changed;
+        const char* title;  // "" passes
+        const char* focus;
+    } cases[] = {
+        {"single year without a year", 1, "", 0, "Warning...", "ddlb_year"},
+        {"single year, blanks only", 1, "  ", 3, "Warning...", "ddlb_year"},
+        {"a null year is no year", 1, std::nullopt, 0, "Warning...", "ddlb_year"},
+        {"time series without a year", 2, "", 0, "", ""},
+        {"changed records", 1, "2011-12", 3, "R e p o r t s", ""},
+        {"a failed count is not verified", 1, "2011-12", std::nullopt, "R e p o r t s", ""},
+        {"compiled", 1, "2012-13", 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = yearAndCompileCheck(c.tab, c.year, c.changed);
+        EXPECT_EQ(r ? r->title : "", c.title) << c.what;
+        if (r) {
+            EXPECT_EQ(r->focus, c.focus) << c.what;
+        }
+    }
+    const auto changed = yearAndCompileCheck(1, "2011-12", 3);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->text,
+              "Data has been modified for the year 2011-12 after the last compilation.\rData must be re-compiled "
+              "before previewing the reports !");
+
+    struct Format {
+        bool saving;
+        int tpos;
+        bool supported;
+        bool refused;
+    } formats[] = {{true, 0, true, true},   {true, 1, true, false},  {true, 9, true, false}, {true, 19, false, true},
+                   {true, 20, true, true},  {true, 17, false, true}, {false, 0, true, false}, {false, 20, true, false}};
+    for (const Format& f : formats) {
+        const auto r = formatCheck(f.saving, f.tpos, f.supported, "TAVO");
+        EXPECT_EQ(r.has_value(), f.refused) << f.saving << " " << f.tpos;
+        if (r) {
+            EXPECT_EQ(r->title, "TAVO");
+            EXPECT_EQ(r->focus, "ddlb_saveas");
+        }
+    }
+    EXPECT_EQ(formatCheck(true, 0, true, "TAVO")->text, "Please select an appropriate format");
+}
+
+}  // namespace

@@ -58,10 +58,7 @@ class OutputWindows : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(40).withWindows()));
-        for (const predesigned::BuilderDef& b : predesigned::builders())
-            ASSERT_EQ(ctx.call(b.name, {"2012-13"}).toInt(), 0) << b.name;
-        ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 1"), 0);
-        ASSERT_EQ(tran.commit(), 0);
+        ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
         ui.boxes.clear();
         ui::setModalDriver([](ui::Window&) {});  // a dialog stays open, as for a user
@@ -112,6 +109,7 @@ TEST_P(OutputWindows, TheMenuOpensEveryWindow) {
                                                          {"m_reportcards", "w_report_print"},
                                                          {"m_village", "w_village_repopt"},
                                                          {"m_printall", "w_printall_report"},
+                                                         {"m_savereports", "w_report_save"},
                                                          {"m_saveall", "w_printall_report"}};
     for (auto [item, window] : items) {
         QAction* a = ui::menuItem(&frame, item);

@@ -24,10 +24,7 @@ class VillageWindow : public test::DemoSessionTest<> {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(40).withWindows()));
-        for (const predesigned::BuilderDef& b : predesigned::builders())
-            ASSERT_EQ(ctx.call(b.name, {"2012-13"}).toInt(), 0) << b.name;
-        ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 1"), 0);
-        ASSERT_EQ(tran.commit(), 0);
+        ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         g.isyear = "";
         ui::setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_village_repopt");

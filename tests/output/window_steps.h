@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 
+#include "platform/runtime/context.h"
+#include "predesigned/builders.h"
+
 namespace tavo::test {
 
 inline void settle() {
@@ -22,6 +25,15 @@ inline void pick(QComboBox* c, const QString& start) {
             return;
         }
     ADD_FAILURE() << c->objectName().toStdString() << ": no item " << start.toStdString();
+}
+
+// The pre-designed tables of 2012-13 built and the year marked compiled, as the compilation
+// leaves them.
+inline void compilePredesigned(rt::Context& ctx) {
+    for (const predesigned::BuilderDef& b : predesigned::builders())
+        ASSERT_EQ(ctx.call(b.name, {"2012-13"}).toInt(), 0) << b.name;
+    ASSERT_EQ(ctx.tran_orcl.execute("UPDATE KARVO_KeyVar SET Checkbit = 1"), 0);
+    ASSERT_EQ(ctx.tran_orcl.commit(), 0);
 }
 
 }  // namespace tavo::test
