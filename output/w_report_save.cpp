@@ -137,6 +137,8 @@ w_report_save::w_report_save(rt::Context& ctx)
     dw_1 = make<ui::ReportControl>("dw_1", ctx);
     gb_5 = make<QGroupBox>("gb_5", QStringLiteral("&Directory"));
     dirs_ = std::make_unique<DirList>(lb_dir, st_path);
+    // The selectors show the "All" entry the run starts from.
+    for (QComboBox* c : {ddlb_mgt, ddlb_cat, ddlb_rururb, ddlb_tchcat}) c->setCurrentIndex(c->count() - 1);
     st_5->setBuddy(ddlb_dist);
     st_2->setBuddy(ddlb_blk);
     st_4->setBuddy(ddlb_mgt);
