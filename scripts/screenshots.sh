@@ -19,6 +19,12 @@ for w in w_splash w_show w_main_rep w_about w_freemem w_devteam w_devteam_old w_
   "$tavo" --screenshot "$w" "$out/$w.png" --db "$work/demo.db" 2>/dev/null
 done
 for n in 1 2; do "$tavo" --screenshot w_howto "$out/w_howto_$n.png" --number "$n" 2>/dev/null; done
+# The report output windows (the preview over the viewer's report 12 of a compiled year).
+"$tavo" compile --db "$work/demo.db" --year 2012-13 --family brc --yes --quiet >/dev/null 2>&1 || true
+for w in w_report_print w_village_repopt w_report_save w_anarep_arglist w_printpage; do
+  "$tavo" --screenshot "$w" "$out/$w.png" --db "$work/demo.db" 2>/dev/null
+done
+"$tavo" --screenshot w_printall_report "$out/w_printall_report.png" --db "$work/demo.db" --text S 2>/dev/null
 
 # The compilation window after a run, the progress windows, the re-compilation window and its popup.
 TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile" \
