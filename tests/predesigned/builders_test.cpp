@@ -1,13 +1,18 @@
 // The pre-designed builders and layouts on a small demo census (on every backend): each builder's
 // table counted again from the census, a rerun that replaces rather than adds, a failing builder
 // that leaves its table as it was; then every report of the catalogue, at every level its mask
-// offers, through the viewer's dispatcher as `tavo predesigned` runs it: rows, no message, and
-// the figures of a few of them against the census.
+// offers, through the viewer's dispatcher as `tavo predesigned` runs it: rows, no message, the
+// same CSV saves on every backend, and the figures of a few of them against the census.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
+#include "platform/layout/saveas.h"
 #include "predesigned/batch_tables.h"
 #include "predesigned/builders.h"
 #include "predesigned/catalogue.h"
@@ -25,25 +30,31 @@ const char* const kYear = "2012-13";
 const char* const kEarlier = "2011-12";
 const char* const kOpen = "Ac_Year = ? AND COALESCE(SchStatus, 1) = 0";
 
+// The small demo census of both years, set up and with every builder run, as a compilation of the
+// school and village data leaves it.
+void prepareCensus(db::Transaction& tran, rt::Registry& registry, rt::Context& ctx, rt::ScriptedServices& ui) {
+    census::DemoOptions o;
+    o.schools = 40;
+    ASSERT_EQ(census::generateDemo(tran, o), 0) << tran.SQLErrText;
+    host::loadLibraries(registry, host::defaultLayoutRoot());
+    catalogue::runSetup(ctx);
+    ASSERT_TRUE(ui.unexpected.empty());
+    for (const char* y : {kEarlier, kYear})
+        for (const BuilderDef& b : builders()) ASSERT_EQ(ctx.call(b.name, {y}).toInt(), 0) << b.name << " " << y;
+    ASSERT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+    // the compilation's record of both runs and years, as the compilation leaves it
+    for (const char* y : {kEarlier, kYear})
+        ASSERT_EQ(tran.execute("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) "
+                               "VALUES (1, ?, '2026-12-16 09:00:00', 0), (2, ?, '2026-12-16 09:00:00', 0)",
+                               {y, y}),
+                  0)
+            << tran.SQLErrText;
+    ASSERT_EQ(tran.commit(), 0);
+}
+
 class Predesigned : public test::SessionTest {
 protected:
-    void SetUp() override {
-        census::DemoOptions o;
-        o.schools = 40;
-        ASSERT_EQ(census::generateDemo(tran, o), 0) << tran.SQLErrText;
-        host::loadLibraries(registry, host::defaultLayoutRoot());
-        catalogue::runSetup(ctx);
-        ASSERT_TRUE(ui.unexpected.empty());
-        for (const char* y : {kEarlier, kYear})
-            for (const BuilderDef& b : builders()) ASSERT_EQ(ctx.call(b.name, {y}).toInt(), 0) << b.name << " " << y;
-        ASSERT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
-        // the compilation's record of both runs and years, as the compilation leaves it
-        for (const char* y : {kEarlier, kYear})
-            exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES (1, ?, "
-                 "'2026-12-16 09:00:00', 0), (2, ?, '2026-12-16 09:00:00', 0)",
-                 {y, y});
-        ASSERT_EQ(tran.commit(), 0);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(prepareCensus(tran, registry, ctx, ui)); }
     std::int64_t sum(const std::string& table, const std::string& expr, const char* year = kYear) {
         return count("SELECT SUM(" + expr + ") FROM " + table + " WHERE Ac_Year = ?", {year});
     }
@@ -127,12 +138,28 @@ TEST_P(Predesigned, ARerunReplacesTheYearAndAFailureKeepsItsRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kYear}), before);
 }
 
-// Every report of the catalogue at every level its mask offers: rows, and no message.
-TEST_P(Predesigned, EveryReportShowsAtEveryLevelItsMaskOffers) {
-    std::string district, block;
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Every report of the catalogue at every level its mask offers, through the viewer as the dialog
+// launches it, on a fresh census of the backend: rows and no message; saves gets each report's
+// CSV save, by code and level.
+void showEveryReport(test::Backend backend, std::map<std::string, std::string>& saves) {
+    test::TestDb dbx(backend);
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx{registry, g, tran, ui};
+    dbx.connect(tran);
+    ASSERT_NO_FATAL_FAILURE(prepareCensus(tran, registry, ctx, ui));
+    std::string block;
     ASSERT_EQ(tran.selectInto("SELECT MIN(SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {kYear}, {&block}), 0);
-    district = block.substr(0, 4);
-    int shown = 0;
+    test::TempDir dir;
     for (const Report& rep : reports()) {
         const int levels = rep.mask / 10000;
         for (int level = 1; level <= 3; ++level) {
@@ -140,11 +167,12 @@ TEST_P(Predesigned, EveryReportShowsAtEveryLevelItsMaskOffers) {
                                  (level == 2 && (levels == 2 || levels == 4 || levels == 5 || levels == 6)) ||
                                  (level == 3 && (levels == 3 || levels == 5 || levels == 6));
             if (!offered) continue;
-            SCOPED_TRACE("code " + std::to_string(rep.code) + " level " + std::to_string(level));
+            const std::string key = "code " + std::to_string(rep.code) + " level " + std::to_string(level);
+            SCOPED_TRACE(key);
             DialogChoices c;
             c.code = rep.code;
             c.level = level;
-            c.district = district;
+            c.district = block.substr(0, 4);
             c.block = block;
             c.year = kYear;
             ASSERT_EQ(launchSelection(ctx, c), "");
@@ -157,10 +185,26 @@ TEST_P(Predesigned, EveryReportShowsAtEveryLevelItsMaskOffers) {
             for (const auto& b : ui.boxes) ADD_FAILURE() << b.title << ": " << b.text;
             EXPECT_GT(w.rows, 0) << (w.chosen ? w.chosen->layout : "no layout");
             EXPECT_FALSE(host.closed);
-            ++shown;
+            const std::string csv = dir.file("report.csv");
+            EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+            saves[key] = readFile(csv);
+            (void)tran.rollback();
         }
     }
-    EXPECT_GT(shown, 80);
+}
+
+TEST(PredesignedReports, EveryReportShowsAtEveryLevelItsMaskOffersWithTheSameRowsOnEveryBackend) {
+    const auto backends = test::backends();
+    std::map<std::string, std::string> reference;
+    ASSERT_NO_FATAL_FAILURE(showEveryReport(backends.front(), reference));
+    EXPECT_GT(reference.size(), 80u);
+    for (size_t i = 1; i < backends.size(); ++i) {
+        SCOPED_TRACE(test::backendName(backends[i]));
+        std::map<std::string, std::string> other;
+        ASSERT_NO_FATAL_FAILURE(showEveryReport(backends[i], other));
+        EXPECT_EQ(other.size(), reference.size());
+        for (const auto& [report, csv] : reference) EXPECT_EQ(other[report], csv) << report;
+    }
 }
 
 // A few figures of the reports against the census, and the time series over the compiled years.
