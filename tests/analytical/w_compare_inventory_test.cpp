@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -42,13 +41,6 @@ std::string compiledYear(const std::string& year) {
 
 // Layouts whose rows are the exceptions of the census: the demo has a school in every village.
 bool mayBeEmpty(const std::string& layout) { return rt::lowerName(layout).starts_with("dw_rep_vilwithoutsch"); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs every leaf on a fresh demo census of the backend; saves gets the CSV save of each leaf
 // with rows, by leaf.
@@ -106,7 +98,7 @@ void runLeaves(test::Backend backend, std::map<std::string, std::string>& saves)
         EXPECT_EQ(ui::writePdf(doc, pdf), "");
         EXPECT_GT(std::filesystem::file_size(pdf), 0u);
         EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
-        saves[key.str()] = readFile(csv);
+        saves[key.str()] = test::readFile(csv);
         (void)tran.rollback();
     }
     std::cout << "wf_compare_reports: " << leaves << " leaves, " << saves.size() << " with rows, on "

@@ -5,9 +5,7 @@
 // same CSV saves on every backend, and the figures of a few of them against the census.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "catalogue/setup.h"
 #include "census/demo.h"
@@ -138,13 +136,6 @@ TEST_P(Predesigned, ARerunReplacesTheYearAndAFailureKeepsItsRows) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_P_Bed WHERE Ac_Year = ?", {kYear}), before);
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // Every report of the catalogue at every level its mask offers, through the viewer as the dialog
 // launches it, on a fresh census of the backend: rows and no message; saves gets each report's
 // CSV save, by code and level.
@@ -187,7 +178,7 @@ void showEveryReport(test::Backend backend, std::map<std::string, std::string>& 
             EXPECT_FALSE(host.closed);
             const std::string csv = dir.file("report.csv");
             EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
-            saves[key] = readFile(csv);
+            saves[key] = test::readFile(csv);
             (void)tran.rollback();
         }
     }

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace tavo::test {
 
@@ -24,6 +26,13 @@ std::vector<Backend> backends() {
 }
 
 std::string backendName(Backend b) { return b == Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tavo-test-XXXXXX").string();

@@ -47,4 +47,7 @@ private:
     std::string path_;
 };
 
+// A file's whole content ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
 }  // namespace tavo::test
