@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <sstream>
 
 #include "analytical/anareport.h"
@@ -44,18 +43,13 @@ bool mayBeEmpty(const std::string& layout) { return rt::lowerName(layout).starts
 
 // Runs every leaf on a fresh demo census of the backend; saves gets the CSV save of each leaf
 // with rows, by leaf.
-void runLeaves(test::Backend backend, std::map<std::string, std::string>& saves) {
-    test::qtApp();
-    test::TestDb dbx(backend);
-    ASSERT_NO_FATAL_FAILURE(test::compileDemo(dbx, {"2011-12", "2012-13"}));
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    Answers ui;
-    rt::Context ctx{registry, g, tran, ui};
-    dbx.connect(tran);
-    host::loadLibraries(registry, host::defaultLayoutRoot());
-    catalogue::runSetup(ctx);
+void runLeaves(test::Backend backend, test::SavesByReport& saves) {
+    test::CompiledDemo<Answers> run(backend);
+    ASSERT_NO_FATAL_FAILURE(run.start({"2011-12", "2012-13"}));
+    db::Transaction& tran = run.tran;
+    rt::Globals& g = run.g;
+    Answers& ui = run.ui;
+    rt::Context& ctx = run.ctx;
     std::string cluster;
     ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     test::TempDir dir;
@@ -106,25 +100,9 @@ void runLeaves(test::Backend backend, std::map<std::string, std::string>& saves)
 }
 
 TEST(CompareInventory, EveryLeafRendersAndSavesTheSameRowsOnEveryBackend) {
-    const auto backends = test::backends();
-    std::map<std::string, std::string> reference;
-    ASSERT_NO_FATAL_FAILURE(runLeaves(backends.front(), reference));
+    const test::SavesByReport saves = test::sameOnEveryBackend(runLeaves);
     // Every leaf of the compiled years but the few the demo has no rows for.
-    EXPECT_GT(reference.size(), an::compare::leaves().size() * 9 / 10);
-    for (size_t i = 1; i < backends.size(); ++i) {
-        SCOPED_TRACE(test::backendName(backends[i]));
-        std::map<std::string, std::string> other;
-        ASSERT_NO_FATAL_FAILURE(runLeaves(backends[i], other));
-        for (const auto& [leaf, csv] : reference) {
-            const auto it = other.find(leaf);
-            if (it == other.end()) {
-                ADD_FAILURE() << leaf << ": rows on " << test::backendName(backends.front()) << " only";
-                continue;
-            }
-            EXPECT_EQ(it->second, csv) << leaf;
-        }
-        EXPECT_EQ(other.size(), reference.size());
-    }
+    EXPECT_GT(saves.size(), an::compare::leaves().size() * 9 / 10);
 }
 
 }  // namespace

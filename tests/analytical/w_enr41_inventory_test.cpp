@@ -1,7 +1,8 @@
 // The inventory of the enrolment dispatcher of codes 41 to 49 on a compiled demo census, on every
 // backend: each leaf of its table runs through the dispatcher with a selection that reaches it; its
 // layout resolves, declares no more arguments than the dispatcher passes and retrieves without an
-// error, and the first leaf of each code renders to PDF.
+// error, the first leaf of each code renders to PDF, and the CSV saves of the backends are the same
+// files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 #include "analytical/anareport.h"
 #include "analytical/enr41_dispatch.h"
+#include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
 
@@ -37,19 +39,18 @@ public:
     std::vector<std::string> others;
 };
 
-class Enr41Inventory : public test::DemoSessionTest<Answers> {
-protected:
-    void SetUp() override {
-        makeDb();
-        ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2012-13"}));
-        openSession(test::DemoCensus());
-    }
-};
-
 int levelOf(e41::Lv l) { return l == e41::Lv::L1 ? 1 : l == e41::Lv::L2 ? 2 : 0; }
 int entryOf(e41::Entry e) { return e == e41::Entry::E1 ? 1 : e == e41::Entry::E2 ? 2 : 0; }
 
-TEST_P(Enr41Inventory, EveryLeafResolvesRetrievesAndRenders) {
+// Runs every leaf on a fresh demo census of the backend compiled for 2012-13; saves gets the CSV
+// save of each leaf with rows, by leaf.
+void runLeaves(test::Backend backend, test::SavesByReport& saves) {
+    test::CompiledDemo<Answers> run(backend);
+    ASSERT_NO_FATAL_FAILURE(run.start({"2012-13"}));
+    db::Transaction& tran = run.tran;
+    rt::Globals& g = run.g;
+    Answers& ui = run.ui;
+    rt::Context& ctx = run.ctx;
     test::TempDir dir;
     std::set<int> rendered;
     int withRows = 0, all = 0;
@@ -91,6 +92,11 @@ TEST_P(Enr41Inventory, EveryLeafResolvesRetrievesAndRenders) {
             if (w.rows > 0) {
                 ++withRows;
                 EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(name));
+                const std::string csv = dir.file("leaf.csv");
+                EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+                saves["code " + std::to_string(l.code) + " level " + std::to_string(*g.iilevel) + " entry " +
+                      std::to_string(*g.gi_entrylevel) + " type " + std::to_string(*g.iirep_type) +
+                      (group ? " group " : " ") + name] = test::readFile(csv);
                 if (rendered.insert(l.code).second) {
                     const std::string pdf = dir.file("leaf.pdf");
                     const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
@@ -102,11 +108,12 @@ TEST_P(Enr41Inventory, EveryLeafResolvesRetrievesAndRenders) {
             std::cout << "  leaf " << l.code << ": " << name << ", " << w.rows << " row(s)\n";
             (void)tran.rollback();
         }
-    std::cout << all << " leaves, " << withRows << " with rows, on " << test::backendName(GetParam()) << "\n";
+    std::cout << all << " leaves, " << withRows << " with rows, on " << test::backendName(backend) << "\n";
     EXPECT_GT(withRows, all / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Enr41Inventory, ::testing::ValuesIn(test::backends()),
-                         [](const auto& i) { return test::backendName(i.param); });
+TEST(Enr41Inventory, EveryLeafRetrievesAndSavesTheSameRowsOnEveryBackend) {
+    EXPECT_FALSE(test::sameOnEveryBackend(runLeaves).empty());
+}
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The inventory of the enrolment dispatch events on a compiled demo census, on every backend:
 // every leaf of codes 1 to 40 runs through its event with the selection that reaches it, its
-// layout resolves, declares no more arguments than the leaf passes, retrieves without an error
-// and renders to PDF. The test prints the leaves it covered with their row counts.
+// layout resolves, declares no more arguments than the leaf passes, retrieves without an error,
+// renders to PDF and saves as CSV, and the saves of the backends are the same files. The test
+// prints the leaves it covered with their row counts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,9 +10,11 @@
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "analytical/anareport.h"
 #include "analytical/enr_frame.h"
+#include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
 
@@ -36,23 +39,22 @@ public:
     std::vector<std::string> others;
 };
 
-class EnrInventory : public test::DemoSessionTest<LeafAnswers> {
-protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(300).compiled({"2011-12", "2012-13"})));
-        ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
-    }
+// Runs every leaf on a fresh demo census of the backend compiled for both years; saves gets the
+// CSV save of each leaf with rows, by leaf.
+void runLeaves(test::Backend backend, test::SavesByReport& saves) {
+    test::CompiledDemo<LeafAnswers> run(backend);
+    ASSERT_NO_FATAL_FAILURE(run.start({"2011-12", "2012-13"}));
+    db::Transaction& tran = run.tran;
+    rt::Globals& g = run.g;
+    LeafAnswers& ui = run.ui;
+    rt::Context& ctx = run.ctx;
     std::string cluster;
-};
-
-TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
+    ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     test::TempDir dir;
     int withRows = 0, n = 0;
     for (const enrolment::Leaf& l : enrolment::leaves()) {
-        SCOPED_TRACE(::testing::Message() << "code " << l.code << ": " << l.name);
         g = rt::Globals{};
         g.iirep_cat = 2;
-        g.isyear = l.year;
         test::selectDemoPlaces(g, cluster);
         if (l.district != "2301") g.isdistcd = l.district;  // a state of its own
         g.iilevel = l.level;
@@ -64,6 +66,10 @@ TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
         // Figures entered by area are listed by the places of the report level's own entry level.
         g.gi_entrylevel = std::min(l.level, 2);
         g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
+        std::ostringstream key;
+        key << "code " << l.code << " level " << l.level << " type " << l.type << " " << *g.isyear
+            << (l.group ? " group" : "") << (l.common ? " common" : "") << (l.info ? " info" : "") << ": " << l.name;
+        SCOPED_TRACE(key.str());
         ui.answers.assign(l.answers.begin(), l.answers.end());
         ui.others.clear();
         analytical::StoreSurface dw(ctx);
@@ -79,29 +85,30 @@ TEST_P(EnrInventory, EveryLeafResolvesRetrievesAndRenders) {
             ASSERT_NE(lay, nullptr);
             EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name));
             EXPECT_LE(lay->arguments.size(), l.args.size());
-            const std::string pdf = dir.file("leaf.pdf");
+            const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
             const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
             EXPECT_EQ(ui::writePdf(doc, pdf), "");
             EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+            EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+            saves[key.str()] = test::readFile(csv);
             ++withRows;
         } else {
             // No rows must mean none, not a failed retrieval or a missing layout.
             EXPECT_EQ(w.rows, 0);
             EXPECT_TRUE(ctx.registry.findLayout(l.name).has_value());
         }
-        std::cout << "  leaf " << l.code << " level " << l.level << " type " << l.type << " " << *g.isyear
-                  << (l.group ? " group" : "") << (l.common ? " common" : "") << ": " << l.name << ", " << w.rows
-                  << " row(s)\n";
+        std::cout << "  " << key.str() << ", " << w.rows << " row(s)\n";
         ++n;
         (void)tran.rollback();
     }
-    std::cout << n << " leaves, " << withRows << " with rows, on " << test::backendName(GetParam()) << "\n";
+    std::cout << n << " leaves, " << withRows << " with rows, on " << test::backendName(backend) << "\n";
     // The demo census has rows for all but a few selections (another state's district, the
     // sections the demo does not record).
     EXPECT_GT(withRows, n * 9 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EnrInventory, ::testing::ValuesIn(test::backends()),
-                         [](const auto& i) { return test::backendName(i.param); });
+TEST(EnrInventory, EveryLeafRendersAndSavesTheSameRowsOnEveryBackend) {
+    EXPECT_FALSE(test::sameOnEveryBackend(runLeaves).empty());
+}
 
 }  // namespace

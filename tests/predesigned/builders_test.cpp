@@ -5,8 +5,6 @@
 // same CSV saves on every backend, and the figures of a few of them against the census.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
@@ -139,7 +137,7 @@ TEST_P(Predesigned, ARerunReplacesTheYearAndAFailureKeepsItsRows) {
 // Every report of the catalogue at every level its mask offers, through the viewer as the dialog
 // launches it, on a fresh census of the backend: rows and no message; saves gets each report's
 // CSV save, by code and level.
-void showEveryReport(test::Backend backend, std::map<std::string, std::string>& saves) {
+void showEveryReport(test::Backend backend, test::SavesByReport& saves) {
     test::TestDb dbx(backend);
     db::Transaction tran;
     rt::Registry registry;
@@ -185,17 +183,7 @@ void showEveryReport(test::Backend backend, std::map<std::string, std::string>& 
 }
 
 TEST(PredesignedReports, EveryReportShowsAtEveryLevelItsMaskOffersWithTheSameRowsOnEveryBackend) {
-    const auto backends = test::backends();
-    std::map<std::string, std::string> reference;
-    ASSERT_NO_FATAL_FAILURE(showEveryReport(backends.front(), reference));
-    EXPECT_GT(reference.size(), 80u);
-    for (size_t i = 1; i < backends.size(); ++i) {
-        SCOPED_TRACE(test::backendName(backends[i]));
-        std::map<std::string, std::string> other;
-        ASSERT_NO_FATAL_FAILURE(showEveryReport(backends[i], other));
-        EXPECT_EQ(other.size(), reference.size());
-        for (const auto& [report, csv] : reference) EXPECT_EQ(other[report], csv) << report;
-    }
+    EXPECT_GT(test::sameOnEveryBackend(showEveryReport).size(), 80u);
 }
 
 // A few figures of the reports against the census, and the time series over the compiled years.

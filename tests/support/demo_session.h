@@ -23,6 +23,7 @@
 #include "platform/runtime/context.h"
 #include "platform/ui/window.h"
 #include "tests/support/run_tavo.h"
+#include "tests/support/session.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
 
@@ -77,6 +78,26 @@ inline void compileDemo(const TestDb& dbx, std::initializer_list<const char*> ye
                         const char* ticks = "school,grading,enrolment") {
     writeDemo(dbx, DemoCensus().of(300).compiled(std::vector<std::string>(years.begin(), years.end()), ticks));
 }
+
+// A session on a fresh demo census of one backend, for a test that runs on every backend in turn.
+template <class Services = rt::ScriptedServices>
+struct CompiledDemo {
+    explicit CompiledDemo(Backend b) : dbx((qtApp(), b)) {}
+    // Under ASSERT_NO_FATAL_FAILURE: the census written and its years compiled (compileDemo), the
+    // session connected with the libraries loaded and the report catalogue set up.
+    void start(std::initializer_list<const char*> years) {
+        ASSERT_NO_FATAL_FAILURE(compileDemo(dbx, years));
+        dbx.connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        catalogue::runSetup(ctx);
+    }
+    TestDb dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    Services ui;
+    rt::Context ctx{registry, g, tran, ui};
+};
 
 // The first cluster of block 230101 of the demo census.
 inline void firstCluster(db::Transaction& tran, std::string& cluster) {

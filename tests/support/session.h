@@ -3,6 +3,8 @@
 // the connected shared transaction and scripted services, and small query helpers.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -21,6 +23,34 @@ inline std::string rowsText(db::Transaction& tr, const std::string& sql) {
         for (size_t k = 0; k < r.size(); ++k) out += (k ? "," : "") + (r[k].isNull() ? "-" : r[k].toString());
     }
     return out;
+}
+
+// What a run of every report saved, by report, on one backend.
+using SavesByReport = std::map<std::string, std::string>;
+
+// Runs `run` on every backend and expects each later backend's saves to be the first's, report for
+// report (a report with rows on one backend only fails too); returns the first backend's saves.
+inline SavesByReport sameOnEveryBackend(const std::function<void(Backend, SavesByReport&)>& run) {
+    const std::vector<Backend> all = backends();
+    SavesByReport reference;
+    run(all.front(), reference);
+    if (::testing::Test::HasFatalFailure()) return reference;
+    for (size_t i = 1; i < all.size(); ++i) {
+        SCOPED_TRACE(backendName(all[i]));
+        SavesByReport other;
+        run(all[i], other);
+        if (::testing::Test::HasFatalFailure()) return reference;
+        for (const auto& [report, save] : reference) {
+            const auto it = other.find(report);
+            if (it == other.end())
+                ADD_FAILURE() << report << ": rows on " << backendName(all.front()) << " only";
+            else
+                EXPECT_EQ(it->second, save) << report;
+        }
+        for (const auto& [report, save] : other)
+            if (!reference.count(report)) ADD_FAILURE() << report << ": rows on " << backendName(all[i]) << " only";
+    }
+    return reference;
 }
 
 class SessionTest : public ::testing::TestWithParam<Backend> {
