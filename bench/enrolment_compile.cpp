@@ -122,11 +122,13 @@ std::vector<int> upTo(std::int64_t top) {
 // highest code below 98, areas 1, 2, 9, the builder's SeqIds; one row a block where it has one),
 // written with one INSERT ... SELECT per builder into a scratch table of the count table's shape
 // and key, in key order, one commit at the end. Its time is the least any builder set can take
-// to write those rows; `rows` gets their number.
-double gridWrites(db::Transaction& tr, long long& rows) {
+// to write those rows; `rows` gets their number. Without the key (`keyed` false) the table has no
+// index at all: the least a run that builds its index afterwards can take.
+double gridWrites(db::Transaction& tr, long long& rows, bool keyed) {
     db::TableDef t = *catalogue::resultTable("KARVO_R_ERepByMCR");
     t.name = "TAVO_BENCH_GRID";
     t.keyName = "PK_TAVO_BENCH_GRID";
+    if (!keyed) t.key.clear();
     (void)tr.executeImmediate("DROP TABLE IF EXISTS TAVO_BENCH_GRID");
     if (db::createTableIfMissing(tr, t) != 0 || tr.commit() != 0) {
         std::fprintf(stderr, "grid table: %s\n", tr.SQLErrText.c_str());
@@ -263,7 +265,8 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     tr.commit();
     out.floors = floorSum + school;
     long long gridRows = 0;
-    const double writes = gridWrites(tr, gridRows);
+    const double writes = gridWrites(tr, gridRows, true);
+    const double bare = gridWrites(tr, gridRows, false);
     std::printf("%-26s %10.3f %10.3f %7.1f\n", "all enrolment builders", builderSum, floorSum, builderSum / floorSum);
     std::printf("%s whole run (tavo compile --all --yes): %.1f s, exit %d, peak memory %.0f MiB; floors %.1f s "
                 "(school builders %.1f s); ratio %.1f (target 3)\n",
@@ -271,6 +274,8 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     std::printf("%s zero grid of the year, %lld rows in one statement a builder: %.1f s; whole run / (floors + "
                 "grid) %.1f\n",
                 label.c_str(), gridRows, writes, whole / (out.floors + writes));
+    std::printf("%s zero grid without an index: %.1f s; whole run / (floors + grid without an index) %.2f (target 1.3)\n",
+                label.c_str(), bare, whole / (out.floors + bare));
     return out;
 }
 
@@ -285,7 +290,7 @@ int main(int argc, char** argv) {
     if (pgSchools > 0)
         measure::withPgSchema([&](const std::string& conn, bool reuse) {
             const Totals server = bench("PostgreSQL", conn, pgSchools, reuse);
-            std::printf("PostgreSQL whole run %.1f s, %.1f times SQLite's (target 2)\n", server.whole,
+            std::printf("PostgreSQL whole run %.1f s, %.2f times SQLite's (target 1.5)\n", server.whole,
                         server.whole / lite.whole);
         });
     return 0;
