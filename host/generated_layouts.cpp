@@ -66,7 +66,8 @@ public:
         if (!n.IsScalar()) fail(n, std::string(what) + ": a text is expected");
         return n.Scalar();
     }
-    const YAML::Node& map(const YAML::Node& n, const char* what) const {
+    // A handle of the node (by value: a node looked up in a range-for must outlive the loop).
+    YAML::Node map(const YAML::Node& n, const char* what) const {
         if (!n.IsMap() && !n.IsNull()) fail(n, std::string(what) + ": a map is expected");
         return n;
     }
