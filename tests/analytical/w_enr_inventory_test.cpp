@@ -85,12 +85,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             ASSERT_NE(lay, nullptr);
             EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name));
             EXPECT_LE(lay->arguments.size(), l.args.size());
-            const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
-            const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
-            EXPECT_EQ(ui::writePdf(doc, pdf), "");
-            EXPECT_GT(std::filesystem::file_size(pdf), 0u);
-            EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
-            saves[key.str()] = test::readFile(csv);
+            saves[key.str()] = test::renderAndSaveCsv(dw.store(), dir);
             ++withRows;
         } else {
             // No rows must mean none, not a failed retrieval or a missing layout.

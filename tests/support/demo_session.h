@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -20,7 +21,9 @@
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
+#include "platform/layout/saveas.h"
 #include "platform/runtime/context.h"
+#include "platform/ui/render.h"
 #include "platform/ui/window.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
@@ -98,6 +101,17 @@ struct CompiledDemo {
     Services ui;
     rt::Context ctx{registry, g, tran, ui};
 };
+
+// A report with rows as the inventories check it: rendered to a PDF with pages and saved as CSV in
+// dir; the CSV's text.
+inline std::string renderAndSaveCsv(const layout::DataStore& store, const TempDir& dir) {
+    const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
+    const ui::ReportDocument doc(store, ui::RenderOptions{95, false});
+    EXPECT_EQ(ui::writePdf(doc, pdf), "");
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_EQ(layout::saveAs(store, csv, layout::SaveAsType::CSVHeaders), "");
+    return readFile(csv);
+}
 
 // The first cluster of block 230101 of the demo census.
 inline void firstCluster(db::Transaction& tran, std::string& cluster) {
