@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "catalogue/compiled_marks.h"
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
+#include "platform/runtime/posted.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -89,20 +92,18 @@ void AnaReport::post(const std::string& name) {
 }
 
 bool AnaReport::runPosted() {
-    bool ok = true;
-    while (!queue_.empty() && !host_.closed) {
-        const std::string name = queue_.front();
-        queue_.pop_front();
-        const int rc = trigger(name);
-        if (rc == -1) {
-            // A posted name that the window does not declare cannot be resolved.
-            ctx_.ui.setPointer(rt::Pointer::Arrow);
-            ctx_.ui.messageBox("Runtime Error", "The window w_anareport has no event " + name, rt::Icon::StopSign);
-        }
-        ok = ok && rc == 1;
-    }
-    queue_.clear();  // a closed window runs nothing more
-    return ok;
+    return rt::runPostedEvents(
+        ctx_, queue_, [this](const std::string& name) { return trigger(name); }, [this] { return host_.closed; },
+        "w_anareport");
+}
+
+void AnaReport::noteCompiledMarks() {
+    const rt::Globals& g = ctx_.g;
+    const std::string year = text::trim(g.isyear.value_or(""));
+    const bool oneDistrict = g.iilevel && *g.iilevel >= 1 && *g.iilevel <= 4;
+    host_.compileNotice(year.empty() ? std::string()
+                                     : catalogue::uncompiledNotice(
+                                           ctx_.tran_orcl, year, oneDistrict ? text::trim(g.isdistcd.value_or("")) : ""));
 }
 
 void AnaReport::setMicroHelp(const std::string& text) {
@@ -146,12 +147,6 @@ std::string AnaReport::routeFor(std::optional<std::int32_t> category, std::optio
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string tail(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
 
 bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
@@ -169,7 +164,7 @@ std::string placeholderFor(std::optional<std::int32_t> level) {
 }
 
 std::optional<DrillStep> drillStep(std::optional<std::int32_t> level, const std::string& itemText) {
-    const std::string text = trimmed(itemText);
+    const std::string text = text::trim(itemText);
     if (text.empty() || startsWith(itemText, " Select")) return std::nullopt;
     if (!level) return std::nullopt;
     switch (*level) {
@@ -208,7 +203,7 @@ void AnaReport::fillList(const std::string& sql, const db::Values& binds, const 
     std::optional<std::string> code, name;
     std::vector<std::string> items;
     if (c.open(binds) == 0) {
-        while (c.fetch({&code, &name}) == 0) items.push_back(trimmed(name.value_or("")) + " - " + code.value_or(""));
+        while (c.fetch({&code, &name}) == 0) items.push_back(text::trim(name.value_or("")) + " - " + code.value_or(""));
         (void)c.close();  // open, so the close cannot fail
     }
     if (!items.empty()) items.push_back(placeholder);
@@ -227,11 +222,11 @@ void AnaReport::wf_retrieve_districts() {
     // The state's own name (a district row of the state the program runs for, when one is set).
     std::optional<std::string> state;
     std::optional<std::string> statcd = ctx_.g.gstatcd;
-    if (statcd && trimmed(*statcd).empty()) statcd.reset();
+    if (statcd && text::trim(*statcd).empty()) statcd.reset();
     if (ctx_.tran_orcl.selectInto(
             "SELECT MAX(UPPER(StatName)) FROM KARVO_District WHERE (:s IS NULL OR SUBSTR(DistCd, 1, 2) = :s)",
             {db::Value(statcd)}, {&state}) == 0 &&
-        state && trimmed(*state) == "NORTHMERE") {
+        state && text::trim(*state) == "NORTHMERE") {
         const std::string keep = listText();
         list_.push_back(kAllDistricts);
         std::sort(list_.begin(), list_.end());
@@ -259,7 +254,7 @@ void AnaReport::ddlb_list_selectionchanged(const std::string& text) {
     // The list shows what was chosen, also when it does not drill.
     if (const auto it = std::find(list_.begin(), list_.end(), text); it != list_.end())
         listIndex_ = static_cast<int>(it - list_.begin());
-    if (trimmed(text).empty() || startsWith(text, " Select")) {
+    if (text::trim(text).empty() || startsWith(text, " Select")) {
         ctx_.ui.messageBox("Warning...", "Please select a Level.", rt::Icon::Exclamation);
         return;
     }
@@ -307,7 +302,7 @@ void AnaReport::cbx_printselected_clicked(bool ticked) {
 namespace {
 // The integer value of a field's text; an empty or non-numeric text counts as 0.
 long pageValue(const std::string& text) {
-    const std::string t = trimmed(text);
+    const std::string t = text::trim(text);
     if (t.empty() || !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); })) return 0;
     return std::strtol(t.c_str(), nullptr, 10);
 }

@@ -69,10 +69,12 @@ public:
     virtual std::string outputPath(const std::string& /*oldPath*/) { return {}; }
     // Opens the SQL file viewer w_viewlog on a file.
     virtual void openViewer(const std::string& path) { viewerPath = path; }
+    // The notice over the report that its year's districts are not all compiled ("" none).
+    virtual void compileNotice(const std::string& text) { notice = text; }
 
     bool maximized = false, closed = false, printPreviewChecked = false, drillDownEnabled = true;
     bool saveDataEnabled = false;
-    std::string viewerPath, title, totalRecords;
+    std::string viewerPath, title, totalRecords, notice;
 };
 
 class AnaReport {
@@ -109,6 +111,11 @@ public:
     bool runPosted();
     bool pending() const { return !queue_.empty(); }
 
+    // When the report is shown: the notice over it that districts of its year are being compiled,
+    // or stayed to compile after a run that failed or stopped, whose figures are missing or old
+    // (a report of one district, levels 1 to 4, names that district alone); none when all are
+    // compiled.
+    void noteCompiledMarks();
     // The status text of the window.
     void setMicroHelp(const std::string& text);
     const std::string& microHelp() const { return microHelp_; }

@@ -402,13 +402,14 @@ std::string certEnrMedSelect() {
 
 namespace {
 
-// Replaces the connection's own view; a refused statement leaves the view as it was.
+// Replaces the connection's own view; a refused statement leaves the view as it was, and its error
+// is the transaction's (with the undo's after it when the old view could not be put back).
 int replaceTempView(db::Transaction& tr, const std::string& view, const std::string& select) {
     db::StatementGroup group(tr);
     int rc = 0;
     if (tr.dialect().backend() == db::BackendKind::SQLite) rc = tr.executeImmediate(tr.dialect().dropViewIfExists(view));
     if (rc == 0) rc = tr.executeImmediate(tr.dialect().createOrReplaceView(view, select, true));
-    if (rc != 0) group.undo();
+    if (group.settle(rc == 0) == db::GroupOutcome::NotUndone) rc = -1;
     return rc;
 }
 

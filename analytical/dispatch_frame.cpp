@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analytical/enr_dispatch.h"
+#include "platform/db/text.h"
 
 namespace tavo::analytical::frame {
 
@@ -21,12 +22,6 @@ std::string numberText(double d) {
 std::optional<std::string> leftOf(const std::optional<std::string>& s, size_t n) {
     if (!s) return std::nullopt;
     return s->substr(0, n);
-}
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 bool is(const std::optional<std::int32_t>& v, std::int32_t want) { return v && *v == want; }
@@ -66,7 +61,7 @@ std::optional<std::string> managementText(rt::Context& ctx) {
             ctx.tran_orcl.selectInto("Select SchMgt_Desc From KARVO_SchMgt Where SchMgt_Id = ?", {id}, {&name});
         if (rc < 0) databaseError(ctx, ctx.tran_orcl.SQLErrText);
         // A management without a row adds nothing (not the name read before).
-        if (rc == 0 && name) text += trimmed(*name) + ", ";
+        if (rc == 0 && name) text += text::trim(*name) + ", ";
     }
     return text;
 }
@@ -88,6 +83,7 @@ Run prologue(AnaReport& w, const PrologueSteps& steps) {
     if (steps.cleanSelectors && is(g.iirur, 3)) g.iirur.reset();
     run.repCode = w.irepcode.value_or(0);
     w.rows = 0;
+    w.host().compileNotice({});
     return run;
 }
 
@@ -233,6 +229,7 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
 }
 
 void noRows(AnaReport& w) {
+    w.host().compileNotice({});
     w.ctx().ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
     // No report of an earlier run stays on show, and the control repaints again.
     w.dw_1().reset();
@@ -267,6 +264,7 @@ void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
     w.host().checkPrintPreview(true);
     w.host().setFocus();
     if (steps.tableNo) dw.setObjectText("t_tableno", tableNumber(g, run.repCode));
+    w.noteCompiledMarks();
     w.host().maximize();
     w.setMicroHelp("Ready");
     ctx.ui.setPointer(rt::Pointer::Arrow);

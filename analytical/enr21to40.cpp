@@ -229,20 +229,24 @@ std::vector<Rule> buildRules() {
     return r;
 }
 
-// The views of the gross enrolment ratio for the year, by the year's census form.
+// The views of the gross enrolment ratio for the year, by the year's census form. From 2012-13 a
+// view that could not be built has been said in its box, and the report stops: its retrieval
+// would read the views of an earlier choice. The older builder's callers go on.
 bool gerViews(AnaReport& w, Run&) {
     const auto& y = w.ctx().g.isyear;
-    (void)w.call(y && *y >= k2012 ? "wf_view_ger2012" : "wf_view_ger", {db::Value(y)});
-    return true;
+    const bool from2012 = y && *y >= k2012;
+    const rt::Value built = w.call(from2012 ? "wf_view_ger2012" : "wf_view_ger", {db::Value(y)});
+    return !(from2012 && built.isNumber() && built.toInt() < 0);
 }
 
 // The previous-year twins of the caste views for every year (the frame builds them from
 // 2012-13): the cohort year of a retention report and the years of the older census form in the
 // time series are read from them.
-bool previousYearViews(AnaReport& w, Run&) {
+bool previousYearViews(AnaReport& w, Run& run) {
     const auto& g = w.ctx().g;
     if (g.isyear && *g.isyear >= k2012) return true;
-    const db::Value built = w.ctx().call("f_create_views2012_pyear", {db::Value(g.gicaste)});
+    const db::Value built =
+        w.ctx().call("f_create_views2012_pyear", {db::Value(g.gicaste), db::Value(viewSchools(g, run.base.repCode))});
     return !(built.isNumber() && built.toInt() < 0);
 }
 

@@ -299,6 +299,7 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
     w.host().checkPrintPreview(true);
     w.host().setFocus();
     dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code));
+    w.noteCompiledMarks();
     w.host().maximize();
     w.setMicroHelp("Ready");
     ctx.ui.setPointer(rt::Pointer::Arrow);

@@ -1,7 +1,9 @@
 #include "analytical/enr_dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 
 namespace tavo::analytical::enr {
 
@@ -354,7 +356,44 @@ std::string decimal(double d) {
     return buf;
 }
 
+// The older census forms a report may read for its year, directly or through the report-time
+// views built over them (the caste's enrolment, the repeaters up to 2008-09, the GER's
+// enrolment). From 2012-13 the census fills the newer forms only.
+std::vector<std::string> olderSources(const std::string& sql, const std::optional<std::string>& year,
+                                      std::optional<std::int32_t> caste) {
+    std::vector<std::string> out;
+    const auto reads = [&](const char* name) {
+        return std::regex_search(sql, std::regex(std::string("\\b") + name + "\\b", std::regex::icase));
+    };
+    const auto add = [&](const std::string& t) {
+        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    };
+    for (const char* t : {"KARVO_Enrolment", "KARVO_Enrolment912", "KARVO_Repeaters", "KARVO_EnrolAge",
+                          "KARVO_Disability", "KARVO_Disability912"})
+        if (reads(t)) add(t);
+    if (reads("KARVO_V_TotEnrolment")) add(caste.value_or(0) == 5 ? "KARVO_Enrolment912" : "KARVO_Enrolment");
+    if (reads("KARVO_V_TotEnr")) add("KARVO_Enrolment");
+    if (reads("KARVO_V_TotRepeaters") && year && *year <= "2008-09") add("KARVO_Repeaters");
+    return out;
+}
+
 }  // namespace
+
+std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::optional<std::string>& year,
+                        std::optional<std::int32_t> caste) {
+    if (!year) return {};
+    // The older form of the year is missing when none of its tables the report reads holds a row
+    // of the year (a report reading the older enrolment beside an empty Muslim table still shows).
+    const std::vector<std::string> tables = olderSources(sql, year, caste);
+    for (const std::string& table : tables) {
+        db::ResultSet rs;
+        if (t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {*year}, rs) != 0 || rs.rows.empty() ||
+            rs.rows[0].empty() || rs.rows[0][0].toInt() != 0)
+            return {};
+    }
+    if (tables.empty()) return {};
+    return "The table " + tables.front() + ", which this report reads, holds no rows for " + *year + ".";
+}
 
 const std::vector<Leaf>& leaves() { return kLeaves; }
 const std::vector<Question>& questions() { return kQuestions; }
@@ -464,6 +503,7 @@ void ue_view_anarep_enr(AnaReport& w) {
     // A view rebuild that failed leaves views of another caste behind: no report is shown over
     // them (the builder has said what failed).
     const bool viewsFailed = built.isNumber() && built.toInt() < 0;
+    std::string notHeld;
     if (!viewsFailed && g.iirep_cat && *g.iirep_cat == 2 && code && *code >= 1 && *code <= 37) {
         const int c = *code;
         if (c == 31) {
@@ -489,7 +529,11 @@ void ue_view_anarep_enr(AnaReport& w) {
         if (q && q->afterLayout) ask();
         if (leaf && (!q || !q->afterLayout || choice.answer == 1)) {
             dw.setTransObject(ctx.tran_orcl);
-            w.rows = dw.retrieve(leafArguments(*leaf, g, v));
+            // A rate made from a table without the year's rows would print zeros and negative
+            // rates: the report is not retrieved and the box says why.
+            const auto& l = dw.store().layout();
+            notHeld = l ? yearNotHeld(ctx.tran_orcl, l->sql, g.isyear, g.gicaste) : std::string();
+            if (notHeld.empty()) w.rows = dw.retrieve(leafArguments(*leaf, g, v));
         }
         if (writesCaste(c) && w.rows > 0 && dw.hasObject("t_caste"))
             dw.setObjectText("t_caste", "Social Category/Caste : " + caste);
@@ -505,11 +549,13 @@ void ue_view_anarep_enr(AnaReport& w) {
         w.host().checkPrintPreview(true);
         w.host().setFocus();
         dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code.value_or(0)));
+        w.noteCompiledMarks();
         w.host().maximize();
         w.setMicroHelp("Ready");
         ctx.ui.setPointer(rt::Pointer::Arrow);
     } else {
-        ctx.ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
+        ctx.ui.messageBox(kNoRowsTitle, notHeld.empty() ? std::string(kNoRowsText) : std::string(kNoRowsText) + "\r\r" + notHeld,
+                          rt::Icon::Information, rt::Buttons::OK, 1);
         w.setMicroHelp("Ready");
         ctx.ui.setPointer(rt::Pointer::Arrow);
         w.host().close();

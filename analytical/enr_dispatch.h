@@ -72,6 +72,12 @@ struct RunValues {
 // The leaf's arguments from the selection state, in order.
 layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const RunValues& v);
 
+// Why a report over `sql` (a layout's selection) is not retrieved for `year`: "" when it may be,
+// else, when no older census table it reads (directly or through the report-time views of the
+// caste) holds a row of the year, the first of them, named in the no-rows box.
+std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::optional<std::string>& year,
+                        std::optional<std::int32_t> caste);
+
 // The event body.
 void ue_view_anarep_enr(AnaReport& w);
 

@@ -2,6 +2,8 @@
 
 #include "analytical/enr_dispatch.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <tuple>
 
@@ -78,6 +80,7 @@ void tail(AnaReport& w, const Event& e, const Run& run) {
     w.host().checkPrintPreview(run.preview);
     w.host().setFocus();
     if (dw.hasObject("t_tableno")) dw.setObjectText("t_tableno", tableNumber(run.base.repCode));
+    w.noteCompiledMarks();
     w.host().maximize();
     w.setMicroHelp("Ready");
     ctx.ui.setPointer(rt::Pointer::Arrow);
@@ -100,11 +103,14 @@ void body(AnaReport& w, const Event& e) {
         run.base.mgtText->compare(run.base.mgtText->size() - 2, 2, ", ") == 0)
         run.base.mgtText->resize(run.base.mgtText->size() - 2);
 
-    // The caste-dependent views, rebuilt on every run with the caste choice.
+    // The caste-dependent views, rebuilt on every run with the caste choice (and the place).
     const bool from2012 = g.isyear && *g.isyear >= "2012-13";
-    bool viewsFailed = failed(ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)}));
-    if (e.pyearViews && from2012 && failed(ctx.call("f_create_views2012_pyear", {db::Value(g.gicaste)})))
-        viewsFailed = true;
+    const db::Value schools(viewSchools(g, run.base.repCode));
+    bool viewsFailed =
+        failed(ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste), schools}));
+    if (e.pyearViews && from2012) {
+        if (failed(ctx.call("f_create_views2012_pyear", {db::Value(g.gicaste), schools}))) viewsFailed = true;
+    }
     run.casteText = casteText(g.gicaste);
     // A failed rebuild leaves views of another caste or year behind: no report is shown over them
     // (the builder has said what failed).
@@ -221,6 +227,16 @@ Decision decide(int code, const rt::Globals& g, const Ask& ask) {
 const std::vector<Event>& events() { return kEvents; }
 
 std::string casteText(std::optional<std::int32_t> caste) { return enr::casteText(caste); }
+
+std::string viewSchools(const rt::Globals& g, std::int32_t code) {
+    // Repetition, promotion and dropout rates (8, 9, 10, 16), transition (13, 14), survival (17),
+    // retention (31, 38) and the annual work plan (40): their district-level layouts all filter
+    // by SUBSTR(SchCd, 1, 4) = the district (a test checks it).
+    static const std::int32_t kCodes[] = {8, 9, 10, 13, 14, 16, 17, 31, 38, 40};
+    if (!is(g.iilevel, 1) || !g.isdistcd || std::find(std::begin(kCodes), std::end(kCodes), code) == std::end(kCodes))
+        return "";
+    return *g.isdistcd;
+}
 
 std::string tableNumber(std::int32_t code) { return "Table No.: Enr-" + std::to_string(code); }
 

@@ -226,6 +226,12 @@ std::string casteText(std::optional<std::int32_t> caste);
 // "Table No.: Enr-" and the code.
 std::string tableNumber(std::int32_t code);
 
+// The codes whose district-level reports read the school views for the chosen district's
+// schools only (each layout keeps the school base table to the district's code): at that level
+// the views are built over those schools alone, the district's code; "" (every school) for any
+// other code or level.
+std::string viewSchools(const rt::Globals& g, std::int32_t code);
+
 // The event body of one of the four events.
 void dispatch(AnaReport& w, const Event& e);
 

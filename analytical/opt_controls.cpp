@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/text.h"
+
 namespace tavo::analytical {
 
 namespace {
 
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
-}
+using text::lower;
 
 }  // namespace
 

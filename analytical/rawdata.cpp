@@ -504,6 +504,7 @@ void generate(AnaReport& w, const std::optional<std::string>& sql, const std::st
     }
     w.host().setTotalRecords("Total Records : " + std::to_string(nbrrows));
     if (!title.empty()) w.host().setTitle(title);
+    w.noteCompiledMarks();
     w.host().maximize();
     ready(w);
 }

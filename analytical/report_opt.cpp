@@ -6,22 +6,14 @@
 #include <map>
 
 #include "analytical/launch.h"
+#include "platform/db/text.h"
 
 namespace tavo::analytical {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using text::trim;
+using text::lower;
 
 // The last n characters of a text (the whole text when it is shorter).
 std::string right(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }

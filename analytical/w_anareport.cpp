@@ -81,6 +81,11 @@ public:
         AnaWindowHost::openViewer(path);
         ui::openWindow(a_.ctx(), "w_viewlog", ui::Message::ofText(path));
     }
+    void compileNotice(const std::string& text) override {
+        AnaWindowHost::compileNotice(text);
+        a_.st_notice->setText(QString::fromStdString(text));
+        a_.st_notice->setVisible(!text.empty());
+    }
 
 private:
     w_anareport& a_;
@@ -93,13 +98,7 @@ w_anareport::w_anareport(rt::Context& ctx) : ui::Window(ctx, "w_anareport", ui::
     setPalette(pal);
     setAutoFillBackground(true);
 
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(4, 0, 4, 0);
-    box->setSpacing(4);
-    menu = new QMenuBar(this);
-    menu->setNativeMenuBar(false);
-    box->setMenuBar(menu);
-    ui::buildMenu("m_result", menu, *this);
+    auto* box = ui::menuColumn(*this, "m_result", menu, 4, 4);
 
     // The strip along the top edge, left to right.
     auto* strip = new QHBoxLayout;
@@ -139,6 +138,13 @@ w_anareport::w_anareport(rt::Context& ctx) : ui::Window(ctx, "w_anareport", ui::
     strip->addWidget(st_totrec);
     strip->addStretch(1);
     box->addLayout(strip);
+
+    // Over the report: the districts of its year not compiled, when there are any.
+    st_notice = make<QLabel>("st_notice");
+    st_notice->setWordWrap(true);
+    st_notice->setStyleSheet(QStringLiteral("QLabel { color: #a00000; background: #fff4d0; padding: 3px; }"));
+    st_notice->hide();
+    box->addWidget(st_notice);
 
     dw_1 = make<ui::ReportControl>("dw_1", ctx);
     box->addWidget(dw_1, 1);

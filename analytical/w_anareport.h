@@ -43,6 +43,7 @@ public:
     QSpinBox* em_page2printupto = nullptr;
     QLabel* st_totrec = nullptr;
     QLabel* gr_1 = nullptr;
+    QLabel* st_notice = nullptr;  // the year's districts not compiled, over the report
     ui::ReportControl* dw_1 = nullptr;
     QStatusBar* status = nullptr;
 

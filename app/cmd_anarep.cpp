@@ -2,7 +2,8 @@
 // report selection state as the dialog's lists and its Show button would; the report window's
 // core then opens with the report code and runs the dispatcher its post-open routine posts for
 // that category and code (or the event named by --event), answering its questions from
-// --yes/--no/--cancel or by their default buttons; what dw_1 then holds is saved or rendered.
+// --yes/--no/--cancel, in turn from --answers, or by their default buttons; what dw_1 then holds is saved or rendered.
+#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "app/save_store.h"
+#include "catalogue/compiled_marks.h"
 
 namespace tavo::app {
 
@@ -22,7 +24,7 @@ struct AnarepOptions {
     std::string conn, file, format, event, mgtGroup, mgtLabel;
     long long category = 0, code = 0, level = 0, type = 1, mgt = 0, schoolCat = 0, area = 0, with = 1, caste = 0,
               tchType = 1, tchSubject = 0, entity = -1, entryLevel = 1, infoSystem = -1;
-    std::string year, district, block, cluster, school;
+    std::string year, district, block, cluster, school, answers;
     bool yes = false, no = false, cancel = false, common = false, timeSeries = false;
 };
 
@@ -37,6 +39,24 @@ bool parseCodes(const std::string& text, std::vector<std::int32_t>& out) {
         long long v = 0;
         if (!parseWhole(text.substr(start, comma - start), 0, 99, v)) return false;
         out.push_back(static_cast<std::int32_t>(v));
+        start = comma + 1;
+    }
+    return !out.empty();
+}
+
+// The answers of --answers in their order: yes, no, cancel (or y, n, c), separated by commas.
+bool parseAnswers(const std::string& text, std::vector<rt::ConsoleServices::Answer>& out) {
+    using Answer = rt::ConsoleServices::Answer;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string word = text.substr(start, comma - start);
+        for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (word == "yes" || word == "y") out.push_back(Answer::Yes);
+        else if (word == "no" || word == "n") out.push_back(Answer::No);
+        else if (word == "cancel" || word == "c") out.push_back(Answer::Cancel);
+        else return false;
         start = comma + 1;
     }
     return !out.empty();
@@ -126,9 +146,15 @@ Run defineAnarep(CLI::App& cmd) {
     auto* no = cmd.add_flag("--no", o->no, "Answer No to the report's questions");
     auto* cancel = cmd.add_flag("--cancel", o->cancel,
                                 "Answer Cancel (a question without Cancel takes its default)");
-    yes->excludes(no)->excludes(cancel);
-    no->excludes(cancel);
-    cmd.footer("Without --yes, --no or --cancel each question is answered by its default button, which is printed.");
+    auto* answers = cmd.add_option("--answers", o->answers,
+                                   "Answer successive questions in turn, e.g. yes,no (y, n, c for short); the "
+                                   "questions past the list take their default button")
+                        ->type_name("LIST");
+    yes->excludes(no)->excludes(cancel)->excludes(answers);
+    no->excludes(cancel)->excludes(answers);
+    cancel->excludes(answers);
+    cmd.footer("Without --yes, --no, --cancel or --answers each question is answered by its default button, which "
+               "is printed. Codes 44, 48 and 49 ask two questions for the upper primary reports: --answers yes,no.");
     cmd.add_option("--save", o->file, "The file: .pdf renders the report's pages, other names save its rows")
         ->required()
         ->type_name("FILE");
@@ -168,6 +194,10 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (o.infoSystem >= 0) c.infoSystem = static_cast<std::int32_t>(o.infoSystem);
     c.common = o.common;
 
+    std::vector<rt::ConsoleServices::Answer> inTurn;
+    if (!o.answers.empty() && !parseAnswers(o.answers, inTurn))
+        return usageError("anarep", "--answers takes yes, no or cancel separated by commas, not \"" + o.answers + "\"");
+
     CliSession s(false);
     // The dispatchers rebuild the report's views on the session's connection: it writes.
     if (!s.open(o.conn) || !s.prepareIfNew()) return kExitFailure;
@@ -183,6 +213,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (c.district && !s.knownDistrict(*c.district)) return kExitFailure;
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
+    if (!o.answers.empty()) s.ui.answerInTurn(inTurn);
 
     analytical::launchSelection(s.g, c);
     // The installation's state, as the main frame sets it (the comparisons of state 33 differ).
@@ -198,6 +229,9 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     (void)s.tran.rollback();
     if (!ran) return kExitFailure;
     if (host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
+    // Districts of the year that are being compiled, or stayed to compile, are named.
+    if (const std::string n = catalogue::uncompiledNotice(s.tran, o.year, o.district); !n.empty())
+        std::cerr << "tavo anarep: " << n << "\n";
     return saveStore(dw.store(), *target, dw.store().zoom());
 }
 

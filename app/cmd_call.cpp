@@ -2,12 +2,15 @@
 // way the compilation driver does, with isstatcd set to the district, then commits what it left
 // pending, or rolls it back when it failed. A call that does not fit the function's signature
 // (the number and kind of its arguments, the district of a builder) is refused before it runs.
+// As in a compilation, census counts that no form can hold are named (for the function's year and
+// district) and left out of its sums.
 #include <iostream>
 #include <memory>
 
 #include "app/cli_session.h"
 #include "app/commands.h"
 #include "app/progress.h"
+#include "compile/census_counts.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::app {
@@ -93,6 +96,28 @@ int callRun(const Options& o) {
         if (!o.district.empty() && !s.knownDistrict(o.district)) return kExitFailure;
     }
     if (!o.district.empty()) s.g.isstatcd = o.district;
+    compile::CountGuard guard(s.tran);
+    if (const auto writes = compile::censusWrites(name)) {
+        std::string year;
+        if (declared)
+            for (size_t k = 0; k < declared->args.size() && year.empty(); ++k)
+                if (declared->args[k] == rt::ArgKind::Year && k < o.args.size() && o.args[k] != "null") year = o.args[k];
+        std::vector<compile::ImpossibleCount> odd;
+        if (!year.empty()) {
+            if (const std::string err = compile::findImpossibleCounts(s.tran, year, o.district, odd); !err.empty()) {
+                std::cerr << "tavo: " << err << "\n";
+                return kExitFailure;
+            }
+        }
+        if (!odd.empty()) {
+            std::cout << "Counts left out of the sums (below 0 or above 99,999): " << odd.size() << "\n";
+            for (const auto& c : odd) std::cout << "  " << compile::describe(c) << "\n";
+        }
+        if (const std::string err = guard.on(*writes); !err.empty()) {
+            std::cerr << "tavo: " << err << "\n";
+            return kExitFailure;
+        }
+    }
     // A builder's progress: one line per block it finishes, and its last step.
     std::string lastLine;
     Progress progress(name, "");
@@ -117,6 +142,7 @@ int callRun(const Options& o) {
         std::cerr << "tavo: the work of " << name << " could not be committed: " << s.tran.SQLErrText << "\n";
         return kExitFailure;
     }
+    guard.off();  // after the function's work is kept or taken back
     if (!ok) return kExitFailure;
     if (!result.isNull()) std::cout << result.toString() << "\n";
     return failed ? kExitFailure : 0;

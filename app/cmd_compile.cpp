@@ -206,18 +206,23 @@ int compileRun(const Options& o) {
     InterruptNotice interrupted;
     auto leftUndone = [&] {
         if (!perDistrict(family)) return "tavo compile: interrupted; the " + family + " run did not finish.";
+        // With the year's rows written beside the live ones, a district's rows are in place
+        // only at the end of the run: until then none is compiled.
+        const bool staged = drv.yearStaged();
         std::string left;
         for (const auto& d : planned) {
-            if (std::find(compiled.begin(), compiled.end(), d) != compiled.end()) continue;
+            const bool done = std::find(compiled.begin(), compiled.end(), d) != compiled.end();
+            if (done && !staged) continue;
             const bool failed = std::any_of(drv.failures().begin(), drv.failures().end(),
                                             [&](const auto& f) { return f.district == d; });
             left += (left.empty() ? "" : ", ") + d +
                     (d == current ? " (stopped inside it: marked to compile)"
                      : failed     ? " (a builder failed: marked to compile)"
+                     : done       ? " (its rows not yet in place: marked to compile)"
                                   : "");
         }
         std::string out = "tavo compile: interrupted; not compiled: " + (left.empty() ? "none" : left) + ".";
-        if (!compiled.empty()) {
+        if (!compiled.empty() && !staged) {
             out += " Compiled: ";
             for (size_t k = 0; k < compiled.size(); ++k) out += (k ? ", " : "") + compiled[k];
             out += ".";

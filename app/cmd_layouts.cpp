@@ -1,13 +1,18 @@
-// tavo layouts [PATTERN]: the report layouts the program holds, each with its style and its
-// arguments (what tavo report --arg gives them, in order).
+// tavo layouts [PATTERN]: the report layouts the program holds, each with its style, its
+// arguments (what tavo report --arg gives them, in order) and, on the line below, its title: the
+// catalogue's titles of the codes that reach it, else the title its page header prints.
 #include <QRegularExpression>
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <memory>
 
 #include "app/commands.h"
 #include "host/libraries.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
+#include "platform/ui/render.h"
+#include "tools/leaves/leaf_tables.h"
 
 namespace tavo::app {
 
@@ -35,31 +40,62 @@ bool matches(const std::string& pattern, const std::string& name) {
     return n.contains(p, Qt::CaseInsensitive);
 }
 
+// The catalogue's titles of the codes whose dispatchers reach each layout (by its name in lower
+// case), each title once.
+std::map<std::string, std::vector<std::string>> catalogueTitles() {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const leaves::Reach& r : leaves::catalogueReach())
+        for (const auto& l : r.layouts) {
+            auto& titles = out[rt::lowerName(l)];
+            if (std::find(titles.begin(), titles.end(), r.title) == titles.end()) titles.push_back(r.title);
+        }
+    return out;
+}
+
+// The title text of the layout's page header, as it reads without its letter-spacing.
+std::string headerTitle(const layout::Layout& l) {
+    if (const layout::Band* b = l.band(layout::BandKind::Header))
+        for (const auto& o : b->objects)
+            if (o.kind == layout::ObjectKind::Text && o.name == "title_t")
+                return ui::withoutLetterSpacing(QString::fromStdString(o.text)).toStdString();
+    return {};
+}
+
 }  // namespace
 
 Run defineLayouts(CLI::App& cmd) {
     auto pattern = std::make_shared<std::string>();
-    cmd.add_option("PATTERN", *pattern, "Only the names that hold this text, or match it when it has * or ?");
+    cmd.add_option("PATTERN", *pattern,
+                   "Only the layouts whose name or title holds this text, or matches it when it has * or ?");
     return [pattern] {
         rt::Registry reg;
         host::loadLibraries(reg, host::defaultLayoutRoot());
+        const auto titles = catalogueTitles();
         int shown = 0, broken = 0;
         for (const auto& name : reg.layoutNames()) {
-            if (!matches(*pattern, name)) continue;
+            const auto t = titles.find(rt::lowerName(name));
+            std::string title;
+            if (t != titles.end())
+                for (const auto& one : t->second) title += (title.empty() ? "" : " / ") + one;
             try {
                 const layout::Layout l = layout::loadLayoutByName(reg, name);
+                if (title.empty()) title = headerTitle(l);
+                if (!matches(*pattern, name) && (pattern->empty() || !matches(*pattern, title))) continue;
                 std::string line = name + "  (" + layout::styleName(l.style) + ")";
                 for (size_t k = 0; k < l.arguments.size(); ++k)
                     line += (k ? ", " : "  ") + l.arguments[k].name + " " + typeName(l.arguments[k].type);
                 std::cout << line << "\n";
+                if (!title.empty()) std::cout << "    " << title << "\n";
             } catch (const std::exception& e) {
+                if (!matches(*pattern, name) && !matches(*pattern, title)) continue;
                 std::cout << name << "  cannot be loaded: " << e.what() << "\n";
                 ++broken;
             }
             ++shown;
         }
         if (shown == 0) {
-            std::cerr << "tavo layouts: no layout name " << (pattern->empty() ? "" : "matches " + *pattern) << "\n";
+            std::cerr << "tavo layouts: no layout name " << (pattern->empty() ? "" : "matches " + *pattern + ", nor any title")
+                      << "\n";
             return kExitFailure;
         }
         return broken > 0 ? kExitFailure : 0;

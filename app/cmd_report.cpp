@@ -6,7 +6,9 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "analytical/enr_dispatch.h"
 #include "app/save_store.h"
+#include "catalogue/compiled_marks.h"
 #include "platform/db/schema.h"
 #include "platform/layout/store.h"
 
@@ -145,6 +147,7 @@ int reportRun(const ReportOptions& o) {
                                         (missing.empty() ? "" : ": give --arg for " + missing + " (null for all)"));
     }
     // A year or district argument must name one the database holds.
+    std::string year, district;
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string n = rt::lowerName(declared[i].name);
         if (declared[i].type != layout::ArgType::String || values[i] == "null") continue;
@@ -152,10 +155,12 @@ int reportRun(const ReportOptions& o) {
         if (n.find("year") != std::string::npos) {
             if (const std::string err = yearForm()(v); !err.empty()) return usageError("report", declared[i].name + ": " + err);
             if (!s.knownYear(v)) return kExitFailure;
+            if (year.empty()) year = v;
         } else if (n == "tdistcd" || n == "distcd") {
             if (const std::string err = districtForm()(v); !err.empty())
                 return usageError("report", declared[i].name + ": " + err);
             if (!s.knownDistrict(v)) return kExitFailure;
+            district = v;
         }
     }
     layout::ArgValues argv;
@@ -167,6 +172,14 @@ int reportRun(const ReportOptions& o) {
         argv.push_back(std::move(v));
     }
     store.setTransObject(&s.tran);
+    // A report of the older census forms for a year their tables hold no rows of shows nothing.
+    for (size_t i = 0; i < declared.size() && i < values.size(); ++i)
+        if (rt::lowerName(declared[i].name) == "tyear" && values[i] != "null")
+            if (const std::string why = analytical::enr::yearNotHeld(s.tran, store.layout()->sql, values[i], std::nullopt);
+                !why.empty()) {
+                std::cerr << "tavo report: No Rows Retrieved: " << why << " Nothing was saved\n";
+                return 1;
+            }
     const long long rows = store.retrieve(argv);
     if (rows < 0) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
@@ -177,6 +190,10 @@ int reportRun(const ReportOptions& o) {
                   << " found nothing for these arguments; nothing was saved\n";
         return 1;
     }
+    // Districts of the report's year that are being compiled, or stayed to compile, are named.
+    if (!year.empty())
+        if (const std::string n = catalogue::uncompiledNotice(s.tran, year, district); !n.empty())
+            std::cerr << "tavo report: " << n << "\n";
     return saveStore(store, *target, static_cast<int>(zoom));
 }
 

@@ -9,7 +9,10 @@ const std::vector<Command>& commands() {
         {"compile", "Compile a year's census into result tables (what the compilation window's Proceed runs)",
          defineCompile},
         {"call", "Call one global function (a builder) by name", defineCall},
-        {"layouts", "List the report layouts with their arguments", defineLayouts},
+        {"layouts", "List the report layouts with their arguments and titles", defineLayouts},
+        {"catalogue", "List the report catalogue: category, code, title and the layouts a code can reach",
+         defineCatalogue},
+        {"status", "List each year's districts with their compiled marks, and the compilation record", defineStatus},
         {"report", "Save a report layout's rows (PDF, spreadsheet, CSV ...)", defineReport},
         {"anarep", "Show an analytical report as the options dialog chooses it, through its dispatcher, and save it",
          defineAnarep},
@@ -17,6 +20,9 @@ const std::vector<Command>& commands() {
          definePredesigned},
         {"batch", "Save a pre-designed report for every combination of its options, as the \"Save reports\" window does",
          defineBatch},
+        {"popup", "Show a report of the older report set through the legacy report window, save it, or print it "
+                  "for every block or school",
+         definePopup},
         {"open", "Open a saved report file (.PSR) without a database and render or save it", defineOpen},
     };
     return list;

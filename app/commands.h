@@ -13,8 +13,11 @@ Run defineSetup(CLI::App& cmd);
 Run defineReport(CLI::App& cmd);
 Run defineAnarep(CLI::App& cmd);
 Run definePredesigned(CLI::App& cmd);
+Run definePopup(CLI::App& cmd);
 Run defineBatch(CLI::App& cmd);
 Run defineLayouts(CLI::App& cmd);
+Run defineCatalogue(CLI::App& cmd);
+Run defineStatus(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
 Run defineOpen(CLI::App& cmd);
 

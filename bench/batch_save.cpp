@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/census_session.h"
 #include "bench/support.h"
 #include "catalogue/setup.h"
-#include "census/demo.h"
-#include "host/libraries.h"
 #include "predesigned/batch.h"
 #include "predesigned/batch_tables.h"
 #include "predesigned/catalogue.h"
@@ -70,23 +69,12 @@ std::string argText(const db::Value& v) { return v.isNull() ? "null" : v.toStrin
 
 Figures run(const std::string& conn, bool reuse, int sample) {
     Figures f;
-    db::Transaction tran;
-    if (tran.connect(db::ConnectParams{conn, {}, {}}) != 0) {
-        std::cerr << "cannot connect: " << tran.SQLErrText << "\n";
-        return f;
-    }
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ConsoleServices ui(true);
-    ui.setQuiet(true);
-    rt::Context ctx{registry, g, tran, ui};
-    host::loadLibraries(registry, host::defaultLayoutRoot());
-    if (!reuse) {
-        census::DemoOptions opt;
-        opt.schools = kSchools;
-        std::cerr << "writing the demo census of " << kSchools << " schools ...\n";
-        if (census::generateDemo(tran, opt) != 0) return f;
-    }
+    measure::CensusSession session;
+    if (!session.open(conn, reuse, kSchools)) return f;
+    db::Transaction& tran = session.tran;
+    rt::Globals& g = session.g;
+    rt::Registry& registry = session.registry;
+    rt::Context& ctx = session.ctx;
     tran.commitOrRollback();  // the compilation below is another program: nothing stays locked
     if (!reuse) {
         // Compiled as a user compiles it (the school run of the compilation window).

@@ -15,16 +15,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,7 +32,10 @@
 #include "census/demo.h"
 #include "host/libraries.h"
 #include "platform/db/schema.h"
+#include "platform/db/statistics.h"
 #include "platform/ui/render.h"
+#include "tests/support/leaf_answers.h"
+#include "tests/support/run_tavo.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
@@ -49,50 +47,8 @@ const std::vector<std::string> kYears = {"2012-13", "2011-12"};
 // PostgreSQL stops a statement of a report after this many seconds.
 const int kCapSeconds = 60;
 
-// Answers the code's questions with the leaf's answers; counts every other box but the no-rows one.
-class Answers : public rt::UiServices {
-public:
-    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons, int) override {
-        if (icon == rt::Icon::Question && !answers.empty()) {
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        if (title != analytical::kNoRowsTitle) std::fprintf(stderr, "  box %s: %s\n", title.c_str(), text.c_str());
-        return 1;
-    }
-    std::deque<int> answers;
-};
-
-// `tavo ARGS...` with its output thrown away; its exit code.
-int runTavo(const std::vector<std::string>& args) {
-    const std::string tavo =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
-        std::vector<char*> argv{const_cast<char*>(tavo.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(tavo.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The tables (and views) the layout's statement names after FROM or JOIN.
-std::vector<std::string> tablesRead(const std::string& sql) {
-    static const std::regex named(R"(\b(?:FROM|JOIN)\s+([A-Za-z_][A-Za-z0-9_]*))", std::regex::icase);
-    std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), named); it != std::sregex_iterator(); ++it)
-        if (std::find(out.begin(), out.end(), (*it)[1].str()) == out.end()) out.push_back((*it)[1].str());
-    return out;
-}
-
-// Of those, the one with the most rows: the rows the report mostly reads.
+// Of the tables (and views) a layout's statement reads, the one with the most rows: the rows the
+// report mostly reads.
 std::string largestTable(db::Transaction& tr, const std::vector<std::string>& tables) {
     std::string best;
     std::int64_t most = -1;
@@ -139,7 +95,7 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
             std::exit(1);
         }
         for (const auto& y : kYears)
-            if (const int rc = runTavo({"compile", "--db", conn, "--year", y, "--all", "--yes"}); rc != 0) {
+            if (const int rc = test::runTavo({"compile", "--db", conn, "--year", y, "--all", "--yes"}).code; rc != 0) {
                 std::fprintf(stderr, "%s: tavo compile --year %s exited %d\n", label.c_str(), y.c_str(), rc);
                 std::exit(1);
             }
@@ -155,7 +111,7 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
     if (server) (void)tr.executeImmediate("SET statement_timeout = " + std::to_string(kCapSeconds * 1000));
     rt::Registry reg;
     rt::Globals g;
-    Answers ui;
+    test::LeafAnswers ui;
     rt::Context ctx{reg, g, tr, ui};
     host::loadLibraries(reg, host::defaultLayoutRoot());
     catalogue::runSetup(ctx);
@@ -195,9 +151,11 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
             analytical::AnaReport w(ctx, dw, host);
             w.open(l.code);
             w.runPosted();
+            for (const auto& box : ui.others) std::fprintf(stderr, "  box %s\n", box.c_str());
+            ui.others.clear();
             rows = w.rows;
             if (rows <= 0 || !dw.store().layout()) return;
-            tables = tablesRead(dw.store().layout()->sql);
+            tables = db::tablesRead(dw.store().layout()->sql);
             const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
             QImage page(595, 842, QImage::Format_RGB32);
             page.fill(Qt::white);

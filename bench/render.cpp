@@ -45,24 +45,29 @@ columns:
   - by: [dist]
     header: [{text: "District :"}, {column: dist}]
     trailer:
-      - {text: "District Total"}
+      - {text: "District Total", over: [school, line]}
 )";
-    for (int c = 1; c <= 12; ++c) y += "      - {expression: \"Sum(c" + std::to_string(c) + " for group 1)\", align: right}\n";
-    y += R"(bands:
+    for (int c = 1; c <= 12; ++c)
+        y += "      - {expression: \"Sum(c" + std::to_string(c) + " for group 1)\", align: right, over: c" + std::to_string(c) + "}\n";
+    y += "grid: [school, line";
+    for (int c = 1; c <= 12; ++c) y += ", c" + std::to_string(c);
+    y += R"(]
+bands:
   header:
     - {text: "E n r o l m e n t   b y   C l a s s", align: center}
     - {text: "Year  :", row: 1}
     - {expression: "TYear", row: 1}
-    - {text: "School", row: 2}
-    - {text: "Line", row: 2}
+    - {text: "School", row: 2, over: school}
+    - {text: "Line", row: 2, over: line}
 )";
-    for (int c = 1; c <= 12; ++c) y += "    - {text: \"Class " + std::to_string(c) + "\", row: 2}\n";
-    y += "  detail:\n    - {column: school}\n    - {text: \"Boys\"}\n";
+    for (int c = 1; c <= 12; ++c) y += "    - {text: \"Class " + std::to_string(c) + "\", row: 2, over: c" + std::to_string(c) + "}\n";
+    y += "  detail:\n    - {column: school}\n    - {text: \"Boys\", name: line}\n";
     for (int c = 1; c <= 12; ++c) y += "    - {column: c" + std::to_string(c) + ", format: \"#,##0\", align: right}\n";
-    y += "    - {text: \"Girls\", row: 1}\n";
-    for (int c = 13; c <= 24; ++c) y += "    - {column: c" + std::to_string(c) + ", format: \"#,##0\", align: right, row: 1}\n";
-    y += "  summary:\n    - {text: \"All Districts\"}\n";
-    for (int c = 1; c <= 12; ++c) y += "    - {expression: \"Sum(c" + std::to_string(c) + ")\", align: right}\n";
+    y += "    - {text: \"Girls\", row: 1, over: line}\n";
+    for (int c = 13; c <= 24; ++c)
+        y += "    - {column: c" + std::to_string(c) + ", format: \"#,##0\", align: right, row: 1, over: c" + std::to_string(c - 12) + "}\n";
+    y += "  summary:\n    - {text: \"All Districts\", over: [school, line]}\n";
+    for (int c = 1; c <= 12; ++c) y += "    - {expression: \"Sum(c" + std::to_string(c) + ")\", align: right, over: c" + std::to_string(c) + "}\n";
     y += "  footer:\n    - {expression: \"Today()\", format: \"dd, mmmm yyyy hh:mm AM/PM\"}\n"
          "    - {expression: \"'Page ' + Page() + ' of ' + PageCount()\", align: right}\n";
     return y;

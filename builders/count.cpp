@@ -1,4 +1,5 @@
 #include "builders/count.h"
+#include "builders/stage.h"
 #include "platform/db/sqltext.h"
 #include "platform/runtime/signature.h"
 
@@ -299,16 +300,30 @@ public:
         }
         if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
+        // A run over every district of the year may write the year's rows beside the live ones
+        // (builders/stage.h): the member then writes the stage, and its delete runs only where
+        // the stage holds its rows already.
+        YearStage* stage = stageFor(r.tr, b.table, r.year);
+        const std::vector<int> ownSeqIds = b.deleteOwnSeqIds ? b.seqIds : std::vector<int>{};
+        bool recordDelete = false;
         if (b.updateOnly) {
+            if (stage && stage->updatesStage(r.district, b.repId)) b.table = stage->stage();
             // Nothing to delete: the rows are an earlier member's.
             r.status("Deleting");
             r.status("Initializing Districts");
             if (!r.check("Error in Declaring District Cursor")) return 0;
         } else {
+            if (stage) b.table = stage->stage();
             std::string del = "DELETE FROM " + b.table +
                               " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
             if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
-            if (!r.deleteOldRows({{del, {r.year, r.district, r.district, next, b.repId}}}, b.afterDelete)) return 0;
+            std::vector<std::pair<std::string, db::Values>> deletes;
+            if (!stage || stage->holds(r.district, b.repId, ownSeqIds))
+                deletes.push_back({del, {r.year, r.district, r.district, next, b.repId}});
+            if (!r.deleteOldRows(deletes, b.afterDelete)) return 0;
+            // The delete counts once its transaction keeps it: at once, or kept open, at the end.
+            if (stage && b.afterDelete != AfterDelete::KeptOpen) stage->deleted(r.district, b.repId, ownSeqIds);
+            recordDelete = stage && b.afterDelete == AfterDelete::KeptOpen;
         }
 
         std::vector<Block> blocks;
@@ -336,7 +351,9 @@ public:
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
             values["dnxt"] = next;
-            district = setBased(sql, bindsByName(sql, values));
+            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values));
+            if (whole == db::GroupOutcome::NotUndone) return 0;
+            district = whole == db::GroupOutcome::Done;
         }
         const int codeLength = unitLength(b);
         const std::string insert = b.updateOnly ? blockUpdateSql(b, server()) : blockInsertSql(b, server(), codeLength);
@@ -345,7 +362,10 @@ public:
             if (b.districtPasses) r.tstatename = districts[i].stateName;
             r.enterBlock(blk, b.stateCodeOnly);
             if (b.preparingText) r.status("Preparing database");
-            if (district || (mode != Mode::Statements && setBased(insert, blockBinds(insert, blk.code)))) {
+            db::GroupOutcome set = district ? db::GroupOutcome::Done : db::GroupOutcome::Undone;
+            if (!district && mode != Mode::Statements) set = setBased(insert, blockBinds(insert, blk.code));
+            if (set == db::GroupOutcome::NotUndone) return 0;
+            if (set == db::GroupOutcome::Done) {
                 if (b.passes.empty()) r.status(b.processingText);
                 for (const auto& p : b.passes) r.status(p.processingText);
             } else if (!blockByStatements(blk.code, codeLength)) {
@@ -353,7 +373,7 @@ public:
             }
             r.leaveBlock();
         }
-        r.finish();
+        if (r.finish() && recordDelete) stage->deleted(r.district, b.repId, ownSeqIds);
         if (b.resetPointer) r.ctx.ui.setPointer(rt::Pointer::Arrow);
         return 1;
     }
@@ -399,7 +419,10 @@ private:
             r.tstatename = u.name;
             r.enterBlock(u, true);
             if (b.preparingText) r.status("Preparing database");
-            if (mode != Mode::Statements && setBased(insert, blockBinds(insert, u.code))) {
+            db::GroupOutcome set = db::GroupOutcome::Undone;
+            if (mode != Mode::Statements) set = setBased(insert, blockBinds(insert, u.code));
+            if (set == db::GroupOutcome::NotUndone) return 0;
+            if (set == db::GroupOutcome::Done) {
                 r.status(b.processingText);
             } else if (!blockByStatements(u.code, codeLength)) {
                 return 0;
@@ -469,12 +492,14 @@ private:
         blocks = std::move(once);
     }
 
-    // One set-based statement under a group: on failure back to where it began.
-    bool setBased(const std::string& insert, const db::Values& binds) {
+    // One set-based statement under a group: on failure back to where it began, for the caller to
+    // go on statement by statement. A failure that cannot be undone stops the run (its box shows
+    // both failures, and the rollback takes the work back).
+    db::GroupOutcome setBased(const std::string& insert, const db::Values& binds) {
         db::StatementGroup group(r.tr);
-        if (r.tr.execute(insert, binds) == 0) return true;
-        group.undo();
-        return false;
+        const db::GroupOutcome outcome = group.settle(r.tr.execute(insert, binds) == 0);
+        if (outcome == db::GroupOutcome::NotUndone) r.fail(b.updateOnly ? b.updateTitle : b.insertTitle);
+        return outcome;
     }
 
     // The block statement by statement: zero rows one by one, then each counting statement (the

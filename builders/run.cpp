@@ -77,8 +77,8 @@ std::string readStateName(db::Transaction& tr, const std::string& district, cons
     if (tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?", {state, year},
                       {&name}) != 0)
         return "";
-    if (!name && tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ?", {state}, {&name}) != 0)
-        return "";
+    if (name) return *name;
+    if (tr.selectInto("SELECT MAX(StatName) FROM KARVO_Cycle WHERE StatCd = ?", {state}, {&name}) != 0) return "";
     return name.value_or("");
 }
 
@@ -394,10 +394,11 @@ bool Run::deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& d
     return committed || fail("Error in Declaring District Cursor");
 }
 
-void Run::finish() {
+bool Run::finish() {
     // The builder's last rows are kept only by this commit: its failure is the builder's.
-    if (tr.commit() != 0) fail("Error in Commit");
+    const bool kept = tr.commit() == 0 || fail("Error in Commit");
     status("Closing Function");
+    return kept;
 }
 
 std::string Run::keyText(std::initializer_list<long long> numbers, const std::string& error) {

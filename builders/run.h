@@ -116,16 +116,16 @@ public:
     bool fail(const std::string& title);
     bool fail(const std::string& title, const std::string& text);
     // Fails with the title when the last statement did not succeed.
-    bool check(const std::string& title) { return tr.SQLCode == 0 || fail(title); }
+    [[nodiscard]] bool check(const std::string& title) { return tr.SQLCode == 0 || fail(title); }
     // The same for a statement's result code.
-    bool check(int rc, const std::string& title) { return rc == 0 || fail(title); }
+    [[nodiscard]] bool check(int rc, const std::string& title) { return rc == 0 || fail(title); }
     // A box that does not stop the run.
     void box(const std::string& title, const std::string& text);
 
     // The block cursor: false (after its box) when it cannot be opened.
     // The district's block cursor over `table` (of the run's year when ofYear) the same way.
-    bool openDistrictBlocks(const std::string& table, bool ofYear, std::vector<Block>& out);
-    bool openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,
+    [[nodiscard]] bool openDistrictBlocks(const std::string& table, bool ofYear, std::vector<Block>& out);
+    [[nodiscard]] bool openBlocks(const std::string& sql, const db::Values& binds, std::vector<Block>& out,
                     const std::string& failTitle = "Error in Opening District Cursor");
 
     // Start of a block: counter, state line (the district code, or only the state code), block
@@ -140,11 +140,11 @@ public:
     // "Deleting", the builder's delete statements (sql, binds), the commit after them and
     // "Initializing Districts"; false, after the box "Error in Declaring District Cursor" and the
     // rollback, when that commit failed.
-    bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes,
+    [[nodiscard]] bool deleteOldRows(const std::vector<std::pair<std::string, db::Values>>& deletes,
                        AfterDelete texts = AfterDelete::Committing);
     // The builder's last commit and "Closing Function"; a commit that fails is the builder's
-    // failure (box "Error in Commit", rollback).
-    void finish();
+    // failure (box "Error in Commit", rollback): false then.
+    bool finish();
 
     // "Error in Insert MgtId, RurUrb, RepId, Seq" text: the numbers, then the error text.
     static std::string keyText(std::initializer_list<long long> numbers, const std::string& error);

@@ -3,16 +3,14 @@
 #include <cctype>
 
 #include "catalogue/result_tables.h"
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::catalogue {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+using text::lower;
 
 }  // namespace
 

@@ -44,7 +44,8 @@ void createEarlierResultTables(rt::Context& ctx) {
             continue;
         }
         const std::string syn = tr.dialect().publicSynonym(t.table.name);
-        if (!syn.empty() && tr.executeImmediate(syn) != 0)
+        if (syn.empty()) continue;
+        if (tr.executeImmediate(syn) != 0)
             ctx.ui.messageBox(title, std::string("Error in creating Synonym ") + t.label + tr.SQLErrText,
                               rt::Icon::StopSign);
     }

@@ -75,16 +75,19 @@ void insertPop4CompRate(rt::Context& ctx, const std::string& year, std::int64_t 
     }
     auto& tr = ctx.tran_orcl;
     if (!seedPopulation(tr, "KARVO_Pop4CompRate", year, l)) return populationFailed(ctx);
-    if (l != 0) return;
+    // The age-wise figures (ages 6 to 15) of the districts, and of the blocks as well: the age-wise
+    // entry grid of the block level lists the rows of its level, which the district seeding alone
+    // left without any. The villages enter no age-wise figures.
+    if (l == 2) return;
+    const Level* lv = level(l);
+    const std::string lvl = std::to_string(l);
     for (int age = 6; age <= 15; ++age)
-        if (tr.execute(
-                "INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, GENB, GENG, SCB, SCG, "
-                "STB, STG, OBCB, OBCG, MINB, MING, V1B, V1G, V2B, V2G, V3B, V3G) SELECT DISTINCT d.DistCd, ?, 0, 1, "
-                "?, " +
-                    zeros(16) +
-                    " FROM KARVO_District d WHERE NOT EXISTS (SELECT 1 FROM KARVO_PopDropByAge p WHERE "
-                    "p.BVHCode = d.DistCd AND p.Ac_Year = ? AND p.CodeId = 0 AND p.EntityId = 1 AND p.AgeId = ?)",
-                {year, age, year, age}) != 0)
+        if (tr.execute("INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, GENB, GENG, SCB, "
+                       "SCG, STB, STG, OBCB, OBCG, MINB, MING, V1B, V1G, V2B, V2G, V3B, V3G) SELECT DISTINCT m." +
+                           std::string(lv->code) + ", ?, " + lvl + ", 1, ?, " + zeros(16) + " FROM " + lv->master +
+                           " m WHERE NOT EXISTS (SELECT 1 FROM KARVO_PopDropByAge p WHERE p.BVHCode = m." + lv->code +
+                           " AND p.Ac_Year = ? AND p.CodeId = " + lvl + " AND p.EntityId = 1 AND p.AgeId = ?)",
+                       {year, age, year, age}) != 0)
             return populationFailed(ctx);
     if (tr.commit() != 0) populationFailed(ctx);
 }

@@ -1,9 +1,12 @@
 #include "compile/driver.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 
+#include "compile/census_counts.h"
 #include "compile/compile_lock.h"
 #include "platform/db/dialect.h"
 
@@ -14,6 +17,7 @@ namespace {
 constexpr const char* kFrameTitle = "T A V O @ K - R E P O R T S";
 constexpr const char* kFrameTitleRun = "T A V O @ K - R E P O R T S : ";
 constexpr const char* kQuote = "\"";
+constexpr const char* kEnrolmentTable = "KARVO_R_ERepByMCR";  // the count table of the enrolment builders
 constexpr const char* kSyncFailure = "Update KeyVar from Master";  // the failure of a district's synchronisation
 
 // Forwards the services and notes whether a builder reported an error: a builder shows its
@@ -310,8 +314,65 @@ void CompileDriver::cb_proceed_clicked() {
     ctx_.ui.setPointer(rt::Pointer::Arrow);
 }
 
+namespace {
+
+const std::string kMaxCountText = "99,999";
+
+// The closing words on the counts left out: per district, the first few of them.
+std::string impossibleCountsText(const std::vector<std::pair<std::string, std::vector<std::string>>>& found) {
+    std::string text = "Census counts below 0 or above " + kMaxCountText +
+                       " were left out of the sums (no census form can hold them); correct them and compile again:";
+    for (const auto& [district, lines] : found) {
+        text += "\r\n" + district + " :";
+        const size_t shown = std::min<size_t>(lines.size(), 10);
+        for (size_t k = 0; k < shown; ++k) text += (k ? ", " : " ") + lines[k];
+        if (shown < lines.size()) text += " ... (" + std::to_string(lines.size()) + " in all)";
+    }
+    return text;
+}
+
+}  // namespace
+
+bool CompileDriver::listImpossibleCounts(const std::string& tyear, const std::string& district) {
+    std::vector<ImpossibleCount> odd;
+    if (const std::string err = findImpossibleCounts(ctx_.tran_orcl, tyear, district, odd); !err.empty())
+        return dbFailed(district.empty() ? "The census counts of the year could not be checked."
+                                         : "The census counts of the district could not be checked.");
+    noteImpossibleCounts(district, odd);
+    return true;
+}
+
+void CompileDriver::noteImpossibleCounts(const std::string& district, const std::vector<ImpossibleCount>& odd) {
+    if (odd.empty()) return;
+    log("Counts left out of the sums (below 0 or above " + kMaxCountText + "): " + std::to_string(odd.size()));
+    // By district (the first four characters of the school code), in school order.
+    for (const auto& o : odd) {
+        const std::string d = district.empty() ? o.school.substr(0, std::min<size_t>(4, o.school.size())) : district;
+        if (impossible_.empty() || impossible_.back().first != d) impossible_.emplace_back(d, std::vector<std::string>{});
+        impossible_.back().second.push_back(describe(o));
+        log("  " + impossible_.back().second.back());
+    }
+}
+
+bool CompileDriver::guardFor(CountGuard& guard, const std::string& builder) {
+    const auto writes = censusWrites(builder);
+    if (!writes) {
+        guard.off();
+        return true;
+    }
+    if (guard.on(*writes).empty()) return true;
+    return dbFailed("The impossible census counts could not be left out.");
+}
+
+std::string CompileDriver::impossibleCountsNote() const {
+    return impossible_.empty() ? std::string() : "\r\n" + impossibleCountsText(impossible_);
+}
+
 void CompileDriver::ue_compile_anarep() {
     failures_.clear();
+    impossible_.clear();
+    yearOdd_.reset();
+    locationsWritten_ = false;
     // A district whose synchronisation failed ends the run.
     auto syncFailed = [this] { return !failures_.empty() && failures_.back().builder == kSyncFailure; };
     aborted_ = false;
@@ -342,6 +403,17 @@ void CompileDriver::ue_compile_anarep() {
                     " for All " + n + " Districts?",
                 rt::Icon::Question, rt::Buttons::YesNo, 2);
             if (answer != 1) return;
+            // On a server the year's enrolment rows of every district are written beside the live
+            // ones, whose key is built once, and put in place at the end in one transaction with
+            // the districts' marks; readers see the old rows until then, and a stop leaves them.
+            std::unique_ptr<builders::YearStage> stage;
+            if (stagesEnrolment(tyear)) stage = builders::YearStage::open(ctx_.tran_orcl, kEnrolmentTable, tyear);
+            struct Staged {
+                bool& flag;
+                ~Staged() { flag = false; }
+            } staged{staged_};
+            staged_ = stage != nullptr;
+            awaitingMark_.clear();
             // The window's own bar counts the districts compiled.
             wf_settotal(static_cast<std::int64_t>(distcd.size()));
             for (i = 1; i <= static_cast<std::int32_t>(distcd.size()) && !syncFailed(); ++i) {
@@ -354,6 +426,7 @@ void CompileDriver::ue_compile_anarep() {
                 if (dbError_) return;
                 if (!syncFailed()) wf_updatedisplay(1);
             }
+            if (stage && !putStageInPlace(*stage, tyear)) return;
         } else if (c.cbx_seldist) {
             wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
             for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed(); ++i) {
@@ -384,8 +457,10 @@ void CompileDriver::ue_compile_anarep() {
         aborted_ = true;
         throw;
     }
+    // The counts left out close the run's message, whatever its end.
+    const std::string leftOut = impossibleCountsNote();
     if (failures_.empty()) {
-        ctx_.ui.messageBox("Compile Data", "Data for year " + yearq + " has successfully been compiled.");
+        ctx_.ui.messageBox("Compile Data", "Data for year " + yearq + " has successfully been compiled." + leftOut);
     } else {
         // Say which builders failed; their districts stay marked to compile.
         std::string text = "Data for year " + yearq + " has not been compiled completely.\r\nBuilders that failed :";
@@ -399,10 +474,39 @@ void CompileDriver::ue_compile_anarep() {
             }
             text += " " + f.builder;
         }
-        ctx_.ui.messageBox("Compile Data", text, rt::Icon::StopSign);
+        ctx_.ui.messageBox("Compile Data", text + leftOut, rt::Icon::StopSign);
     }
     ctx_.ui.setFrameTitle(kFrameTitle);
     completed_ = true;
+}
+
+bool CompileDriver::stagesEnrolment(const std::string& tyear) const {
+    if (ctx_.tran_orcl.backend() != db::BackendKind::PostgreSQL) return false;
+    const auto rows = plannedRows(tyear);
+    return std::any_of(rows.begin(), rows.end(), [](const BuilderRow& r) {
+        return r.set == BuilderSet::AnaEnrolment || r.set == BuilderSet::EdiEnrolment;
+    });
+}
+
+bool CompileDriver::putStageInPlace(builders::YearStage& stage, const std::string& tyear) {
+    db::Transaction& t = ctx_.tran_orcl;
+    std::string error;
+    const bool placed = stage.putInPlace(
+        [&] {
+            for (const auto& d : awaitingMark_)
+                if (t.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?", {tyear, d}) != 0)
+                    return false;
+            return true;
+        },
+        error);
+    if (placed) return true;
+    t.rollback();
+    dbError_ = true;
+    ctx_.ui.messageBox("Compile Data",
+                       "The compiled enrolment rows of the year could not be put in place; the districts of the run "
+                       "stay marked to compile.\r\n" + error,
+                       rt::Icon::StopSign);
+    return false;
 }
 
 bool CompileDriver::markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled) {
@@ -456,16 +560,20 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         tstatnm = entryName(c.ddlb_stat);
 
     // Location codes of the school master from the school code, for every school of the year
-    // (only the rows that differ are written).
-    if (ctx_.tran_orcl.execute(
+    // (only the rows that differ are written). Nothing else of the run writes the school master,
+    // so a run over several districts writes them before its first district (and again before
+    // each with the synchronisation, which reads the master).
+    const bool locations = !locationsWritten_ || c.cbx_updatekeyvar;
+    if (locations && (ctx_.tran_orcl.execute(
             "UPDATE KARVO_Master SET DistCd = SUBSTR(SchCd, 1, 4), BlkCd = SUBSTR(SchCd, 1, 6), VilCd = SUBSTR(SchCd, 1, 9) "
             "WHERE Ac_Year = ? AND (DistCd IS NULL OR BlkCd IS NULL OR VilCd IS NULL OR DistCd <> SUBSTR(SchCd, 1, 4) "
             "OR BlkCd <> SUBSTR(SchCd, 1, 6) OR VilCd <> SUBSTR(SchCd, 1, 9))",
             {tyear}) != 0 ||
-        ctx_.tran_orcl.commit() != 0) {
+                      ctx_.tran_orcl.commit() != 0)) {
         dbFailed("The location codes of the schools could not be written.");
         return;
     }
+    locationsWritten_ = true;
 
     if (c.cbx_updatekeyvar) {
         if (!wf_update_keyvar) throw rt::RuntimeFailure("Name not found calling function wf_update_keyvar");
@@ -495,8 +603,31 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     // only when all of them have succeeded. A stop in between (a failed builder, a crash, a kill)
     // leaves it marked to compile, never marked compiled with part of its rows.
     if (!markDistrict(tyear, tstatcd, false)) return;
+    // Counts that no census form can hold are named and left out of the builders' sums.
+    // Over every district they are found for the whole year at once, one scan of each table.
+    if (!c.cbx_alldist) {
+        if (!listImpossibleCounts(tyear, tstatcd)) return;
+    } else {
+        if (!yearOdd_) {
+            std::map<std::string, std::vector<ImpossibleCount>> all;
+            if (!findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all).empty()) {
+                dbFailed("The census counts of the district could not be checked.");
+                return;
+            }
+            yearOdd_ = std::move(all);
+        }
+        if (const auto it = yearOdd_->find(tstatcd); it != yearOdd_->end()) noteImpossibleCounts(tstatcd, it->second);
+    }
+    CountGuard guard(ctx_.tran_orcl);
     int running = 0;
     for (const auto& r : rows) {
+        // The examination and repeater data are copied, and their views built, from the census
+        // as it stands; the count builders read it without the impossible counts.
+        if (r.set == BuilderSet::AnaExam) {
+            guard.off();
+        } else if (!guardFor(guard, r.builder)) {
+            return;
+        }
         if (r.set == BuilderSet::AnaSchool) {
             std::optional<std::int32_t> mx;
             if (ctx_.tran_orcl.selectInto("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt", {}, {&mx}) != 0)
@@ -512,8 +643,15 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (r.category) wf_set_fbar(r.label, tot_functions, ++running);
     }
 
-    // Mark the district compiled, unless one of its builders failed.
-    if (failures_.size() == failedBefore && !markDistrict(tyear, tstatcd, true)) return;
+    guard.off();
+    // Mark the district compiled, unless one of its builders failed; with the year's rows
+    // written beside the live ones, once they are in place.
+    if (failures_.size() == failedBefore) {
+        if (staged_)
+            awaitingMark_.push_back(tstatcd);
+        else if (!markDistrict(tyear, tstatcd, true))
+            return;
+    }
     if (!c.cbx_seldist) ddlb_stat_selectionchanged();
     if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
     const std::int64_t fun_end_time = clock();

@@ -5,15 +5,21 @@
 // percentage bar) through the callbacks; the command line and the tests use it directly.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "builders/stage.h"
 #include "compile/builder_sets.h"
+#include "compile/census_counts.h"
 #include "compile/runs.h"
 #include "compile/sync.h"
 #include "platform/runtime/context.h"
 
 namespace tavo::compile {
+
+class CountGuard;
 
 // The window's controls as the runs read them.
 struct CompileControls {
@@ -128,6 +134,9 @@ public:
     bool completed() const { return completed_; }
     // Whether a database step of the last run failed (shown), or the compilation lock was refused.
     bool databaseFailed() const { return dbError_; }
+    // Whether the running run writes the year's enrolment rows beside the live ones, to put them
+    // in place at its end (builders/stage.h): until then its districts stay marked to compile.
+    bool yearStaged() const { return staged_; }
 
     // The rows a district's run executes with the current options, in order.
     std::vector<BuilderRow> plannedRows(const std::string& tyear) const;
@@ -154,15 +163,43 @@ private:
     // Shows a failed database step (what, then the database's error text), rolls back and stops
     // the run; returns false.
     bool dbFailed(const std::string& what);
+    // Finds the counts no census form can hold among the district's schools of the year (""
+    // every district), logs them and keeps them for the closing message; false (shown) when they
+    // cannot be read.
+    bool listImpossibleCounts(const std::string& tyear, const std::string& district);
+    // Logs the counts found and keeps them, by district, for the closing message.
+    void noteImpossibleCounts(const std::string& district, const std::vector<ImpossibleCount>& odd);
+    // The guard in place for the builder (off for one that runs without it); false (shown) when
+    // it cannot be.
+    bool guardFor(CountGuard& guard, const std::string& builder);
+    // "\r\n" and the closing words on the counts left out, "" when there are none.
+    std::string impossibleCountsNote() const;
     // Sets the district's compiled mark for the year (Checkbit 1, or 0: to compile) and commits;
     // false (shown) when either fails.
     bool markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled);
 
     rt::Context& ctx_;
     std::vector<BuilderFailure> failures_;
+    // Per district of the run, the counts no census form can hold, which the sums leave out
+    // (compile/census_counts.h), as the log writes them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> impossible_;
     bool aborted_ = false;
     bool completed_ = false;
     bool dbError_ = false;  // a database step of the run failed (shown); the run stopped
+    // The year's enrolment rows are written beside the live ones: the districts compiled are
+    // marked compiled when they are put in place, at the end of the run.
+    bool staged_ = false;
+    std::vector<std::string> awaitingMark_;
+    // Over every district: the impossible counts of the year, found once, by district.
+    std::optional<std::map<std::string, std::vector<ImpossibleCount>>> yearOdd_;
+    // The location codes of the school master were written in this run.
+    bool locationsWritten_ = false;
+    // Whether a run over every district of the year writes its enrolment rows beside the live
+    // ones: on a server, when the run's builders write them.
+    bool stagesEnrolment(const std::string& tyear) const;
+    // Puts the staged rows in place with the marks of the districts compiled; false (shown)
+    // when it cannot.
+    bool putStageInPlace(builders::YearStage& stage, const std::string& tyear);
 };
 
 }  // namespace tavo::compile

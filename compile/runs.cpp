@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "compile/census_counts.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "platform/db/dialect.h"
@@ -161,6 +162,7 @@ bool CompileDriver::confirmYear(const std::string& tyear) {
 
 void CompileDriver::beginRun() {
     failures_.clear();
+    impossible_.clear();
     aborted_ = false;
     completed_ = false;
 }
@@ -211,8 +213,9 @@ void CompileDriver::w_create_view(const std::string& tac_year) {
         std::string e;
         for (int k = from; k <= to; ++k) {
             const std::string n = std::to_string(k);
-            e += (k == from ? "" : " + ") + std::string("COALESCE(t.c") + n + "_totb, 0) + COALESCE(t.c" + n +
-                 "_totg, 0)";
+            // A count no census form can hold is left out, as the guarded builders leave it out.
+            e += (k == from ? "" : " + ") + std::string("COALESCE(") + countOrNull("t.c" + n + "_totb") +
+                 ", 0) + COALESCE(" + countOrNull("t.c" + n + "_totg") + ", 0)";
         }
         return e;
     };
@@ -266,10 +269,12 @@ bool CompileDriver::recompileMarks() {
         ok = markForRecompile(ctx_.tran_orcl, tyear, districts, error);
     }
     if (onProcessPopup) onProcessPopup(false);
-    if (ok && ctx_.tran_orcl.commit() != 0) {
-        ok = false;
-        error = ctx_.tran_orcl.SQLErrText;
-        ctx_.tran_orcl.rollback();
+    if (ok) {
+        ok = ctx_.tran_orcl.commit() == 0;
+        if (!ok) {
+            error = ctx_.tran_orcl.SQLErrText;
+            ctx_.tran_orcl.rollback();
+        }
     }
     ctx_.ui.setPointer(rt::Pointer::Arrow);
     if (!ok)
@@ -346,12 +351,16 @@ void CompileDriver::compileSchoolReports() {
     resetDisplay();
     ctx_.ui.setPointer(rt::Pointer::HourGlass);
     w_create_view(tyear);
+    // Counts that no census form can hold are named and left out of the builders' sums.
+    if (!listImpossibleCounts(tyear, "")) return;
     {
         ButtonsOff off(*this, [this] { changed(); });
         sync.st_1 = "Compiling data for Year : " + tyear;
         start_time = clock();
         bool first = true;
+        CountGuard guard(tr);
         for (const PredesignedStep& s : schoolReportSteps()) {
+            if (!guardFor(guard, s.builder)) return;
             runBuilder(s.builder, {tyear});
             if (first) wf_settotal(100);
             first = false;
@@ -359,6 +368,7 @@ void CompileDriver::compileSchoolReports() {
             for (const char* line : s.logged) log(line);
             for (int k = 0; k < s.weightAfter; ++k) wf_updatedisplay(kSchoolWeight);
         }
+        guard.off();
 
         // Only a run whose builders all completed marks the district compiled and records itself.
         bool ok = failures_.empty();
@@ -382,11 +392,12 @@ void CompileDriver::compileSchoolReports() {
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end_time - start_time) + " Secs";
         ctx_.ui.setPointer(rt::Pointer::Arrow);
         if (ok)
-            ctx_.ui.messageBox(kSchoolTitle, "Compilation for year '" + tyear + "' over in " + sync.st_1 + ".");
+            ctx_.ui.messageBox(kSchoolTitle, "Compilation for year '" + tyear + "' over in " + sync.st_1 + "." +
+                                                 impossibleCountsNote());
         else
             ctx_.ui.messageBox(kSchoolTitle,
                                "Compilation for year '" + tyear + "' has not been completed (" + sync.st_1 +
-                                   ").\r\nBuilders that failed :" + failedNames(),
+                                   ").\r\nBuilders that failed :" + failedNames() + impossibleCountsNote(),
                                rt::Icon::StopSign);
     }
     completed_ = true;
@@ -415,31 +426,37 @@ void CompileDriver::compileVillageData() {
         const std::int64_t start = clock();
         wf_settotal(100);
         for (const char* line : villageHeadLines()) log(line);
+        // Counts that no census form can hold are named and left out of the builders' sums.
+        if (!listImpossibleCounts(tyear, "")) return;
+        CountGuard guard(tr);
         for (const PredesignedStep& s : villageSteps()) {
+            if (!guardFor(guard, s.builder)) return;
             runBuilder(s.builder, {tyear});
             for (const char* line : s.logged) log(line);
             for (int k = 0; k < s.weightAfter; ++k) wf_updatedisplay(kVillageWeight);
         }
+        guard.off();
         (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
         (void)tr.executeImmediate(std::string("DROP Public Rollback Segment ") + "NXR01 ");
 
         // Only a run whose builders all completed records itself.
         bool ok = failures_.empty();
-        if (ok &&
-            (!writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ") || tr.commit() != 0)) {
-            tr.rollback();  // nothing half-done stays pending on the shared transaction
-            failures_.push_back({"", "KARVO_R_Process"});
-            ok = false;
+        if (ok) {
+            ok = writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ") && tr.commit() == 0;
+            if (!ok) {
+                tr.rollback();  // nothing half-done stays pending on the shared transaction
+                failures_.push_back({"", "KARVO_R_Process"});
+            }
         }
         const std::int64_t end = clock();
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end - start) + " Secs";
         ctx_.ui.setPointer(rt::Pointer::Arrow);
         if (ok)
-            ctx_.ui.messageBox(kVillageTitle, "Compilation over in " + sync.st_1 + ".");
+            ctx_.ui.messageBox(kVillageTitle, "Compilation over in " + sync.st_1 + "." + impossibleCountsNote());
         else
             ctx_.ui.messageBox(kVillageTitle,
                                "Compilation not completed in " + sync.st_1 + ".\r\nBuilders that failed :" +
-                                   failedNames(),
+                                   failedNames() + impossibleCountsNote(),
                                rt::Icon::StopSign);
     }
     completed_ = true;

@@ -175,12 +175,17 @@ bool wf_update_keyvar(rt::Context& ctx, SyncView& v, const std::string& tyear, c
 
     // The medium-0 delete is committed before the second connection opens (the pipeline's first
     // commit would end it anyway), so that the two connections never wait on each other's locks.
-    if (!v.cbx_harmonize && (!ok || tr.commit() != 0)) {
-        if (ok) failure = tr.SQLErrText;
-        tr.rollback();
-        ctx.ui.messageBox("Synchronize database", "The database could not be synchronized.\n" + failure,
-                          rt::Icon::StopSign);
-        return false;
+    if (!v.cbx_harmonize) {
+        if (ok) {
+            ok = tr.commit() == 0;
+            if (!ok) failure = tr.SQLErrText;
+        }
+        if (!ok) {
+            tr.rollback();
+            ctx.ui.messageBox("Synchronize database", "The database could not be synchronized.\n" + failure,
+                              rt::Icon::StopSign);
+            return false;
+        }
     }
 
     ctx.ui.setMicroHelp("Creating Transaction From Karvo_Master...");

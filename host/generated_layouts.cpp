@@ -254,7 +254,7 @@ void addLayoutFamilies(rt::Registry& reg, const std::string& path, const std::st
     lazy->path = path;
     reg.addLayoutGenerator({[lazy] { return lazy->names().names(); },
                             [lazy](const std::string& name) { return lazy->build(name); }, library,
-                            [lazy] { return (lazy->names(), lazy->indexProblem); }});
+                            [lazy] { return (lazy->names(), lazy->indexProblem); }, {}});
 }
 
 }  // namespace tavo::host

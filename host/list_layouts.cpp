@@ -62,7 +62,7 @@ void addListLayouts(rt::Registry& reg, const std::string& path, const std::strin
                                 for (const auto& [lower, name] : lazy->index()) out.push_back(name);
                                 return out;
                             },
-                            [lazy](const std::string& name) { return lazy->build(name); }, library, {}});
+                            [lazy](const std::string& name) { return lazy->build(name); }, library, {}, {}});
 }
 
 }  // namespace tavo::host

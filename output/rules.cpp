@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 namespace tavo::output {
 
@@ -167,5 +168,17 @@ std::optional<Refusal> formatCheck(bool saving, int tpos, bool supported, const 
                        "ddlb_saveas"};
     return std::nullopt;
 }
+
+namespace {
+bool oneOf(int code, std::initializer_list<int> set) {
+    for (int c : set)
+        if (c == code) return true;
+    return false;
+}
+}  // namespace
+
+bool LevelCodes::statePhaseless(int code) { return oneOf(code, {24, 11, 45}); }
+bool LevelCodes::districtListed(int code) { return oneOf(code, {24, 11, 45, 41, 33, 34, 37}); }
+bool LevelCodes::blockListed(int code) { return oneOf(code, {24, 4, 11, 45, 41, 37, 38, 46}); }
 
 }  // namespace tavo::output

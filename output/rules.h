@@ -91,6 +91,22 @@ extern const char* const kViewlogEmptyName;    // "C:\MySql.Txt"
 std::string viewlogSaveName(const std::string& edit);
 
 // ---- the batch save window ----
+// The reports whose run at a level takes a place chosen in the district and block lists, by the
+// level buttons' fixed code sets; the rest run over every place of the level.
+struct LevelCodes {
+    // State level, single-year family: the reports without the phase group.
+    static bool statePhaseless(int code);  // 24, 11, 45
+    // District level: the district list is filled; the phase group does not apply.
+    static bool districtListed(int code);  // 24, 11, 45, 41, 33, 34, 37
+    // Block level: the district list and the first district's blocks are filled.
+    static bool blockListed(int code);     // 24, 4, 11, 45, 41, 37, 38, 46
+    // A district chosen at block level refills the block list (not for 38 and 46) and takes its
+    // first block (not for 4, whose run takes the district).
+    static bool blockRefilled(int code) { return code != 38 && code != 46; }
+    static bool blockTaken(int code) { return code != 4; }
+    // The run takes the block chosen (the others of the block set take the district).
+    static bool runTakesBlock(int code) { return blockListed(code) && blockTaken(code) && blockRefilled(code); }
+};
 // The pause entry: a whole number of seconds from 0 to 30, else nothing (the pause message).
 std::optional<int> pauseSeconds(const std::string& text);
 extern const char* const kPauseMessage;  // " Enter the delay(in secs) as a whole number between 0 and 30"

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <cstdio>
 
 #include "output/rules.h"
 #include "platform/ui/report_control.h"
@@ -170,6 +171,21 @@ void OptionTemplate::placeRow(long long row, bool highlight) {
         dw_blk->dataView()->clearSelection();
         dw_blk->dataView()->selectRow(static_cast<int>(row - 1));
     }
+}
+
+void OptionTemplate::callReport(int rep_cd) {
+    rt::Context& ctx = w_.ctx();
+    ctx.ui.messageBox("Report Code", std::to_string(rep_cd));
+    ctx.ui.setPointer(rt::Pointer::HourGlass);
+    std::string parameter;
+    if (const auto& n = w_.message().number) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *n);
+        parameter = buf;
+    }
+    ctx.ui.setMicroHelp("Retrieving data for Report " + parameter);
+    // Nothing is retrieved after it: the pointer goes back (the old event left the hourglass).
+    ctx.ui.setPointer(rt::Pointer::Arrow);
 }
 
 int OptionTemplate::wf_checkbit(db::Transaction& t, const std::string& year) {

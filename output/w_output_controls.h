@@ -85,6 +85,10 @@ public:
     std::function<void(int level)> levelSet;
     std::function<void(long long row)> placed;
 
+    // ue_callreport: the report code in a box titled "Report Code", then the status line
+    // "Retrieving data for Report " and the window's numeric parameter.
+    void callReport(int rep_cd);
+
     // wf_checkbit: 1 when the year has a school changed since its compilation (ChkBit 0 in
     // Tavo2k_Master), else 0 (a failed count too).
     static int wf_checkbit(db::Transaction& t, const std::string& year);

@@ -261,4 +261,12 @@ void w_report_print::cbx_prev_clicked() {
     }
 }
 
+// The window has no report list: the code shown is 0.
+void w_report_print::ue_callreport() { tpl.callReport(0); }
+
+void w_report_print::ue_checkbit() { (void)OptionTemplate::wf_checkbit(ctx().tran_orcl, ctx().g.isyear.value_or("")); }
+
+// Declared by the template with an empty body in this window.
+int w_report_print::wf_checkbit(const std::string&) { return 0; }
+
 }  // namespace tavo::output

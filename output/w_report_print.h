@@ -40,6 +40,10 @@ public:
     OptionTemplate tpl;
 
     Q_INVOKABLE void ue_postopen();
+    // The template's window events: no script of the program triggers them.
+    Q_INVOKABLE void ue_callreport();
+    Q_INVOKABLE void ue_checkbit();
+    int wf_checkbit(const std::string& tyear);
     void ddlb_year_selectionchanged();
     void ddlb_repcard_selectionchanged();
     void ddlb_dist_selectionchanged();

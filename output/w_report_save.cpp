@@ -1,5 +1,8 @@
 #include "output/w_report_save.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,8 +22,6 @@
 
 namespace tavo::output {
 
-int w_report_save::tpos = 0;
-
 namespace {
 QComboBox* list(ui::Window& w, const char* name, std::initializer_list<const char*> items = {}) {
     auto* c = w.make<QComboBox>(name);
@@ -37,6 +38,17 @@ QLabel* label(ui::Window& w, const char* name, const char* text) {
     return l;
 }
 }  // namespace
+
+PhaseItem phaseItem(const std::string& text) {
+    const std::string t = trim(text);
+    if (t == "All") return {kPhaseAllItem, ""};
+    PhaseItem p;
+    p.gphase = t.size() > 2 ? t.substr(t.size() - 2) : t;
+    const std::string digits = trim(p.gphase);
+    if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        p.selectedphase = std::stoi(digits);
+    return p;
+}
 
 w_report_save::w_report_save(rt::Context& ctx)
     : ui::Window(ctx, "w_report_save", ui::Kind::Response), tpl(*this, ddlb_blk) {
@@ -247,6 +259,7 @@ w_report_save::w_report_save(rt::Context& ctx)
         runHandler("tab_1::clicked", [this, index] { tab_1_clicked(index + 1); });
     });
     onClicked(cb_show, [this] { cb_show_clicked(); });
+    ddlb_dist->installEventFilter(this);
 }
 
 void w_report_save::onOpen() {
@@ -267,9 +280,10 @@ void w_report_save::ue_postopen() {
         addSorted(ddlb_year, QString::fromStdString(trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     phases = predesigned::batch::readPhases(ctx().tran_orcl);
+    g.totalphase = phases.totalphase;
     for (const std::string& p : phases.groups) ddlb_phase->addItem(QString::fromStdString("Group - " + p));
     ddlb_phase->addItem(QStringLiteral("All"));
-    ddlb_phase->setCurrentIndex(-1);
+    ddlb_phase->setCurrentIndex(ddlb_phase->count() - 1);
     ctx().tran_orcl.commitOrRollback();  // ends the reads
     g.isblk = "00";
     dw_report->setDataObject("Dw_Rep_Opt");
@@ -282,6 +296,10 @@ void w_report_save::ue_postopen() {
     g.flagphase = 0;
     g.flagsingle = 1;
     g.gphase = "";
+    // The value lists show their "All" item: the globals hold the values shown.
+    g.iimgt = oldmgt, g.iicat = oldcat, g.iirur = oldrur, g.iitchcat = oldtchcat;
+    g.iiphase = kPhaseOne;
+    g.selectedphase = oldphase = kPhaseAllItem;
 }
 
 // ---- options ----
@@ -289,7 +307,7 @@ void w_report_save::ue_postopen() {
 void w_report_save::ddlb_saveas_selectionchanged() {
     if (!cbx_print->isChecked()) return;
     tformat = trim(ddlb_saveas->currentText().toStdString());
-    tpos = ddlb_saveas->findText(ddlb_saveas->currentText()) + 1;
+    ctx().g.tpos = ddlb_saveas->findText(ddlb_saveas->currentText()) + 1;
 }
 
 void w_report_save::cbx_print_clicked() {
@@ -318,56 +336,224 @@ void w_report_save::cbx_prev_clicked() {
 }
 
 void w_report_save::allBoxClicked(QCheckBox* box) {
-    QComboBox* selector = box == cbx_mgt ? ddlb_mgt : box == cbx_cat ? ddlb_cat : box == cbx_rur ? ddlb_rururb
-                        : box == cbx_tch ? ddlb_tchcat : ddlb_phase;
-    // The list keeps the value chosen; the batch runs every value while the box is ticked.
-    selector->setEnabled(!box->isChecked());
+    rt::Globals& g = ctx().g;
+    const bool on = box->isChecked();
+    if (box == cbx_phase) {
+        ddlb_phase->setEnabled(!on);
+        if (on) {
+            oldphase = g.selectedphase;
+            g.iiphase = kPhaseEvery;
+        } else {
+            g.selectedphase = oldphase;
+            g.iiphase = kPhaseOne;
+        }
+        return;
+    }
+    // Ticked, the list's value is kept and its global holds the mark; unticked, the value is back.
+    struct Box {
+        QCheckBox* box;
+        QComboBox* list;
+        std::optional<std::int32_t>& global;
+        std::optional<std::int32_t>& old;
+        std::int32_t mark;
+    };
+    const Box boxes[] = {{cbx_mgt, ddlb_mgt, g.iimgt, oldmgt, kMgtMark},
+                         {cbx_cat, ddlb_cat, g.iicat, oldcat, kCatMark},
+                         {cbx_rur, ddlb_rururb, g.iirur, oldrur, kRurMark},
+                         {cbx_tch, ddlb_tchcat, g.iitchcat, oldtchcat, kTchMark}};
+    for (const Box& b : boxes) {
+        if (b.box != box) continue;
+        b.list->setEnabled(!on);
+        if (on) {
+            b.old = b.global;
+            b.global = b.mark;
+        } else {
+            b.global = b.old;
+        }
+    }
 }
 
 // ---- level and place ----
 
+int w_report_save::currentCode() const {
+    const long long row = dw_report->GetRow();
+    if (row < 1 || row > dw_report->RowCount()) return repcode;
+    return static_cast<int>(dw_report->store().getItem(row, "rep_code").toInt());
+}
+
+void w_report_save::phaseControls(bool on) {
+    // A group is offered only where the report's layout takes one (a group chosen for a report
+    // without it would change nothing in the run).
+    on = on && predesigned::batch::splitOf(repcode, level).phase;
+    ddlb_phase->setEnabled(on);
+    cbx_phase->setEnabled(on);
+    ctx().g.flagphase = on ? 1 : 0;
+}
+
+void w_report_save::districtFill() {
+    ddlb_dist->clear();
+    for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT DistName, DistCd FROM KARVO_District"))
+        addSorted(ddlb_dist, QString::fromStdString(placeItem(trim(r[1].toString()), trim(r[0].toString()))));
+    ctx().tran_orcl.commitOrRollback();
+    ddlb_dist->setCurrentIndex(ddlb_dist->count() > 0 ? 0 : -1);
+    const std::string first = listText(ddlb_dist);
+    ctx().g.isdistcd = first.substr(0, std::min<size_t>(4, first.size()));
+}
+
+void w_report_save::addBlocks(const std::string& district) {
+    for (const db::Values& r : cursorRows(ctx().tran_orcl,
+                                          "SELECT DISTINCT BlkName, BlkCd FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d",
+                                          {db::Value(district)}))
+        addSorted(ddlb_blk, QString::fromStdString(placeItem(trim(r[1].toString()), trim(r[0].toString()))));
+    ctx().tran_orcl.commitOrRollback();
+}
+
+bool w_report_save::blockFill() {
+    ddlb_blk->clear();
+    const std::string tdistcd = ctx().g.isdistcd.value_or("");
+    if (tdistcd.empty()) return false;
+    addBlocks(tdistcd);
+    ddlb_blk->setCurrentIndex(ddlb_blk->count() > 0 ? 0 : -1);
+    return true;
+}
+
+namespace {
+std::string from(const std::string& s, size_t position) { return s.size() >= position ? s.substr(position - 1) : ""; }
+}  // namespace
+
 void w_report_save::levelClicked(int lvl) {
+    if (lvl == 1) rb_stat2_clicked();
+    if (lvl == 2) rb_dist2_clicked();
+    if (lvl == 3) rb_blk2_clicked();
+}
+
+void w_report_save::rb_stat2_clicked() {
     rt::Globals& g = ctx().g;
-    level = lvl;
-    g.iilevel = lvl;
-    g.flagstat = lvl == 1 ? 1 : 0;
-    g.flagdist = lvl == 2 ? 1 : 0;
-    g.flagblk = lvl == 3 ? 1 : 0;
-    g.repcode = repcode;
-    ddlb_dist->setEnabled(lvl >= 2);
+    level = 1;
+    g.iilevel = 1;
+    rb_stat2->setChecked(true);
+    g.gdist = std::string();
+    g.flagstat = 1, g.flagdist = 0, g.flagblk = 0;
+    g.isblk = std::string("00");
     ddlb_blk->setEnabled(false);
-    if (lvl >= 2 && ddlb_dist->count() == 0) {
-        for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT DistName, DistCd FROM KARVO_District"))
-            addSorted(ddlb_dist, QString::fromStdString(placeItem(trim(r[1].toString()), upper(trim(r[0].toString())))));
-        ddlb_dist->setCurrentIndex(-1);
-        ctx().tran_orcl.commitOrRollback();
+    ddlb_dist->setEnabled(false);
+    repcode = currentCode();
+    g.repcode = repcode;
+    if (g.flagsingle == 1) phaseControls(!LevelCodes::statePhaseless(repcode));
+}
+
+void w_report_save::rb_dist2_clicked() {
+    rt::Globals& g = ctx().g;
+    level = 2;
+    g.iilevel = 2;
+    g.flagstat = 0, g.flagdist = 1, g.flagblk = 0;
+    rb_dist2->setChecked(true);
+    g.isblk = std::string("00");
+    ddlb_blk->setEnabled(false);
+    repcode = currentCode();
+    g.repcode = repcode;
+    if (LevelCodes::districtListed(repcode)) {
+        phaseControls(false);
+        if (!ddlb_dist->isEnabled()) {
+            districtFill();
+            if (blockFill()) {
+                g.distname = from(listText(ddlb_dist), 8);
+                ddlb_blk->setEnabled(false);
+            }
+        }
+        ddlb_dist->setEnabled(true);
+    } else if (g.flagsingle == 1) {
+        phaseControls(true);
+    } else {
+        ddlb_phase->setEnabled(false);
+        cbx_phase->setEnabled(false);
     }
-    if (lvl == 3 && ddlb_dist->currentIndex() >= 0) ddlb_dist_selectionchanged();
+}
+
+void w_report_save::rb_blk2_clicked() {
+    rt::Globals& g = ctx().g;
+    level = 3;
+    g.iilevel = 3;
+    g.flagstat = 0, g.flagdist = 0, g.flagblk = 1;
+    rb_blk2->setChecked(true);
+    phaseControls(false);
+    repcode = currentCode();
+    g.repcode = repcode;
+    if (!LevelCodes::blockListed(repcode)) return;
+    if (!ddlb_dist->isEnabled()) {
+        districtFill();
+        if (!ddlb_blk->isEnabled() && blockFill()) {
+            const std::string first = listText(ddlb_blk);
+            g.isblk = first.substr(0, std::min<size_t>(6, first.size()));
+            ddlb_blk->setEnabled(false);
+            g.blkname = from(first, 10);
+        }
+    }
+    ddlb_dist->setEnabled(true);
 }
 
 void w_report_save::ddlb_dist_selectionchanged() {
-    const std::string item = listText(ddlb_dist);
-    if (item.empty()) return ddlb_dist->setFocus();
     rt::Globals& g = ctx().g;
-    g.isdistcd = item.substr(0, 4);
-    g.distname = item.size() > 7 ? item.substr(7) : std::string();
-    if (level != 3) return;
+    const std::string text = listText(ddlb_dist);
+    const std::string tdistcd = text.substr(0, std::min<size_t>(4, text.size()));
+    g.distname = from(text, 8);
+    g.isdistcd = tdistcd;
+    if (text.empty()) {
+        ctx().ui.messageBox("Warning", "Please select a district.");
+        ddlb_dist->setFocus();
+    }
+    if (tdistcd.empty()) {
+        ctx().ui.messageBox("Warning...", "Please select a District.");
+        return;
+    }
+    if (g.flagblk != 1 || !LevelCodes::blockRefilled(repcode)) return;
     ddlb_blk->clear();
-    for (const db::Values& r : cursorRows(ctx().tran_orcl,
-                                          "SELECT BlkCd, BlkName FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d",
-                                          {db::Value(item.substr(0, 4))}))
-        addSorted(ddlb_blk, QString::fromStdString(placeItem(trim(r[0].toString()), upper(trim(r[1].toString())))));
+    addBlocks(tdistcd);
     ddlb_blk->setCurrentIndex(-1);
-    ctx().tran_orcl.commitOrRollback();
+    if (!LevelCodes::blockTaken(repcode)) return;  // the run takes the district: the list stays closed
     ddlb_blk->setEnabled(true);
+    ddlb_blk->setCurrentIndex(ddlb_blk->count() > 0 ? 0 : -1);
+    const std::string first = listText(ddlb_blk);
+    g.isblk = first.substr(0, std::min<size_t>(6, first.size()));
+    g.blkname = from(first, 10);
 }
 
 void w_report_save::ddlb_blk_selectionchanged() {
-    const std::string item = listText(ddlb_blk);
-    if (item.empty()) return ddlb_blk->setFocus();
-    ctx().g.isblk = item.substr(0, 6);
-    ctx().g.blkname = item.size() > 9 ? item.substr(9) : std::string();
+    rt::Globals& g = ctx().g;
+    const std::string text = listText(ddlb_blk);
+    const std::string code = text.substr(0, std::min<size_t>(6, text.size()));
+    g.blkname = from(text, 10);
+    g.isblk = code;
+    if (text.empty()) {
+        ctx().ui.messageBox("Warning", "Please select a block.");
+        ddlb_blk->setFocus();
+    }
+    if (code.empty()) ctx().ui.messageBox("Warning...", "Please select a Block.");
 }
+
+void w_report_save::blockListGuard() {
+    if (ctx().g.flagblk != 1) ddlb_blk->setEnabled(false);
+}
+
+bool w_report_save::eventFilter(QObject* o, QEvent* e) {
+    if (o == ddlb_dist && e->type() == QEvent::FocusIn)
+        runHandler("ddlb_dist::getfocus", [this] { blockListGuard(); });
+    return ui::Window::eventFilter(o, e);
+}
+
+// ---- the template's window events ----
+
+void w_report_save::ue_callreport() {
+    const long long row = dw_report->GetRow();
+    const int rep_cd = row >= 1 && row <= dw_report->RowCount()
+                           ? static_cast<int>(dw_report->store().getItem(row, "rep_code").toInt())
+                           : 0;
+    tpl.callReport(rep_cd);
+}
+
+void w_report_save::ue_checkbit() { (void)wf_checkbit(ctx().g.isyear.value_or("")); }
+
+int w_report_save::wf_checkbit(const std::string& tyear) { return OptionTemplate::wf_checkbit(ctx().tran_orcl, tyear); }
 
 // ---- values ----
 
@@ -385,9 +571,12 @@ void w_report_save::selectorChanged(QComboBox* c) {
 void w_report_save::ddlb_phase_selectionchanged() {
     const std::string t = listText(ddlb_phase);
     if (t.empty()) return ddlb_phase->setFocus();
-    // The group is the text after "Group - " (the old list took the last two characters).
-    selectedphase = oldphase = predesigned::phaseOf(t);
-    ctx().g.gphase = selectedphase;
+    rt::Globals& g = ctx().g;
+    g.iiphase = kPhaseOne;
+    const PhaseItem p = phaseItem(t);
+    g.gphase = p.gphase;
+    g.selectedphase = p.selectedphase;
+    oldphase = g.selectedphase;
 }
 
 void w_report_save::ddlb_year_selectionchanged() {
@@ -408,54 +597,58 @@ void w_report_save::ddlb_year_selectionchanged() {
 
 void w_report_save::dw_report_rowfocuschanged(long long row) {
     if (row < 1 || row > dw_report->RowCount()) return;
+    rt::Globals& g = ctx().g;
     const layout::DataStore& s = dw_report->store();
     repcode = static_cast<int>(s.getItem(row, "rep_code").toInt());
-    ctx().g.repcode = repcode;
-    mle_desc->setPlainText(QString::fromStdString(s.getItemText(row, "rep_desc")));
+    g.repcode = repcode;
     // The boxes go back to unticked without their handlers; their lists keep the values chosen.
-    for (QCheckBox* b : {cbx_mgt, cbx_cat, cbx_rur, cbx_tch, cbx_phase}) b->setChecked(false);
+    for (QCheckBox* b : {cbx_cat, cbx_mgt, cbx_phase, cbx_rur, cbx_tch}) b->setChecked(false);
     // The teacher-category row only for report 45.
     const bool tch = repcode == 45;
     for (QWidget* w : std::initializer_list<QWidget*>{cbx_tch, st_tchcat2, st_tchcat1, ddlb_tchcat}) {
         w->setVisible(tch);
         w->setEnabled(tch);
     }
+    g.flagtch = tch ? 1 : 0;
+    mle_desc->setPlainText(QString::fromStdString(s.getItemText(row, "rep_desc")));
     const db::Value arg = s.getItem(row, "rep_arg");
     const predesigned::MaskEffect m =
         predesigned::decodeMask(arg.isNull() ? std::nullopt : std::optional<std::int64_t>(arg.toInt()));
-    rb_stat2->setEnabled(m.state);
-    rb_dist2->setEnabled(m.district);
-    rb_blk2->setEnabled(m.block);
-    ddlb_year->setEnabled(ctx().g.flagsingle.value_or(1) == 1 || m.year);
+    // The level buttons the mask offers; the default one is chosen and its handler runs first,
+    // the selectors after it.
+    using D = predesigned::MaskEffect::Default;
+    if (m.level != D::None) {
+        rb_stat2->setEnabled(m.state);
+        rb_dist2->setEnabled(m.district);
+        rb_blk2->setEnabled(m.block);
+        QRadioButton* chosen = m.level == D::State ? rb_stat2 : m.level == D::District ? rb_dist2 : rb_blk2;
+        chosen->setChecked(true);
+        levelClicked(chosen == rb_stat2 ? 1 : chosen == rb_dist2 ? 2 : 3);
+    }
+    ddlb_year->setEnabled(g.flagsingle.value_or(1) == 1 || m.year);
     const predesigned::batch::Split sp = predesigned::batch::splitOf(repcode, level);
     ddlb_mgt->setEnabled(m.management);
     cbx_mgt->setEnabled(m.management && sp.mgt);
+    g.flagmgt = m.management ? 1 : 0;
     ddlb_cat->setEnabled(m.stage);
     cbx_cat->setEnabled(m.stage && sp.cat);
+    g.flagcat = m.stage ? 1 : 0;
     ddlb_rururb->setEnabled(m.area);
     cbx_rur->setEnabled(m.area && sp.area);
-    // The widest level the mask offers is chosen, and its handler runs.
-    using D = predesigned::MaskEffect::Default;
-    QRadioButton* widest = m.level == D::State ? rb_stat2 : m.level == D::District ? rb_dist2
-                         : m.level == D::Block ? rb_blk2 : nullptr;
-    if (widest) {
-        widest->setChecked(true);
-        levelClicked(widest == rb_stat2 ? 1 : widest == rb_dist2 ? 2 : 3);
-    }
-    const bool phase = predesigned::batch::splitOf(repcode, level).phase;
-    ddlb_phase->setEnabled(phase);
-    cbx_phase->setEnabled(phase);
-    ctx().g.flagphase = phase ? 1 : 0;
+    g.flagrur = m.area ? 1 : 0;
 }
 
 void w_report_save::tab_1_clicked(int index) {
     rt::Globals& g = ctx().g;
     if (index != 1 && index != 2) return;
-    g.flagsingle = index == 1 ? 1 : 0;
-    g.flagvil = 0;
     dw_report->SetTransObject(ctx().tran_orcl);
     (void)dw_report->Retrieve({db::Value(std::int64_t{index == 1 ? 1 : 50}), db::Value(std::int64_t{index == 1 ? 49 : 80})});
     ctx().tran_orcl.commitOrRollback();
+    ddlb_year->setEnabled(index == 1);
+    if (index == 2) ddlb_cat->setEnabled(false);
+    ddlb_phase->setEnabled(false);
+    g.flagsingle = index == 1 ? 1 : 0;
+    g.flagvil = 0;
 }
 
 // ---- Save/View ----
@@ -484,8 +677,13 @@ void w_report_save::cb_show_clicked() {
     if (!cbx_cat->isChecked()) g.iicat = oldcat;
     if (!cbx_rur->isChecked()) g.iirur = oldrur;
     if (!cbx_tch->isChecked()) g.iitchcat = oldtchcat;
-    if (!cbx_phase->isChecked()) selectedphase = oldphase;
+    if (!cbx_phase->isChecked()) {
+        g.selectedphase = oldphase;
+        // A phase box unticked by a change of report runs the group chosen, not every group.
+        if (g.iiphase == kPhaseEvery) g.iiphase = kPhaseOne;
+    }
     const bool saving = cbx_print->isChecked();
+    const int tpos = g.tpos.value_or(0);
     const bool supported = tpos >= 1 && tpos <= 19 && layout::exporter(static_cast<layout::SaveAsType>(tpos)).write;
     if (const auto r = formatCheck(saving, tpos, supported, g.modname)) return refuse(*r);
     wf_printall();
@@ -496,17 +694,31 @@ predesigned::batch::Options w_report_save::batchOptions() const {
     b::Options o;
     o.code = repcode;
     o.level = level;
-    o.mgt = b::Selector{oldmgt, cbx_mgt->isChecked()};
-    o.cat = b::Selector{oldcat, cbx_cat->isChecked()};
-    o.area = b::Selector{oldrur, cbx_rur->isChecked()};
-    o.tchcat = b::Selector{oldtchcat, cbx_tch->isChecked()};
+    const rt::Globals& g = ctx().g;
+    // The run reads the selection globals: a value, or the mark of a "Save all" box.
+    const auto selector = [](const std::optional<std::int32_t>& v, std::int32_t mark) {
+        if (v == mark) return b::Selector{std::nullopt, true};
+        return b::Selector{v ? std::optional<int>(*v) : std::nullopt, false};
+    };
+    o.mgt = selector(g.iimgt, kMgtMark);
+    o.cat = selector(g.iicat, kCatMark);
+    o.area = selector(g.iirur, kRurMark);
+    o.tchcat = selector(g.iitchcat, kTchMark);
     o.phases = phases;
-    o.phase = selectedphase;
-    o.allPhases = cbx_phase->isChecked();
+    o.allPhases = g.iiphase == kPhaseEvery;
+    // The group of the number chosen (groups are numbered as the list reads them), "" the "All" item.
+    if (g.selectedphase == kPhaseAllItem) {
+        o.phase = std::string();
+    } else if (g.selectedphase) {
+        o.phase = std::to_string(*g.selectedphase);
+        for (const std::string& p : phases.groups)
+            if (phaseItem(p).selectedphase == g.selectedphase) o.phase = p;
+    }
     o.preview = cbx_prev->isChecked();
     o.save = cbx_print->isChecked();
     o.defaultNames = cbx_defname->isChecked();
-    if (tpos >= 1 && tpos <= 19) o.format = static_cast<layout::SaveAsType>(tpos);
+    if (const int tpos = ctx().g.tpos.value_or(0); tpos >= 1 && tpos <= 19)
+        o.format = static_cast<layout::SaveAsType>(tpos);
     o.folder = dirs_->folder().toStdString();
     o.pauseSeconds = cbx_pause->isChecked() ? pausetime : 0;
     return o;
@@ -517,9 +729,19 @@ void w_report_save::wf_printall() {
     predesigned::DialogChoices c;
     c.code = repcode;
     c.level = level;
-    if (level >= 2 && ddlb_dist->currentIndex() >= 0) c.district = listText(ddlb_dist).substr(0, 4);
-    if (level == 3 && ddlb_blk->currentIndex() >= 0) c.block = listText(ddlb_blk).substr(0, 6);
+    // The place the level buttons and lists left in the selection, for the reports whose run
+    // takes it; the others run over every place of their level.
+    const auto given = [](const std::optional<std::string>& v, const char* none) {
+        return v && !v->empty() && *v != none ? v : std::nullopt;
+    };
+    if ((level == 2 && LevelCodes::districtListed(repcode)) || (level == 3 && LevelCodes::blockListed(repcode)))
+        c.district = given(g.isdistcd, "");
+    if (level == 3 && LevelCodes::runTakesBlock(repcode)) c.block = given(g.isblk, "00");
     if (tab_1->currentIndex() == 0) c.year = trim(g.isyear.value_or(""));
+    // The values and marks stay in the globals as the lists and boxes left them.
+    c.mgt = g.iimgt.value_or(c.mgt), c.cat = g.iicat.value_or(c.cat), c.area = g.iirur.value_or(c.area);
+    c.tchcat = g.iitchcat.value_or(c.tchcat);
+    c.phase = g.gphase;
     if (const std::string problem = predesigned::launchSelection(ctx(), c); !problem.empty()) {
         ctx().ui.messageBox("Save reports", problem, rt::Icon::Exclamation);
         return;

@@ -1,12 +1,16 @@
 #include "output/w_viewlog.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -40,28 +44,50 @@ void place(QWidget* w, int x, int y, int width, int height) {
     w->setGeometry(unitsToPixelsX(x), unitsToPixelsY(y), unitsToPixelsX(width), unitsToPixelsY(height));
 }
 
-// Prints the text on the printer's pages in a fixed-pitch face.
-void paintText(const QString& text, QPrinter* printer) {
+// Prints the text on the printer's pages in a fixed-pitch face, page by page; `goOn` is asked
+// before each page (with its number and the page count) and stops the print when it says no.
+// Returns the pages printed, or -1 when the print was stopped.
+int paintText(const QString& text, QPrinter* printer, const std::function<bool(int, int)>& goOn = {}) {
     QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("Courier New"), 10));
+    QFont mono(QStringLiteral("Courier New"), 10);
+    mono.setStyleHint(QFont::Monospace);
+    doc.setDefaultFont(mono);
     doc.setPlainText(text);
-    doc.print(printer);
+    doc.documentLayout()->setPaintDevice(printer);
+    doc.setDocumentMargin(printer->resolution() * 2 / 2.54);  // 2 cm, as a document print has it
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    doc.setPageSize(page.size());
+    const int pages = doc.pageCount();
+    QPainter p;
+    if (!p.begin(printer)) return 0;
+    for (int i = 0; i < pages; ++i) {
+        if (goOn && !goOn(i + 1, pages)) {
+            printer->abort();
+            p.end();
+            return -1;
+        }
+        if (i > 0) printer->newPage();
+        p.save();
+        p.translate(0, -i * page.height());
+        doc.drawContents(&p, QRectF(0, i * page.height(), page.width(), page.height()));
+        p.restore();
+    }
+    p.end();
+    return pages;
 }
 
 }  // namespace
 
 w_viewlog::w_viewlog(rt::Context& ctx) : ui::Window(ctx, "w_viewlog", ui::Kind::Main) {
     setWindowTitle(QStringLiteral("View SQL File"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-    menu = new QMenuBar(this);
-    menu->setNativeMenuBar(false);
-    box->setMenuBar(menu);
-    ui::buildMenu("m_sql", menu, *this);
+    auto* box = ui::menuColumn(*this, "m_sql", menu);
+    // The frame's client area: nothing is opened in it; the strip and the text lie over it.
     auto* client = new Client(this);
-    client->setObjectName("mdi_1");
     box->addWidget(client, 1);
+    mdi_1 = new QMdiArea(client);
+    mdi_1->setObjectName("mdi_1");
+    mdi_1->setBackground(palette().window());
+    mdi_1->lower();
     status = make<QStatusBar>("status");
     box->addWidget(status);
 
@@ -87,6 +113,7 @@ w_viewlog::w_viewlog(rt::Context& ctx) : ui::Window(ctx, "w_viewlog", ui::Kind::
     place(sle_filename, 370, 14, 1700, 85);
     client->resized = [this](QSize s) {
         const int w = pixelsToUnitsX(s.width()), h = pixelsToUnitsY(s.height());
+        mdi_1->setGeometry(0, 0, s.width(), s.height());
         place(pages_, 27, 120, std::max(w - 60, 0), std::max(h - 205, 0));
     };
     resize(900, 640);
@@ -133,7 +160,29 @@ void w_viewlog::ue_print() {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
     }
-    paintText(rte_1->toPlainText(), &printer);
+    // The cancel box stands while the pages go out; Cancel stops the print before the next page.
+    QProgressDialog cancelBox(QString::fromStdString("Printing " + isfilename), QStringLiteral("Cancel"), 0, 1, this);
+    cancelBox.setObjectName("printcancel");
+    cancelBox.setWindowTitle(QStringLiteral("Print SQL"));
+    cancelBox.setWindowModality(Qt::WindowModal);
+    cancelBox.setMinimumDuration(0);
+    printCancel = &cancelBox;
+    const int printed = paintText(rte_1->toPlainText(), &printer, [&](int page, int pages) {
+        cancelBox.setMaximum(pages);
+        cancelBox.setValue(page - 1);
+        cancelBox.setLabelText(QString::fromStdString("Printing " + isfilename + "\nPage " + std::to_string(page) +
+                                                      " of " + std::to_string(pages)));
+        if (pagePrinting) pagePrinting(page);
+        QApplication::processEvents();
+        return !cancelBox.wasCanceled();
+    });
+    printCancel = nullptr;
+    cancelBox.reset();
+    if (printed < 0) {
+        if (!pdf.empty()) QFile::remove(QString::fromStdString(pdf));  // a part of the pages is no print
+        status->showMessage(QStringLiteral("Printing cancelled"));
+        return;
+    }
     if (!pdf.empty())
         ctx().ui.messageBox("Print SQL", "No printer is installed: the text was printed to " + pdf + ".");
 }

@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <functional>
 #include <string>
 
 #include "platform/ui/window.h"
 
+class QMdiArea;
 class QMenuBar;
+class QProgressDialog;
 class QPrintPreviewWidget;
 class QStatusBar;
 
@@ -24,6 +27,7 @@ public:
     explicit w_viewlog(rt::Context& ctx);
 
     QMenuBar* menu = nullptr;
+    QMdiArea* mdi_1 = nullptr;
     QLabel* st_1 = nullptr;
     QLineEdit* sle_filename = nullptr;
     QPlainTextEdit* rte_1 = nullptr;
@@ -40,6 +44,10 @@ public:
     // Where a save writes, from the edit's text: the old drive paths map into the output folder.
     std::string savePath() const;
     bool previewShown() const;
+    // The print's cancel box while the pages go out (nullptr otherwise), and a hook called before
+    // each page is printed, with its number.
+    QProgressDialog* printCancel = nullptr;
+    std::function<void(int page)> pagePrinting;
 
 protected:
     void onOpen() override;

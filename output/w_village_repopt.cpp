@@ -342,4 +342,17 @@ void w_village_repopt::cb_show_clicked() {
     predesigned::openReport(ctx(), static_cast<double>(code));
 }
 
+void w_village_repopt::ue_callreport() {
+    const long long row = dw_report->GetRow();
+    tpl.callReport(row >= 1 && row <= dw_report->RowCount()
+                       ? static_cast<int>(dw_report->store().getItem(row, "rep_code").toInt())
+                       : 0);
+}
+
+void w_village_repopt::ue_checkbit() { (void)wf_checkbit(ctx().g.isyear.value_or("")); }
+
+int w_village_repopt::wf_checkbit(const std::string& tyear) {
+    return OptionTemplate::wf_checkbit(ctx().tran_orcl, tyear);
+}
+
 }  // namespace tavo::output

@@ -45,6 +45,10 @@ public:
     OptionTemplate tpl;
 
     Q_INVOKABLE void ue_postopen();
+    // The template's window events: no script of the program triggers them.
+    Q_INVOKABLE void ue_callreport();
+    Q_INVOKABLE void ue_checkbit();
+    int wf_checkbit(const std::string& tyear);
     void dw_report_rowfocuschanged(long long row);
     void tab_1_selectionchanged(int newindex);
     void rb_dist_clicked();

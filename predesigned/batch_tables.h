@@ -3,7 +3,7 @@
 // the file code that starts the saved report's name, the layout, its positional arguments and the
 // headings written after the retrieval. They are the batch's own tables (they differ from the
 // viewer's in file codes, headings and one layout name) and, beside the viewer's, the source of
-// the layouts' names: the layouts' generator reads them through rows().
+// the layouts' names: tavo_leaves prints them after the viewer's (the table `predesigned`).
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "predesigned/builders.h"
 
+#include "platform/db/statistics.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::predesigned {
@@ -334,15 +335,17 @@ std::vector<BuilderDef> build() {
         t.key = {"Ac_Year", "VilCd"};
         // A school of the village is one of the year in operation; a primary school teaches the
         // primary stage (categories 1, 2, 3, 6), an upper primary one the upper primary (2 to 7).
-        const std::string schools =
-            "(SELECT COUNT(*) FROM KARVO_KeyVar k WHERE k.VilCd = v.VilCd AND k.Ac_Year = :y AND "
-            "COALESCE(k.SchStatus, 1) = 0";
+        // The year's schools are counted by village in one grouped scan, joined to the villages.
         out.push_back({"f_vil_summary", t,
-                       "SELECT p.Ac_Year, v.VilCd, SUBSTR(v.VilCd, 1, 4), SUBSTR(v.VilCd, 1, 6), " + schools + "), " + schools +
-                           " AND k.SchCat IN (1, 2, 3, 6)), " + schools +
-                           " AND k.SchCat BETWEEN 2 AND 7), COALESCE(p.TOT610B, 0), COALESCE(p.TOT610G, 0), "
-                           "COALESCE(p.TOT1113B, 0), COALESCE(p.TOT1113G, 0)" +
-                           kVillageRows});
+                       std::string("SELECT p.Ac_Year, v.VilCd, SUBSTR(v.VilCd, 1, 4), SUBSTR(v.VilCd, 1, 6), "
+                                   "COALESCE(s.n, 0), COALESCE(s.pr, 0), COALESCE(s.up, 0), COALESCE(p.TOT610B, 0), "
+                                   "COALESCE(p.TOT610G, 0), COALESCE(p.TOT1113B, 0), COALESCE(p.TOT1113G, 0)") +
+                           kVillageRows +
+                           " LEFT JOIN (SELECT k.VilCd, COUNT(*) AS n, "
+                           "SUM(CASE WHEN k.SchCat IN (1, 2, 3, 6) THEN 1 ELSE 0 END) AS pr, "
+                           "SUM(CASE WHEN k.SchCat BETWEEN 2 AND 7 THEN 1 ELSE 0 END) AS up FROM KARVO_KeyVar k "
+                           "WHERE k.Ac_Year = :y AND COALESCE(k.SchStatus, 1) = 0 GROUP BY k.VilCd) s "
+                           "ON s.VilCd = v.VilCd"});
     }
     auto groups = [](const std::string& alias, std::initializer_list<const char*> g, const char* sep) {
         std::string out;
@@ -415,6 +418,7 @@ int runBuilder(rt::Context& ctx, const BuilderDef& b, const std::string& year) {
         return -1;
     };
     if (db::createTableIfMissing(tr, b.table) != 0) return fail("Error in creating ");
+    db::refreshStatistics(tr, db::tablesRead(b.select));
     if (tr.execute("DELETE FROM " + b.table.name + " WHERE Ac_Year = :y", {db::Value(year)}) != 0)
         return fail("Error in emptying ");
     if (tr.execute("INSERT INTO " + b.table.name + " (" + columnList(b.table) + ") " + b.select, {db::Value(year)}) != 0)

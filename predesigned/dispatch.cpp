@@ -1,7 +1,6 @@
 #include "predesigned/dispatch.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace tavo::predesigned {
 
@@ -305,37 +304,6 @@ std::string argName(Arg a) {
         case Arg::L100: return "100:long";
     }
     return {};
-}
-
-std::vector<Leaf> leaves() {
-    std::vector<Leaf> out;
-    for (const Row& r : rows()) {
-        Leaf l;
-        std::ostringstream code;
-        code << r.code;
-        l.code = code.str();
-        l.cycle = r.cycle == Cycle::Is4 ? "4" : r.cycle == Cycle::Is5 ? "5" : "*";
-        l.level = r.level == Level::Stat ? "state" : r.level == Level::Dist ? "district" : "*";
-        l.layout = r.layout;
-        for (Arg a : r.args) l.args += (l.args.empty() ? "" : ",") + argName(a);
-        for (const Heading& h : r.headings) {
-            if (!l.headings.empty()) l.headings += ",";
-            l.headings += std::string(h.object) + "=" + (h.label ? h.label : "") +
-                          (h.name == Heading::Name::District ? "<distname>"
-                           : h.name == Heading::Name::Block  ? "<blkname>"
-                                                             : "") +
-                          "@" + std::to_string(h.width);
-        }
-        out.push_back(std::move(l));
-    }
-    return out;
-}
-
-std::string leavesText() {
-    std::string out = "code\tcycle\tlevel\tlayout\targuments\theadings\n";
-    for (const Leaf& l : leaves())
-        out += l.code + "\t" + l.cycle + "\t" + l.level + "\t" + l.layout + "\t" + l.args + "\t" + l.headings + "\n";
-    return out;
 }
 
 }  // namespace tavo::predesigned

@@ -2,7 +2,8 @@
 // The pre-designed reports' decision tables: a report code, the level the options dialog chose and
 // the education cycle of the state give one layout, its positional arguments and the headings the
 // viewer writes after the retrieval. The tables are data (dispatch.cpp) and the only source of the
-// viewer's layout names and their arguments: the layouts' generator reads them through leaves().
+// viewer's layout names and their arguments: tavo_leaves prints them (tools/leaves, the table
+// `predesigned`) for the layouts' generator.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,13 +96,5 @@ struct CycleRow {
 layout::ArgValues arguments(const Row& row, const rt::Globals& g, const Ranges& r, const CycleRow& cycle);
 // The text a heading writes.
 std::string headingText(const Heading& h, const rt::Globals& g);
-
-// One line per row for the layouts' generator: code, cycle, level, layout, arguments (name:type),
-// headings (object=label+name@width), status.
-struct Leaf {
-    std::string code, cycle, level, layout, args, headings;
-};
-std::vector<Leaf> leaves();
-std::string leavesText();  // tab-separated, with a header line
 
 }  // namespace tavo::predesigned

@@ -45,22 +45,31 @@ std::string launchSelection(rt::Context& ctx, const DialogChoices& c) {
     if (c.level == 1) g.gdist = std::string();
     if (c.level >= 2) {
         std::optional<std::string> code = c.district, name;
-        if (!code && t.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&code}) != 0) code.reset();
-        if (!code || t.selectInto("SELECT MAX(DistName) FROM KARVO_District WHERE DistCd = ?", {*code}, {&name}) != 0 ||
-            !name)
+        if (!code) {
+            if (t.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&code}) != 0) code.reset();
+        }
+        if (code) {
+            if (t.selectInto("SELECT MAX(DistName) FROM KARVO_District WHERE DistCd = ?", {*code}, {&name}) != 0)
+                name.reset();
+        }
+        if (!code || !name)
             return "the district " + code.value_or("") + " is not in the database";
         g.isdistcd = *code;
         g.distname = *name;
     }
     if (c.level == 3) {
         std::optional<std::string> code = c.block, name;
-        if (!code && t.selectInto("SELECT MIN(BlkCd) FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = ?",
-                                  {g.isdistcd.value_or("")}, {&code}) != 0)
-            code.reset();
-        if (!code ||
-            t.selectInto("SELECT MAX(BlkName) FROM KARVO_Block WHERE BlkCd = ? AND SUBSTR(BlkCd, 1, 4) = ?",
-                         {*code, g.isdistcd.value_or("")}, {&name}) != 0 ||
-            !name)
+        if (!code) {
+            if (t.selectInto("SELECT MIN(BlkCd) FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = ?",
+                             {g.isdistcd.value_or("")}, {&code}) != 0)
+                code.reset();
+        }
+        if (code) {
+            if (t.selectInto("SELECT MAX(BlkName) FROM KARVO_Block WHERE BlkCd = ? AND SUBSTR(BlkCd, 1, 4) = ?",
+                             {*code, g.isdistcd.value_or("")}, {&name}) != 0)
+                name.reset();
+        }
+        if (!code || !name)
             return "the block " + code.value_or("") + " is not a block of the district " + g.isdistcd.value_or("");
         g.isblk = *code;
         g.blkname = *name;

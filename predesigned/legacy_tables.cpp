@@ -413,23 +413,33 @@ std::string argName(LArg a) {
 
 std::vector<Leaf> leaves() {
     std::vector<Leaf> out;
-    auto add = [&out](const char* layout, const std::vector<LArg>& args) {
+    auto add = [&out](const char* layout, const std::vector<LArg>& args, double code, const char* table,
+                      const char* role) {
         if (!layout) return;
         for (const Leaf& l : out)
             if (l.layout == layout) return;  // Dw5_CndClass and Dw5_cndclass are two layouts
-        out.push_back({layout, args});
+        out.push_back({layout, args, code, table, role});
     };
     auto blockFirst = [](std::vector<LArg> a) {
         a.insert(a.begin(), LArg::Blk);
         return a;
     };
     // The view's lists are the layouts' own; the older tables add the layouts only they name.
-    for (const std::vector<Case>* t : {&viewCases(), &olderCases(), &printLaterCases()})
+    const std::pair<const std::vector<Case>*, const char*> tables[] = {
+        {&viewCases(), "view"}, {&olderCases(), "older"}, {&printLaterCases(), "print"}};
+    for (const auto& [t, table] : tables)
         for (const Case& c : *t) {
-            add(c.first, c.args);
             const bool own = c.variant == Variant::BlkNull || c.variant == Variant::Blk00;
             const bool sameArgs = c.variant == Variant::With || c.variant == Variant::ByLevel;
-            add(c.second, own ? c.argsSecond : sameArgs ? c.args : blockFirst(c.args));
+            const bool twoPlaces = c.variant == Variant::TestA || c.variant == Variant::TestB ||
+                                   c.variant == Variant::Dist00 || c.variant == Variant::ByLevel || own;
+            const char* first = c.variant == Variant::One ? "one"
+                                : c.variant == Variant::With ? "with"
+                                : twoPlaces ? "district"
+                                            : "first";
+            const char* second = c.variant == Variant::With ? "without" : twoPlaces ? "block" : "second";
+            add(c.first, c.args, c.code, table, first);
+            add(c.second, own ? c.argsSecond : sameArgs ? c.args : blockFirst(c.args), c.code, table, second);
         }
     return out;
 }

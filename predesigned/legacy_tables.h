@@ -102,6 +102,9 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
 struct Leaf {
     std::string layout;
     std::vector<LArg> args;
+    double code = 0;          // the first case that names it
+    std::string table;        // "view", "older" or "print"
+    std::string role;         // "one", "district", "block", "with", "without", "first", "second"
 };
 std::vector<Leaf> leaves();
 std::string argName(LArg a);

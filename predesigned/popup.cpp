@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/layout/saveas.h"
+#include "platform/runtime/posted.h"
 
 namespace tavo::predesigned::legacy {
 
@@ -73,15 +74,10 @@ void Popup::post(const std::string& name) {
     host_.eventPosted();
 }
 
+// A posted name the window does not declare fails quietly here.
 bool Popup::runPosted() {
-    bool ok = true;
-    while (!queue_.empty() && !host_.closed) {
-        const std::string name = queue_.front();
-        queue_.pop_front();
-        ok = trigger(name) == 1 && ok;
-    }
-    queue_.clear();
-    return ok;
+    return rt::runPostedEvents(
+        ctx_, queue_, [this](const std::string& name) { return trigger(name); }, [this] { return host_.closed; }, "");
 }
 
 void Popup::setMicroHelp(const std::string& text) {

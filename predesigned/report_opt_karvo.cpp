@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/text.h"
 #include "predesigned/launch.h"
 
 namespace tavo::predesigned {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
+using text::trim;
 
 // From the 1-based position `from` to the end ("" when the text is shorter).
 std::string from(const std::string& s, size_t pos) { return s.size() >= pos ? s.substr(pos - 1) : std::string(); }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/db/text.h"
+#include "platform/runtime/posted.h"
+
 namespace tavo::predesigned {
 
 const char* const kNoRowsTitle = " R e p o r t s";
@@ -13,15 +16,9 @@ const char* const kNoRowsTextTwo =
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::optional<std::string> nonEmpty(const std::optional<std::string>& s) {
-    if (!s || trimmed(*s).empty()) return std::nullopt;
-    return trimmed(*s);
+    if (!s || text::trim(*s).empty()) return std::nullopt;
+    return text::trim(*s);
 }
 
 // 12 gives "12", 1.5 gives "1.5", null gives "".
@@ -41,9 +38,11 @@ CycleRow readCycle(db::Transaction& t, const rt::Globals& g, Family family) {
         if (auto d = nonEmpty(g.isdistcd); d && d->size() >= 2) state = d->substr(0, 2);
     }
     std::optional<std::string> year = family == Family::TimeSeries ? std::nullopt : nonEmpty(g.isyear);
-    if (!year && t.selectInto("SELECT MAX(Ac_Year) FROM KARVO_Cycle WHERE (:s IS NULL OR StatCd = :s)",
-                              {db::Value(state)}, {&year}) != 0)
-        return out;
+    if (!year) {
+        if (t.selectInto("SELECT MAX(Ac_Year) FROM KARVO_Cycle WHERE (:s IS NULL OR StatCd = :s)", {db::Value(state)},
+                         {&year}) != 0)
+            return out;
+    }
     if (!year) return out;
     std::optional<std::int32_t> prlimit;
     std::optional<std::string> name, code;
@@ -52,8 +51,8 @@ CycleRow readCycle(db::Transaction& t, const rt::Globals& g, Family family) {
                      "(:s IS NULL OR StatCd = :s)",
                      {db::Value(year), db::Value(state)}, {&prlimit, &name, &code}) == 0) {
         out.prlimit = prlimit;
-        out.statname = trimmed(name.value_or(""));
-        out.statcd = trimmed(code.value_or(""));
+        out.statname = text::trim(name.value_or(""));
+        out.statcd = text::trim(code.value_or(""));
     }
     return out;
 }
@@ -90,19 +89,9 @@ void Viewer::post(const std::string& name) {
 }
 
 bool Viewer::runPosted() {
-    bool ok = true;
-    while (!queue_.empty() && !host_.closed) {
-        const std::string name = queue_.front();
-        queue_.pop_front();
-        const int rc = trigger(name);
-        if (rc == -1) {
-            ctx_.ui.setPointer(rt::Pointer::Arrow);
-            ctx_.ui.messageBox("Runtime Error", "The window w_report has no event " + name, rt::Icon::StopSign);
-        }
-        ok = ok && rc == 1;
-    }
-    queue_.clear();
-    return ok;
+    return rt::runPostedEvents(
+        ctx_, queue_, [this](const std::string& name) { return trigger(name); }, [this] { return host_.closed; },
+        "w_report");
 }
 
 void Viewer::setMicroHelp(const std::string& text) {
@@ -197,7 +186,7 @@ bool Viewer::printIfRows() {
 // The verification card of each school of the block (the schools whose code begins with the code
 // given) that has a master row of the year, printed one after the other.
 void Viewer::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tyear) {
-    const std::string code = trimmed(tblkcd);
+    const std::string code = text::trim(tblkcd);
     db::Cursor c = ctx_.tran_orcl.declare("SELECT DISTINCT SchCode FROM Tavo2k_Master WHERE SUBSTR(SchCode, 1, " +
                                           std::to_string(code.size()) + ") = :b AND Ac_Year = :y ORDER BY SchCode");
     if (c.open({db::Value(code), db::Value(tyear)}) != 0) {
@@ -206,7 +195,7 @@ void Viewer::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& ty
     }
     std::vector<std::string> schools;
     std::optional<std::string> tsch;
-    while (c.fetch({&tsch}) == 0) schools.push_back(trimmed(tsch.value_or("")));
+    while (c.fetch({&tsch}) == 0) schools.push_back(text::trim(tsch.value_or("")));
     (void)c.close();  // open, so the close cannot fail
     dw_.setDataObject("Dw_Rpt_SchVerifyCrd");
     dw_.setTransObject(ctx_.tran_orcl);

@@ -9,6 +9,7 @@
 #include "platform/ui/screenshot.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/launch.h"
+#include "predesigned/w_popup.h"
 #include "predesigned/w_report_opt_preview_karvo.h"
 
 namespace tavo::predesigned {
@@ -30,15 +31,9 @@ private:
     w_report& r_;
 };
 
-w_report::w_report(rt::Context& ctx) : ui::Window(ctx, "w_report", ui::Kind::Main) {
+w_report::w_report(rt::Context& ctx) : ResultWindow(ctx, "w_report") {
     setWindowTitle(QStringLiteral("View reports"));
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(4, 0, 4, 0);
-    box->setSpacing(4);
-    menu = new QMenuBar(this);
-    menu->setNativeMenuBar(false);
-    box->setMenuBar(menu);
-    ui::buildMenu("m_result", menu, *this);
+    auto* box = ui::menuColumn(*this, "m_result", menu, 4, 4);
     dw_1 = make<ui::ReportControl>("dw_1", ctx);
     box->addWidget(dw_1, 1);
     status = make<QStatusBar>("status");
@@ -58,16 +53,6 @@ void w_report::onOpen() {
 
 void w_report::forward(const char* event) { (void)core_->trigger(event); }  // failures are reported
 
-void w_report::ue_view_report() { forward("ue_view_report"); }
-void w_report::ue_show_report() { forward("ue_show_report"); }
-void w_report::ue_postopen() { forward("ue_postopen"); }
-void w_report::ue_sort() { forward("ue_sort"); }
-void w_report::ue_filter() { forward("ue_filter"); }
-void w_report::ue_saveas() { forward("ue_saveas"); }
-void w_report::ue_print() { forward("ue_print"); }
-void w_report::ue_preview() { forward("ue_preview"); }
-void w_report::ue_savereport() { forward("ue_savereport"); }
-void w_report::ue_printall() { forward("ue_printall"); }
 void w_report::ue_showsql() { forward("ue_showsql"); }
 void w_report::ue_save2xl() { forward("ue_save2xl"); }
 
@@ -94,6 +79,7 @@ void registerWindows() {
     ui::registerWindow("w_report", [](rt::Context& c) { return new w_report(c); });
     ui::registerScreenshotSetup("w_report", screenshotSelection);
     registerOptionsWindow();
+    registerPopupWindow();
 }
 
 }  // namespace tavo::predesigned

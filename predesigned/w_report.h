@@ -5,12 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/report_control.h"
-#include "platform/ui/window.h"
 #include "predesigned/viewer.h"
-
-class QMenuBar;
-class QStatusBar;
+#include "predesigned/w_result_window.h"
 
 namespace tavo::analytical {
 class ControlSurface;
@@ -18,27 +14,14 @@ class ControlSurface;
 
 namespace tavo::predesigned {
 
-class w_report : public ui::Window {
+class w_report : public ResultWindow {
     Q_OBJECT
 public:
     explicit w_report(rt::Context& ctx);
     ~w_report() override;
 
     Viewer& core() { return *core_; }
-    QMenuBar* menu = nullptr;
-    ui::ReportControl* dw_1 = nullptr;
-    QStatusBar* status = nullptr;
 
-    Q_INVOKABLE void ue_view_report();
-    Q_INVOKABLE void ue_show_report();
-    Q_INVOKABLE void ue_postopen();
-    Q_INVOKABLE void ue_sort();
-    Q_INVOKABLE void ue_filter();
-    Q_INVOKABLE void ue_saveas();
-    Q_INVOKABLE void ue_print();
-    Q_INVOKABLE void ue_preview();
-    Q_INVOKABLE void ue_savereport();
-    Q_INVOKABLE void ue_printall();
     Q_INVOKABLE void ue_showsql();
     Q_INVOKABLE void ue_save2xl();
 
@@ -47,7 +30,7 @@ protected:
 
 private:
     class Host;
-    void forward(const char* event);
+    void forward(const char* event) override;
     std::unique_ptr<analytical::ControlSurface> surface_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<Viewer> core_;

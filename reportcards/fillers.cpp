@@ -11,7 +11,13 @@ namespace tavo::reportcards {
 namespace {
 
 const int kCats[] = {1, 2, 3, 4, 5};
-const std::string kYearState = "k.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?";
+// The places of the state in the year, and the schools a card counts there: those in operation
+// (a status not recorded is not) of the managements of its two groups, government and private.
+// Every count of schools, pupils and teachers reads these, so a card's category rows add up to
+// its number of schools and no share of schools passes 100 %.
+const std::string kPlaces = "k.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?";
+const std::string kCounted = " AND COALESCE(k.SchStatus, 1) = 0 AND k.SchMgt IN (1, 2, 3, 4, 5, 6, 9)";
+const std::string kYearState = kPlaces + kCounted;
 const std::string kGovt = "(1, 2, 3, 6, 9)";  // one government group for schools, enrolment, teachers
 const std::string kPvt = "(4, 5)";
 
@@ -157,7 +163,7 @@ std::vector<Pass> enrolmentPasses() {
     };
     std::vector<Pass> v;
     for (const auto& r : rows) {
-        Pass p = titled(pass(kBase, "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ? AND a.SchMgt IN " +
+        Pass p = titled(pass(kBase, "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?" + kCounted + " AND a.SchMgt IN " +
                                         std::string(r.mgt) + r.rural,
                              byCategory("a.SchCat", enr, "9"), catColumns(r.stem, "9")),
                         r.cursor, true);
@@ -174,7 +180,7 @@ std::vector<Pass> teacherPasses() {
     for (auto [cursor, mgt, stem, update] :
          {std::tuple{"govt_tch", kGovt, "tch_Govt", "Error in  update Govt_tch"},
           std::tuple{"pvt_tch", kPvt, "tch_pvt", "Error in  update pvt_tch"}}) {
-        Pass p = titled(pass(kBase, "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ? AND a.SchMgt IN " + mgt,
+        Pass p = titled(pass(kBase, "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?" + kCounted + " AND a.SchMgt IN " + mgt,
                              byCategory("a.SchCat", tch, "9"), catColumns(stem, "9")),
                         cursor, false);
         p.update = update;
@@ -187,7 +193,7 @@ std::vector<Pass> teacherPasses() {
 std::vector<Pass> indicatorPasses() {
     const std::string tch = z("a.Tch_M") + " + " + z("a.Tch_F") + " + " + z("a.Tch_NR");
     const std::string enr = z("a.Enr_B") + " + " + z("a.Enr_G");
-    const std::string baseYear = "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?";
+    const std::string baseYear = "a.Ac_Year = ? AND SUBSTR(k.DistCd, 1, 2) = ?" + kCounted;
     const std::string bld = keyWith("KARVO_BldEqp", "e"), master = keyWith("KARVO_Master", "m");
     auto count = [&](const std::string& from, const std::string& cond, const std::string& cat,
                      const std::string& stem, const std::string& last = "") {
@@ -609,23 +615,24 @@ Pass earlierYearPass(int yearsBack) {
 
 const std::vector<Pass>& totalPasses(Level level) {
     static const std::vector<Pass> block = [] {
-        const std::string working = " AND COALESCE(k.SchStatus, 1) = 0 AND k.SchMgt IN (1, 2, 3, 4, 5, 6, 9)";
-        Pass clusters = pass("KARVO_KeyVar k", kYearState, {"COUNT(DISTINCT k.CluCd)"}, {"clusters"});
+        // The schools of the categories the card's rows show.
+        const std::string working = kCounted + " AND k.SchCat IN (1, 2, 3, 4, 5, 9)";
+        Pass clusters = pass("KARVO_KeyVar k", kPlaces, {"COUNT(DISTINCT k.CluCd)"}, {"clusters"});
         clusters.cursor = "cluscur";
         clusters.declaring = "Error in  declaring cluscur";
         clusters.fetching = "Error in  Fetching cluscur";
         clusters.update = "Error in  updating cluster";
-        Pass villages = titled(pass("KARVO_KeyVar k", kYearState, {"COUNT(DISTINCT k.VilCd)"}, {"Villages"}), "vilcur",
+        Pass villages = titled(pass("KARVO_KeyVar k", kPlaces, {"COUNT(DISTINCT k.VilCd)"}, {"Villages"}), "vilcur",
                                false);
         villages.update = "Error in  updating vilcur";
-        Pass schools = titled(pass("KARVO_KeyVar k", kYearState + working, {"COUNT(DISTINCT k.SchCd)"}, {"TotSchools"}),
+        Pass schools = titled(pass("KARVO_KeyVar k", kPlaces + working, {"COUNT(DISTINCT k.SchCd)"}, {"TotSchools"}),
                               "schcur", false);
         schools.update = "Error in  updating schcur";
         return std::vector<Pass>{clusters, villages, schools};
     }();
     static const std::vector<Pass> district = [] {
         std::vector<Pass> v = block;
-        Pass blocks = titled(pass("KARVO_KeyVar k", kYearState, {"COUNT(DISTINCT k.BlkCd)"}, {"blocks"}), "blkcur",
+        Pass blocks = titled(pass("KARVO_KeyVar k", kPlaces, {"COUNT(DISTINCT k.BlkCd)"}, {"blocks"}), "blkcur",
                              false);
         blocks.update = "Error in  updating blkcur";
         v.insert(v.begin(), blocks);
@@ -691,7 +698,7 @@ void fillMedia(rt::Context& ctx, const std::string& year, const std::string& sta
     std::string s;
     for (int c = 1; c <= 8; ++c) s += std::string(c > 1 ? " + " : "") + z("e.C" + n(c) + "_B") + " + " + z("e.C" + n(c) + "_G");
     const std::string from = " FROM KARVO_EnrMedInstr e JOIN KARVO_KeyVar k ON k.SchCd = e.SchCd AND k.Ac_Year = e.Ac_Year"
-                             " WHERE k.Ac_Year = ? AND SUBSTR(k.SchCd, 1, 2) = ? AND k.SchCat <> 9";
+                             " WHERE k.Ac_Year = ? AND SUBSTR(k.SchCd, 1, 2) = ? AND k.SchCat <> 9" + kCounted;
     // Every unit of the state and year, with or without media.
     db::ResultSet units, ranked, bycat;
     if (t.query("SELECT DISTINCT " + unit + " FROM KARVO_KeyVar k WHERE k.Ac_Year = ? AND SUBSTR(k.SchCd, 1, 2) = ?",

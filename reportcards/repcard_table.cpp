@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/context.h"
 #include "platform/db/dialect.h"
@@ -119,14 +120,14 @@ int ensureRepcardTable(db::Transaction& t) {
     // its code holds four characters; its rows are district rows) gets the columns it lacks.
     const auto cols = db::tableColumns(t, "DRC_05061");
     auto has = [&](const std::string& c) {
-        std::string lower;
-        for (char ch : c) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        return std::find(cols.begin(), cols.end(), lower) != cols.end();
+        return std::find(cols.begin(), cols.end(), text::lower(c)) != cols.end();
     };
     const auto& def = repcardTable();
     const bool levels = has("Levels");
-    for (const auto& c : def.columns)
-        if (!has(c.name) && t.executeImmediate(db::addColumnSql("DRC_05061", c, t.dialect())) != 0) return t.SQLCode;
+    for (const auto& c : def.columns) {
+        if (has(c.name)) continue;
+        if (t.executeImmediate(db::addColumnSql("DRC_05061", c, t.dialect())) != 0) return t.SQLCode;
+    }
     if (levels) return 0;
     if (t.backend() == db::BackendKind::PostgreSQL &&
         t.executeImmediate("ALTER TABLE DRC_05061 ALTER COLUMN distcd TYPE " +

@@ -27,13 +27,17 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # a checkout in another folder (CI clones afresh) finds what an earlier build compiled.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# With TAVO_WERROR=1 (CI sets it) a compiler warning in the project's code fails the production
+# build. The sanitizer build below keeps warnings as warnings: at -O1 GCC's flow analysis warns
+# where the optimised build does not, and those findings are the production build's to judge.
+werror="-DTAVO_WERROR=$([ "${TAVO_WERROR:-0}" = 1 ] && echo ON || echo OFF)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
 cmake --build build -j "$(nproc)"
 # With TAVO_SANITIZE=1: the same build under AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ (docs/build.md), without the benchmarks; with asserts, lightly optimised (-O1, the
 # least the sanitizers' reports stay readable with) and line tables only, which compiles fastest.
 if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVO_SANITIZE=ON -DTAVO_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DTAVO_SANITIZE=ON -DTAVO_BUILD_BENCH=OFF -DTAVO_WERROR=OFF >/dev/null
   cmake --build build-asan -j "$(nproc)"
 fi

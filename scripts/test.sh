@@ -33,7 +33,12 @@ if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
   echo "The tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   # A finding ends the test program with an error, so its test fails. Leaks in the libraries the
   # program uses (not ours) are listed, with the reason for each, in scripts/lsan.supp.
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1"
+  # intercept_tls_get_addr=0: this compiler's sanitizer runtime misreads the dynamic TLS vector of
+  # the C library (glibc 2.34 and later) once a plugin with thread-local data is loaded (Qt's image
+  # format plugins), and its leak checker then crashes at exit ("Tracer caught signal 11") in every
+  # program that loaded one. Without the interception the checker does not scan those plugins'
+  # thread-local blocks: it can only report more, never hide a leak.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   slow='EveryShippedTableDeclaresItsGrid|DemoCensus\.|CardRuns\.|HostLayouts\.EveryLayout|CompileKill\.|CompileAll\.'

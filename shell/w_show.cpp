@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/db/backend.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/settings.h"
 #include "shell/startup_texts.h"
@@ -156,7 +157,9 @@ void w_show::login() {
     // The connect string is stored without a password typed into it; that password is sealed
     // like the one of the password box (which comes first).
     std::string inConnect;
-    const std::string connect = ui::connectWithoutPassword(c.g.cnt_string, &inConnect);
+    // A relative database path is remembered from the folder of this start, so that the next
+    // start, from whatever folder, opens the same file.
+    const std::string connect = db::absoluteConnect(ui::connectWithoutPassword(c.g.cnt_string, &inConnect));
     const std::string& password = c.g.usr_pass.empty() ? inConnect : c.g.usr_pass;
     ui::writeSetting("Connect", remember ? connect : std::string());
     ui::writeSetting("User", remember ? c.g.usr_name : std::string());

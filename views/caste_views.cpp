@@ -1,6 +1,7 @@
 // The six caste-dependent views of the enrolment reports: enrolment totals, repeater totals,
 // repeaters by caste, repeaters by group, population for completion rates and by age.
 #include <array>
+#include <cctype>
 
 #include "platform/db/dialect.h"
 #include "views/temp_view.h"
@@ -128,10 +129,12 @@ std::string pop4CompRateSelect(const db::Dialect& d, int caste) {
 
 std::string popByAge4CompRateSelect(const db::Dialect& d, int caste) {
     const std::string p = kAgePrefix[group(caste)];
-    // BVHCode is a fixed-width code in this table: trimmed, it joins the location codes.
+    // BVHCode is a fixed-width code in this table: trimmed, it joins the location codes. The
+    // districts' rows (level 0) and the blocks' (level 1), which the block rates read; the
+    // district rates take level 0 by its CodeId.
     return "SELECT RTRIM(BVHCode) AS DistCd, Ac_Year, CodeId, AgeId, " +
            whole(d, "SUM(COALESCE(" + p + "B, 0))") + " AS Tot610B, " + whole(d, "SUM(COALESCE(" + p + "G, 0))") +
-           " AS Tot610G FROM KARVO_PopDropByAge WHERE EntityId = 1 AND CodeId = 0"
+           " AS Tot610G FROM KARVO_PopDropByAge WHERE EntityId = 1 AND CodeId IN (0, 1)"
            " GROUP BY RTRIM(BVHCode), Ac_Year, CodeId, AgeId";
 }
 
@@ -139,9 +142,35 @@ namespace {
 
 enum class Build { Older, Year2012, PreviousYear };
 
+// The schools whose code begins with the prefix: the condition, or "" for every school (no
+// prefix, or one that is not a plain code). On SQLite, whose text compares byte by byte, the
+// same schools as a range of codes too, so that the key's index finds them.
+std::string schoolCondition(const db::Dialect& d, const std::string& prefix) {
+    if (prefix.empty() || prefix.size() > 11) return "";
+    for (char c : prefix)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return "";
+    std::string out = "SUBSTR(SCHCD, 1, " + std::to_string(prefix.size()) + ") = '" + prefix + "'";
+    if (d.backend() == db::BackendKind::SQLite) {
+        std::string next = prefix;
+        ++next.back();
+        out += " AND SCHCD >= '" + prefix + "' AND SCHCD < '" + next + "'";
+    }
+    return out;
+}
+
+// The view's SELECT (one table, no subquery) with the condition added to its WHERE.
+std::string restricted(const std::string& select, const std::string& condition) {
+    if (condition.empty()) return select;
+    if (const size_t w = select.find(" WHERE "); w != std::string::npos)
+        return select.substr(0, w) + " WHERE " + condition + " AND " + select.substr(w + 7);
+    if (const size_t g = select.find(" GROUP BY "); g != std::string::npos)
+        return select.substr(0, g) + " WHERE " + condition + select.substr(g);
+    return select + " WHERE " + condition;
+}
+
 // The views in the order they are built. A `checked` one reports its failure in a box and in the
 // result; the others fail silently (their figures are typed in, their tables made on first use).
-int createViews(rt::Context& ctx, int tcaste, Build build) {
+int createViews(rt::Context& ctx, int tcaste, Build build, const std::string& schools) {
     db::Transaction& tr = ctx.tran_orcl;
     const db::Dialect* dp = tr.isConnected() ? &tr.dialect() : nullptr;
     if (!dp) {
@@ -152,6 +181,7 @@ int createViews(rt::Context& ctx, int tcaste, Build build) {
     }
     const db::Dialect& d = *dp;
     const std::string suffix = build == Build::PreviousYear ? "_Pyear" : "";
+    const std::string only = schoolCondition(d, schools);
     struct View {
         const char* name;
         std::string select;
@@ -159,10 +189,11 @@ int createViews(rt::Context& ctx, int tcaste, Build build) {
     };
     const View views[] = {
         {"Karvo_V_TotEnrolment",
-         build == Build::Year2012 ? totEnrolment2012Select(d, tcaste) : totEnrolmentSelect(d, tcaste), true},
-        {"Karvo_V_TotRepeaters", totRepeatersSelect(d, tcaste, ctx.g.isyear), true},
-        {"Karvo_V_RepByCaste", repByCasteSelect(d), true},
-        {"Karvo_V_Repeaters", repeatersSelect(d), true},
+         restricted(build == Build::Year2012 ? totEnrolment2012Select(d, tcaste) : totEnrolmentSelect(d, tcaste), only),
+         true},
+        {"Karvo_V_TotRepeaters", restricted(totRepeatersSelect(d, tcaste, ctx.g.isyear), only), true},
+        {"Karvo_V_RepByCaste", restricted(repByCasteSelect(d), only), true},
+        {"Karvo_V_Repeaters", restricted(repeatersSelect(d), only), true},
         {"Karvo_V_Pop4CompRate", pop4CompRateSelect(d, tcaste), false},
         {"Karvo_V_PopByAge4CompRate", popByAge4CompRateSelect(d, tcaste), false},
     };
@@ -179,10 +210,16 @@ int createViews(rt::Context& ctx, int tcaste, Build build) {
 
 }  // namespace
 
-int f_create_views(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::Older); }
+int f_create_views(rt::Context& ctx, int tcaste, const std::string& schools) {
+    return createViews(ctx, tcaste, Build::Older, schools);
+}
 
-int f_create_views2012(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::Year2012); }
+int f_create_views2012(rt::Context& ctx, int tcaste, const std::string& schools) {
+    return createViews(ctx, tcaste, Build::Year2012, schools);
+}
 
-int f_create_views2012_pyear(rt::Context& ctx, int tcaste) { return createViews(ctx, tcaste, Build::PreviousYear); }
+int f_create_views2012_pyear(rt::Context& ctx, int tcaste, const std::string& schools) {
+    return createViews(ctx, tcaste, Build::PreviousYear, schools);
+}
 
 }  // namespace tavo::views

@@ -35,9 +35,13 @@ std::string popByAge4CompRateSelect(const db::Dialect& d, int caste);
 // is isyear. A failed enrolment or repeater view shows the box "Reports" and the next view is
 // built; the two population views fail silently (their tables are made on first use). No
 // commit. Returns 0 when the four enrolment and repeater views were built, -1 otherwise.
-int f_create_views(rt::Context& ctx, int tcaste);
-int f_create_views2012(rt::Context& ctx, int tcaste);
-int f_create_views2012_pyear(rt::Context& ctx, int tcaste);
+// `schools`, a school code prefix (a district's code, say), keeps the four school views to the
+// schools whose code begins with it, for a report that reads no other school: they then group
+// the place's rows only instead of the whole census. "" (or anything but letters and digits):
+// every school.
+int f_create_views(rt::Context& ctx, int tcaste, const std::string& schools = "");
+int f_create_views2012(rt::Context& ctx, int tcaste, const std::string& schools = "");
+int f_create_views2012_pyear(rt::Context& ctx, int tcaste, const std::string& schools = "");
 
 // Creates KARVO_Pop4CompRate and KARVO_PopDropByAge where missing. An existing table is left as
 // it is; any other failure shows the box "Reports" and gives -1.

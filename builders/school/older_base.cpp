@@ -128,7 +128,10 @@ void olderBaseTeachers(rt::Context& ctx, const std::string& year) {
         r.start(n);
         r.labels(" F_Sch_AnaRepByMCR_Tch", " Schools With Teachers", " S-99");
         r.status("Initializing Districts");
-        if (!counted && !r.fail("Error in Declaring District Cursor")) return;
+        if (!counted) {
+            r.fail("Error in Declaring District Cursor");
+            return;
+        }
         std::vector<Block> districts;
         if (!r.openBlocks("SELECT DISTINCT DistCd, DistName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ? "
                           "ORDER BY 1, 2",

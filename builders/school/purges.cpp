@@ -59,7 +59,10 @@ void runPurge(rt::Context& ctx, const Purge& p, const std::string& year) {
         r.start(n);
         r.labels(p.funname, p.fundescr, p.repid);
         r.status("Initializing Districts");
-        if (!counted && !r.fail("Error in Declaring District Cursor")) return;
+        if (!counted) {
+            r.fail("Error in Declaring District Cursor");
+            return;
+        }
         db::ResultSet districts;
         if (r.tr.query("SELECT DISTINCT DistCd, DistName, StatName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ? "
                        "ORDER BY 1, 2, 3",

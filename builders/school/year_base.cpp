@@ -332,7 +332,13 @@ public:
         if (!r.openDistrictBlocks(src, f2012, blocks)) return;
         // The whole district's statements in one group, then each block's progress as the block
         // loop shows it; when the group fails, block by block.
-        if (builders::districtWide(blocks, r.district) && districtGrouped(blocks)) {
+        db::GroupOutcome whole = db::GroupOutcome::Undone;
+        if (builders::districtWide(blocks, r.district)) whole = districtGrouped(blocks);
+        if (whole == db::GroupOutcome::NotUndone) {
+            r.fail("Error in Declaring School Cursor");
+            return;
+        }
+        if (whole == db::GroupOutcome::Done) {
             for (const auto& b : blocks) {
                 r.enterBlock(b, true);
                 r.status("Preparing database");
@@ -358,12 +364,24 @@ public:
                 r.leaveBlock();
                 continue;
             }
-            // The block again statement by statement, each failure reported where it happens.
-            const bool withTeachers = grouped == Grouped::LaterFailed && r.tr.execute(counted, binds) == 0;
-            if (!withTeachers && r.tr.execute(insert, binds) != 0) {
+            auto insertFailed = [&] {
                 r.box(f2012 ? "Error in Insert for school " + b.code : "Error in Insert", r.tr.SQLErrText);
                 r.fail("Error in Declaring School Cursor");
+            };
+            if (grouped == Grouped::NotUndone) {
+                insertFailed();
                 return;
+            }
+            // The block again statement by statement, each failure reported where it happens: the
+            // rows with their teacher counts when it was a later statement that failed, else (or
+            // when that fails now) the rows alone.
+            bool withTeachers = false;
+            if (grouped == Grouped::LaterFailed) withTeachers = r.tr.execute(counted, binds) == 0;
+            if (!withTeachers) {
+                if (r.tr.execute(insert, binds) != 0) {
+                    insertFailed();
+                    return;
+                }
             }
             if (!teachers(b.code, withTeachers)) return;
             totals(b.code);
@@ -391,10 +409,11 @@ private:
     bool joinedTotals() const { return r.tr.dialect().backend() == db::BackendKind::SQLite; }
 
     // The listed blocks' base rows with their teacher counts, read and written in batches, and
-    // their totals, under one group: false, and back where it began, when a statement fails.
+    // their totals, under one group: when a statement fails, back where it began (Undone) or,
+    // when that cannot be done, NotUndone.
     // The older format's rows carry the totals as they stood, so it rebuilds them after; the 2012
     // format's rows carry the sums of the enrolment items, which the rebuilt totals hold.
-    bool districtGrouped(const std::vector<Block>& blocks) {
+    db::GroupOutcome districtGrouped(const std::vector<Block>& blocks) {
         const Scope sc{blocks.size()};
         const db::Values binds = districtBinds(r.year, r.district, blocks);
         db::StatementGroup group(r.tr);
@@ -418,9 +437,9 @@ private:
             }
             return true;
         };
-        if ((!f2012 || rebuild()) && write() && (f2012 || rebuild())) return true;
-        group.undo();
-        return false;
+        // The 2012 format's totals are rebuilt before its rows, the older format's after them.
+        const bool done = f2012 ? rebuild() && write() : write() && rebuild();
+        return group.settle(done);
     }
 
     // The last school code of each block among the base rows just written.
@@ -461,18 +480,16 @@ private:
         return r.tr.execute(totalsDelete(Scope{kept.size()}), districtBinds(r.year, r.district, kept)) == 0;
     }
 
-    enum class Grouped { Done, InsertFailed, LaterFailed };
+    enum class Grouped { Done, InsertFailed, LaterFailed, NotUndone };
     // The block's statements under one group when all of them succeed; otherwise the block is
-    // back at its start and says where the group stopped.
+    // back at its start and says where the group stopped, or (NotUndone) that it could not be
+    // taken back, the failure's error text naming both.
     Grouped blockGrouped(const std::string& blk, const db::Values& binds, const std::string& counted) {
         db::StatementGroup group(r.tr);
-        if (r.tr.execute(counted, binds) != 0) {
-            group.undo();
-            return Grouped::InsertFailed;
-        }
+        if (r.tr.execute(counted, binds) != 0)
+            return group.undoKeepingResult() ? Grouped::InsertFailed : Grouped::NotUndone;
         if (teachers(blk, true, true) && totals(blk, true)) return Grouped::Done;
-        group.undo();
-        return Grouped::LaterFailed;
+        return group.undoKeepingResult() ? Grouped::LaterFailed : Grouped::NotUndone;
     }
 
     // The teacher counts of the block's base rows, unless the insert brought them: one update for
@@ -487,7 +504,9 @@ private:
             return quiet ? false : r.fail("Error in Opening School Cursor");
         if (schools.rows.empty()) return true;
         lastSchool = schools.rows.back()[0].toString();
-        if (counted || r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0) {
+        bool updated = counted;
+        if (!updated) updated = r.tr.execute(kTeacherUpdate, {blk, r.year, blk, nxt}) == 0;
+        if (updated) {
             r.status("Data Processing for " + lastSchool + " is in Progress...");
             return true;
         }

@@ -183,9 +183,9 @@ Marks marksOf(const Indicators& x) {
 
 namespace {
 
-// The graded rows of a block's schools under one group, back at their start after a failure;
-// false then, with the error text in SQLErrText.
-bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
+// The graded rows of a block's schools under one group, back at their start after a failure
+// (Undone, the error text in SQLErrText) or, when they cannot be, NotUndone.
+db::GroupOutcome insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& schools, const std::string& year) {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> c = {"SCHCD", "AC_YEAR", "SCHCAT", "SCHMGT", "RURURB", "CLUCD"};
         for (const char* m : {"V1_ENROLLMENT", "V2_REPEATERS", "V3_DROPOUT", "V4_TOTPASSED", "V5_TCHATTENDANCE",
@@ -207,11 +207,7 @@ bool insertGraded(db::Transaction& tr, const std::vector<const db::Values*>& sch
         rows.push_back(std::move(row));
     }
     db::StatementGroup group(tr);
-    if (tr.insertRows("KARVO_R_SchGrade", columns, rows) == 0) return true;
-    const std::string error = tr.SQLErrText;
-    group.undo();
-    tr.SQLErrText = error;
-    return false;
+    return group.settle(tr.insertRows("KARVO_R_SchGrade", columns, rows) == 0);
 }
 
 }  // namespace
@@ -237,23 +233,33 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
     for (const auto& row : all) byBlock[row[0].toString().substr(0, 6)].push_back(&row);
     // The district's rows in one load, then each block's progress as the block would show it;
     // when the load fails, block by block, so that the failure shows at its block.
+    auto insertFailed = [&] {
+        r.box("Error in Insert", r.tr.SQLErrText);
+        r.fail("Error in Declaring School Cursor");
+    };
     bool district = false;
     if (builders::districtWide(blocks, r.district)) {
         std::vector<const db::Values*> rows;
         for (const auto& b : blocks)
             if (auto it = byBlock.find(b.code); it != byBlock.end())
                 rows.insert(rows.end(), it->second.begin(), it->second.end());
-        district = insertGraded(r.tr, rows, r.year);
+        const db::GroupOutcome whole = insertGraded(r.tr, rows, r.year);
+        if (whole == db::GroupOutcome::NotUndone) {
+            insertFailed();
+            return;
+        }
+        district = whole == db::GroupOutcome::Done;
     }
     for (const auto& b : blocks) {
         r.enterBlock(b, true);
         r.status("Preparing database");
         auto it = byBlock.find(b.code);
         if (it != byBlock.end()) {
-            if (!district && !insertGraded(r.tr, it->second, r.year)) {
-                r.box("Error in Insert", r.tr.SQLErrText);
-                r.fail("Error in Declaring School Cursor");
-                return;
+            if (!district) {
+                if (insertGraded(r.tr, it->second, r.year) != db::GroupOutcome::Done) {
+                    insertFailed();
+                    return;
+                }
             }
             r.status("Data Processing for " + (*it->second.back())[0].toString() + " is in Progress...");
         }

@@ -32,7 +32,10 @@ void purgeClosedSchools(rt::Context& ctx, const std::string& year) {
     r.start("SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 4) = ?", {r.district});
     r.labels(" F_SchByCat67", " Schools With Category 6 or 7", " S-95");
     r.tstatename = builders::readStateName(r.tr, r.district, r.year);
-    if (r.tstatename.empty() && !r.fail("Error in Declaring District Cursor", r.tr.SQLErrText)) return;
+    if (r.tstatename.empty()) {
+        r.fail("Error in Declaring District Cursor", r.tr.SQLErrText);
+        return;
+    }
     std::vector<builders::Block> blocks;
     if (!r.openBlocks("SELECT DISTINCT SUBSTR(k.SchCd, 1, 6), bl.BlkName FROM KARVO_KeyVar k JOIN KARVO_Block bl "
                       "ON bl.BlkCd = SUBSTR(k.SchCd, 1, 6) WHERE SUBSTR(k.DistCd, 1, 4) = ? ORDER BY 1, 2",

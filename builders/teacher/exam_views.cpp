@@ -35,12 +35,9 @@ int replaceView(rt::Context& ctx, const std::string& view, const std::string& se
         if (rc == 0) rc = tr.executeImmediate(tr.dialect().createOrReplaceView(view, select, false));
         // SQLite takes a view over a missing table or column and fails only when it is read.
         if (rc == 0) rc = tr.executeImmediate("SELECT * FROM " + view + " WHERE 1 = 0");
-        if (rc != 0) {
-            const std::string err = tr.SQLErrText;
-            group.undo();
-            tr.SQLCode = rc;
-            tr.SQLErrText = err;
-        }
+        // A refused definition leaves the old view: the box below shows the refusal, and after it
+        // the undo's failure when the old view could not be put back.
+        if (group.settle(rc == 0) == db::GroupOutcome::NotUndone) rc = -1;
     } else {
         rc = tr.executeImmediate(tr.isConnected() ? tr.dialect().createOrReplaceView(view, select, false)
                                                   : "CREATE OR REPLACE VIEW " + view + " AS " + select);
@@ -160,7 +157,8 @@ int f_populate_repeaters(rt::Context& ctx, const std::string& tyear, const std::
     }
     // One commit for the run; a failed statement takes the whole run back, so no district is left
     // deleted and not refilled.
-    if (ok && tr.commit() == 0) {
+    if (ok) ok = tr.commit() == 0;
+    if (ok) {
         w.close();
         return 0;
     }

@@ -99,6 +99,11 @@ std::unique_ptr<Connection> openConnection(const ConnectParams& params, std::str
 // The text with every password of the connect string (and the given one) replaced by ***.
 std::string hidePassword(const std::string& connect, std::string text, const std::string& password = {});
 
+// The connect string with a relative SQLite file path (plain or after sqlite:) made absolute from
+// the current folder, so that it names the same file when the program starts from another one.
+// Server connect strings, an empty path, ":memory:" and file: addresses come back as given.
+std::string absoluteConnect(const std::string& connect);
+
 // Backend factories (each in its own folder).
 std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly = false);
 std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code);

@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/db/backend.h"
 
@@ -50,6 +51,21 @@ std::string hidePassword(const std::string& connect, std::string text, const std
         for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "***");
     }
     return text;
+}
+
+std::string absoluteConnect(const std::string& connect) {
+    if (startsWith(connect, "postgresql://") || startsWith(connect, "postgres://") || looksLikeKeyValue(connect) ||
+        connect.find("://") != std::string::npos)
+        return connect;
+    const bool prefixed = startsWith(connect, "sqlite:");
+    const std::string path = prefixed ? connect.substr(7) : connect;
+    if (path.empty() || path == ":memory:" || startsWith(path, "file:")) return connect;
+    const std::filesystem::path given(path);
+    if (given.is_absolute()) return connect;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(given, ec);
+    if (ec) return connect;
+    return (prefixed ? "sqlite:" : "") + full.lexically_normal().string();
 }
 
 std::unique_ptr<Connection> openConnection(const ConnectParams& p, std::string& error, int& code) {

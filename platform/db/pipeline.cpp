@@ -7,16 +7,14 @@
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+using text::lower;
 
 bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 

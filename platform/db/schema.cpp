@@ -4,15 +4,13 @@
 #include <cctype>
 #include <strings.h>
 
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
 
 namespace {
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+using text::lower;
 std::string join(const std::vector<std::string>& v, const char* sep) {
     std::string out;
     for (size_t i = 0; i < v.size(); ++i) {

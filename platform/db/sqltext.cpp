@@ -3,6 +3,8 @@
 #include <cctype>
 #include <unordered_map>
 
+#include "platform/db/text.h"
+
 namespace tavo::db {
 
 ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::string(int)>& placeholder,
@@ -46,9 +48,7 @@ ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::str
             while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_')) ++j;
             std::string name(sql.substr(i + 1, j - i - 1));
             // Names are matched without regard to case; a name used again gets its first index.
-            std::string key = name;
-            for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            const auto [it, added] = index.try_emplace(std::move(key), static_cast<int>(out.names.size()) + 1);
+            const auto [it, added] = index.try_emplace(text::lower(name), static_cast<int>(out.names.size()) + 1);
             if (added) out.names.push_back(name);
             out.text += write(it->second, added);
             i = j;

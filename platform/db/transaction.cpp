@@ -178,12 +178,13 @@ DurableAtEnd::~DurableAtEnd() {
 int Transaction::rollback() {
     if (!ensureConnected()) return SQLCode;
     lostWork_ = false;
-    if (inTransaction_ && !conn_->rollback()) {
-        setBackendError();
+    if (inTransaction_) {
         inTransaction_ = false;
-        return SQLCode;
+        if (!conn_->rollback()) {
+            setBackendError();
+            return SQLCode;
+        }
     }
-    inTransaction_ = false;
     setOk();
     return 0;
 }
@@ -389,14 +390,10 @@ int Transaction::insertRows(const std::string& table, const std::vector<std::str
             binds.insert(binds.end(), rows[at + i].begin(), rows[at + i].end());
         }
         if (execute(sql, binds) != 0) {
-            if (group) {
-                const std::string text = SQLErrText;
-                const int code = SQLDBCode;
-                const ErrorClass cls = errorClass_;
-                group->undo();
-                setError(text, code, cls);
-            }
-            return SQLCode;
+            if (!group) return SQLCode;
+            // The batches before it go back with it. When they cannot, SQLErrText names that
+            // failure after the statement's own.
+            return group->undoKeepingResult() ? SQLCode : -1;
         }
     }
     setOk(static_cast<long long>(rows.size()));
@@ -538,6 +535,30 @@ int StatementGroup::undo() {
     // The rest of the group runs statement by statement, each atomic again.
     close();
     return 0;
+}
+
+bool StatementGroup::undoKeepingResult() {
+    const int code = tr_.SQLCode;
+    const long long rows = tr_.SQLNRows;
+    const int dbcode = tr_.SQLDBCode;
+    const std::string text = tr_.SQLErrText;
+    const ErrorClass cls = tr_.errorClass_;
+    if (undo() == 0) {
+        tr_.SQLCode = code;
+        tr_.SQLNRows = rows;
+        tr_.SQLDBCode = dbcode;
+        tr_.SQLErrText = text;
+        tr_.errorClass_ = cls;
+        return true;
+    }
+    // The failure that stopped the group comes first; the undo's own failure follows it.
+    if (code == -1) tr_.setError(text + "\nThe statement group could not be undone: " + tr_.SQLErrText, dbcode, cls);
+    return false;
+}
+
+GroupOutcome StatementGroup::settle(bool done) {
+    if (done) return GroupOutcome::Done;
+    return undoKeepingResult() ? GroupOutcome::Undone : GroupOutcome::NotUndone;
 }
 
 }  // namespace tavo::db

@@ -166,6 +166,15 @@ private:
     static constexpr size_t kCacheLimit = 256;
 };
 
+// What became of work tried under a statement group.
+enum class GroupOutcome {
+    Done,       // it succeeded: its work stays when the group ends
+    Undone,     // it failed and the database is back where the group began: the caller may do the
+                // work another way; the failure's results are the transaction's
+    NotUndone,  // it failed and the group could not be undone: the caller stops, and SQLErrText
+                // names both failures
+};
+
 // A run of statements that need no atomicity of their own: under the group no statement takes its
 // own savepoint (two more commands a statement on PostgreSQL, and each fills the server's
 // subtransaction cache). The group takes one savepoint at its start instead. After a failure
@@ -182,7 +191,17 @@ public:
 
     // Rolls back to the group's start; 0 on success, -1 (SQLCode/SQLErrText of the transaction
     // set) when the group has no savepoint any more.
-    int undo();
+    [[nodiscard]] int undo();
+    // The undo after the statement that stopped the group (or after the last one of a group that
+    // only reads): that statement's results stay the transaction's (SQLCode, SQLNRows, SQLDBCode,
+    // SQLErrText, error class), so the caller reports what stopped the group. True when undone.
+    // False when the group cannot be undone: SQLCode is -1 and SQLErrText the statement's error,
+    // when it failed, with the undo's after it, neither hiding the other. The group's work is then
+    // not taken back, so the caller stops rather than go on as if it were.
+    [[nodiscard]] bool undoKeepingResult();
+    // The outcome of work tried under the group: Done when `done`, else its failure undone by
+    // undoKeepingResult().
+    [[nodiscard]] GroupOutcome settle(bool done);
 
 private:
     bool live() const;

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/db/defaulted_move.h"
+
 namespace tavo::db {
 
 // The bytes of a binary large object (a picture), bound and fetched as they are.
@@ -20,6 +22,10 @@ public:
     using Storage = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
 
     Value() = default;
+    Value(const Value&) = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    TAVO_DEFAULTED_MOVE_CONSTRUCTOR(Value)
     Value(std::nullptr_t) {}
     Value(int v) : v_(std::int64_t{v}) {}
     Value(long v) : v_(std::int64_t{v}) {}

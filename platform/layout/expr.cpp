@@ -14,6 +14,16 @@ namespace tavo::layout {
 
 enum class Op { Lit, Name, Neg, Not, Add, Sub, Mul, Div, Pow, Eq, Ne, Lt, Gt, Le, Ge, And, Or, Call };
 
+// A function of the language: its name (lower case), how many arguments it takes, whether it is
+// an aggregate (which may take "for all" or "for group N"), and its evaluation. A call finds its
+// function when it is parsed.
+struct Function {
+    const char* name;
+    int minArgs, maxArgs;
+    bool aggregate;
+    Value (*eval)(const Node& call, const EvalScope& scope);
+};
+
 struct Node {
     Op op = Op::Lit;
     Value lit;
@@ -21,6 +31,7 @@ struct Node {
     std::vector<NodePtr> args;
     AggRange range = AggRange::Default;
     int group = 0;
+    const Function* fn = nullptr;  // of a call
 };
 
 namespace {
@@ -139,24 +150,8 @@ private:
 bool isWord(const Token& t, const char* w) { return t.kind == Tok::Ident && rt::lowerName(t.text) == w; }
 bool isSym(const Token& t, const char* s) { return t.kind == Tok::Sym && t.text == s; }
 
-const char* const kAggregates[] = {"sum", "avg", "count", "max", "min"};
-bool isAggregate(const std::string& n) {
-    for (const char* a : kAggregates)
-        if (n == a) return true;
-    return false;
-}
-
-struct FnSpec {
-    const char* name;
-    int minArgs, maxArgs;
-};
-const FnSpec kFunctions[] = {
-    {"if", 3, 3},       {"isnull", 1, 1},   {"string", 1, 2}, {"today", 0, 0}, {"now", 0, 0},
-    {"page", 0, 0},     {"pagecount", 0, 0}, {"rgb", 3, 3},   {"getrow", 0, 0}, {"rowcount", 0, 0},
-    {"sum", 1, 1},      {"avg", 1, 1},      {"count", 1, 1},  {"max", 1, 1},   {"min", 1, 1},
-    {"left", 2, 2},     {"right", 2, 2},    {"mid", 2, 3},    {"long", 1, 1},  {"len", 1, 1},
-    {"pos", 2, 3},      {"round", 2, 2},    {"ceiling", 1, 1},
-};
+// The function of that (lower-case) name; null when the language has none.
+const Function* findFunction(const std::string& name);
 
 class Parser {
 public:
@@ -319,18 +314,17 @@ private:
         throw ExprError("unexpected end of expression", t.pos);
     }
     NodePtr parseCall(const std::shared_ptr<Node>& n, const std::string& fn, size_t pos) {
-        const FnSpec* sig = nullptr;
-        for (const auto& f : kFunctions)
-            if (fn == f.name) sig = &f;
+        const Function* sig = findFunction(fn);
         if (!sig) throw ExprError("unknown function " + fn, pos);
         n->op = Op::Call;
         n->name = fn;
+        n->fn = sig;
         if (!isSym(lex_.peek(), ")")) {
             for (;;) {
                 enter();
                 n->args.push_back(parseOr());
                 --depth_;
-                if (isAggregate(fn) && isWord(lex_.peek(), "for")) {
+                if (sig->aggregate && isWord(lex_.peek(), "for")) {
                     lex_.take();
                     if (isWord(lex_.peek(), "all")) {
                         lex_.take();
@@ -454,6 +448,191 @@ std::vector<size_t> charStarts(const std::string& t) {
     return at;
 }
 
+
+// The values of a call's arguments; false when one is null.
+bool argumentValues(const Node& n, const EvalScope& s, std::vector<Value>& out) {
+    for (const auto& arg : n.args) out.push_back(evaluateNode(*arg, s));
+    return std::none_of(out.begin(), out.end(), [](const Value& v) { return v.isNull(); });
+}
+
+Value fnIf(const Node& n, const EvalScope& s) {
+    return truthy(evaluateNode(*n.args[0], s)) ? evaluateNode(*n.args[1], s) : evaluateNode(*n.args[2], s);
+}
+
+Value fnIsNull(const Node& n, const EvalScope& s) { return Value(evaluateNode(*n.args[0], s).isNull() ? 1 : 0); }
+
+Value fnString(const Node& n, const EvalScope& s) {
+    const Value v = evaluateNode(*n.args[0], s);
+    if (v.isNull()) return {};
+    if (n.args.size() == 1) return Value(v.toString());
+    return Value(formatValue(v, evaluateNode(*n.args[1], s).toString()));
+}
+
+// Texts are counted in characters, not bytes, and positions from 1.
+
+Value fnLen(const Node& n, const EvalScope& s) {
+    std::vector<Value> a;
+    if (!argumentValues(n, s, a)) return {};
+    return Value(static_cast<long long>(charStarts(a[0].toString()).size()) - 1);
+}
+
+// Pos(t, part[, start]): where part begins in t, from start on; 0 when not found.
+Value fnPos(const Node& n, const EvalScope& s) {
+    std::vector<Value> a;
+    if (!argumentValues(n, s, a)) return {};
+    const std::string t = a[0].toString();
+    const std::vector<size_t> at = charStarts(t);  // and t.size() last
+    const long long len = static_cast<long long>(at.size()) - 1;
+    const std::string part = a[1].toString();
+    const long long start = a.size() > 2 ? a[2].toInt() : 1;
+    if (part.empty() || start < 1 || start > len) return Value(0);
+    const size_t hit = t.find(part, at[static_cast<size_t>(start - 1)]);
+    if (hit == std::string::npos) return Value(0);
+    return Value(static_cast<long long>(std::lower_bound(at.begin(), at.end(), hit) - at.begin()) + 1);
+}
+
+// The characters of a text from `from` (0-based) on, `count` of them at the most; the range of
+// Left, Right and Mid, which give their own bounds. "" when none.
+enum class Slice { Left, Right, Mid };
+template <Slice K>
+Value fnSlice(const Node& n, const EvalScope& s) {
+    std::vector<Value> a;
+    if (!argumentValues(n, s, a)) return {};
+    const std::string t = a[0].toString();
+    const std::vector<size_t> at = charStarts(t);  // and t.size() last
+    const long long len = static_cast<long long>(at.size()) - 1;
+    long long from = 0, count = 0;
+    if constexpr (K == Slice::Left) {
+        count = a[1].toInt();
+    } else if constexpr (K == Slice::Right) {
+        count = std::min<long long>(std::max<long long>(a[1].toInt(), 0), len);
+        from = len - count;
+    } else {
+        from = a[1].toInt() - 1;
+        count = a.size() > 2 ? a[2].toInt() : len;
+    }
+    if (from < 0 || from >= len || count <= 0) return Value(std::string());
+    const long long to = std::min(len, from + count);
+    const size_t b = at[static_cast<size_t>(from)], e = at[static_cast<size_t>(to)];
+    return Value(t.substr(b, e - b));
+}
+
+// A whole number from a number (truncated) or from the digits of a text; null otherwise.
+Value fnLong(const Node& n, const EvalScope& s) {
+    const Value v = evaluateNode(*n.args[0], s);
+    if (v.isNull()) return {};
+    if (v.isInt()) return v;
+    if (!v.isText()) return Value(static_cast<long long>(v.toDouble()));
+    const std::string t = v.toString();
+    char* end = nullptr;
+    const long long x = std::strtoll(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0') return {};
+    return Value(x);
+}
+
+// Round(x, n): half away from zero to n decimals. Null, or a text that is no number, gives null.
+Value fnRound(const Node& n, const EvalScope& s) {
+    const auto x = numberOf(evaluateNode(*n.args[0], s));
+    if (!x) return {};
+    const Value d = evaluateNode(*n.args[1], s);
+    if (d.isNull()) return {};
+    return Value(roundHalfAway(*x, static_cast<int>(std::clamp<long long>(d.toInt(), 0, 15))));
+}
+
+// Ceiling(x): the least whole number not below x.
+Value fnCeiling(const Node& n, const EvalScope& s) {
+    const auto x = numberOf(evaluateNode(*n.args[0], s));
+    if (!x) return {};
+    return Value(static_cast<long long>(std::ceil(*x)));
+}
+
+Value fnNow(const Node&, const EvalScope& s) { return Value(s.now()); }
+Value fnPage(const Node&, const EvalScope& s) { return Value(s.page()); }
+Value fnPageCount(const Node&, const EvalScope& s) { return Value(s.pageCount()); }
+Value fnGetRow(const Node&, const EvalScope& s) { return Value(s.currentRow()); }
+Value fnRowCount(const Node&, const EvalScope& s) { return Value(s.rowCount()); }
+
+Value fnRgb(const Node& n, const EvalScope& s) {
+    long long c[3];
+    for (int i = 0; i < 3; ++i) {
+        const Value v = evaluateNode(*n.args[i], s);
+        if (v.isNull()) return {};
+        c[i] = std::clamp<long long>(v.toInt(), 0, 255);
+    }
+    return Value(c[0] + 256 * c[1] + 65536 * c[2]);
+}
+
+// Aggregates: nulls are skipped; Count counts the non-null values; Sum and Avg leave out texts
+// that are no number.
+enum class Agg { Sum, Avg, Count, Max, Min };
+template <Agg K>
+Value fnAggregate(const Node& n, const EvalScope& s) {
+    const auto compute = [&]() -> Value {
+        double sum = 0;
+        long long count = 0, numbers = 0;
+        bool allInt = true;
+        long long isum = 0;
+        Value best;
+        s.forEachRow(n.range, n.group, n.args[0], [&](const Value& v) {
+            if (v.isNull()) return;
+            ++count;
+            if constexpr (K == Agg::Max || K == Agg::Min) {
+                if (best.isNull() || (K == Agg::Max ? before(best, v) : before(v, best))) best = v;
+                return;
+            }
+            if (v.isInt()) {
+                if (allInt && __builtin_add_overflow(isum, v.toInt(), &isum)) allInt = false;
+                sum += static_cast<double>(v.toInt());
+                ++numbers;
+                return;
+            }
+            const auto d = numberOf(v);
+            if (!d) return;
+            allInt = false;
+            sum += *d;
+            ++numbers;
+        });
+        if constexpr (K == Agg::Count) return Value(count);
+        if constexpr (K == Agg::Max || K == Agg::Min) return best;
+        if (numbers == 0) return {};
+        if constexpr (K == Agg::Sum) return allInt ? Value(isum) : Value(sum);
+        return Value(sum / static_cast<double>(numbers));  // avg
+    };
+    return s.aggregate(n, n.range, n.group, compute);
+}
+
+const Function kFunctions[] = {
+    {"if", 3, 3, false, fnIf},
+    {"isnull", 1, 1, false, fnIsNull},
+    {"string", 1, 2, false, fnString},
+    {"today", 0, 0, false, fnNow},
+    {"now", 0, 0, false, fnNow},
+    {"page", 0, 0, false, fnPage},
+    {"pagecount", 0, 0, false, fnPageCount},
+    {"rgb", 3, 3, false, fnRgb},
+    {"getrow", 0, 0, false, fnGetRow},
+    {"rowcount", 0, 0, false, fnRowCount},
+    {"sum", 1, 1, true, fnAggregate<Agg::Sum>},
+    {"avg", 1, 1, true, fnAggregate<Agg::Avg>},
+    {"count", 1, 1, true, fnAggregate<Agg::Count>},
+    {"max", 1, 1, true, fnAggregate<Agg::Max>},
+    {"min", 1, 1, true, fnAggregate<Agg::Min>},
+    {"left", 2, 2, false, fnSlice<Slice::Left>},
+    {"right", 2, 2, false, fnSlice<Slice::Right>},
+    {"mid", 2, 3, false, fnSlice<Slice::Mid>},
+    {"long", 1, 1, false, fnLong},
+    {"len", 1, 1, false, fnLen},
+    {"pos", 2, 3, false, fnPos},
+    {"round", 2, 2, false, fnRound},
+    {"ceiling", 1, 1, false, fnCeiling},
+};
+
+const Function* findFunction(const std::string& name) {
+    for (const auto& f : kFunctions)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
 }  // namespace
 
 bool truthy(const Value& v) {
@@ -515,120 +694,7 @@ Value evaluateNode(const Node& n, const EvalScope& s) {
         }
         case Op::Call: break;
     }
-    const std::string& f = n.name;
-    if (f == "if") return truthy(evaluateNode(*n.args[0], s)) ? evaluateNode(*n.args[1], s) : evaluateNode(*n.args[2], s);
-    if (f == "isnull") return Value(evaluateNode(*n.args[0], s).isNull() ? 1 : 0);
-    if (f == "string") {
-        const Value v = evaluateNode(*n.args[0], s);
-        if (v.isNull()) return {};
-        if (n.args.size() == 1) return Value(v.toString());
-        return Value(formatValue(v, evaluateNode(*n.args[1], s).toString()));
-    }
-    if (f == "left" || f == "right" || f == "mid" || f == "len" || f == "pos") {
-        // Characters of a text, not bytes: Left(t, n), Right(t, n), Mid(t, start[, n]), Len(t) and
-        // Pos(t, part[, start]) (0 when not found), positions from 1.
-        std::vector<Value> a;
-        for (const auto& arg : n.args) a.push_back(evaluateNode(*arg, s));
-        for (const auto& v : a)
-            if (v.isNull()) return {};
-        const std::string t = a[0].toString();
-        const std::vector<size_t> at = charStarts(t);  // and t.size() last
-        const long long len = static_cast<long long>(at.size()) - 1;
-        if (f == "len") return Value(len);
-        if (f == "pos") {
-            const std::string part = a[1].toString();
-            const long long start = a.size() > 2 ? a[2].toInt() : 1;
-            if (part.empty() || start < 1 || start > len) return Value(0);
-            const size_t hit = t.find(part, at[static_cast<size_t>(start - 1)]);
-            if (hit == std::string::npos) return Value(0);
-            return Value(static_cast<long long>(std::lower_bound(at.begin(), at.end(), hit) - at.begin()) + 1);
-        }
-        long long from = 0, count = 0;
-        if (f == "left") {
-            count = a[1].toInt();
-        } else if (f == "right") {
-            count = std::min<long long>(std::max<long long>(a[1].toInt(), 0), len);
-            from = len - count;
-        } else {
-            from = a[1].toInt() - 1;
-            count = a.size() > 2 ? a[2].toInt() : len;
-        }
-        if (from < 0 || from >= len || count <= 0) return Value(std::string());
-        const long long to = std::min(len, from + count);
-        const size_t b = at[static_cast<size_t>(from)], e = at[static_cast<size_t>(to)];
-        return Value(t.substr(b, e - b));
-    }
-    if (f == "long") {
-        // A whole number from a number (truncated) or from the digits of a text; null otherwise.
-        const Value v = evaluateNode(*n.args[0], s);
-        if (v.isNull()) return {};
-        if (v.isInt()) return v;
-        if (!v.isText()) return Value(static_cast<long long>(v.toDouble()));
-        const std::string t = v.toString();
-        char* end = nullptr;
-        const long long x = std::strtoll(t.c_str(), &end, 10);
-        if (t.empty() || *end != '\0') return {};
-        return Value(x);
-    }
-    if (f == "round" || f == "ceiling") {
-        // Round(x, n): half away from zero to n decimals; Ceiling(x): the least whole number not
-        // below x. Null, or a text that is no number, gives null.
-        const auto x = numberOf(evaluateNode(*n.args[0], s));
-        if (!x) return {};
-        if (f == "ceiling") return Value(static_cast<long long>(std::ceil(*x)));
-        const Value d = evaluateNode(*n.args[1], s);
-        if (d.isNull()) return {};
-        return Value(roundHalfAway(*x, static_cast<int>(std::clamp<long long>(d.toInt(), 0, 15))));
-    }
-    if (f == "today" || f == "now") return Value(s.now());
-    if (f == "page") return Value(s.page());
-    if (f == "pagecount") return Value(s.pageCount());
-    if (f == "getrow") return Value(s.currentRow());
-    if (f == "rowcount") return Value(s.rowCount());
-    if (f == "rgb") {
-        long long c[3];
-        for (int i = 0; i < 3; ++i) {
-            const Value v = evaluateNode(*n.args[i], s);
-            if (v.isNull()) return {};
-            c[i] = std::clamp<long long>(v.toInt(), 0, 255);
-        }
-        return Value(c[0] + 256 * c[1] + 65536 * c[2]);
-    }
-    // Aggregates: nulls are skipped; Count counts the non-null values; Sum and Avg leave out texts
-    // that are no number.
-    const auto compute = [&]() -> Value {
-        double sum = 0;
-        long long count = 0, numbers = 0;
-        bool allInt = true;
-        long long isum = 0;
-        Value best;
-        const bool isMax = f == "max", isMin = f == "min";
-        s.forEachRow(n.range, n.group, n.args[0], [&](const Value& v) {
-            if (v.isNull()) return;
-            ++count;
-            if (isMax || isMin) {
-                if (best.isNull() || (isMax ? before(best, v) : before(v, best))) best = v;
-                return;
-            }
-            if (v.isInt()) {
-                if (allInt && __builtin_add_overflow(isum, v.toInt(), &isum)) allInt = false;
-                sum += static_cast<double>(v.toInt());
-                ++numbers;
-                return;
-            }
-            const auto d = numberOf(v);
-            if (!d) return;
-            allInt = false;
-            sum += *d;
-            ++numbers;
-        });
-        if (f == "count") return Value(count);
-        if (isMax || isMin) return best;
-        if (numbers == 0) return {};
-        if (f == "sum") return allInt ? Value(isum) : Value(sum);
-        return Value(sum / static_cast<double>(numbers));  // avg
-    };
-    return s.aggregate(n, n.range, n.group, compute);
+    return n.fn->eval(n, s);
 }
 
 Expression Expression::parse(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
@@ -83,8 +84,8 @@ struct Indexer {
     long operator()(const Object* o) const { return at.at(o); }
 };
 
-// Checks that hold with declared and inferred places alike: on a free line a right-aligned cell
-// stands at the right margin, so a cell after it would run off the page.
+// On a free line a right-aligned cell stands at the right margin, so a cell after it would run
+// off the page.
 void checkFreeLines(Layout& l, const Indexer& index) {
     for (auto& b : l.bands)
         for (const auto& line : bandLines(b)) {
@@ -197,158 +198,77 @@ void placeCells(Layout& l) {
     checkFreeLines(l, index);
 }
 
-// The counting rules of layouts that declare no grid: the table's columns come from the detail
-// band, its figures (right-aligned and number cells) at the right, its leading texts at the left;
-// header lines with a spanned heading or as many cells as figures are headings, their cells
-// counted from the right over the figures; lines of the other bands that hold figures put them
-// under the detail's figures, their first label taking the leading columns.
-void inferCells(Layout& l) {
-    const Indexer index(l);
-    for (auto& b : l.bands)
-        for (auto& o : b.objects) {
-            o.gridFirst = o.gridLast = -1;
-            if (o.rows != 1) throw GridError(index(&o), "rows: a heading spans rows only in a table that declares its grid");
+void labelColumns(Layout& l) {
+    const Band* header = l.band(BandKind::Header);
+    const Band* detail = l.band(BandKind::Detail);
+    if (!header || !detail) return;
+    // A heading's text as the page shows it, one blank between words.
+    const auto shown = [](const std::string& t) {
+        std::string out;
+        for (char c : displayText(t)) {
+            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+            if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
         }
-    l.grid.clear();
-    if (!l.tabular()) return;
-    struct Cell {
-        Object* obj;
-        int col = -1, span = 1;
-        bool figure = false;
-    };
-    struct Line {
-        bool grid = false;
-        std::vector<Cell> cells;
-    };
-    auto linesOf = [&](Band* b) {
-        std::vector<Line> out;
-        if (!b) return out;
-        for (const auto& objs : bandLines(*b)) {
-            Line ln;
-            for (Object* o : objs) ln.cells.push_back({o, -1, o->span, isFigure(l, *o)});
-            out.push_back(std::move(ln));
-        }
+        while (!out.empty() && out.back() == ' ') out.pop_back();
         return out;
     };
-    Band* detailBand = nullptr;
-    Band* headerBand = nullptr;
-    std::vector<std::pair<Band*, std::vector<Line>>> body;  // detail first, then the others
-    for (auto& b : l.bands) {
-        if (b.kind == BandKind::Detail) detailBand = &b;
-        if (b.kind == BandKind::Header) headerBand = &b;
-    }
-    std::vector<Line> header = linesOf(headerBand);
-    body.emplace_back(detailBand, linesOf(detailBand));
-    for (auto& b : l.bands)
-        if (b.kind == BandKind::Summary || b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupTrailer)
-            body.emplace_back(&b, linesOf(&b));
-    std::vector<Line>& detail = body.front().second;
-
-    int figures = 0, leading = 0;
-    auto split = [](const Line& ln) {
-        size_t k = 0;
-        while (k < ln.cells.size() && !ln.cells[k].figure) ++k;
-        return k;
+    struct Heading {
+        int line, first, last;
+        std::string text;
     };
-    for (const auto& ln : detail) {
-        const size_t k = split(ln);
-        int f = 0, lead = 0;
-        for (size_t i = k; i < ln.cells.size(); ++i) f += ln.cells[i].span;
-        for (size_t i = 0; i < k; ++i) lead += ln.cells[i].span;
-        figures = std::max(figures, f);
-        leading = std::max(leading, lead);
-    }
-    int detailCells = 0;
-    for (const auto& ln : detail) {
-        int n = 0;
-        for (const auto& c : ln.cells) n += c.span;
-        detailCells = std::max(detailCells, n);
-    }
-    bool inHeadings = false;
-    for (auto& ln : header) {
-        int n = 0;
-        bool spanned = false;
-        for (const auto& c : ln.cells) n += c.span, spanned = spanned || c.span > 1;
-        const bool looks = !ln.cells.empty() &&
-                           (spanned || (figures > 0 && n >= figures) || (figures == 0 && n >= 2 && n == detailCells));
-        inHeadings = inHeadings || looks;
-        ln.grid = inHeadings && !ln.cells.empty();
-    }
-    auto headingSplit = [&](const Line& ln, size_t& k) {
-        int acc = 0;
-        k = ln.cells.size();
-        while (k > 0 && acc + ln.cells[k - 1].span <= figures) acc += ln.cells[--k].span;
-        return acc;
-    };
-    for (const auto& ln : header) {
-        if (!ln.grid) continue;
-        size_t k;
-        headingSplit(ln, k);
-        leading = std::max(leading, static_cast<int>(k));
-    }
-    const int total = leading + figures;
-    for (auto& ln : header) {
-        if (!ln.grid) continue;
-        size_t k;
-        const int tail = headingSplit(ln, k);
-        int col = total - tail;
-        for (size_t i = k; i < ln.cells.size(); ++i) ln.cells[i].col = col, col += ln.cells[i].span;
-        const int spare = leading - static_cast<int>(k);
-        size_t widest = 0;
-        for (size_t i = 0; i < k; ++i)
-            if (ln.cells[i].obj->text.size() > ln.cells[widest].obj->text.size()) widest = i;
-        col = 0;
-        for (size_t i = 0; i < k; ++i) {
-            ln.cells[i].span = 1 + (i == widest ? spare : 0);
-            ln.cells[i].col = col;
-            col += ln.cells[i].span;
+    std::vector<Heading> heads;
+    for (const auto& o : header->objects) {
+        if (o.gridFirst < 0) continue;
+        std::string text;
+        if (o.kind == ObjectKind::Text) {
+            text = shown(o.text);
+        } else if (o.kind == ObjectKind::Compute) {
+            std::string e = o.expr.text();
+            e.erase(0, e.find_first_not_of(' '));
+            e.erase(e.find_last_not_of(' ') + 1);
+            for (const auto& a : l.arguments)
+                if (rt::lowerName(a.name) == rt::lowerName(e)) text = "{" + a.name + "}";
         }
+        if (!text.empty()) heads.push_back({o.line, o.gridFirst, o.gridLast, text});
     }
-    for (auto& [band, lines] : body) {
-        if (!band) continue;
-        for (auto& ln : lines) {
-            const size_t k = split(ln);
-            const bool hasFigures = k < ln.cells.size();
-            if (band->kind != BandKind::Detail && !hasFigures) continue;
-            ln.grid = true;
-            int tail = 0;
-            for (size_t i = k; i < ln.cells.size(); ++i) tail += ln.cells[i].span;
-            int col = std::max(0, total - std::min(tail, figures) - (tail > figures ? tail - figures : 0));
-            for (size_t i = k; i < ln.cells.size(); ++i) ln.cells[i].col = col, col += ln.cells[i].span;
-            const int start = total - std::min(tail, total);
-            if (band->kind == BandKind::Detail) {
-                int c = std::max(0, start - static_cast<int>(k));
-                for (size_t i = 0; i < k; ++i) ln.cells[i].col = c++;
-            } else {
-                const int spare = std::max(0, start - static_cast<int>(k));
-                int c = 0;
-                for (size_t i = 0; i < k; ++i) {
-                    ln.cells[i].span = 1 + (i == 0 ? spare : 0);
-                    ln.cells[i].col = c;
-                    c += ln.cells[i].span;
+    std::stable_sort(heads.begin(), heads.end(), [](const Heading& a, const Heading& b) { return a.line < b.line; });
+    for (auto& c : l.columns) {
+        // a label is one line, one blank between words
+        c.label = shown(c.label);
+        if (!c.label.empty()) continue;
+        const auto cell = std::find_if(detail->objects.begin(), detail->objects.end(), [&](const Object& o) {
+            return o.kind == ObjectKind::Column && o.column == c.name && o.gridFirst >= 0;
+        });
+        if (cell == detail->objects.end()) continue;
+        std::vector<std::string> words;
+        for (const auto& h : heads)
+            if (h.first <= cell->gridFirst && cell->gridLast <= h.last &&
+                std::find(words.begin(), words.end(), h.text) == words.end())
+                words.push_back(h.text);
+        for (const auto& w : words) c.label += (c.label.empty() ? "" : " ") + w;
+    }
+    // A column shown on a free line of the header or a group header after a caption ("District :")
+    // takes the caption.
+    for (auto& c : l.columns) {
+        if (!c.label.empty()) continue;
+        for (const auto& b : l.bands) {
+            if (b.kind != BandKind::Header && b.kind != BandKind::GroupHeader) continue;
+            const Object* before = nullptr;
+            for (const auto& o : b.objects) {
+                if (o.kind == ObjectKind::Column && o.column == c.name && o.gridFirst < 0 && before &&
+                    before->line == o.line && before->kind == ObjectKind::Text) {
+                    std::string t = shown(before->text);
+                    if (!t.empty() && t.back() == ':') {
+                        t.pop_back();
+                        while (!t.empty() && t.back() == ' ') t.pop_back();
+                        c.label = t;
+                    }
                 }
+                if (o.gridFirst < 0) before = &o;
             }
+            if (!c.label.empty()) break;
         }
     }
-    // Fixed into the objects: from here on the places are as explicit as declared ones.
-    l.grid.assign(static_cast<size_t>(std::max(total, 0)), std::string());
-    auto fix = [&](std::vector<Line>& lines) {
-        for (auto& ln : lines) {
-            if (!ln.grid || total <= 0) continue;
-            for (auto& c : ln.cells) {
-                const int first = std::clamp(c.col, 0, total - 1);
-                c.obj->gridFirst = first;
-                c.obj->gridLast = std::clamp(c.col + c.span - 1, first, total - 1);
-            }
-        }
-    };
-    fix(header);
-    for (auto& [band, lines] : body) fix(lines);
-    if (!detail.empty())
-        for (const auto& c : detail.front().cells)
-            if (c.obj->gridFirst >= 0 && c.obj->gridFirst == c.obj->gridLast && l.grid[static_cast<size_t>(c.obj->gridFirst)].empty())
-                l.grid[static_cast<size_t>(c.obj->gridFirst)] = c.obj->name;
-    checkFreeLines(l, index);
 }
 
 }  // namespace tavo::layout

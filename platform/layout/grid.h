@@ -11,11 +11,9 @@
 //
 //   ColumnGrid g(layout.grid);     g.resolve({"gb", "gg"})  ->  columns 4 to 5
 //   placeCells(layout);   // resolves every `over` into gridFirst/gridLast and checks the places
-//   inferCells(layout);   // a layout without `grid`: the places the counting rules give, fixed
-//                         // into the same fields (right-aligned and number cells are figures,
-//                         // headings counted from the right over the figures)
 //
-// Both throw GridError naming the object (its index among the bands' objects, in the layout's
+// A table without `grid` has no columns: a detail cell of it stands in no column and is refused.
+// placeCells throws GridError naming the object (its index among the bands' objects, in the layout's
 // band order) and the problem; the loader turns it into file:line: problem.
 #include <stdexcept>
 #include <string>
@@ -56,7 +54,13 @@ private:
 bool isFigure(const Layout& l, const Object& o);
 
 void placeCells(Layout& l);
-void inferCells(Layout& l);
+
+// A column of a table that declares its grid and that a detail cell shows under column headings
+// takes those headings, top to bottom, as its label when it has none (spreadsheet and text saves
+// head it so). A heading that shows a retrieval argument (a year over a column) stands in the
+// label as {Name}, which a save fills in with the argument's value. A column shown on a free line
+// of the header or a group header after a caption ("District :") takes the caption.
+void labelColumns(Layout& l);
 
 // The objects of a band line by line (line number -> the band's objects on it, in order).
 std::vector<std::vector<Object*>> bandLines(Band& b);

@@ -133,9 +133,9 @@ struct Layout {
     std::vector<Group> groups;
     std::vector<Section> sections;  // free-form cards, top to bottom
     // Tabular and grid layouts: the columns of the table, left to right, each named after the
-    // detail cell that defines it ("" for a column the loader made up for a layout without one).
+    // detail cell that defines it (a table without `grid` has none, and so no detail cells).
     std::vector<std::string> grid;
-    bool gridDeclared = false;      // the file says `grid:` (else the loader inferred the places)
+    bool gridDeclared = false;      // the file says `grid:`
     std::map<std::string, CodeTable> codeTables;  // by column name
     std::string sort;     // "col A, col2 D"
     Expression filter;

@@ -437,8 +437,8 @@ private:
             for (const auto& b : g.by)
                 if (!known(b)) fail(root_["groups"], "unknown column '" + b + "' in a group");
         try {
-            if (l.gridDeclared || !l.tabular()) placeCells(l);
-            else inferCells(l);
+            placeCells(l);
+            if (l.gridDeclared) labelColumns(l);
         } catch (const GridError& e) {
             if (e.object >= 0) {
                 const YAML::Node& at = objectNodes_[static_cast<size_t>(e.object)];
@@ -545,6 +545,10 @@ namespace {
 
 // The layout of a name and the file (or generated source) it came from.
 std::pair<Layout, std::string> loadNamed(const rt::Registry& reg, const std::string& name) {
+    // The name as written first, in every source (Dw5_CndClass and Dw5_cndclass are two layouts),
+    // then without regard to case.
+    if (const auto path = reg.findLayoutExact(name)) return {loadLayoutFile(*path), *path};
+    if (const auto text = reg.generatedLayoutExact(name)) return {parseLayout(*text, "generated layout " + name), "generated layout " + name};
     if (const auto path = reg.findLayout(name)) return {loadLayoutFile(*path), *path};
     if (const auto text = reg.generatedLayout(name)) {
         // The lines of a generated layout are its own text's, as the generator filled it in.

@@ -7,11 +7,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/layout/format.h"
 #include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
 
@@ -19,9 +21,44 @@ namespace tavo::layout {
 
 namespace {
 
+// A label's {Name} stands for the retrieval argument of that name (a year heading a column): the
+// argument's value, a list's values joined by commas, nothing for null.
+std::string filledLabel(const DataStore& s, const std::string& label) {
+    const Layout& l = *s.layout();
+    std::string out;
+    for (size_t i = 0; i < label.size();) {
+        const size_t open = label.find('{', i), close = open == std::string::npos ? open : label.find('}', open);
+        if (close == std::string::npos) {
+            out += label.substr(i);
+            break;
+        }
+        out += label.substr(i, open - i);
+        const std::string name = rt::lowerName(label.substr(open + 1, close - open - 1));
+        std::optional<std::string> value;
+        for (size_t a = 0; a < l.arguments.size(); ++a)
+            if (rt::lowerName(l.arguments[a].name) == name) {
+                value = "";
+                if (a < s.arguments().size()) {
+                    const ArgValue& v = s.arguments()[a];
+                    if (v.list)
+                        for (const auto& x : *v.list) *value += (value->empty() ? "" : ",") + x.toString();
+                    else if (!v.value.isNull()) value = v.value.toString();
+                }
+            }
+        out += value ? *value : label.substr(open, close - open + 1);
+        i = close + 1;
+    }
+    // a place left empty leaves no double blank
+    std::string squeezed;
+    for (char c : out)
+        if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+    while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+    return squeezed;
+}
+
 std::vector<std::string> headersOf(const DataStore& s) {
     std::vector<std::string> h;
-    for (const auto& c : s.layout()->columns) h.push_back(c.label.empty() ? c.name : c.label);
+    for (const auto& c : s.layout()->columns) h.push_back(c.label.empty() ? c.name : filledLabel(s, c.label));
     return h;
 }
 
@@ -30,13 +67,36 @@ std::vector<std::string> headersOf(const DataStore& s) {
 // The progress display of the save running on this thread, if it has one.
 thread_local const SaveProgress* tProgress = nullptr;
 
+// How a save writes a column of codes that the page shows as texts (a code table): as the text
+// the page shows (the spreadsheet and text formats of a report), or as the stored code (SQL
+// inserts, the report file and every save of an entry grid, which has an update table: data to be
+// read back).
+enum class Codes { AsShown, AsStored };
+
 template <typename F>
-void eachRow(const DataStore& s, F f) {
+void eachRow(const DataStore& s, F f, Codes codes = Codes::AsShown) {
+    const Layout& l = *s.layout();
+    std::vector<size_t> coded;
+    if (codes == Codes::AsShown && !l.update)
+        for (size_t i = 0; i < l.columns.size(); ++i)
+            if (l.codeTables.count(l.columns[i].name)) coded.push_back(i);
+    db::Values shown;
     const long long total = s.rowCount();
     for (long long r = 1; r <= total; ++r) {
         if (tProgress && (r % 500 == 0 || r == total)) (*tProgress)(r, total);
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>) f(s.row(r).values);
-        else if (!f(s.row(r).values)) return;
+        const db::Values* values = &s.row(r).values;
+        if (!coded.empty()) {
+            shown = *values;
+            for (size_t i : coded) {
+                if (i >= shown.size() || shown[i].isNull()) continue;
+                // a code the table has no text for stays the code
+                const std::string text = s.getItemText(r, l.columns[i].name);
+                if (text != formatValue(shown[i], l.columns[i].format)) shown[i] = db::Value(text);
+            }
+            values = &shown;
+        }
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>) f(*values);
+        else if (!f(*values)) return;
     }
 }
 
@@ -140,7 +200,7 @@ std::string writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
         for (size_t i = 0; i < r.size(); ++i) o += (i ? ", " : "") + sqlLiteral(r[i]);
         o += ");\r\n";
         return out.write(o);
-    });
+    }, Codes::AsStored);
     return {};
 }
 
@@ -569,7 +629,7 @@ std::string writeReport(const DataStore& store, const Exporter&, SafeFile& out) 
         o = "\n";
         for (const auto& v : r) putValue(o, v);
         return out.write(o);
-    });
+    }, Codes::AsStored);
     (void)out.write("\nend\n");  // a failure is the commit's to report
     return {};
 }

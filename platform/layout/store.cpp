@@ -7,8 +7,9 @@
 #include <yaml-cpp/yaml.h>
 
 #include "platform/db/dialect.h"
-#include "platform/db/sqltext.h"
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
+#include "platform/layout/selection.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
@@ -185,14 +186,9 @@ int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Value
     db::StatementGroup readOnly(tran);
     if (tran.executeImmediate("SET TRANSACTION READ ONLY") != 0) return -1;
     const int rc = tran.query(sql, binds, rs);
-    const std::string error = tran.SQLErrText;
-    const int code = tran.SQLCode;
-    const long long rows = tran.SQLNRows;
-    if (readOnly.undo() != 0) return -1;  // the read-only mode goes with the savepoint
-    tran.SQLErrText = error;
-    tran.SQLCode = code;
-    tran.SQLNRows = rows;
-    return rc;
+    // The read-only mode goes with the savepoint. A query's failure stays the error, with the
+    // undo's after it when the savepoint could not be rolled back to.
+    return readOnly.undoKeepingResult() ? rc : -1;
 }
 
 }  // namespace
@@ -215,76 +211,25 @@ long long DataStore::retrieve(const ArgValues& args) {
         return -1;
     }
     const Layout& l = *layout_;
-    args_.assign(l.arguments.size(), ArgValue());
-    for (size_t i = 0; i < l.arguments.size() && i < args.size(); ++i) args_[i] = args[i];
-    // Number arguments given as text become numbers; a list for a single argument is refused.
-    for (size_t i = 0; i < args_.size(); ++i) {
-        ArgValue& a = args_[i];
-        const ArgType t = l.arguments[i].type;
-        auto toNumber = [&](Value& v) -> bool {
-            if (v.isDouble()) return std::isfinite(v.toDouble());
-            if (!v.isText()) return true;
-            const auto n = parseNumberArgument(v.toString());
-            if (n) v = *n;
-            return n.has_value();
-        };
-        if (t == ArgType::NumberList && !a.isList() && !a.value.isNull()) a = ArgValue(std::vector<Value>{a.value});
-        if (t != ArgType::NumberList && a.isList()) {
-            fail("argument " + l.arguments[i].name + " takes one value, not a list");
-            return -1;
-        }
-        bool ok = true;
-        if (t == ArgType::Number) ok = toNumber(a.value);
-        if (t == ArgType::NumberList && a.isList())
-            for (auto& v : *a.list) ok = ok && toNumber(v);
-        if (!ok) {
-            fail("argument " + l.arguments[i].name + " is not a number: " + a.toString());
-            return -1;
-        }
+    std::string problem;
+    if (!coerceArguments(l, args, args_, problem)) {
+        fail(problem);
+        return -1;
     }
     // A composite without a selection of its own keeps its arguments for its nested reports.
     if (l.style == Style::Composite && l.sql.empty()) return 0;
-    // Each :Name becomes a bound parameter; a list argument one parameter per element.
-    const db::ParsedSql parsed =
-        db::rewritePlaceholders(l.sql, [](int n) { return "\x01" + std::to_string(n) + "\x01"; });
-    std::string sql;
-    db::Values binds;
-    for (size_t i = 0; i < parsed.text.size(); ++i) {
-        if (parsed.text[i] != '\x01') {
-            sql += parsed.text[i];
-            continue;
-        }
-        const size_t end = parsed.text.find('\x01', i + 1);
-        const int n = std::stoi(parsed.text.substr(i + 1, end - i - 1));
-        i = end;
-        const std::string& name = parsed.names[n - 1];
-        const int ai = name.empty() ? -1 : l.argumentIndex(name);
-        if (ai < 0) {
-            fail("the selection uses " + (name.empty() ? std::string("?") : ":" + name) +
-                 ", which is not an argument of " + l.name);
-            return -1;
-        }
-        const ArgValue& a = args_[ai];
-        if (l.arguments[ai].type == ArgType::NumberList) {
-            if (!a.isList() || a.list->empty()) {
-                sql += "NULL";  // IN (NULL) selects nothing
-                continue;
-            }
-            for (size_t k = 0; k < a.list->size(); ++k) {
-                sql += (k ? ", :a" : ":a") + std::to_string(n) + "_" + std::to_string(k);
-                binds.push_back((*a.list)[k]);
-            }
-        } else {
-            const std::string p = ":a" + std::to_string(n);
-            // A name used again binds the same parameter.
-            if (sql.find(p + "x") == std::string::npos) binds.push_back(a.value);
-            sql += p + "x";
-        }
+    BoundSelection selection;
+    if (!bindSelection(l, args_, selection, problem)) {
+        fail(problem);
+        return -1;
     }
-    // Re-binding: the transaction numbers distinct names in order of first appearance, which is
-    // the order binds were pushed above.
+    return load(selection);
+}
+
+long long DataStore::load(const BoundSelection& selection) {
+    const Layout& l = *layout_;
     db::ResultSet rs;
-    if (queryReadOnly(*tran_, sql, binds, rs) != 0) {
+    if (queryReadOnly(*tran_, selection.sql, selection.binds, rs) != 0) {
         fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
         return -1;
     }
@@ -301,12 +246,12 @@ long long DataStore::retrieve(const ArgValues& args) {
         row.values = std::move(r);
         rows_->primary.push_back(std::move(row));
     }
-    applyFilterAndSort();
+    if (applyFilterAndSort() != 1) return -1;
     current_ = rowCount() > 0 ? 1 : 0;
     return rowCount();
 }
 
-void DataStore::applyFilterAndSort() {
+int DataStore::applyFilterAndSort() {
     const RowsChanged changed{rows_};
     if (!filter_.empty()) {
         auto& p = rows_->primary;
@@ -318,7 +263,7 @@ void DataStore::applyFilterAndSort() {
         for (size_t i = 0; i < p.size(); ++i) (pass[i] ? keep : rows_->filtered).push_back(std::move(p[i]));
         p = std::move(keep);
     }
-    if (!sortSpec_.empty()) sort();
+    return sortSpec_.empty() ? 1 : sort();
 }
 
 void DataStore::checkRow(long long r) const {
@@ -481,7 +426,10 @@ int DataStore::setSort(const std::string& criteria) {
 
 int DataStore::sort() {
     const RowsChanged changed{rows_};
-    if (!layout_) return -1;
+    if (!layout_) {
+        fail("there is no layout to sort the rows of");
+        return -1;
+    }
     struct Key {
         std::string name;
         bool desc;
@@ -561,9 +509,9 @@ int DataStore::filter() {
     auto& p = rows_->primary;
     for (auto& r : rows_->filtered) p.push_back(std::move(r));
     rows_->filtered.clear();
-    applyFilterAndSort();
+    const int rc = applyFilterAndSort();
     current_ = rowCount() > 0 ? 1 : 0;
-    return 1;
+    return rc;
 }
 
 int DataStore::update() {
@@ -723,13 +671,6 @@ void DataStore::resetUpdate() {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
-
 // Splits "a.b = 'x y' c.d = 3" into (property, value) pairs.
 bool splitAssignments(const std::string& s, std::vector<std::pair<std::string, std::string>>& out) {
     size_t i = 0;
@@ -738,7 +679,7 @@ bool splitAssignments(const std::string& s, std::vector<std::pair<std::string, s
         if (i >= s.size()) return true;
         const size_t eq = s.find('=', i);
         if (eq == std::string::npos) return false;
-        std::string prop = trim(s.substr(i, eq - i));
+        std::string prop = text::trimSpace(s.substr(i, eq - i));
         i = eq + 1;
         while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
         std::string val;
@@ -809,7 +750,7 @@ std::string DataStore::modify(const std::string& what) {
 }
 
 std::string DataStore::describe(const std::string& what) const {
-    const std::string p = rt::lowerName(trim(what));
+    const std::string p = rt::lowerName(text::trimSpace(what));
     if (p == "layout.print.preview") return preview_ ? "yes" : "no";
     if (p == "layout.print.preview.zoom") return std::to_string(zoom_);
     if (p == "layout.table.select") return getSQLSelect();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/defaulted_move.h"
 #include "platform/db/transaction.h"
 #include "platform/layout/layout.h"
 
@@ -24,6 +25,10 @@ struct ArgValue {
     ArgValue(const char* v) : value(v) {}
     ArgValue(std::string v) : value(std::move(v)) {}
     ArgValue(std::vector<Value> l) : list(std::move(l)) {}
+    ArgValue(const ArgValue&) = default;
+    ArgValue& operator=(const ArgValue&) = default;
+    ArgValue& operator=(ArgValue&&) noexcept = default;
+    TAVO_DEFAULTED_MOVE_CONSTRUCTOR(ArgValue)
     Value value;
     std::optional<std::vector<Value>> list;
     bool isList() const { return list.has_value(); }
@@ -36,6 +41,8 @@ using ArgValues = std::vector<ArgValue>;
 // hexadecimal, 1e300, blanks) is nullopt. Every number read from a command line or a report
 // argument goes through this one function.
 std::optional<Value> parseNumberArgument(const std::string& text);
+
+struct BoundSelection;
 
 enum class RowStatus { NotModified, Modified, New };
 
@@ -83,7 +90,7 @@ public:
     const rt::Registry* registry() const { return registry_; }
     // Rows retrieved, 0 for none, -1 on failure (the database's text in lastError()). The store
     // is emptied first. Arguments beyond those declared are ignored; missing ones are null.
-    long long retrieve(const ArgValues& args = {});
+    [[nodiscard]] long long retrieve(const ArgValues& args = {});
     const std::string& lastError() const { return error_; }
     const ArgValues& arguments() const { return args_; }
     void reset();  // no rows
@@ -111,13 +118,13 @@ public:
     bool isSelected(long long r) const;
 
     // Sorting and filtering with expressions. Set* returns 1 or -1 (lastError()).
-    int setSort(const std::string& criteria);
-    int sort();
-    int setFilter(const std::string& expr);
-    int filter();
+    [[nodiscard]] int setSort(const std::string& criteria);
+    [[nodiscard]] int sort();
+    [[nodiscard]] int setFilter(const std::string& expr);
+    [[nodiscard]] int filter();
 
     // Writes the changes through the update table on the bound transaction; no commit. 1 or -1.
-    int update();
+    [[nodiscard]] int update();
     void resetUpdate();
     // Whether an update would write anything: a deleted row, a new row, or a changed value.
     bool hasChanges() const;
@@ -167,7 +174,10 @@ public:
 
 private:
     friend class StoreScope;
-    void applyFilterAndSort();
+    // The filter, then the sort: 1, or -1 when the sort fails (lastError()).
+    int applyFilterAndSort();
+    // The retrieval's query run and its rows taken in: as retrieve() answers.
+    long long load(const BoundSelection& selection);
     void fail(const std::string& e) { error_ = e; }
     void checkRow(long long r) const;
     // Why a row's key column may not take a value ("" when it may).

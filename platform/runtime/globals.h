@@ -66,7 +66,11 @@ struct PredesignedSelection {
     std::optional<std::string> blkname = std::string();   // block name of isblk
     std::optional<std::string> gdist = std::string();     // emptied at state level
     std::optional<std::int32_t> flagsingle = 0, flagvil = 0;  // the report family shown
-    std::optional<std::int32_t> flagphase = 0, flagmgt = 0, flagcat = 0, flagrur = 0;
+    std::optional<std::int32_t> flagphase = 0, flagmgt = 0, flagcat = 0, flagrur = 0, flagtch = 0;
+    std::optional<std::int32_t> tpos = 0;  // the batch save format's position, 1 to 19 (0: none chosen)
+    // The batch save's phase group: iiphase 1 one group (selectedphase, 10 the "All" item), 2 every
+    // group (the "Save all" box); totalphase counts the groups listed and "All".
+    std::optional<std::int32_t> iiphase = 0, selectedphase, totalphase = 0;
 };
 
 struct Globals : ReportSelection, PredesignedSelection {

@@ -4,13 +4,11 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/db/text.h"
+
 namespace tavo::rt {
 
-std::string lowerName(const std::string& s) {
-    std::string out = s;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+std::string lowerName(const std::string& s) { return text::lower(s); }
 
 void Registry::addFunction(const std::string& name, Function fn, const std::string& library) {
     functions_[lowerName(name)] = Entry{name, std::move(fn), library};
@@ -41,16 +39,28 @@ std::optional<std::string> Registry::findLayout(const std::string& name) const {
     return std::nullopt;
 }
 
+std::optional<std::string> Registry::findLayoutExact(const std::string& name) const {
+    if (auto it = layoutsExact_.find(name); it != layoutsExact_.end()) return it->second;
+    return std::nullopt;
+}
+
 std::vector<std::string> Registry::layoutNames() const {
     std::vector<std::string> out;
     for (const auto& [k, v] : layoutsExact_) out.push_back(k);
     for (const auto& g : generators_)
         for (auto& n : g.names())
-            if (!findLayout(n)) out.push_back(std::move(n));
+            if (g.holdsExactly ? !findLayoutExact(n) : !findLayout(n)) out.push_back(std::move(n));
     return out;
 }
 
 void Registry::addLayoutGenerator(LayoutGenerator generator) { generators_.push_back(std::move(generator)); }
+
+std::optional<std::string> Registry::generatedLayoutExact(const std::string& name) const {
+    for (const auto& g : generators_)
+        if (g.holdsExactly && g.holdsExactly(name))
+            if (auto text = g.build(name)) return text;
+    return std::nullopt;
+}
 
 std::optional<std::string> Registry::generatedLayout(const std::string& name) const {
     for (const auto& g : generators_)

@@ -54,10 +54,16 @@ public:
         std::function<std::optional<std::string>(const std::string&)> build;
         std::string library;
         std::function<std::string()> problem;
+        // Whether it holds the name exactly as written (optional): such a name is found before a
+        // file whose name differs from it only in case.
+        std::function<bool(const std::string&)> holdsExactly;
     };
     void addLayoutGenerator(LayoutGenerator generator);
     // The text of a generated layout, without regard to case; nullopt when no generator holds it.
     std::optional<std::string> generatedLayout(const std::string& name) const;
+    // The file of exactly that name, or the text of a generator that holds exactly that name.
+    std::optional<std::string> findLayoutExact(const std::string& name) const;
+    std::optional<std::string> generatedLayoutExact(const std::string& name) const;
     // The layout sources that could not be read, "file:line:column: problem" or "path: problem"
     // each: a layout of theirs is missing from the names.
     std::vector<std::string> layoutProblems() const;

@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/db/text.h"
+
 namespace tavo::rt {
 
 void ScriptedServices::expect(std::string title, int answer, std::string text) {
@@ -45,9 +47,7 @@ bool reportsError(const std::string& title, const std::string& text, Icon icon, 
     auto speaks = [](const std::string& s) {
         for (size_t i = 0; i + 5 <= s.size(); ++i) {
             if (i > 0 && std::isalpha(static_cast<unsigned char>(s[i - 1]))) continue;
-            std::string w = s.substr(i, 5);
-            for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (w == "error") return true;
+            if (text::lower(s.substr(i, 5)) == "error") return true;
         }
         return false;
     };
@@ -70,7 +70,8 @@ std::vector<std::string> buttonNames(Buttons b) {
 }
 
 // Answers a question by policy and prints the answer.
-int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton, std::ostream& out) {
+int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton, std::ostream& out,
+                   const std::string& from = "") {
     const std::vector<std::string> names = buttonNames(buttons);
     const auto find = [&](const std::string& n) {
         for (size_t i = 0; i < names.size(); ++i)
@@ -94,6 +95,7 @@ int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton
         pick = defaultButton >= 1 && defaultButton <= static_cast<int>(names.size()) ? defaultButton : 1;
         why = a == ConsoleServices::Answer::Default ? "the default" : "the default; the box has no button for " + why;
     }
+    if (!from.empty()) why = from + ", " + why;
     out << "  -> " << names[pick - 1] << " (" << why << ")\n";
     return pick;
 }
@@ -110,6 +112,11 @@ int ConsoleServices::messageBox(const std::string& title, const std::string& tex
     out << "[" << title << "] " << consoleText(text) << "\n";
     int pick = 1;
     if (!question) {
+    } else if (!inTurn_.empty()) {
+        const size_t n = asked_++;
+        pick = answerQuestion(n < inTurn_.size() ? inTurn_[n] : Answer::Default, buttons, defaultButton, out,
+                              n < inTurn_.size() ? "answer " + std::to_string(n + 1) + " of --answers"
+                                                 : "past the --answers list");
     } else if (answer_ != Answer::AssumeYesOrNo) {
         pick = answerQuestion(answer_, buttons, defaultButton, out);
     } else if (assumeYes_) {

@@ -85,6 +85,13 @@ public:
     // default button, or every one by the same button; the answer is printed after the box.
     enum class Answer { AssumeYesOrNo, Default, Yes, No, Cancel };
     void answerWith(Answer a) { answer_ = a; }
+    // Successive questions take these answers in turn (each printed with its place in the list);
+    // the questions after the last take their default button.
+    void answerInTurn(std::vector<Answer> answers) {
+        inTurn_ = std::move(answers);
+        asked_ = 0;
+        answer_ = Answer::Default;
+    }
     int messageBox(const std::string& title, const std::string& text, Icon icon, Buttons buttons,
                    int defaultButton) override;
     void setMicroHelp(const std::string& t) override;
@@ -104,6 +111,8 @@ private:
     std::string lastBox_;
     bool lastPrinted_ = false;
     Answer answer_ = Answer::AssumeYesOrNo;
+    std::vector<Answer> inTurn_;
+    size_t asked_ = 0;
     int errors_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <map>
 
 #include "platform/ui/settings.h"
@@ -66,6 +67,17 @@ bool buildMenu(const std::string& name, QMenuBar* bar, Window& owner) {
 
 QAction* menuItem(QWidget* window, const std::string& name) {
     return window ? window->findChild<QAction*>(QString::fromStdString(name)) : nullptr;
+}
+
+QVBoxLayout* menuColumn(Window& w, const std::string& menuName, QMenuBar*& bar, int sideMargin, int spacing) {
+    auto* box = new QVBoxLayout(&w);
+    box->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    box->setSpacing(spacing);
+    bar = new QMenuBar(&w);
+    bar->setNativeMenuBar(false);
+    box->setMenuBar(bar);
+    buildMenu(menuName, bar, w);
+    return box;
 }
 
 }  // namespace tavo::ui

@@ -7,6 +7,7 @@
 
 class QAction;
 class QMenuBar;
+class QVBoxLayout;
 
 namespace tavo::ui {
 
@@ -30,5 +31,10 @@ void registerMenu(const std::string& name, MenuBuilder builder);
 bool buildMenu(const std::string& name, QMenuBar* bar, Window& owner);
 // A menu item of a window's menu by its name (nullptr when there is none).
 QAction* menuItem(QWidget* window, const std::string& name);
+
+// The column a main window lays its controls out in under its menu bar: a vertical layout on the
+// window with the side margins and the spacing given, and a menu bar of the window's own (not the
+// desktop's) at its top holding the named menu, which `bar` receives.
+QVBoxLayout* menuColumn(Window& w, const std::string& menuName, QMenuBar*& bar, int sideMargin = 0, int spacing = 0);
 
 }  // namespace tavo::ui

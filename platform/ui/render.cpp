@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <algorithm>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -30,6 +32,7 @@ void registerFontSubstitutions() {
 // The strategy of the layout's style (render_core.h) does the work.
 struct ReportDocument::Impl {
     std::unique_ptr<detail::StyleRenderer> style;
+    std::string dataObject;
 };
 
 ReportDocument::ReportDocument(const layout::DataStore& store, RenderOptions options) {
@@ -37,6 +40,7 @@ ReportDocument::ReportDocument(const layout::DataStore& store, RenderOptions opt
     registerFontSubstitutions();
     d_ = std::make_unique<Impl>();
     d_->style = detail::makeRenderer(store, options);
+    d_->dataObject = store.dataObject();
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -65,6 +69,50 @@ std::pair<long long, long long> ReportDocument::pageRows(int page) const {
 std::vector<PlacedCell> ReportDocument::placedCells(int page) const {
     if (page < 1 || page > pageCount()) return {};
     return d_->style->placedCells(page);
+}
+
+std::string ReportDocument::title() const {
+    try {
+        for (const PlacedCell& c : placedCells(1))
+            if (c.object && c.object->name == "title_t" && !c.text.trimmed().isEmpty())
+                return withoutLetterSpacing(c.text).toStdString();
+    } catch (const std::exception&) {
+        // A page that cannot be laid out is reported by the painting; the name will do here.
+    }
+    return d_->dataObject;
+}
+
+QString withoutLetterSpacing(const QString& text) {
+    QString flat = text;
+    flat.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+    // Letter-spaced: three single letters in a row somewhere. Then two blanks or more part its
+    // words, and the letters of a run of single letters (or digits) join; a lone mark stays apart.
+    static const QRegularExpression spacedRun(QStringLiteral("(^| )\\S \\S \\S( |$)"));
+    static const QRegularExpression wide(QStringLiteral(" {2,}"));
+    const bool spaced = flat.contains(spacedRun);
+    QStringList words;
+    for (const QString& group : flat.split(spaced ? wide : QRegularExpression(QStringLiteral(" +")),
+                                           Qt::SkipEmptyParts)) {
+        if (!spaced) {
+            words << group;
+            continue;
+        }
+        QString run;
+        const auto endRun = [&] {
+            if (!run.isEmpty()) words << run;
+            run.clear();
+        };
+        for (const QString& part : group.split(u' ', Qt::SkipEmptyParts)) {
+            if (part.size() == 1 && part.at(0).isLetterOrNumber()) {
+                run += part;
+                continue;
+            }
+            endRun();
+            words << part;
+        }
+        endRun();
+    }
+    return words.join(u' ');
 }
 
 namespace {
@@ -135,6 +183,7 @@ std::string writeQtPdf(const ReportDocument& doc, const std::string& path, const
     if (!w.setPageLayout(pageLayoutOf(doc))) return "cannot set up the page of " + path;
     w.setResolution(600);
     w.setCreator("TAVO reports module");
+    w.setTitle(QString::fromStdString(doc.title()));
     QPainter p;
     if (!p.begin(&w)) return "cannot write " + path;
     const std::string err = paintAll(doc, w, p, skip, QRectF(0, 0, w.width(), w.height()));
@@ -151,7 +200,7 @@ std::string writeOwnPdf(const ReportDocument& doc, const std::string& path, cons
                         bool& unsupported) {
     layout::SafeFile out(path);
     if (std::string e = out.open(); !e.empty()) return e;
-    detail::PdfPages pdf(out, doc.pageSizePoints());
+    detail::PdfPages pdf(out, doc.pageSizePoints(), QString::fromStdString(doc.title()));
     QPainter p;
     if (!p.begin(&pdf)) return "cannot write " + path;
     const std::string err = paintAll(doc, pdf, p, skip, QRectF(QPointF(0, 0), doc.pageSizePoints()),

@@ -83,6 +83,9 @@ public:
     std::pair<long long, long long> pageRows(int page) const;
     // The text cells of a page (1-based) as they are painted: for checks of the placement.
     std::vector<PlacedCell> placedCells(int page) const;
+    // What the report is called, for a PDF's Title: the title text of the first page's header
+    // (`title_t`) as it reads without its letter-spacing, else the layout's name.
+    std::string title() const;
 
     struct Impl;
 
@@ -96,6 +99,11 @@ private:
                                    std::function<bool(int)> skip = {});
 // Prints through a set-up QPrinter the same way (the dialog is the caller's business).
 std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip = {});
+
+// A letter-spaced title as it reads: "N u m b e r   o f   S c h o o l s" is "Number of Schools".
+// Blanks between single letters go, runs of blanks become one; a text that is not letter-spaced
+// keeps its words.
+QString withoutLetterSpacing(const QString& text);
 
 // Maps Arial (and the other families layouts name) to the installed metric-compatible fonts.
 // Called by ReportDocument; idempotent.

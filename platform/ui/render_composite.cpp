@@ -50,7 +50,9 @@ void CompositeRenderer::build() {
                 layout::StoreScope sc(store, row, 0, pageBase_ + 1, pagesShown());
                 args.emplace_back(a.evaluate(sc));
             }
-            if (store.transObject() && child->retrieve(args) < 0) continue;
+            if (store.transObject()) {
+                if (child->retrieve(args) < 0) continue;  // a child that cannot be read is left out
+            }
             stores_.push_back(std::move(child));
             children_.push_back(makeRenderer(*stores_.back(), opt));
         }

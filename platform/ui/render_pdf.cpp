@@ -284,11 +284,21 @@ struct PdfPages::Impl {
         write("\nendstream\nendobj\n");
     }
 
-    void start() {
+    void start(const QString& title) {
         write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
         for (int k = 0; k < kInfo; ++k) newObject();
         object(1, "<</Type /Catalog /Pages 2 0 R>>");
-        object(kInfo, "<</Creator (TAVO reports module) /Producer (TAVO reports module)>>");
+        // The title as a text string in UTF-16 (big-endian, with its byte-order mark), written in
+        // hexadecimal: any script, and nothing in it to escape.
+        std::string info = "<</Creator (TAVO reports module) /Producer (TAVO reports module)";
+        if (!title.isEmpty()) {
+            static const char* hex = "0123456789ABCDEF";
+            info += " /Title <FEFF";
+            for (const char16_t u : title.toStdU16String())
+                for (int shift : {12, 8, 4, 0}) info += hex[(u >> shift) & 0xF];
+            info += ">";
+        }
+        object(kInfo, info + ">>");
         beginPage();
     }
     void beginPage() {
@@ -724,9 +734,10 @@ private:
 
 }  // namespace
 
-PdfPages::PdfPages(layout::SafeFile& out, QSizeF pagePoints) : d_(std::make_unique<Impl>(out, pagePoints)) {
+PdfPages::PdfPages(layout::SafeFile& out, QSizeF pagePoints, const QString& title)
+    : d_(std::make_unique<Impl>(out, pagePoints)) {
     d_->engine = std::make_unique<PdfEngine>(*d_);
-    d_->start();
+    d_->start(title);
 }
 
 PdfPages::~PdfPages() = default;

@@ -33,7 +33,8 @@ namespace tavo::ui::detail {
 
 class PdfPages : public QPaintDevice {
 public:
-    PdfPages(layout::SafeFile& out, QSizeF pagePoints);
+    // title: the document's Title ("" writes none).
+    PdfPages(layout::SafeFile& out, QSizeF pagePoints, const QString& title = {});
     ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;

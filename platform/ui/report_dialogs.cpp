@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <cctype>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::ui {
@@ -25,13 +26,6 @@ namespace {
 DialogDriver& driver() {
     static DialogDriver d;
     return d;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
 }
 
 QDialogButtonBox* okCancel(QDialog* d) {
@@ -70,11 +64,11 @@ std::vector<SortKey> parseSortCriteria(const std::string& criteria) {
     while (start <= criteria.size()) {
         size_t comma = criteria.find(',', start);
         if (comma == std::string::npos) comma = criteria.size();
-        const std::string part = trimmed(criteria.substr(start, comma - start));
+        const std::string part = text::trimSpace(criteria.substr(start, comma - start));
         if (!part.empty()) {
             const size_t blank = part.find_first_of(" \t");
             SortKey k{part.substr(0, blank), true};
-            if (blank != std::string::npos) k.ascending = rt::lowerName(trimmed(part.substr(blank))) != "d";
+            if (blank != std::string::npos) k.ascending = rt::lowerName(text::trimSpace(part.substr(blank))) != "d";
             keys.push_back(k);
         }
         start = comma + 1;
@@ -211,7 +205,7 @@ FilterDialog::FilterDialog(const std::vector<std::string>& names, const std::str
     resize(520, 260);
 }
 
-std::string FilterDialog::expression() const { return trimmed(text_->toPlainText().toStdString()); }
+std::string FilterDialog::expression() const { return text::trimSpace(text_->toPlainText().toStdString()); }
 void FilterDialog::setExpression(const std::string& text) { text_->setPlainText(QString::fromStdString(text)); }
 std::string FilterDialog::problem() const { return error_->text().toStdString(); }
 
@@ -256,7 +250,7 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
 }
 
 std::string SaveAsDialog::path() const {
-    std::string p = trimmed(file_->text().toStdString());
+    std::string p = text::trimSpace(file_->text().toStdString());
     if (!p.empty() && QFileInfo(QString::fromStdString(p)).suffix().isEmpty()) p += layout::saveAsExtension(type());
     return p;
 }
@@ -266,7 +260,7 @@ void SaveAsDialog::setPath(const std::string& p) { file_->setText(QString::fromS
 void SaveAsDialog::setType(layout::SaveAsType t) { format_->setCurrentIndex(format_->findData(static_cast<int>(t))); }
 
 void SaveAsDialog::accept() {
-    if (trimmed(file_->text().toStdString()).empty()) {
+    if (text::trimSpace(file_->text().toStdString()).empty()) {
         file_->setFocus();
         return;
     }

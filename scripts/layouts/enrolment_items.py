@@ -465,10 +465,10 @@ def awp(upr, lv, grp):
     L.append("  GROUP BY " + ", ".join(gb))
     L.append("columns:")
     L.append('  - {name: statname, type: string, label: "State"}')
-    L.append('  - {name: distname, type: string, label: "District"}')
-    for e, n in place["cols"]:
+    L.append('  - {name: distname, type: string, label: "District Name"}')
+    for i, (e, n) in enumerate(place["cols"]):
         if n != "distname":
-            L.append(f"  - {{name: {n}, type: string, label: {q(n)}}}")
+            L.append(f"  - {{name: {n}, type: string, label: {q(place['head'].rstrip(' :') + (' Code' if i == 0 else ' Name'))}}}")
     L.append('  - {name: catdesc, type: string, label: "Category"}')
     if not grp:
         L.append('  - {name: mgtdesc, type: string, label: "Management"}')
@@ -549,7 +549,7 @@ def gross_ratio(name, form):
     L.append("columns:")
     L.append('  - {name: statname, type: string, label: "State"}')
     L.append('  - {name: distcd, type: string, label: "District Code"}')
-    L.append('  - {name: distname, type: string, label: "District"}')
+    L.append('  - {name: distname, type: string, label: "District Name"}')
     for st, _, _, _, _ in stages:
         for x, word in (("b", "Boys"), ("g", "Girls")):
             for c, text in (("pop", "Population"), ("enr", "Enrolment"), ("age", "Enrolment of the ages")):

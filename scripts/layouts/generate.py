@@ -26,6 +26,8 @@ GENERATORS = [
     ("compare.py", ["host"]),
     ("enrolment_items.py", ["."]),
     ("ratio_layouts.py", ["."]),
+    ("legacy_layouts.py", ["."]),
+    ("predesigned_layouts.py", ["viewdesk"]),
 ]
 
 

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
 # Writes the enrolment report layouts that the older enrolment dispatcher names and that no other
-# generator or hand-written file provides: the host's layouts into layouts/host/ and the
-# viewmaker's into layouts/viewmaker/. The layout files are generated: edit this script and run
-# it from the repository root,
-#   python3 scripts/layouts/host_layouts.py layouts
+# generator or hand-written file provides: the host's layouts into <root>/host/ and the
+# viewmaker's into <root>/viewmaker/. The build runs it (generate.py) with the generated root as
+# its argument; edit this script, not its output.
 #
 # A layout name is a family stem and a member suffix. The family (table FAMILIES below) gives the
-# source tables, the figures and their headings, the arguments after the location code and the
-# title; the member gives the level of the rows (LEVELS), "_g" a management group (the management
-# argument a number list, the text t_mgt) and "_p" percentages. Every cell of a summary line is its
-# detail expression over the sums of the columns, so a total is the sum of its rows and a
-# percentage of the total is the ratio of the sums.
+# source tables, the figures and their headings and the title; the member gives the level of the
+# rows (LEVELS), a management group (the management argument a number list, the text t_mgt) and
+# "_p" percentages. Which members exist and the arguments each declares, in the order passed, are
+# the older enrolment dispatchers' leaves (build/leaves/enr.tsv, enr40.tsv; leaves.py). Every cell
+# of a summary line is its detail expression over the sums of the columns, so a total is the sum
+# of its rows and a percentage of the total is the ratio of the sums.
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tabular import AREA, q, obj, footer
+import leaves
 
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
@@ -34,9 +35,19 @@ LEVELS = {
     "sch": dict(loc="TCluCd", unit="sch", head="Schools", summary="All Schools", label="Cluster Level"),
 }
 
-ARG_TYPES = {"TYear": "string", "PYear": "string", "tac_year": "string", "Prev_Year": "string",
-             "Current_Year": "string", "TCat": "number", "TMgt": "number", "TRur": "number",
-             "EntryLevel": "number", "TDistCd": "string", "TBlkCd": "string", "TCluCd": "string"}
+# The layouts' names for the selection values the dispatchers pass (the report year by the family's
+# `year`, an earlier year of the cohort Prev_Year); the location passed first is named by the level.
+SELECTED = {"prevyear": "PYear", "earlieryear": "Prev_Year", "iicat": "TCat", "iimgt": "TMgt", "iimgt_array": "TMgt",
+            "iirur": "TRur", "entrylevel": "EntryLevel", "gi_entrylevel": "EntryLevel"}
+
+def leaf_args(f, level, of_name):
+    def name_of(value, typ):
+        if value == "isyear": return f.get("year", "TYear")
+        if value in SELECTED: return SELECTED[value]
+        if re.fullmatch(r"isyear-\d+", value): return "Prev_Year"
+        return LEVELS[level]["loc"] if typ == "string" else None
+    # a family with `last` declares the arguments up to the last it reads
+    return leaves.Args(leaves.arguments(of_name, name_of, last=f.get("last")))
 
 # ------------------------------------------------------------------------------------- sources
 # A school source: the key variables of the year's functioning schools, filtered by category,
@@ -906,69 +917,64 @@ def fam(**kw):
     kw.setdefault("filters", [])
     FAMILIES.append(kw)
 
-YCMR = ["TYear", "TCat", "TMgt", "TRur"]
-YMCR = ["TYear", "TMgt", "TCat", "TRur"]
-ALL_LEVELS = ["state", "dst", "blk", "cls"]
 
-def members(levels, groups=True, extra=()):
-    out = []
-    for lv in levels:
-        out.append((lv, lv, False))
-        if groups: out.append((lv + "_g", lv, True))
-    return out + list(extra)
+def members(levels):
+    # the levels a family lays out, by the member's suffix (a management group's twin, where the
+    # dispatcher builds one, is of the same level)
+    return {lv: lv for lv in levels}
 
-fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=members(["dst", "blk"]),
     title="E n r o l m e n t   i n   P r i m a r y  &&  U p p e r   P r i m a r y   C l a s s e s",
     table=lambda: t_enrpup(False), joins=ENR_JOIN)
-fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_p_g", "dst", True), ("blk_p", "blk", False), ("blk_p_g", "blk", True)],
-    args=YCMR, title="P e r c e n t a g e   o f   B o y s   &&   G i r l s   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s",
+fam(stem="dw_rep_enrpup2010", lib="viewmaker", members={"dst_p": "dst", "blk_p": "blk"},
+    title="P e r c e n t a g e   o f   B o y s   &&   G i r l s   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s",
     table=lambda: t_enrpup(True), joins=ENR_JOIN)
-fam(stem="dw_rep_enrpercentrur2totenr", members=members(["blk"]), args=["TYear", "TMgt", "TCat"], source="mcr", repid=1,
+fam(stem="dw_rep_enrpercentrur2totenr", members=members(["blk"]), source="mcr", repid=1,
     title="P e r c e n t a g e   o f   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s   i n \rR u r a l   A r e a s   t o   T o t a l   E n r o l m e n t",
     table=lambda: t_share_mcr("rur"))
-fam(stem="dw_rep_enrpercentgirls2totenr", members=members(["blk"]), args=["TYear", "TMgt", "TRur"], source="mcr", repid=1,
+fam(stem="dw_rep_enrpercentgirls2totenr", members=members(["blk"]), source="mcr", repid=1,
     title="P e r c e n t a g e   o f   G i r l s   E n r o l m e n t   t o   T o t a l   E n r o l m e n t",
     table=lambda: t_share_mcr("girls"))
-fam(stem="dw_rep_enrbycaste_1to8", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_p_g", "dst", True)], args=YCMR,
+fam(stem="dw_rep_enrbycaste_1to8", lib="viewmaker", members={"dst_p": "dst"},
     title="P e r c e n t a g e    o f     E n r o l m e n t      b y      C a s t e     t o     T o t a l     E n r o l m e n t",
     subtitle="( Classes I - VIII )", table=t_caste_share, joins=CASTE_JOIN)
-fam(stem="dw_rep_enrpercentscst", members=members(["blk"]), args=["TYear", "TMgt", "TRur"],
+fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    t o    T o t a l    E n r o l m e n t",
     table=t_scst_share, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enr1tchsch2010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+fam(stem="dw_rep_enr1tchsch2010", lib="viewmaker", members=members(["dst", "blk"]),
     title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s",
     table=lambda: t_schools_with(ONE_TEACHER), joins=ANA_JOIN)
-fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR,
+fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "blk"]),
     title="E n r o l m e n t    i n    S c h o o l s    h a v i n g    S t u d e n t    C l a s s r o o m    R a t i o    > =    6 0",
     table=lambda: t_schools_with("COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"),
     joins=ANA_JOIN)
 
 MASTER = "KARVO_Master"
-fam(stem="dw_rep_enrsummarybystage", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+fam(stem="dw_rep_enrsummarybystage", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
     keyvar=MASTER, title="E n r o l m e n t       S u m m a r y    -     b y     S t a g e", table=t_stage2012,
     joins=ENR09_JOIN)
-fam(stem="dw_rep_enr1tchsch2012", lib="viewmaker", members=members(["dst", "blk"]), args=YCMR, keyvar=MASTER,
+fam(stem="dw_rep_enr1tchsch2012", lib="viewmaker", members=members(["dst", "blk"]), keyvar=MASTER,
     title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s", table=t_stage2012,
     joins=ANA_JOIN + ENR09_JOIN, filters=[ONE_TEACHER])
-fam(stem="dw_rep_enrsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+fam(stem="dw_rep_enrsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
     keyvar=MASTER, title="E n r o l m e n t       S u m m a r y", table=lambda: t_class2012(range(1, 13)),
     joins=ENR09_JOIN)
-fam(stem="dw_rep_enrsummaryele", lib="viewmaker", members=members(["state"]), args=YCMR, keyvar=MASTER,
+fam(stem="dw_rep_enrsummaryele", lib="viewmaker", members=members(["state"]), keyvar=MASTER,
     title="E n r o l m e n t       S u m m a r y", subtitle="( Pre-Primary and Classes I - VIII )",
     table=lambda: t_class2012(range(1, 9)), joins=ENR09_JOIN)
-fam(stem="dw_rep_enrsummarysec", lib="viewmaker", members=members(["state"]), args=YCMR, keyvar=MASTER,
+fam(stem="dw_rep_enrsummarysec", lib="viewmaker", members=members(["state"]), keyvar=MASTER,
     title="E n r o l m e n t       S u m m a r y", subtitle="( Classes IX - XII )",
     table=lambda: t_class2012(range(9, 13), pp=False), joins=ENR09_JOIN)
-fam(stem="dw_rep_secsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]), args=YCMR,
+fam(stem="dw_rep_secsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
     keyvar=MASTER, title="T o t a l       N u m b e r     o f    S e c t i o n s", table=t_sections2012,
     joins=ENR09_JOIN)
-fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk", "cls", "sch"]), args=YMCR, keyvar=MASTER,
+fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk", "cls", "sch"]), keyvar=MASTER,
     title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n", table=t_underover2012,
     joins=["LEFT JOIN KARVO_EnrAgeByCaste a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND a.CasteId = 0"])
-fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "dst"]), args=YCMR,
+fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "dst"]),
     title="E x a m i n a t i o n   r e s u l t  ", table=t_exam2010,
     joins=["LEFT JOIN KARVO_Examination09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
-fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]), args=YCMR,
+fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]),
     title="R e p e a t e r s      b y      C l a s s", table=t_rep_by_class,
     joins=["LEFT JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
 
@@ -979,93 +985,90 @@ for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate"
         first, last = (6, 8) if upper else (1, 6)
         for common in (False, True):
             fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
-                members=[(m + g, FLOW_LEVELS[m], bool(g)) for m in ("dst", "allblk", "blk") for g in ("", "_g")],
-                args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[upper],
+                members=dict(FLOW_LEVELS),
+                title=FLOW_TITLE[upper],
                 subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True,
                 table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
                 joins=flow_joins("PYear", first, last, common))
 # The upper primary grades of an elementary cycle that ends with grade VII: grades VI and VII.
 for common in (False, True):
     fam(stem="dw_rpt_droprate2010uprvyk" + ("_com" if common else ""), lib="viewmaker",
-        members=[(m + g, lv, bool(g)) for m, lv in (("dst", "dst"), ("blk", "blk")) for g in ("", "_g")
-                 if common or m == "dst"],
-        args=["TYear", "PYear", "TMgt", "TCat", "TRur"], title=FLOW_TITLE[True],
+        members=members(["dst", "blk"]),
+        title=FLOW_TITLE[True],
         subtitle=FLOW_SUB["drop"] + " (Elementary cycle 1 to 7)" + (" (Common Schools)" if common else ""), caste=True,
         table=lambda: t_flow("drop", True, [6, 7]), joins=flow_joins("PYear", 6, 7, common))
 
-fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst", "dst", False), ("dst_g", "dst", True), ("allblk", "blk", False), ("allblk_g", "blk", True)],
-    args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(False), joins=AGE_JOIN,
+fam(stem="dw_rep_enrundover", lib="viewmaker", members={"dst": "dst", "allblk": "blk"},
+    table=lambda: t_underover(False), joins=AGE_JOIN,
     title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
-fam(stem="dw_rep_enrundover", lib="viewmaker", members=[("dst_p", "dst", False), ("dst_g_p", "dst", True), ("allblk_p", "blk", False), ("allblk_g_p", "blk", True)],
-    args=["TYear", "TMgt", "TCat", "TRur"], table=lambda: t_underover(True), joins=AGE_JOIN,
+fam(stem="dw_rep_enrundover", lib="viewmaker", members={"dst_p": "dst", "allblk_p": "blk"},
+    table=lambda: t_underover(True), joins=AGE_JOIN,
     title="P e r c e n t a g e     o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
-fam(stem="dw_rep_enrrptrbycls", members=[("", "dst", False), ("g", "dst", True), ("national", "state", False), ("national_g", "state", True)], args=YMCR,
+fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
 for common in (False, True):
     fam(stem="dw_rpt_transitionrate" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
-        args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
         title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
         subtitle="(Common Schools)" if common else None, caste=True, table=t_transition,
         joins=flow_joins("PYear", 6, 6, common))
     fam(stem="dw_rpt_transitionrate8to9" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
-        args=["TYear", "PYear", "TMgt", "TCat", "TRur"],
         title="T r a n s i t i o n    R a t e    f r o m    E l e m e n t a r y    ( V I I I )    t o    S e c o n d a r y    ( I X )",
         subtitle="(Common Schools)" if common else None, caste=True, table=t_transition8to9,
         joins=flow_joins("PYear", 9, 9, common))
-fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), args=YMCR, source="mcr", repid=8,
+fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
-fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), args=YMCR, source="mcr", repid=8,
+fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
 EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
-fam(stem="dw_rep_examresult", lib="viewmaker", members=members(["state", "dst"]), args=YCMR,
+fam(stem="dw_rep_examresult", lib="viewmaker", members=members(["state", "dst"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
-fam(stem="dw_rep_examresult", members=members(["blk", "cls"]), args=YCMR,
+fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
 SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year"]
-fam(stem="dw_rep_surviverate", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YMCR, caste=True,
+fam(stem="dw_rep_surviverate", lib="viewmaker", members=members(["state", "dst", "blk"]), caste=True,
     title="A p p a r e n t    S u r v i v a l    R a t e", subtitle="( Enrolment in each class per 100 enrolled in Class I )",
     table=t_survive, joins=SURV_JOIN)
-fam(stem="dw_rep_enrpercentscstgovtpvt", lib="viewmaker", members=members(["dst"], groups=False), args=["TYear", "TCat", "TRur"],
+fam(stem="dw_rep_enrpercentscstgovtpvt", lib="viewmaker", members=members(["dst"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
     table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enrpercentscstgovtpvt", members=members(["blk"], groups=False), args=["TYear", "TCat", "TRur"],
+fam(stem="dw_rep_enrpercentscstgovtpvt", members=members(["blk"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
     table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enravginsch", lib="viewmaker", members=members(["dst"]), args=["TYear", "TMgt", "TRur"],
+fam(stem="dw_rep_enravginsch", lib="viewmaker", members=members(["dst"]),
     title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
     table=t_avg_in_school, joins=ANA_JOIN)
-fam(stem="dw_rep_enravginsch", members=members(["blk"]), args=["TYear", "TMgt", "TRur"],
+fam(stem="dw_rep_enravginsch", members=members(["blk"]),
     title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
     table=t_avg_in_school, joins=ANA_JOIN)
 REP_JOIN = ["LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"] + ENR_JOIN
-fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, no_mgt_text=True,
+fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"]), no_mgt_text=True,
     title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
-fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"]), args=YCMR,
+fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"]),
     title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
 DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
 DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"
-fam(stem="dw_rep_enrbydisb", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
-fam(stem="dw_rep_enrbydisb", members=members(["blk"]) + [("cls", "cls", False)], args=YCMR, title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
+fam(stem="dw_rep_enrbydisb", lib="viewmaker", members=members(["state", "dst"]), title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
+fam(stem="dw_rep_enrbydisb", members=members(["blk", "cls"]), title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
 CLASS_TITLE = "E n r o l m e n t    b y    C l a s s"
-fam(stem="dw_rep_enrbyclass", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
-fam(stem="dw_rep_enrbyclass", members=members(["blk", "cls"]), args=YCMR, title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
+fam(stem="dw_rep_enrbyclass", lib="viewmaker", members=members(["state", "dst"]), title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
+fam(stem="dw_rep_enrbyclass", members=members(["blk", "cls"]), title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
 CC_TITLE = "E n r o l m e n t    b y    C l a s s    a n d    S o c i a l    C a t e g o r y"
-fam(stem="dw_rep_enrbycasteandclass", lib="viewmaker", members=members(["state", "dst"]), args=YCMR, title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
-fam(stem="dw_rep_enrbycasteandclass", members=members(["blk", "cls"]), args=YCMR, title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
+fam(stem="dw_rep_enrbycasteandclass", lib="viewmaker", members=members(["state", "dst"]), title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
+fam(stem="dw_rep_enrbycasteandclass", members=members(["blk", "cls"]), title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
 AGE_TITLE = "E n r o l m e n t    b y    A g e    ( C l a s s e s    I  -  V I I I )"
-fam(stem="dw_rep_enrbyage1to8", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YCMR, title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
-fam(stem="dw_rep_enrbyage1to8", members=members(["cls"]), args=YCMR, title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
-fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), args=YCMR, title="E n r o l m e n t    b y    C a s t e",
+fam(stem="dw_rep_enrbyage1to8", lib="viewmaker", members=members(["state", "dst", "blk"]), title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
+fam(stem="dw_rep_enrbyage1to8", members=members(["cls"]), title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
+fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title="E n r o l m e n t    b y    C a s t e",
     table=t_caste_totals, joins=CASTE_JOIN)
 EX912_TITLE = "E x a m i n a t i o n    R e s u l t s    ( H i g h e r    S e c o n d a r y    L e v e l )"
-fam(stem="dw_rep_examresult912", lib="viewmaker", members=members(["state", "dst"], groups=False), args=["tac_year", "TCat", "TMgt", "TRur"],
+fam(stem="dw_rep_examresult912", lib="viewmaker", members=members(["state", "dst"]),
     year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
-fam(stem="dw_rep_examresult912", members=members(["blk", "cls"], groups=False), args=["tac_year", "TCat", "TMgt", "TRur"],
+fam(stem="dw_rep_examresult912", members=members(["blk", "cls"]),
     year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
 
 def popcol(g, band, S, table):
@@ -1077,18 +1080,18 @@ for stem, table, title, lib in (("dw_rep_dropout", "KARVO_Dropout", "N u m b e r
                                 ("dw_rep_nvrenrolled", "KARVO_NvrEnrolled", "N u m b e r     o f     N e v e r     E n r o l l e d      C h i l d r e n", None),
                                 ("dw_rep_population_all", "KARVO_Population_All", "P o p u l a t i o n     I n f o r m a t i o n", None)):
     for lv in ("dst", "blk", "cls"):
-        fam(stem=stem, lib="viewmaker" if lv == "dst" else "host", members=[(lv, lv, False)], args=["TYear", "EntryLevel"],
+        fam(stem=stem, lib="viewmaker" if lv == "dst" else "host", members={lv: lv},
             source="area", area_table=table, title=title, no_mgt_text=(lv == "dst"), entry_level=True, no_totals=True,
             subtitle={"dst": "( S t a t e   L e v e l )", "blk": "( D i s t r i c t   L e v e l )", "cls": "( B l o c k   L e v e l )"}[lv],
             sort_by_name=True,
             table=(lambda table=table: t_area(lambda g, b, S: popcol(g, b, S, table))))
-fam(stem="dw_rep_population", lib="viewmaker", members=[("dst", "dst", False)], args=["TYear"], source="area", area_table="KARVO_Population", code_col="DistCd",
+fam(stem="dw_rep_population", lib="viewmaker", members={"dst": "dst"}, last="TYear", source="area", area_table="KARVO_Population", code_col="DistCd",
     coded=False, title="P o p u l a t i o n     I n f o r m a t i o n", no_mgt_text=True, no_totals=True, subtitle="(Data aggregated at District Level)",
     table=lambda: t_area(lambda g, b, S: popcol(g, b, S, "KARVO_Population"), minority=False))
 MED_JOIN = ["JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
 MED_TITLE = "E n r o l m e n t    b y    M e d i u m    o f    I n s t r u c t i o n"
-fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
-fam(stem="dw_rep_enrbymed", members=members(["blk"]), args=YMCR, title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
+fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
+fam(stem="dw_rep_enrbymed", members=members(["blk"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
 # The schools of the report year (one register row each, so no figure is counted twice); the
 # cohort's year is read from the previous-year views, which hold the older census form that the
 # cohort's years were entered in. Common schools are those open in both years.
@@ -1097,7 +1100,7 @@ for upr in (False, True):
         first, last = (6, 8) if upr else (1, 5)
         fam(stem="dw_rep_retentionrate" + ("com" if common else "") + ("upr" if upr else ""), lib="viewmaker",
             members=members(["dst", "blk"]),
-            args=["Prev_Year", "Current_Year", "TMgt", "TRur"], year="Current_Year", keyvar="KARVO_Master", caste=True,
+            year="Current_Year", keyvar="KARVO_Master", caste=True,
             title="R e t e n t i o n    R a t e",
             subtitle=("( Upper Primary )" if upr else "( Primary )")
             + ("  ( based on Common Schools )" if common else "  ( based on All Schools )"),
@@ -1107,21 +1110,21 @@ for upr in (False, True):
             + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
                f"LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
                rep_view("rc", "k.Ac_Year", last, last)])
-fam(stem="dw_rep_ger", members=[("dst", "dst", False)], args=["TYear"], source="ger",
+fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
-fam(stem="dw_rep_ger", members=[("blk", "blk", False)], args=["TYear"], source="ger",
+fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(False))
 for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARVO_TotUIncentives", "U p p e r    P r i m a r y")):
-    fam(stem=f"dw_rep_{p}incentives", members=members(["state", "dst"]), args=YCMR,
+    fam(stem=f"dw_rep_{p}incentives", members=members(["state", "dst"]),
         title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {text} )", table=t_incentives,
         joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 RC_TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
-fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"]), args=YCMR,
+fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"]),
     title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
-fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"]), args=YCMR,
+fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"]),
     title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
-fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"], groups=False), args=YCMR,
+fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
 
 MEDIA = ["Assamese", "Bengali", "Gujarati", "Hindi", "Kannada", "Kashmiri", "konkani", "Malayalam", "Manipuri", "Marathi",
@@ -1135,12 +1138,11 @@ def summed(expr, cols):
     # the expression over the column sums: each column name becomes Sum( name )
     return IDENT.sub(lambda m: f"Sum( {m.group(0)} )" if m.group(0) in cols else m.group(0), expr)
 
-def layout(f, suffix, level, g):
-    name = f["stem"] + ("_" + suffix if suffix else "")
+def layout(f, name, level, args):
     L = LEVELS[level]
+    g = args.grouped()
     t = f["table"]()
     colnames = [c for c, _ in t.cols]
-    args = ([L["loc"]] if L["loc"] else []) + f["args"]
     year = f.get("year", "TYear")
     src = f["source"]
     unit_map = {"school": SCHOOL_UNIT, "mcr": MCR_UNIT, "area": AREA_UNIT, "ger": AREA_UNIT}[src]
@@ -1180,9 +1182,7 @@ def layout(f, suffix, level, g):
     lines = [f"# Generated by scripts/layouts/host_layouts.py: edit the script, not this file.", f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     for a in args:
-        ty = ARG_TYPES[a]
-        if a == "TMgt" and g: ty = "number list"
-        lines.append(f"  - {{name: {a}, type: {ty}}}")
+        lines.append(f"  - {{name: {a}, type: {args.types[a]}}}")
     items = [f"{e} {a}" for e, a in sel + labels] + [f"{sql} {c}" for c, sql in t.cols]
     lines.append("sql: |")
     lines.append("  SELECT " + ",\n    ".join(items))
@@ -1271,14 +1271,30 @@ def layout(f, suffix, level, g):
         lines += ["codetables:", "  medium:", "    values:"]
         lines += [f"      - [{i + 1}, {q(m)}]" for i, m in enumerate(MEDIA)] + ["      - [98, \"No response\"]", "      - [99, \"others\"]"]
     key = "unitname A" if f.get("sort_by_name") else "unitcd A"
-    lines.append("sort: " + q(key + (", medium A" if f.get("rowkey") else "") if L["unit"] else "statname A"))
+    by_medium = ", medium A" if f.get("rowkey") else ""
+    lines.append("sort: " + q((key if L["unit"] else "statname A") + by_medium))
     return name, f["lib"], "\n".join(lines) + "\n"
 
 def all_layouts():
-    out = []
+    # every leaf of the enrolment dispatchers whose name is a family's stem and one of its members'
+    # suffixes (with a management group's "_g" where the leaf is a group's)
+    named = leaves.by_layout("enr", "enr40")
+    out, laid = [], {}
     for f in FAMILIES:
-        for suffix, level, g in f["members"]:
-            out.append(layout(f, suffix, level, g))
+        stem = f["stem"].lower()
+        for key, of_name in named.items():
+            if key != stem and not key.startswith(stem + "_"):
+                continue
+            group = any(l.variant == "group" for l in of_name)
+            core = "_".join(t for t in key[len(stem) + 1:].split("_") if t and not (group and t == "g"))
+            if core not in f["members"]:
+                continue
+            name = f["stem"] + key[len(stem):]
+            if key in laid:
+                raise SystemExit(f"host_layouts.py: {name} is laid out by two families ({laid[key]} and {f['lib']})")
+            laid[key] = f["lib"]
+            level = f["members"][core]
+            out.append(layout(f, name, level, leaf_args(f, level, of_name)))
     return out
 
 if __name__ == "__main__":

@@ -11,6 +11,9 @@
 # type the layout argument type ("string", "number", "number list").
 #
 #   leaves.titles(1)                    # {code: title} of the report catalogue's category 1
+#   leaves.predesigned_titles()         # {code: title} of the pre-designed reports
+#   leaves.by_layout("tch")             # {layout name in lower case: [its leaves]}
+#   leaves.arguments(of_name, name_of)  # [(name, type)] a layout declares for its leaves
 import os
 from collections import namedtuple
 
@@ -51,18 +54,88 @@ def read(name):
     return out
 
 
-def titles(category):
-    """{code: title} of the report catalogue's rows of a category (catalogue.tsv beside the leaves)."""
-    path = os.path.join(folder(), "catalogue.tsv")
-    out = {}
+def lines(name, header):
+    """The lines of <name>.tsv beside the leaves, after its comments and its header, as lists of
+    cells; a line of another number of cells than the header stops the build."""
+    path = os.path.join(folder(), name + ".tsv")
+    width = len(header.split("\t"))
     with open(path, encoding="utf-8") as fh:
         for n, line in enumerate(fh, 1):
             line = line.rstrip("\n")
-            if not line or line.startswith("#") or line == "category\tcode\ttitle":
+            if not line or line.startswith("#") or line == header:
                 continue
             cells = line.split("\t")
-            if len(cells) != 3:
-                raise SystemExit(f"{path}:{n}: {len(cells)} cells, not 3")
-            if int(cells[0]) == category:
-                out[int(cells[1])] = cells[2]
+            if len(cells) != width:
+                raise SystemExit(f"{path}:{n}: {len(cells)} cells, not {width}")
+            yield cells
+
+
+def titles(category):
+    """{code: title} of the report catalogue's rows of a category (catalogue.tsv beside the leaves)."""
+    return {int(code): title for cat, code, title in lines("catalogue", "category\tcode\ttitle") if int(cat) == category}
+
+
+def predesigned_titles():
+    """{code: title} of the pre-designed reports (predesigned_catalogue.tsv beside the leaves);
+    a code listed twice keeps its first title."""
+    out = {}
+    for code, title in lines("predesigned_catalogue", "code\ttitle"):
+        out.setdefault(int(code), title)
     return out
+
+
+def by_layout(*names):
+    """{layout name in lower case: [the leaves that retrieve it]} over the tables named, in the
+    order of their leaves."""
+    out = {}
+    for name in names:
+        for leaf in read(name):
+            out.setdefault(leaf.layout.lower(), []).append(leaf)
+    return out
+
+
+def arguments(of_name, name_of, constants=(), last=None):
+    """The arguments [(name, type)] a layout declares for the leaves that retrieve it, in the
+    order they pass them. name_of(value, type) is the layout's name for a value the dispatcher
+    passes (None: the layout knows no such value); the constants passed take the names of
+    `constants` in turn. With `last`, the list ends at that argument: the ones after it are
+    passed but not read. Where leaves of one name pass lists of different lengths, the layout
+    declares the shortest, which every other list must begin with (extra arguments are ignored)."""
+    lists = []
+    layout = of_name[0].layout
+    for leaf in of_name:
+        items, k = [], 0
+        for value, typ in leaf.args:
+            if value[:1].isdigit():
+                if k >= len(constants):
+                    raise SystemExit(f"{layout} (code {leaf.code}): no name for the constant {value} passed")
+                name, k = constants[k], k + 1
+            else:
+                name = name_of(value, typ)
+            if name is None:
+                raise SystemExit(f"{layout} (code {leaf.code}): no argument is known for '{value}'")
+            if any(n == name for n, _ in items):
+                raise SystemExit(f"{layout} (code {leaf.code}): two arguments named {name}")
+            items.append((name, typ))
+            if name == last:
+                break
+        if last is not None and items[-1:] and items[-1][0] != last:
+            raise SystemExit(f"{layout} (code {leaf.code}): the dispatcher does not pass {last}")
+        lists.append(items)
+    shortest = min(lists, key=len)
+    for items in lists:
+        if items[:len(shortest)] != shortest:
+            raise SystemExit(f"{layout} is passed different argument lists: {shortest} and {items}")
+    return shortest
+
+
+class Args(list):
+    """The names of a layout's arguments in the order passed, with their types (.types)."""
+
+    def __init__(self, items):
+        super().__init__(n for n, _ in items)
+        self.types = dict(items)
+
+    def grouped(self):
+        """A management group: the management argument is a number list."""
+        return self.types.get("TMgt") == "number list"

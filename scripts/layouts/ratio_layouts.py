@@ -176,9 +176,11 @@ def classwise(root, leaf, family, level):
         out_groups += g
     summary = []
     total_label = {"state": "State Total", "dst": None, "blk": "District Total", "cls": "Block Total"}[level]
-    if total_label:
-        summary = ["  summary:"] + figure_line(0, "All", both, aggregate=True,
-                                               first_cell=obj(text=total_label, row=0, over=span))
+    if total_label:  # three lines as the places' totals, each over the detail line it adds up
+        summary = ["  summary:"]
+        for r, (label2, fn) in enumerate((("B", boys), ("G", girls), ("All", both))):
+            summary += figure_line(r, label2, fn, aggregate=True,
+                                   first_cell=obj(text=total_label, row=0, over=span) if r == 0 else None)
     body = head + detail + summary + footer()
     if out_groups: lines += ["groups:"] + out_groups
     lines += body

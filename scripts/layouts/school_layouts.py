@@ -193,7 +193,8 @@ def pct_expr(num, den, agg=False):
     return f"If({d} = 0, 0, {n} * 100 / {d})"
 
 def header(shape):
-    h = [obj(text="Table No. :", name="t_tableno"), obj(text="@SPACED@", name="title_t", align="center"),
+    # the title: a text, or, where the family's title follows its threshold, an expression
+    h = [obj(text="Table No. :", name="t_tableno"), '    - {@TITLEKEY@: "@SPACED@", name: "title_t"@TITLEFONT@, align: "center"}',
          obj(text="@LEAD@" + SUBTITLE[shape], name="subtitle_t", align="center", row=1),
          obj(column="place_text", row=2), obj(text="Category :", row=2), obj(column="schcat_desc", row=2), obj(text="Management :", row=2),
          obj(column="schmgt_desc", row=2), obj(text="", name="t_mgt", row=2),
@@ -282,19 +283,28 @@ def school_list(fields, dist=False, measure=False):
     return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist, measure)}\n    ) s\n"
             "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n  WHERE s.P = 1")
 
-def graph(shape, value, value_head):
+def graph(shape, value, value_head, bands=False):
+    """A column chart of the places: of one figure, or with bands, of each band of the family (a
+    series each, the family's @BAND_SERIES@ rows crossed with the schools, @BAND_PICK@ the band's
+    figure of a school)."""
     place, join, by = PLACE_SQL[shape]
-    sql = ("SELECT " + ",\n    ".join(place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text", f"COALESCE({value}, 0) figure"])
-           + f"\n  FROM (\n      {inner(shape, 's.B' in value)}\n    ) s\n    {join}\n  GROUP BY {by}")
+    series = ["bs.band_head series", "bs.band_no band_no"] if bands else []
+    sql = ("SELECT " + ",\n    ".join(place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + series +
+                                      [f"COALESCE({value}, 0) figure"])
+           + f"\n  FROM (\n      {inner(shape, bands or 's.B' in value)}\n    ) s\n"
+           + ("    CROSS JOIN (@BAND_SERIES@) bs\n" if bands else "")
+           + f"    {join}\n  GROUP BY {by}" + (", bs.band_no, bs.band_head" if bands else ""))
     lines = [GEN, "name: @NAME@", "style: graph", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     lines += ["columns:", "  - {name: place_code, type: string}", "  - {name: place_name, type: string}",
-              "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}", "  - {name: place_text, type: string}",
-              "  - {name: figure, type: number}"]
+              "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}", "  - {name: place_text, type: string}"]
+    if bands: lines += ["  - {name: series, type: string}", "  - {name: band_no, type: number}"]
+    lines += ["  - {name: figure, type: number}"]
     lines.append(f"graph: {{type: column, title: {q('@TITLE@')}, category: \"place_name\", value: \"figure\", "
-                 f"categoryaxis: {q(PLACE[shape])}, valueaxis: {q(value_head)}}}")
+                 + ("series: \"series\", seriesaxis: \"@BANDHEAD@\", " if bands else "")
+                 + f"categoryaxis: {q(PLACE[shape])}, valueaxis: {q(value_head)}}}")
     lines += ["bands:", "  header:"] + header(shape) + footer()
-    lines.append('sort: "place_code A"')
+    lines.append('sort: "place_code A' + (', band_no A"' if bands else '"'))
     return "\n".join(lines) + "\n"
 
 # A list of the schools of a family of counts by a measure (the days a school works) shows each
@@ -332,7 +342,7 @@ def summary_text(shape, flavour, measure=False):
 # out through its own @BAND_...@ values.
 def dist_text(shape, flavour, measure=False):
     if flavour == "grp":
-        return graph(shape, "SUM(s.P * s.Base)", "@BASEHEAD@")
+        return graph(shape, "SUM(s.P * (@BAND_PICK@))", "@BASEHEAD@", bands=True)
     if shape == "sch":
         return summary_text(shape, flavour, measure)
     place, join, by = PLACE_SQL[shape]
@@ -434,7 +444,11 @@ def band_values(bands, share=None):
                                    for c, (_, h) in zip(cols, bands)),
          "BAND_PCT_COMPUTED": "\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
                                         for c, p in zip(cols, pcols)),
-         "BAND_GRID_ABS": ", ".join(cols), "BAND_GRID_PCT": ", ".join(pcols)}
+         "BAND_GRID_ABS": ", ".join(cols), "BAND_GRID_PCT": ", ".join(pcols),
+         # the chart's series: a row per band, and a school's figure of the band of the row
+         "BAND_SERIES": " UNION ALL ".join(f"SELECT {i + 1} band_no, '{h.replace(chr(92) + 'r', ' ').replace(chr(39), chr(39) * 2)}' band_head"
+                                           for i, (_, h) in enumerate(bands)),
+         "BAND_PICK": "CASE bs.band_no " + " ".join(f"WHEN {i + 1} THEN s.B{i + 1}" for i in range(n)) + " END"}
     for kind, names, fmt in (("ABS", cols, "#,##0"), ("PCT", pcols, "0.00")):
         span = [names[0], names[-1]] if n > 1 else names[0]
         v[f"BAND_HEAD_{kind}"] = "\n".join([obj(text="@BANDHEAD@" + (" (%)" if kind == "PCT" else ""), row=4, over=span)] +
@@ -463,6 +477,10 @@ TITLES = leaves.titles(1)
 TITLES.update({54: "Schools by Grade", 55: "Schools with No Response in data items", 99: "District Report Card",
                138: "RTE Compliance Schools - All Criteria Merged"})
 FAMILIES = []  # (base name, code, kind, values, profile: "enr" or "tch" names the threshold passed)
+# Families that two codes share, telling them apart by the threshold they pass: the test of the
+# threshold, the code whose title a page takes when it holds, the code otherwise. Codes 42 and 47
+# count the schools without a female teacher among 2 teachers or more, and among any.
+TITLE_BY_FLOOR = {"dw_rep_schwith0femtch": ("TotTch >= 2", 42, 47)}
 
 def blk_preds(stem):
     """The block layouts' tests of a family: the district's, every district's, the panchayats'."""
@@ -834,7 +852,13 @@ def main():
         # name says so) is titled for the schools it counts
         if kind == "sum" and re.search(r"without|_wo_", name.lower()) and not re.search(r"without|\bnot\b|\bnon\b", title.lower()):
             title = short + (" by Category" if title.lower().endswith(" by category") else "")
-        values.update(TITLE=title, SPACED=spaced(title), C="k" if "STATUS" in values else "r")
+        values.update(TITLE=title, SPACED=spaced(title), C="k" if "STATUS" in values else "r", TITLEKEY="text", TITLEFONT="")
+        if name.lower() in TITLE_BY_FLOOR:
+            # one family for two codes told apart by the threshold passed: each page is titled
+            # with its own code's title (the chart with what both count)
+            test, hit, miss = TITLE_BY_FLOOR[name.lower()]
+            values.update(TITLE=short, TITLEKEY="expression", TITLEFONT=', font: "Arial 11 bold"',
+                          SPACED=f"If({test}, '{spaced(TITLES[hit])}', '{spaced(TITLES[miss])}')")
         # a summary names the schools it counts over the level when the title does not
         values["LEAD"] = short + " - " if kind == "sum" and short.lower() != "schools" and not title.lower().startswith(short.lower()) else ""
         if "BAND_FIELDS" in values:

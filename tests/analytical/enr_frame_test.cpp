@@ -4,6 +4,8 @@
 // helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analytical/anareport.h"
 #include "analytical/enr_frame.h"
 #include "platform/runtime/context.h"
@@ -263,6 +265,40 @@ TEST_F(EnrEvents, FailedViewsShowNoReport) {
     EXPECT_TRUE(dw.retrieved.empty());
     EXPECT_FALSE(noRowsShown());
     EXPECT_TRUE(dw.redraw());
+}
+
+// Code 32 from 2012-13 stops when its ratio views could not be built (their builder has said
+// why): nothing is retrieved over the views of an earlier choice. Before 2012-13 the run goes on.
+TEST_F(EnrEvents, Code32StopsWhenItsRatioViewsFail) {
+    db::Value gerResult;
+    for (const char* f : {"wf_view_ger2012", "wf_view_ger"})
+        reg.addFunction(f, [&, f](rt::Context&, const rt::Args&) {
+            calls.push_back(f);
+            return gerResult;
+        });
+    g.iirep_type = 1;
+    struct Case {
+        const char* year;
+        int level, result;
+        const char* builder;
+        bool retrieved;
+    };
+    const Case cases[] = {{"2012-13", 1, -1, "wf_view_ger2012", false},
+                          {"2012-13", 1, 0, "wf_view_ger2012", true},
+                          {"2011-12", 0, -1, "wf_view_ger", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + " " + std::to_string(c.result));
+        calls.clear();
+        dw.retrieved.clear();
+        ui.boxes.clear();
+        g.isyear = c.year;
+        g.iilevel = c.level;
+        gerResult = db::Value(c.result);
+        ASSERT_TRUE(run(32));
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.builder), calls.end());
+        EXPECT_EQ(!dw.retrieved.empty(), c.retrieved);
+        EXPECT_FALSE(noRowsShown());
+    }
 }
 
 // The caste text goes to t_caste in the codes whose layouts show it, once rows came.

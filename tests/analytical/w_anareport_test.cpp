@@ -86,6 +86,57 @@ TEST_P(ReportWindow, ShowsTheReportOfItsCodeInPreview) {
     EXPECT_FALSE(ui::isOpen("w_anareport"));
 }
 
+// A report of a year whose districts are marked to compile (being compiled, or left so by a run
+// that failed or stopped) names them over the report; a year all compiled shows no notice.
+TEST_P(ReportWindow, NamesTheDistrictsOfItsYearMarkedToCompile) {
+    // A second district of the year's marks: one school's key row moved to a code of its own.
+    ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET DistCd = '9999' WHERE Ac_Year = '2011-12' AND SchCd = "
+                           "(SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE Ac_Year = '2011-12')"),
+              0);
+    ASSERT_EQ(tran.commit(), 0);
+    std::optional<std::string> first, last;
+    ASSERT_EQ(tran.selectInto("SELECT MIN(DistCd), MAX(DistCd) FROM KARVO_KeyVar WHERE Ac_Year = '2011-12'", {},
+                              {&first, &last}),
+              0);
+    ASSERT_TRUE(first && last && *first != *last);
+    ui.answerAll(1);
+    analytical::w_anareport* w = open(25);
+    ASSERT_NE(w, nullptr);
+    ui.answerAll(0);
+    struct Case {
+        std::vector<std::string> marked;  // the districts of the year marked to compile
+        std::string notice;               // how the notice begins ("" none)
+    };
+    const Case cases[] = {
+        {{*first, *last}, "The data of 2011-12 is not compiled for districts " + *first},
+        {{}, ""},
+        {{*first}, "The data of 2011-12 is not compiled for district " + *first + " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = '2011-12'"), 0);
+        for (const std::string& d : c.marked)
+            ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = '2011-12' AND DistCd = ?", {d}),
+                      0);
+        ASSERT_EQ(tran.commit(), 0);
+        ui.boxes.clear();
+        EXPECT_EQ(w->trigger("Ue_View_AnaRep_Enr"), 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+        ASSERT_GT(w->core().rows, 0);
+        const std::string shown = w->st_notice->text().toStdString();
+        EXPECT_EQ(w->core().host().notice, shown);
+        EXPECT_EQ(shown.rfind(c.notice, 0), 0u) << shown;
+        EXPECT_EQ(shown.empty(), c.notice.empty()) << shown;
+        EXPECT_EQ(w->st_notice->isVisible(), !c.notice.empty());
+        if (c.marked.size() == 1) {
+            EXPECT_EQ(shown.find(*last), std::string::npos) << shown;
+        }
+    }
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"))
+        ui::saveScreenshot(w, QString::fromStdString(std::string(dir) + "/w_anareport_notice.png"));
+}
+
 // The window as the user drives it: a report of code 25 (enrolment by caste) shown by the older
 // enrolment dispatcher under the name the routing posts for codes 21 to 30.
 class DrivenWindow : public ReportWindow {

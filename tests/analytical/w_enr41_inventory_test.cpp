@@ -1,8 +1,8 @@
 // The inventory of the enrolment dispatcher of codes 41 to 49 on a compiled demo census, on every
 // backend: each leaf of its table runs through the dispatcher with a selection that reaches it; its
 // layout resolves, declares no more arguments than the dispatcher passes and retrieves without an
-// error, the first leaf of each code renders to PDF, and the CSV saves of the backends are the same
-// files.
+// error and brings rows, the first leaf of each code renders to PDF, and the CSV saves of the
+// backends are the same files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,7 +40,16 @@ public:
 };
 
 int levelOf(e41::Lv l) { return l == e41::Lv::L1 ? 1 : l == e41::Lv::L2 ? 2 : 0; }
-int entryOf(e41::Entry e) { return e == e41::Entry::E1 ? 1 : e == e41::Entry::E2 ? 2 : 0; }
+// The population entry level a leaf is reached with: its own, or for a report of any entry level
+// the report's level (the population of its places, entered at that level).
+int entryOf(const e41::Leaf& l) {
+    switch (l.entry) {
+        case e41::Entry::E1: return 1;
+        case e41::Entry::E2: return 2;
+        case e41::Entry::Any: return levelOf(l.level);
+        default: return 0;
+    }
+}
 
 // Runs every leaf on a fresh demo census of the backend compiled for 2012-13; saves gets the CSV
 // save of each leaf with rows, by leaf.
@@ -67,7 +76,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             g.isyear = "2012-13";
             g.iilevel = levelOf(l.level);
             g.iirep_type = l.type == e41::Ty::Is4 ? 4 : 1;
-            g.gi_entrylevel = entryOf(l.entry);
+            g.gi_entrylevel = entryOf(l);
             g.ggroupmgt = group;
             g.iimgt_array = {1, 2};
             g.gsmgtlabel = "";
@@ -109,7 +118,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             (void)tran.rollback();
         }
     std::cout << all << " leaves, " << withRows << " with rows, on " << test::backendName(backend) << "\n";
-    EXPECT_GT(withRows, all / 2);
+    EXPECT_EQ(withRows, all) << "every leaf has rows on the demo census";
 }
 
 TEST(Enr41Inventory, EveryLeafRetrievesAndSavesTheSameRowsOnEveryBackend) {

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -17,27 +16,14 @@
 #include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "tests/support/leaf_answers.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
 
 namespace {
 
-// Answers the code's questions with the leaf's answers and keeps every other box.
-class LeafAnswers : public rt::UiServices {
-public:
-    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons, int) override {
-        if (icon == rt::Icon::Question && !answers.empty()) {
-            const int a = answers.front();
-            answers.pop_front();
-            return a;
-        }
-        if (title != analytical::kNoRowsTitle) others.push_back(title + ": " + text);
-        return 1;
-    }
-    std::deque<int> answers;
-    std::vector<std::string> others;
-};
+using test::LeafAnswers;
 
 // Runs every leaf on a fresh demo census of the backend compiled for both years; saves gets the
 // CSV save of each leaf with rows, by leaf.

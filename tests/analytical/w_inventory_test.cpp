@@ -27,10 +27,11 @@ public:
             return answer;
         }
         if (title != analytical::kNoRowsTitle) others.push_back(title + ": " + text);
+        else noRows.push_back(text);
         return 1;
     }
     int answer = 1, questions = 0;
-    std::vector<std::string> others;
+    std::vector<std::string> others, noRows;
 };
 
 const char* const kYear = "2011-12";
@@ -47,7 +48,8 @@ protected:
         g = rt::Globals{};
         g.iirep_cat = 2;
         // The common-school retention follows the cohort from four years before: for the year
-        // tested that is before the demo's first year, so those leaves read the demo's last year.
+        // tested that is before the demo's first year, so those leaves read the demo's last year,
+        // whose enrolment the older census tables do not hold.
         g.isyear = l.code == 31 && l.answer == enr::Tri::Yes ? kLastYear : kYear;
         test::selectDemoPlaces(g, cluster);
         g.iilevel = l.level == enr::Level::L1 ? 1 : l.level == enr::Level::L2 || l.level == enr::Level::Not0 ? 2
@@ -82,6 +84,15 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
         ASSERT_NE(lay, nullptr);
         EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name()));
         EXPECT_LE(lay->arguments.size(), l.args.size());
+        if (g.isyear == kLastYear) {
+            EXPECT_EQ(w.rows, 0) << "a rate of a year the older tables lack";
+            ASSERT_EQ(ui.noRows.size(), 1u);
+            EXPECT_NE(ui.noRows[0].find("KARVO_Enrolment, which this report reads, holds no rows for 2012-13"),
+                      std::string::npos) << ui.noRows[0];
+            ui.noRows.clear();
+            (void)tran.rollback();
+            continue;
+        }
         EXPECT_GT(w.rows, 0);
         const std::string pdf = dir.file("leaf.pdf");
         const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
@@ -96,6 +107,42 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
         (void)tran.rollback();
     }
     std::cout << n << " leaves, " << withRows << " with rows, on " << test::backendName(GetParam()) << "\n";
+}
+
+// A report of the older census forms for a year those tables hold no rows of (the census of
+// 2012-13 fills the newer forms) shows no figures: the no-rows box names the table and the year.
+// The same report of a year they hold shows its rows.
+TEST_P(Inventory, AYearTheOlderTablesLackShowsTheNoRowsBoxWithTheReason) {
+    for (int code : {13, 25, 31, 32})
+        for (const char* year : {kLastYear, kYear}) {
+            SCOPED_TRACE(::testing::Message() << "code " << code << " " << year);
+            g = rt::Globals{};
+            g.iirep_cat = 2;
+            g.isyear = year;
+            test::selectDemoPlaces(g, cluster);
+            g.iilevel = 0;
+            g.gi_entrylevel = 0;
+            g.iirep_type = 1;
+            g.ggroupmgt = false;
+            g.gcommon = false;
+            ui.answer = 2;
+            ui.noRows.clear();
+            analytical::StoreSurface dw(ctx);
+            analytical::AnaWindowHost host;
+            analytical::AnaReport w(ctx, dw, host);
+            w.open(code, "ue_view_anarep_enr");
+            EXPECT_TRUE(w.runPosted());
+            if (year == kLastYear) {
+                EXPECT_EQ(w.rows, 0);
+                ASSERT_EQ(ui.noRows.size(), 1u);
+                EXPECT_NE(ui.noRows[0].find("KARVO_Enrolment, which this report reads, holds no rows for 2012-13."),
+                          std::string::npos) << ui.noRows[0];
+            } else {
+                EXPECT_GT(w.rows, 0);
+                EXPECT_TRUE(ui.noRows.empty()) << ui.noRows[0];
+            }
+            (void)tran.rollback();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Inventory, ::testing::ValuesIn(test::backends()),

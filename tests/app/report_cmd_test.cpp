@@ -51,6 +51,8 @@ void fillCasteCensus(const test::TestDb& dbx) {
                  "INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (0, 'All Categories')",
                  "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements')",
                  "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
+                 // the census of the year in the older form (a year it lacks is refused)
+                 "INSERT INTO KARVO_Enrolment (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
              })
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
         ASSERT_EQ(t.commit(), 0);

@@ -10,19 +10,13 @@ using namespace tavo;
 namespace {
 
 std::vector<std::vector<std::string>> compiled(test::Backend backend) {
-    test::TestDb dbx(backend);
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
-    dbx.connect(tran);
-    host::loadLibraries(registry, host::defaultLayoutRoot());
-    test::fillCensus(tran);
-    test::fillDistribution(tran);
-    g.isstatcd = "0901";
+    test::Session s(backend);
+    host::loadLibraries(s.registry, host::defaultLayoutRoot());
+    test::fillCensus(s.tran);
+    test::fillDistribution(s.tran);
+    s.g.isstatcd = "0901";
     std::vector<std::string> names = {"f_sch_anarepbymcr_2012", "f_sch_schgrade_2k6", "f_sch_bytchrar_2k6"};
-    for (const auto& n : registry.functionNames())
+    for (const auto& n : s.registry.functionNames())
         if (n.rfind("f_sch_with", 0) == 0 || n.rfind("f_sch_byclscond", 0) == 0) names.push_back(n);
     for (const auto* members : {&school::distributionBuilders(), &teacher::profileBuilders()})
         for (const auto& b : *members) names.push_back(b.name);
@@ -31,8 +25,8 @@ std::vector<std::vector<std::string>> compiled(test::Backend backend) {
     // The older base table and its teachers last: they rewrite the base rows the others read.
     names.push_back("f_sch_anarepbymcr");
     names.push_back("f_sch_anarepbymcr_tch");
-    for (const auto& n : names) ctx.call(n, {test::kYear});
-    EXPECT_TRUE(ui.boxes.empty());
+    for (const auto& n : names) s.ctx.call(n, {test::kYear});
+    EXPECT_TRUE(s.ui.boxes.empty());
     std::vector<std::vector<std::string>> out;
     for (const char* sql : {"SELECT * FROM KARVO_R_AnaRepByMCR ORDER BY SchCd",
                             "SELECT * FROM KARVO_TotEnrolment ORDER BY SchCd",
@@ -40,7 +34,7 @@ std::vector<std::vector<std::string>> compiled(test::Backend backend) {
                             "SELECT * FROM KARVO_R_SRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb",
                             "SELECT * FROM KARVO_R_TRepByMCR ORDER BY RepId, SeqId, DistCd, MgtId, RurUrb"}) {
         db::ResultSet rs;
-        EXPECT_EQ(tran.query(sql, {}, rs), 0) << tran.SQLErrText;
+        EXPECT_EQ(s.tran.query(sql, {}, rs), 0) << s.tran.SQLErrText;
         for (const auto& row : rs.rows) {
             std::vector<std::string> cells{sql};
             for (const auto& v : row) cells.push_back(v.isNull() ? "<null>" : v.toString());

@@ -58,7 +58,7 @@ TEST_P(Preparation, PopulationRowsAreSeededOnceAndTypedFiguresStay) {
     EXPECT_TRUE(ui.unexpected.empty());
 }
 
-TEST_P(Preparation, CompletionRatePopulationGetsTenAgesPerDistrict) {
+TEST_P(Preparation, CompletionRatePopulationGetsTenAgesPerDistrictAndBlock) {
     districts();
     populationTables();
     exec("INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, GENB) "
@@ -68,9 +68,16 @@ TEST_P(Preparation, CompletionRatePopulationGetsTenAgesPerDistrict) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_PopDropByAge"), 20);
     EXPECT_EQ(count("SELECT MIN(AGEID) * 100 + MAX(AGEID) FROM KARVO_PopDropByAge"), 615);
     EXPECT_EQ(count("SELECT GENB FROM KARVO_PopDropByAge WHERE BVHCODE = '2301' AND AGEID = 6"), 9);
-    call("f_insert_pop4comprate", {"2012-13", 1});
-    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_PopDropByAge"), 20);
+    // the block level: its row, and its ten ages, once
+    for (int twice = 0; twice < 2; ++twice) call("f_insert_pop4comprate", {"2012-13", 1});
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Pop4CompRate WHERE CodeId = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_PopDropByAge"), 30);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_PopDropByAge WHERE BVHCODE = '230101' AND CODEID = 1 AND ENTITYID = 1 "
+                    "AND AGEID BETWEEN 6 AND 15 AND GENB = 0 AND V3G = 0"),
+              10);
+    // the villages have no age-wise figures
+    call("f_insert_pop4comprate", {"2012-13", 2});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_PopDropByAge"), 30);
     ui.expect("Reports", 1,
               "Population data of Age 10 for Completion Rate data can be entered only for District / Block / Village "
               "Level from this Module.");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/db/transaction.h"
 #include "platform/db/backend.h"
@@ -95,4 +96,34 @@ TEST(Connect, LostServerConnectionIsAnErrorNotACommit) {
     std::int64_t rows = -1;
     ASSERT_EQ(admin.selectInto("SELECT COUNT(*) FROM L", {}, {&rows}), 0);
     EXPECT_EQ(rows, 0);
+}
+
+// A relative database path is made absolute from the current folder (the login remembers it so);
+// what names no file path comes back as given.
+TEST(Connect, RelativeSqlitePathsBecomeAbsolute) {
+    tavo::test::TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directory(dir.file("sub"));
+    std::filesystem::current_path(dir.file("sub"));
+    const std::string here = std::filesystem::current_path().string();
+    const std::string up = std::filesystem::path(here).parent_path().string();
+    const struct {
+        std::string given, expected;
+    } cases[] = {
+        {"census.db", here + "/census.db"},
+        {"./data/census.db", here + "/data/census.db"},
+        {"../census.db", up + "/census.db"},
+        {"sqlite:census.db", "sqlite:" + here + "/census.db"},
+        {"sqlite:x/../census.db", "sqlite:" + here + "/census.db"},
+        {"/srv/census.db", "/srv/census.db"},
+        {"sqlite:/srv/census.db", "sqlite:/srv/census.db"},
+        {"sqlite:", "sqlite:"},
+        {"sqlite::memory:", "sqlite::memory:"},
+        {"sqlite:file:census.db?mode=ro", "sqlite:file:census.db?mode=ro"},
+        {"postgresql://u@db1/census", "postgresql://u@db1/census"},
+        {"host=db1 dbname=census", "host=db1 dbname=census"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tavo::db::absoluteConnect(c.given), c.expected) << c.given;
+    std::filesystem::current_path(before);
 }

@@ -590,6 +590,65 @@ const Case kCases[] = {
          EXPECT_EQ(e.count(other, "SELECT COUNT(*) FROM T WHERE K = 3"), 0);
          EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 2"), 0);
      }},
+    {"StatementGroupSettleKeepsTheFailure",
+     [](Env& e) {
+         makeT(e);
+         db::StatementGroup g(e.t);
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, 's4', 40)"), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K) VALUES (1)"), -1);
+         const std::string failure = e.t.SQLErrText;
+         const int dbcode = e.t.SQLDBCode;
+         EXPECT_EQ(g.settle(false), db::GroupOutcome::Undone);
+         // The failure that stopped the group is still the transaction's, not the undo's success.
+         EXPECT_EQ(e.t.SQLCode, -1);
+         EXPECT_EQ(e.t.SQLErrText, failure);
+         EXPECT_EQ(e.t.SQLDBCode, dbcode);
+         EXPECT_EQ(e.t.errorClass(), db::ErrorClass::Statement);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE K = 4"), 0);
+     }},
+    {"StatementGroupSettleOfWorkDoneUndoesNothing",
+     [](Env& e) {
+         makeT(e);
+         db::StatementGroup g(e.t);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 0 WHERE K < 3"), 0) << e.t.SQLErrText;
+         EXPECT_EQ(g.settle(true), db::GroupOutcome::Done);
+         EXPECT_EQ(e.t.SQLNRows, 2);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE N = 0"), 2);
+     }},
+    {"StatementGroupUndoAfterAReadKeepsItsRows",
+     [](Env& e) {
+         makeT(e);
+         db::StatementGroup g(e.t);
+         db::ResultSet rs;
+         ASSERT_EQ(e.t.query("SELECT K FROM T WHERE K > 1", {}, rs), 0) << e.t.SQLErrText;
+         EXPECT_TRUE(g.undoKeepingResult()) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLCode, 0);
+         EXPECT_EQ(e.t.SQLNRows, 2);
+         EXPECT_TRUE(e.t.SQLErrText.empty()) << e.t.SQLErrText;
+     }},
+    {"StatementGroupNotUndoneNamesBothFailures",
+     [](Env& e) {
+         makeT(e);
+         db::StatementGroup g(e.t);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;  // ends the group's transaction
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K) VALUES (1)"), -1);
+         const std::string failure = e.t.SQLErrText;
+         const int dbcode = e.t.SQLDBCode;
+         EXPECT_EQ(g.settle(false), db::GroupOutcome::NotUndone);
+         EXPECT_EQ(e.t.SQLCode, -1);
+         // The statement's own error first, then why the group could not be undone.
+         EXPECT_EQ(e.t.SQLErrText.rfind(failure, 0), 0u) << e.t.SQLErrText;
+         EXPECT_NE(e.t.SQLErrText.find("could not be undone"), std::string::npos) << e.t.SQLErrText;
+         EXPECT_NE(e.t.SQLErrText.find("transaction has ended"), std::string::npos) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLDBCode, dbcode);
+         // After a read, a group that cannot be undone is a failure with the undo's text alone.
+         db::StatementGroup read(e.t);
+         ASSERT_EQ(e.t.rollback(), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+         EXPECT_FALSE(read.undoKeepingResult());
+         EXPECT_EQ(e.t.SQLCode, -1);
+         EXPECT_EQ(e.t.SQLErrText.rfind("The statement group's transaction has ended", 0), 0u) << e.t.SQLErrText;
+     }},
 };
 
 class Semantics : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {};

@@ -31,6 +31,7 @@
 
 #include "analytical/anareport.h"
 #include "analytical/compare_dispatch.h"
+#include "analytical/enr41_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/sch_dispatch.h"
 #include "catalogue/setup.h"
@@ -208,6 +209,27 @@ protected:
             c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
             out["enr " + test::side::family(l.name)].push_back(std::move(c));
         }
+        // The enrolment codes 41-49: each leaf at its level and population entry level, its
+        // questions answered as the leaf asks, without and with a management group.
+        for (const an::enr41::Leaf& l : an::enr41::leaves())
+            for (bool group : {false, true}) {
+                if (group && !l.group) continue;
+                const std::string name = an::enr41::layoutName(l, group);
+                std::vector<int> answers;
+                if (an::enr41::firstQuestion(l.code) != an::enr41::Q::None) answers.push_back(l.answer == an::enr41::Ans::No ? 2 : 1);
+                if (an::enr41::asksLevel(l.code) && l.answer == an::enr41::Ans::Yes)
+                    answers.push_back(l.level2 == an::enr41::Ans::No ? 2 : 1);
+                Candidate c{"Ue_View_AnaRep_Enr41To50", l.code, test::side::base(2, cluster), answers, 1, name, 0};
+                rt::ReportSelection& s = c.sel;
+                s.iilevel = l.level == an::enr41::Lv::L1 ? 1 : l.level == an::enr41::Lv::L2 ? 2 : 0;
+                s.iirep_type = l.type == an::enr41::Ty::Is4 ? 4 : 1;
+                s.gi_entrylevel = l.entry == an::enr41::Entry::E1 ? 1 : l.entry == an::enr41::Entry::E2 ? 2 : 0;
+                s.ggroupmgt = group;
+                s.iimgt_array = {1, 2};
+                s.gicaste = 0;
+                c.rank = suffixRank(name);
+                out["enr41 " + test::side::family(name)].push_back(std::move(c));
+            }
         // The comparison codes (category 0, through the school dispatcher), in the compiled year
         // of each leaf's band; the state-33 members are another state's.
         for (const an::compare::Leaf& l : an::compare::leaves()) {

@@ -306,14 +306,14 @@ protected:
 TEST_P(GoldenCards, DistrictCardFromTheRuns) {
     check({"dw_rep_drc_july2011",
            {"2012-13", "2901"},
-           {"DISTRICT ELEMENTARY EDUCATION REPORT CARD : 2012-13", "% Single-classroom schools 50.0 0.0 0.0 0.0 0.0",
-            "% SC enrolment 7.7 0.000", "% OBC enrolment 38.3", "Gross Enrolment Ratio (Primary) 20.00",
-            "I-V 17.5", "III 0 0 5", "Total 95 0 5"},
+           {"DISTRICT ELEMENTARY EDUCATION REPORT CARD : 2012-13", "% Single-classroom schools 100.0 0.0 0.0 0.0 0.0",
+            "% SC enrolment 8.5 0.000", "% OBC enrolment 42.6", "Gross Enrolment Ratio (Primary) 17.96",
+            "I-V 17.5", "III 0 0 5", "Total 85 0 5"},
            {"State Karnataka District Alpha", "Primary cycle 1-5 U. primary cycle 6-8",
-            "Number of Blocks 2 Number of Clusters 3 Number of villages 3 Number of schools 2",
-            "Primary only 2 0 2 0 75 0 75 0 2 0", "No response in school category 1 0 1 0 101 0 101 0 1 0",
+            "Number of Blocks 2 Number of Clusters 3 Number of villages 3 Number of schools 3",
+            "Primary only 1 0 1 0 55 0 55 0 1 0", "No response in school category 1 0 1 0 101 0 101 0 1 0",
             "Primary only 5 60.0 20.0 20.0 2 0 0 0 0 1 0", "Contractual-teachers 0 0 0 1 0 0 0 0",
-            "P. only 5 30 20 88.8 94.1 50.0 0.0 Text books 6 0 0 0"}});
+            "P. only 5 30 87.5 94.1 100.0 0.0 Text books 6 0 0 0"}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoldenCards, ::testing::ValuesIn(test::backends()),

@@ -23,12 +23,13 @@ sql: "SELECT a, b FROM t WHERE y = :TYear"
 columns: [a, {name: b, type: string}]
 computed:
   - {name: c, expression: "If(IsNull(a / 2), 0, Sum(a for all))"}
+grid: [a, c_next]
 bands:
   header:
     - {text: "A && B", name: t_title}
   detail:
     - {column: a, format: "0.00"}
-    - {expression: "c + 1", visible: "a > 0"}
+    - {expression: "c + 1", name: c_next, visible: "a > 0"}
 )YAML";
 
 // Mutates a text: flips, inserts, deletes and duplicates characters from an alphabet that

@@ -93,16 +93,10 @@ TEST(ColumnGrid, PlacesAndRefusesCells) {
          "!only a column heading of the header", 10},
         {"rows outside the header", table("", "    - {text: \"All\", over: a, rows: 2}\n"), "!only a column heading of the header"},
         {"rows of none", table("    - {text: \"Name\", row: 1, rows: 0, over: a}\n", ""), "!rows: a heading spans one line or more"},
-        {"rows without a declared grid", table("    - {text: \"Name\", row: 1, rows: 2}\n    - {text: \"x\", row: 2}\n", "", ""),
-         "!declares its grid"},
         {"over outside a table",
          "name: f\nstyle: freeform\ncolumns: [a]\nbands:\n  detail:\n    - {column: a, over: a}\n", "!only the cells of tabular and grid layouts"},
-        {"without grid the counting rules place the cells",
-         table("    - {text: \"Name\", name: h1, row: 1}\n    - {text: \"Both\", name: h2, row: 1, span: 2}\n",
-               "    - {text: \"All\", name: s1}\n    - {expression: \"Sum(b)\", name: s2, align: right}\n"
-               "    - {expression: \"Sum(c)\", name: s3, align: right}\n",
-               ""),
-         "title:-1--1 h1:0-0 h2:1-2 s1:0-0 s2:1-1 s3:2-2 note:-1--1 "},
+        {"a table without grid: its detail cells stand in no column", table("", "", ""),
+         "!'a' in the detail band stands in no column", 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,9 +123,51 @@ TEST(ColumnGrid, DeclaredGridNamesItsColumns) {
     const Layout l = parseLayout(table("", ""), "t.yaml");
     EXPECT_TRUE(l.gridDeclared);
     EXPECT_EQ(l.grid, (std::vector<std::string>{"a", "b", "c"}));
-    const Layout inferred = parseLayout(table("", "", ""), "t.yaml");
-    EXPECT_FALSE(inferred.gridDeclared);
-    EXPECT_EQ(inferred.grid, (std::vector<std::string>{"a", "b", "c"}));
+    // A table of no detail cells needs no grid: its lines are free lines.
+    const Layout titles = parseLayout("name: t\ncolumns: [a]\nbands:\n  header:\n    - {text: \"Title\", name: title}\n", "t.yaml");
+    EXPECT_FALSE(titles.gridDeclared);
+    EXPECT_EQ(places(titles), "title:-1--1 ");
+}
+
+// A column shown under headings takes them as its label, top to bottom, each once; a heading
+// showing an argument stands as {Name}; a label of its own stays, on one line; a column no
+// detail cell shows gets none.
+TEST(ColumnGrid, ColumnsTakeTheHeadingsOverThemAsLabels) {
+    const std::string header =
+        "    - {text: \"Place\", row: 1, rows: 2, over: a}\n"
+        "    - {text: \"Pupils &&\\rTeachers\", row: 1, over: [b, c]}\n"
+        "    - {expression: \" TYear \", row: 2, over: b}\n"
+        "    - {text: \"Girls\", row: 2, over: c}\n"
+        "    - {text: \"Pupils &&\\rTeachers\", row: 3, over: c}\n";
+    const std::string args = "arguments:\n  - {name: TYear, type: string}\n";
+    std::string own = table(header, "");
+    own.replace(own.find("- b\n"), 4, "- {name: b, label: \"Own\\r  label\"}\n");
+    const struct {
+        std::string yaml;
+        const char* labels;  // a;b;c
+    } cases[] = {
+        {args + table(header, ""), "Place;Pupils & Teachers {TYear};Pupils & Teachers Girls"},
+        {args + own, "Place;Own label;Pupils & Teachers Girls"},
+    };
+    for (const auto& c : cases) {
+        const Layout l = parseLayout(c.yaml, "t.yaml");
+        std::string got;
+        for (const auto& col : l.columns) got += (got.empty() && col.name == "a" ? "" : ";") + col.label;
+        EXPECT_EQ(got, c.labels) << c.yaml;
+    }
+    // a column that no detail cell shows
+    const Layout hidden = parseLayout(
+        "name: t\ncolumns: [a, b]\ngrid: [a]\nbands:\n  header:\n    - {text: \"A\", row: 1, over: a}\n  detail:\n    - {column: a}\n",
+        "t.yaml");
+    EXPECT_EQ(hidden.columns[0].label, "A");
+    EXPECT_EQ(hidden.columns[1].label, "");
+    // a column after a caption on a free line of the header
+    const Layout captioned = parseLayout(
+        "name: t\ncolumns: [a, b, c]\ngrid: [a]\nbands:\n  header:\n    - {text: \"District :\", row: 0}\n"
+        "    - {column: b, row: 0}\n    - {text: \"Year\", row: 1}\n    - {column: c, row: 1}\n  detail:\n    - {column: a}\n",
+        "t.yaml");
+    EXPECT_EQ(captioned.columns[1].label, "District");
+    EXPECT_EQ(captioned.columns[2].label, "") << "a text without a colon is no caption";
 }
 
 // Every table of the shipped layouts declares its grid, so no cell of them is placed by counting.

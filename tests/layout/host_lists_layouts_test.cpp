@@ -217,7 +217,12 @@ TEST(HostListsGenerator, EveryNameLoadsWithItsTexts) {
         bool list = false;
         for (const auto& a : l.arguments) list = list || a.type == ArgType::NumberList;
         EXPECT_EQ(list, l.name.ends_with("_G"));
+        // a chart is titled in plain words (the page's header keeps the letter-spaced title)
+        if (l.graph) {
+            EXPECT_EQ(l.graph->title.find("  "), std::string::npos) << l.name << ": " << l.graph->title;
+        }
     });
+    EXPECT_EQ(loadLayoutByName(reg, "dw_rep_tchbyage_dst_grp").graph->title, "Teachers profile by Age");
     for (const char* name : {"Dw_Rep_TchByAge_Para_Cls_P", "Dw_Rep_TchByPTR_Dst_Grp_G", "dw_rep_tchbysanpos2012_Ts",
                              "Dw_Rep_Tch_List_Regu_Ts", "dw_rep_s3_schwithouteqp_list_Cls_G", "dw_rep_facilities2012Lab_Pan",
                              "dw_rpt_compare_enrcasteage_list", "dw_rep_status", "dw_rpt_EntityMaster",

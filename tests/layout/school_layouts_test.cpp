@@ -4,6 +4,7 @@
 // dispatcher passes, and the figures of a few families follow from a small census at each level.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -316,6 +317,44 @@ TEST_P(SchoolLayoutFigures, ListsByInstructionalDaysShowTheDays) {
     s = retrieve("dw_rep_schoollist_byinstrdays_Pr_Pan", located("2901"));
     EXPECT_EQ(shown(*s, "b5", "place_name"), "Amber P=1 Birch P=0 Cedar P=0 | 1");
     EXPECT_EQ(shown(*s, "b1", "place_name"), "Amber P=0 Birch P=1 Cedar P=1 | 2");
+}
+
+// A chart of a family of bands draws each band by place, the figures its table shows.
+TEST_P(SchoolLayoutFigures, ChartsOfBandsDrawEachBand) {
+    auto table = retrieve("Dw_Rep_SchByEnr_Dst", level0());
+    auto chart = retrieve("Dw_Rep_SchByEnr_Dst_Grp", level0());
+    ASSERT_TRUE(chart->layout()->graph.has_value());
+    int bands = 0;
+    for (const auto& c : table->layout()->columns) bands += c.name.size() >= 2 && c.name[0] == 'b' && std::isdigit(c.name[1]);
+    ASSERT_GT(bands, 2);
+    ASSERT_EQ(chart->rowCount(), table->rowCount() * bands);
+    std::set<std::string> series;
+    for (long long r = 1; r <= chart->rowCount(); ++r) {
+        series.insert(chart->getItem(r, "series").toString());
+        const long long place = (r - 1) / bands + 1;
+        EXPECT_EQ(chart->getItem(r, "place_code").toString(), table->getItem(place, "place_code").toString());
+        EXPECT_EQ(chart->getItem(r, "figure").toDouble(),
+                  table->getItem(place, "b" + chart->getItem(r, "band_no").toString()).toDouble()) << r;
+    }
+    EXPECT_EQ(series.size(), static_cast<size_t>(bands));
+}
+
+// Codes 42 and 47 share their layouts and pass their teacher floor (2 and 0): each page takes the
+// title of the code whose schools it counts.
+TEST_P(SchoolLayoutFigures, TheTeacherFloorTitlesTheSchoolsWithoutAFemaleTeacher) {
+    for (auto [floor, title] : {std::pair{2, "SchoolswithNoFemaleTeachersbutteachersinschool>=2"},
+                                std::pair{0, "SchoolswithNoFemaleTeachersbutteachersinschool>0"}})
+        for (const auto& [layout, args] : {std::pair{std::string("dw_rep_schwith0femtch_Dst"), level0()},
+                                           std::pair{std::string("dw_rep_schwith0femtch_Cls_P"), located("290101")}}) {
+            ArgValues a = args;
+            a.push_back(Value(floor));
+            auto s = retrieve(layout, a);
+            const Object* t = s->layout()->findObject("title_t");
+            ASSERT_NE(t, nullptr) << layout;
+            std::string text = s->objectText(*t, 1);
+            std::erase(text, ' ');
+            EXPECT_EQ(text, title) << layout << " " << floor;
+        }
 }
 
 // A spreadsheet or text save heads each figure with the headings it stands under, not with its

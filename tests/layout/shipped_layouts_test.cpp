@@ -3,14 +3,18 @@
 // - a layout that reads rows sorts them (its `sort`, or an ORDER BY of its selection), so they
 //   come in one order on every backend;
 // - a layout of the years as rows (`_Ts`) has no total of its columns: a school or teacher of
-//   two years would be counted twice.
+//   two years would be counted twice;
+// - a generated table's columns carry the headings they stand under as their labels, which
+//   spreadsheet and text saves head them with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
 
 #include "host/generated_layouts.h"
+#include "platform/layout/format.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
 #include "tavo_source_dir.h"
@@ -20,8 +24,10 @@ using namespace tavo::layout;
 
 namespace {
 
-void eachShippedLayout(const std::function<void(const Layout&, const std::string& where)>& each) {
+void eachShippedLayout(const std::function<void(const Layout&, const std::string& where)>& each,
+                       bool handWritten = true) {
     for (const char* root : {TAVO_SOURCE_DIR "/layouts", TAVO_GENERATED_LAYOUTS})
+        if (handWritten || root != std::string(TAVO_SOURCE_DIR "/layouts"))
         for (const auto& e : std::filesystem::recursive_directory_iterator(root))
             if (e.path().extension() == ".yaml") each(loadLayoutFile(e.path().string()), e.path().string());
     for (const char* table : {"/host/school.families", "/host_lists/lists.families"}) {
@@ -49,6 +55,47 @@ TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
     });
     EXPECT_GT(reading, 5000);
     EXPECT_GT(series, 500);
+}
+
+// The heading texts as the page shows them, one blank between words.
+std::string shownText(const std::string& text) {
+    std::string out;
+    for (char c : displayText(text)) {
+        if (c == '\r' || c == '\n') c = ' ';
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+TEST(ShippedLayouts, GeneratedColumnsCarryTheHeadingsOverThemAsLabels) {
+    int labelled = 0;
+    eachShippedLayout(
+        [&](const Layout& l, const std::string& where) {
+            if (!l.gridDeclared) return;
+            const Band* detail = l.band(BandKind::Detail);
+            const Band* header = l.band(BandKind::Header);
+            if (!detail || !header) return;
+            for (const auto& c : l.columns) {
+                const auto cell = std::find_if(detail->objects.begin(), detail->objects.end(), [&](const Object& o) {
+                    return o.kind == ObjectKind::Column && o.column == c.name && o.gridFirst >= 0;
+                });
+                if (cell == detail->objects.end()) continue;
+                // the innermost text heading over the cell
+                const Object* inner = nullptr;
+                for (const auto& h : header->objects)
+                    if (h.kind == ObjectKind::Text && h.gridFirst >= 0 && h.gridFirst <= cell->gridFirst &&
+                        cell->gridLast <= h.gridLast && !shownText(h.text).empty() && (!inner || h.line >= inner->line))
+                        inner = &h;
+                if (!inner) continue;
+                ++labelled;
+                EXPECT_NE(c.label.find(shownText(inner->text)), std::string::npos)
+                    << l.name << " (" << where << "): " << c.name << " is labelled \"" << c.label << "\", not with \""
+                    << shownText(inner->text) << "\"";
+            }
+        },
+        false);
+    EXPECT_GT(labelled, 10000);
 }
 
 }  // namespace

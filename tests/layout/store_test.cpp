@@ -32,6 +32,7 @@ columns:
   - {name: qty, format: "#,##0"}
 computed:
   - {name: double_qty, expression: "qty * 2"}
+grid: [name, c_double]
 bands:
   header:
     - {text: "Items && more", name: t_title}
@@ -307,6 +308,53 @@ TEST_P(Store, CodeTablesShowTextsFromListsAndDropDownLayouts) {
         {1, "id", "one"}, {2, "id", "two"}, {3, "id", "3"}, {1, "qty", "gross"}, {4, "qty", "two score"},
         {2, "qty", "5"}, {3, "qty", ""}};
     for (const auto& [r, col, want] : cases) EXPECT_EQ(s.getItemText(r, col), want) << r << " " << col;
+    // The spreadsheet and text saves write the texts the page shows (a code without a text stays
+    // the code); SQL inserts and the report file keep the codes, to be read back as data.
+    const struct {
+        SaveAsType type;
+        const char* file;
+        const char* contains;
+        const char* lacks;
+    } saves[] = {
+        {SaveAsType::CSVHeaders, "c.csv", "id,qty\r\none,gross\r\ntwo,5\r\n3,\r\n4,two score\r\n", nullptr},
+        {SaveAsType::TextHeaders, "c.txt", "two\t5\r\n", "\n2\t"},
+        {SaveAsType::HTMLTable, "c.html", "<td>two score</td>", nullptr},
+        {SaveAsType::SQL, "c.sql", "VALUES (1, 1200);", "gross"},
+        {SaveAsType::Report, "c.psr", "TAVO@K report", "T5:gross"},
+    };
+    for (const auto& c : saves) {
+        const std::string path = dir_.file(c.file);
+        ASSERT_EQ(saveAs(s, path, c.type), "") << c.file;
+        const std::string text = slurp(path);
+        EXPECT_NE(text.find(c.contains), std::string::npos) << c.file << ":\n" << text;
+        if (c.lacks) {
+            EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.file << ":\n" << text;
+        }
+    }
+}
+
+// A label's {Name} is the value of the retrieval argument of that name: a column headed by the
+// year it counts saves with that year in its heading.
+TEST_P(Store, LabelsNameTheArgumentsTheyShow) {
+    Layout l = parseLayout(R"YAML(name: d_years
+arguments:
+  - {name: TYear, type: string}
+  - {name: TIds, type: number list}
+sql: SELECT id, qty FROM items WHERE id IN (:TIds) ORDER BY id
+columns:
+  - {name: id, label: "Items {TIds}"}
+  - {name: qty, label: "Quantity {TYear} {TOther}"}
+)YAML", "d_years.yaml");
+    DataStore s;
+    s.setLayout(l);
+    s.setTransObject(&tr_);
+    ASSERT_EQ(s.retrieve({Value("2012-13"), ArgValue({Value(1), Value(2)})}), 2);
+    const std::string path = dir_.file("y.csv");
+    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders), "");
+    EXPECT_EQ(slurp(path).substr(0, slurp(path).find('\r')), "\"Items 1,2\",Quantity 2012-13 {TOther}");
+    ASSERT_EQ(s.retrieve({Value(), ArgValue({Value(1)})}), 1);
+    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders), "");
+    EXPECT_EQ(slurp(path).substr(0, slurp(path).find('\r')), "Items 1,Quantity {TOther}");
 }
 
 std::vector<std::string> filesIn(const std::string& dir) {
@@ -414,7 +462,7 @@ TEST(StoreScope, GroupTotalsFollowTheRows) {
     s.loadSaved(parseLayout("name: g\ncolumns: [{name: d, type: string}, n]\n"
                             "computed:\n  - {name: share, expression: \"n / Sum(n for group 1)\"}\n"
                             "  - {name: total, expression: \"Sum(n for group 1)\"}\n"
-                            "groups:\n  - {by: [d]}\nbands:\n  detail:\n    - {column: d}\n",
+                            "groups:\n  - {by: [d]}\ngrid: [d]\nbands:\n  detail:\n    - {column: d}\n",
                             "g.yaml"),
                 {}, {{"a", 1LL}, {"a", 3LL}, {"b", 5LL}, {"a", 6LL}});
     auto totals = [&] {

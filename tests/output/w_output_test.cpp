@@ -10,9 +10,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QMdiArea>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <cstdlib>
 #include <fstream>
 
@@ -406,12 +410,56 @@ TEST_P(OutputWindows, TheSqlViewerSavesWhereItsEditSaysAndAsksBeforeOverwriting)
     EXPECT_EQ(ui.boxes[0].title, "View SQL File");
     // a client area 1000 by 800 units gives the text 940 by 595
     w = ui::findWindow<output::w_viewlog>("w_viewlog");
-    QWidget* client = w->findChild<QWidget*>("mdi_1");
-    ASSERT_NE(client, nullptr);
+    auto* mdi = w->findChild<QMdiArea*>("mdi_1");
+    ASSERT_NE(mdi, nullptr);
+    QWidget* client = mdi->parentWidget();
     client->resize(output::unitsToPixelsX(1000), output::unitsToPixelsY(800));
+    EXPECT_EQ(mdi->size(), client->size());  // the client area fills the frame, nothing opened in it
+    EXPECT_TRUE(mdi->subWindowList().isEmpty());
     QWidget* text = w->rte_1->parentWidget();
     EXPECT_EQ(text->width(), output::unitsToPixelsX(940));
     EXPECT_NEAR(text->height(), output::unitsToPixelsY(595), 1);
+}
+
+// Printing shows the cancel box page by page; Cancel stops before the next page and leaves no
+// print behind. Without a printer the pages go to a PDF file in the output folder.
+TEST_P(OutputWindows, TheSqlViewerPrintCanBeCancelledFromItsBox) {
+    const std::string shown = out.file("long.Sql");
+    {
+        std::ofstream f(shown);
+        for (int i = 1; i <= 400; ++i) f << "SELECT " << i << " FROM KARVO_KeyVar;\n";
+    }
+    ui::openWindow(ctx, "w_viewlog", ui::Message::ofText(shown));
+    settle();
+    auto* w = ui::findWindow<output::w_viewlog>("w_viewlog");
+    ASSERT_NE(w, nullptr);
+    std::vector<int> pages;
+    QString label;
+    w->pagePrinting = [&](int page) {
+        pages.push_back(page);
+        ASSERT_NE(w->printCancel, nullptr);
+        label = w->printCancel->labelText();
+        if (page == 2) w->printCancel->cancel();
+    };
+    ui.expect("Print SQL", 1, "Are you sure to print " + shown);
+    ui::menuItem(w, "m_print")->trigger();
+    EXPECT_EQ(pages, (std::vector<int>{1, 2}));  // Cancel pressed before page 2: it is not printed
+    EXPECT_TRUE(label.contains(" of ")) << label.toStdString();
+    EXPECT_EQ(w->printCancel, nullptr);
+    EXPECT_EQ(w->status->currentMessage(), "Printing cancelled");
+    const std::string pdf = out.file("long.pdf");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(pdf)));
+    // a print that runs to its end: every page, then where it went
+    pages.clear();
+    w->pagePrinting = [&](int page) { pages.push_back(page); };
+    ui.expect("Print SQL", 1);
+    ui.expect("Print SQL", 1, "No printer is installed: the text was printed to " + pdf + ".");
+    ui::menuItem(w, "m_print")->trigger();
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages.back(), static_cast<int>(pages.size()));
+    EXPECT_GT(QFileInfo(QString::fromStdString(pdf)).size(), 0);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+    EXPECT_EQ(ui.pending(), 0u);
 }
 
 TEST_P(OutputWindows, TheOlderBatchWindowTakesItsModeAndSavesUnderTheDefaultName) {

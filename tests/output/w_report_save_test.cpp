@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <fstream>
+#include <tuple>
 
 #include "output/w_report_save.h"
 #include "predesigned/builders.h"
@@ -30,7 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(40).withWindows()));
         ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
-        output::w_report_save::tpos = 0;
+        g.tpos = 0;
         ui::setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_report_save");
         test::settle();
@@ -75,12 +77,12 @@ TEST_P(ReportSaveWindow, OpensWithItsControlsAndRefusesInOrder) {
 
     // the format list records its position only while "Save as" is ticked
     format("TAVO@K report");
-    EXPECT_EQ(output::w_report_save::tpos, 9);
+    EXPECT_EQ(g.tpos, 9);
     EXPECT_EQ(w->tformat, "TAVO@K report");
     w->cbx_print->click();
     EXPECT_EQ(w->cb_show->text(), "&View");
     EXPECT_FALSE(w->ddlb_saveas->isEnabled());
-    EXPECT_EQ(output::w_report_save::tpos, 9);
+    EXPECT_EQ(g.tpos, 9);
     // preview brings the report area forward
     w->cbx_prev->click();
     EXPECT_EQ(w->gb_2->title(), "Print preview");
@@ -108,9 +110,9 @@ TEST_P(ReportSaveWindow, OpensWithItsControlsAndRefusesInOrder) {
     ui.expect("Warning...", 1, "Report Year not selected.");
     w->cb_show->click();
     test::pick(w->ddlb_year, "2012-13");
-    output::w_report_save::tpos = 0;
+    g.tpos = 0;
     format("csv");
-    output::w_report_save::tpos = 20;
+    g.tpos = 20;
     ui.expect(g.modname, 1, "Please select an appropriate format");
     w->cb_show->click();
     format("WK1");
@@ -170,6 +172,11 @@ TEST_P(ReportSaveWindow, SavesTheSameFilesAsTavoBatch) {
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
     ASSERT_GT(w->lastRun.saved, 1) << (ui.boxes.empty() ? std::string() : ui.boxes.back().text);
     EXPECT_EQ(w->lastRun.failed, 0);
+    // the marks stay after the run: a box still ticked runs every value again
+    if (w->cbx_mgt->isChecked()) {
+        EXPECT_EQ(g.iimgt, 8);
+        EXPECT_TRUE(w->batchOptions().mgt.all);
+    }
 
     const std::string cliDir = out.file("cli");
     std::vector<std::string> args = {"batch", "--db", dbx->connectString(), "--code", std::to_string(code), "--level", "1", "--year",
@@ -184,6 +191,242 @@ TEST_P(ReportSaveWindow, SavesTheSameFilesAsTavoBatch) {
     for (const QString& f : a)
         EXPECT_EQ(slurp(windowDir + "/" + f.toStdString()), slurp(cliDir + "/" + f.toStdString())) << f.toStdString();
     w->grab().save("w_report_save.png");
+}
+
+// A "Save all" box keeps its list's value and puts its mark into the global, which the run reads as
+// every value; unticked, the value is back.
+TEST_P(ReportSaveWindow, SaveAllBoxesPutTheirMarksIntoTheGlobals) {
+    namespace b = predesigned::batch;
+    struct Case {
+        QCheckBox* box;
+        QComboBox* list;
+        const char* item;
+        std::optional<std::int32_t>* global;
+        std::optional<std::int32_t>* old;
+        std::int32_t value, mark;
+        b::Selector b::Options::*selector;
+    };
+    const Case cases[] = {
+        {w->cbx_mgt, w->ddlb_mgt, "3 - Local Body", &g.iimgt, &w->oldmgt, 3, 8, &b::Options::mgt},
+        {w->cbx_cat, w->ddlb_cat, "2 - Upper Primary", &g.iicat, &w->oldcat, 2, 5, &b::Options::cat},
+        {w->cbx_rur, w->ddlb_rururb, "1 - Rural", &g.iirur, &w->oldrur, 1, 4, &b::Options::area},
+        {w->cbx_tch, w->ddlb_tchcat, "4 - Para teacher", &g.iitchcat, &w->oldtchcat, 4, 10, &b::Options::tchcat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        c.list->setEnabled(true);
+        c.box->setEnabled(true);
+        test::pick(c.list, c.item);
+        EXPECT_EQ(*c.global, c.value);
+        EXPECT_EQ(*c.old, c.value);
+        const auto others = [&] {
+            std::vector<std::optional<std::int32_t>> v;
+            for (const Case& o : cases)
+                if (o.global != c.global) v.push_back(*o.global);
+            return v;
+        };
+        const auto before = others();
+        c.box->click();
+        EXPECT_EQ(*c.global, c.mark);
+        EXPECT_EQ(*c.old, c.value);
+        EXPECT_FALSE(c.list->isEnabled());
+        EXPECT_EQ(others(), before);
+        const b::Selector all = w->batchOptions().*c.selector;
+        EXPECT_TRUE(all.all);
+        c.box->click();
+        EXPECT_EQ(*c.global, c.value);
+        EXPECT_TRUE(c.list->isEnabled());
+        const b::Selector one = w->batchOptions().*c.selector;
+        EXPECT_FALSE(one.all);
+        EXPECT_EQ(one.value, c.value);
+        // the run reads the global: the mark set elsewhere is every value too
+        *c.global = c.mark;
+        EXPECT_TRUE((w->batchOptions().*c.selector).all);
+        *c.global = c.value;
+    }
+
+    // The phase list: the number of the item's last two characters, "All" the value 10.
+    struct Phase {
+        const char* item;
+        const char* gphase;
+        std::int32_t selectedphase;
+        const char* runs;  // the group the run takes ("" every group together)
+    };
+    // the groups of the census: the first one listed, and a second one of two digits added
+    ASSERT_GE(w->phases.groups.size(), 1u);
+    const std::string group = w->phases.groups.front();
+    const std::string item = "Group - " + group;
+    const std::string last2 = item.substr(item.size() - 2);
+    w->ddlb_phase->insertItem(w->ddlb_phase->count() - 1, QStringLiteral("Group - 12"));
+    w->phases.groups.push_back("12");
+    const Phase phases[] = {{"Group - 12", "12", 12, "12"},
+                            {"All", "", 10, ""},
+                            {item.c_str(), last2.c_str(), std::stoi(group), group.c_str()}};
+    w->ddlb_phase->setEnabled(true);
+    w->cbx_phase->setEnabled(true);
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.item);
+        g.iiphase = 2;
+        test::pick(w->ddlb_phase, p.item);
+        EXPECT_EQ(g.iiphase, 1);
+        EXPECT_EQ(g.gphase, p.gphase);
+        EXPECT_EQ(g.selectedphase, p.selectedphase);
+        EXPECT_EQ(w->oldphase, p.selectedphase);
+        const b::Options o = w->batchOptions();
+        EXPECT_FALSE(o.allPhases);
+        EXPECT_EQ(o.phase, std::optional<std::string>(p.runs));
+    }
+    w->cbx_phase->click();
+    EXPECT_EQ(g.iiphase, 2);
+    EXPECT_EQ(w->oldphase, std::stoi(group));
+    EXPECT_FALSE(w->ddlb_phase->isEnabled());
+    EXPECT_TRUE(w->batchOptions().allPhases);
+    g.selectedphase = 7;
+    w->cbx_phase->click();
+    EXPECT_EQ(g.iiphase, 1);
+    EXPECT_EQ(g.selectedphase, std::stoi(group));
+    EXPECT_TRUE(w->ddlb_phase->isEnabled());
+    EXPECT_FALSE(w->batchOptions().allPhases);
+    EXPECT_EQ(g.totalphase, w->phases.totalphase);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+TEST(PhaseItem, IsTheNumberOfItsLastTwoCharacters) {
+    const std::tuple<const char*, const char*, std::optional<std::int32_t>> cases[] = {
+        {"Group - 3", " 3", 3}, {"All", "", 10}, {"  All ", "", 10}, {"Group - 12", "12", 12},
+        {"Group - 123", "23", 23}, {"7", "7", 7}, {"Group - x", " x", std::nullopt}};
+    for (const auto& [text, gphase, number] : cases) {
+        SCOPED_TRACE(text);
+        const output::PhaseItem p = output::phaseItem(text);
+        EXPECT_EQ(p.gphase, gphase);
+        EXPECT_EQ(p.selectedphase, number);
+    }
+}
+
+// The district level fills the district list only for the reports whose run takes a district.
+TEST_P(ReportSaveWindow, DistrictLevelFillsThePlacesOfItsCodesOnly) {
+    const std::pair<int, bool> cases[] = {{24, true}, {11, true}, {45, true}, {41, true}, {33, true},
+                                          {34, true}, {37, true}, {12, false}, {1, false}, {38, false}};
+    for (const auto& [code, listed] : cases) {
+        SCOPED_TRACE(code);
+        report(code);
+        w->rb_stat2_clicked();
+        EXPECT_FALSE(w->ddlb_dist->isEnabled());
+        w->ddlb_dist->clear();
+        w->ddlb_blk->clear();
+        g.isdistcd = std::string("none");
+        w->rb_dist2_clicked();
+        EXPECT_EQ(*g.isblk, "00");
+        EXPECT_EQ(w->ddlb_dist->isEnabled(), listed);
+        EXPECT_FALSE(w->ddlb_blk->isEnabled());
+        if (!listed) {
+            EXPECT_EQ(w->ddlb_dist->count(), 0);
+            EXPECT_EQ(*g.isdistcd, "none");
+            continue;
+        }
+        std::int64_t districts = 0;
+        ASSERT_EQ(tran.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_District", {}, {&districts}), 0);
+        ASSERT_EQ(w->ddlb_dist->count(), districts);
+        for (int i = 1; i < w->ddlb_dist->count(); ++i)
+            EXPECT_LT(w->ddlb_dist->itemText(i - 1), w->ddlb_dist->itemText(i));
+        const std::string first = w->ddlb_dist->itemText(0).toStdString();
+        EXPECT_EQ(w->ddlb_dist->currentIndex(), 0);
+        EXPECT_EQ(*g.isdistcd, first.substr(0, 4));
+        EXPECT_EQ(first.substr(4, 3), " - ");
+        EXPECT_EQ(*g.distname, first.substr(7));
+        ASSERT_GT(w->ddlb_blk->count(), 0);
+        for (int i = 0; i < w->ddlb_blk->count(); ++i)
+            EXPECT_TRUE(w->ddlb_blk->itemText(i).startsWith(QString::fromStdString(*g.isdistcd)));
+        // a second click finds the list filled and keeps the district chosen
+        w->ddlb_dist->setCurrentIndex(w->ddlb_dist->count() - 1);
+        w->rb_dist2_clicked();
+        EXPECT_EQ(w->ddlb_dist->currentIndex(), w->ddlb_dist->count() - 1);
+    }
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+// At block level a district chosen refills the block list and takes its first block, but for
+// code 4 (the list stays closed, the block kept) and codes 38 and 46 (no refill).
+TEST_P(ReportSaveWindow, BlockLevelTakesTheBlocksOfTheDistrictChosen) {
+    struct Case {
+        int code;
+        bool listed, refilled, taken;
+    };
+    // a second district of two blocks beside the demo census's
+    ASSERT_EQ(tran.execute("INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2399', 'OTHER', 'S')"), 0);
+    ASSERT_EQ(tran.execute("INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('239902', 'B2', '2399'), "
+                           "('239901', 'B1', '2399')"),
+              0);
+    ASSERT_EQ(tran.commit(), 0);
+    const Case cases[] = {{11, true, true, true},   {24, true, true, true},   {45, true, true, true},
+                          {4, true, true, false},   {38, true, false, false}, {46, true, false, false},
+                          {12, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        report(c.code);
+        w->rb_stat2_clicked();
+        w->ddlb_dist->clear();
+        w->ddlb_blk->clear();
+        g.isblk = std::string("kept");
+        w->rb_blk2_clicked();
+        EXPECT_EQ(*g.iilevel, 3);
+        EXPECT_EQ(w->ddlb_dist->isEnabled(), c.listed);
+        EXPECT_FALSE(w->ddlb_blk->isEnabled());
+        if (!c.listed) {
+            EXPECT_EQ(w->ddlb_dist->count(), 0);
+            EXPECT_EQ(*g.isblk, "kept");
+            continue;
+        }
+        ASSERT_GT(w->ddlb_dist->count(), 1) << "the demo census needs two districts";
+        ASSERT_GT(w->ddlb_blk->count(), 0);
+        const QString firstDistrict = w->ddlb_dist->itemText(0).left(4);
+        EXPECT_EQ(*g.isblk, w->ddlb_blk->itemText(0).left(6).toStdString());
+        EXPECT_EQ(*g.blkname, w->ddlb_blk->itemText(0).mid(9).toStdString());
+        const std::string blockBefore = *g.isblk;
+        test::pick(w->ddlb_dist, w->ddlb_dist->itemText(1));
+        const QString chosen = w->ddlb_dist->itemText(1).left(4);
+        EXPECT_EQ(*g.isdistcd, chosen.toStdString());
+        ASSERT_GT(w->ddlb_blk->count(), 0);
+        for (int i = 0; i < w->ddlb_blk->count(); ++i)
+            EXPECT_TRUE(w->ddlb_blk->itemText(i).startsWith(c.refilled ? chosen : firstDistrict));
+        EXPECT_EQ(w->ddlb_blk->isEnabled(), c.taken);
+        EXPECT_EQ(*g.isblk, c.taken ? w->ddlb_blk->itemText(0).left(6).toStdString() : blockBefore);
+        // the focus on the district list leaves the block list as it is at block level only
+        w->blockListGuard();
+        EXPECT_EQ(w->ddlb_blk->isEnabled(), c.taken);
+    }
+    w->rb_dist2_clicked();
+    w->ddlb_blk->setEnabled(true);
+    w->blockListGuard();
+    EXPECT_FALSE(w->ddlb_blk->isEnabled());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+// The template's events, which nothing in the program triggers: the report code in a box and
+// the status line; the count of schools changed since their compilation.
+TEST_P(ReportSaveWindow, TemplateEventsShowTheCodeAndCountTheChangedSchools) {
+    report(12);
+    ui.expect("Report Code", 1, "12");
+    EXPECT_EQ(w->trigger("ue_callreport"), 1);
+    EXPECT_EQ(ui.pending(), 0u);
+    ASSERT_FALSE(ui.microHelp.empty());
+    EXPECT_EQ(ui.microHelp.back(), "Retrieving data for Report ");
+    EXPECT_EQ(w->trigger("ue_checkbit"), 1);
+    // a year of the older school master, all compiled, then one school changed
+    std::optional<std::string> older;
+    ASSERT_EQ(tran.selectInto("SELECT MIN(Ac_Year) FROM Tavo2k_Master", {}, {&older}), 0);
+    ASSERT_TRUE(older.has_value());
+    ASSERT_EQ(tran.execute("UPDATE Tavo2k_Master SET ChkBit = 1"), 0);
+    EXPECT_EQ(w->wf_checkbit(*older), 0);
+    ASSERT_EQ(tran.execute("UPDATE Tavo2k_Master SET ChkBit = 0 WHERE Ac_Year = ? AND SchCode IN "
+                           "(SELECT MIN(SchCode) FROM Tavo2k_Master WHERE Ac_Year = ?)",
+                           {*older, *older}),
+              0);
+    EXPECT_EQ(tran.SQLNRows, 1);
+    EXPECT_EQ(w->wf_checkbit(*older), 1);
+    EXPECT_EQ(w->wf_checkbit("1999-00"), 0);
+    (void)tran.rollback();
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportSaveWindow, ::testing::ValuesIn(test::backends()),

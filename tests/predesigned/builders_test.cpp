@@ -5,6 +5,9 @@
 // same CSV saves on every backend, and the figures of a few of them against the census.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
@@ -13,7 +16,6 @@
 #include "predesigned/builders.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/launch.h"
-#include "predesigned/layouts.h"
 #include "predesigned/viewer.h"
 #include "tests/support/session.h"
 
@@ -138,16 +140,11 @@ TEST_P(Predesigned, ARerunReplacesTheYearAndAFailureKeepsItsRows) {
 // launches it, on a fresh census of the backend: rows and no message; saves gets each report's
 // CSV save, by code and level.
 void showEveryReport(test::Backend backend, test::SavesByReport& saves) {
-    test::TestDb dbx(backend);
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
-    dbx.connect(tran);
-    ASSERT_NO_FATAL_FAILURE(prepareCensus(tran, registry, ctx, ui));
+    test::Session s(backend);
+    ASSERT_NO_FATAL_FAILURE(prepareCensus(s.tran, s.registry, s.ctx, s.ui));
     std::string block;
-    ASSERT_EQ(tran.selectInto("SELECT MIN(SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {kYear}, {&block}), 0);
+    ASSERT_EQ(
+        s.tran.selectInto("SELECT MIN(SUBSTR(SchCd, 1, 6)) FROM KARVO_KeyVar WHERE Ac_Year = ?", {kYear}, {&block}), 0);
     test::TempDir dir;
     for (const Report& rep : reports()) {
         const int levels = rep.mask / 10000;
@@ -164,20 +161,20 @@ void showEveryReport(test::Backend backend, test::SavesByReport& saves) {
             c.district = block.substr(0, 4);
             c.block = block;
             c.year = kYear;
-            ASSERT_EQ(launchSelection(ctx, c), "");
-            ui.boxes.clear();
-            analytical::StoreSurface dw(ctx);
+            ASSERT_EQ(launchSelection(s.ctx, c), "");
+            s.ui.boxes.clear();
+            analytical::StoreSurface dw(s.ctx);
             ViewerHost host;
-            Viewer w(ctx, dw, host);
+            Viewer w(s.ctx, dw, host);
             w.open(rep.code);
             EXPECT_TRUE(w.runPosted());
-            for (const auto& b : ui.boxes) ADD_FAILURE() << b.title << ": " << b.text;
+            for (const auto& b : s.ui.boxes) ADD_FAILURE() << b.title << ": " << b.text;
             EXPECT_GT(w.rows, 0) << (w.chosen ? w.chosen->layout : "no layout");
             EXPECT_FALSE(host.closed);
             const std::string csv = dir.file("report.csv");
             EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
             saves[key] = test::readFile(csv);
-            (void)tran.rollback();
+            (void)s.tran.rollback();
         }
     }
 }
@@ -231,15 +228,23 @@ TEST(PredesignedLayouts, EveryTableLayoutIsGeneratedOrHeldByAFile) {
     std::vector<const Row*> all;
     for (const Row& r : rows()) all.push_back(&r);
     for (const batch::Row& r : batch::rows()) all.push_back(&r.row);
+    std::set<std::string> generated, named;
     for (const Row* r : all) {
         SCOPED_TRACE(r->layout);
         layout::DataStore s(&reg);
         EXPECT_TRUE(s.setDataObject(r->layout)) << s.lastError();
         ASSERT_NE(s.layout(), nullptr);
         EXPECT_EQ(s.layout()->arguments.size(), r->args.size());
+        const auto path = reg.findLayout(r->layout);
+        ASSERT_TRUE(path.has_value());
+        if (path->rfind(host::defaultLayoutRoot() + "/", 0) != 0) named.insert(rt::lowerName(r->layout));
     }
-    // the 102 viewer layouts less the status list, a file, and the batch's dw_d_rptrcls7
-    EXPECT_EQ(layoutNames().size(), 102u);
+    // The generator writes a file for every name of the two tables without a hand-written one
+    // (dw_rep_status_main and dw_main_compilation are), and no other.
+    for (const auto& f : std::filesystem::directory_iterator(host::defaultGeneratedLayoutRoot() + "/viewdesk"))
+        if (f.path().extension() == ".yaml") generated.insert(rt::lowerName(f.path().stem().string()));
+    EXPECT_EQ(generated, named);
+    EXPECT_EQ(generated.size(), 102u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Predesigned, ::testing::ValuesIn(test::backends()),

@@ -1,6 +1,7 @@
 #pragma once
 // A small census for the report-card runs: state 29 with district 2901 of two blocks (290101 of
-// three schools, 290102 of one), and a school of state 30 that no run of state 29 may touch.
+// six schools, three of them counted, 290102 of one, not in operation), and a school of state 30
+// that no run of state 29 may touch.
 // Every table the fillers read has rows, some in the older forms and some in the 2009 forms.
 #include <map>
 #include <stdexcept>
@@ -57,7 +58,12 @@ inline void fillCardCensus(db::Transaction& t, bool otherState = true) {
     } schools[] = {
         {"29010100101", "2901010001", "290101001", 1, 1, 1, 0},
         {"29010100102", "2901010001", "290101002", 2, 4, 2, 0},
-        {"29010100103", "2901010002", "290101002", 9, 9, 1, 1},
+        {"29010100103", "2901010002", "290101002", 9, 9, 1, 0},
+        // Schools no card counts: closed, of a management of neither group, of a category the
+        // card has no row for; and the one school of block 290102, its status not recorded.
+        {"29010100104", "2901010001", "290101001", 1, 1, 1, 1},
+        {"29010100105", "2901010001", "290101001", 1, 7, 1, 0},
+        {"29010100106", "2901010001", "290101001", 6, 1, 1, 0},
         {"29010200101", "2901020001", "290102001", 1, 2, 1, db::Value()},
         {"30010100101", "3001010001", "300101001", 1, 1, 1, 0},
     };
@@ -71,7 +77,7 @@ inline void fillCardCensus(db::Transaction& t, bool otherState = true) {
     }
     // The year before: the first school alone.
     put(t, "KARVO_KeyVar", school("29010100101", "2011-12", {{"SchCat", 1}, {"SchMgt", 1}, {"BlkCd", "290101"},
-                                                              {"DistCd", "2901"}, {"DistName", "Alpha"}}));
+                                                              {"DistCd", "2901"}, {"DistName", "Alpha"}, {"SchStatus", 0}}));
     put(t, "KARVO_TotEnrolment", school("29010100101", "2011-12", {{"C1_TotB", 20}, {"C1_TotG", 20}}));
     put(t, "KARVO_ExamResult", school("29010100101", "2011-12", {{"C5_AppearB", 12}, {"C5_PassB", 9}, {"C5_M60B", 3}}));
 
@@ -83,12 +89,23 @@ inline void fillCardCensus(db::Transaction& t, bool otherState = true) {
     base("29010100101", 1, 1, 1, 30, 25, 1, 0);   // one classroom, one teacher
     base("29010100102", 2, 4, 2, 61, 60, 2, 0);   // 60.5 pupils a classroom; two male teachers
     base("29010100103", 9, 9, 3, 101, 0, 1, 0);   // 101 pupils to one teacher
+    base("29010100104", 1, 1, 1, 40, 40, 1, 0);   // closed
+    base("29010100105", 1, 7, 1, 5, 5, 1, 0);     // management 7
     base("29010200101", 1, 2, 0, 10, 10, 0, 1);
     if (otherState) base("30010100101", 1, 1, 1, 500, 500, 1, 0);
     put(t, "KARVO_TotEnrolment", school("29010100101", y, {{"C1_TotB", 30}, {"C1_TotG", 25}}));
     put(t, "KARVO_TotEnrolment", school("29010100102", y, {{"C1_TotB", 61}, {"C1_TotG", 60}}));
     put(t, "KARVO_TotEnrolment", school("29010100103", y, {{"C6_TotB", 101}, {"C6_TotG", 0}}));
     put(t, "KARVO_TotEnrolment", school("29010200101", y, {{"C1_TotB", 10}, {"C1_TotG", 10}}));
+    for (const char* c : {"29010100104", "29010100105"}) {
+        put(t, "KARVO_TotEnrolment", school(c, y, {{"C1_TotB", 40}, {"C1_TotG", 40}}));
+        put(t, "KARVO_BldEqp", school(c, y, {{"BldPucca", 1}, {"ClGood", 1}, {"Water", 1}, {"Blackboard", 1},
+                                             {"Toilet_C", 1}, {"Toilet_G", 1}}));
+        put(t, "KARVO_Master", school(c, y, {{"PPSec_YN", 1}, {"EstdYear", 2004}, {"Conti_R", 100}, {"DistCd", "2901"}}));
+        put(t, "KARVO_Teacher", school(c, y, {{"SlNo", 1}, {"Sex", 2}, {"Category", 1}, {"Caste", 2}, {"Qual_Acad", 4},
+                                              {"Trn_BRC", 1}}));
+        put(t, "KARVO_EnrMedInstr", school(c, y, {{"Medium", 4}, {"C1_B", 80}}));
+    }
     if (otherState) put(t, "KARVO_TotEnrolment", school("30010100101", y, {{"C1_TotB", 500}, {"C1_TotG", 500}}));
 
     // Social groups: the older form for the first school, the 2009 form for the second.
@@ -152,24 +169,24 @@ inline const std::vector<CardCell>& expectedCells() {
     static const std::vector<CardCell> v = {
         {"totals", "clusters", 2, 3},         {"totals", "primarycycle", 5, 5},
         {"totals", "uprimarycycle", 8, 8},         {"totals", "villages", 2, 3},
-        {"totals", "totschools", 2, 2},       {"totals", "blocks", -1, 2},
-        {"schools", "schgovt1", 1, 2},        {"schools", "schpvt2", 1, 1},
+        {"totals", "totschools", 3, 3},       {"totals", "blocks", -1, 2},
+        {"schools", "schgovt1", 1, 1},        {"schools", "schpvt2", 1, 1},
         {"schools", "schgovt9", 1, 1},        {"schools", "sch_r_govt9", 1, 1},
-        {"schools", "sch_r_pvt2", -1, -1},    {"enrolment", "enr_govt1", 55, 75},
+        {"schools", "sch_r_pvt2", -1, -1},    {"enrolment", "enr_govt1", 55, 55},
         {"enrolment", "enr_pvt2", 121, 121},  {"enrolment", "enr_r_govt9", 101, 101},
-        {"teachers", "tch_govt1", 1, 2},      {"teachers", "tch_pvt2", 2, 2},
+        {"teachers", "tch_govt1", 1, 1},      {"teachers", "tch_pvt2", 2, 2},
         {"teachers", "tch_govt9", 1, 1},      {"indicators", "cls1_school1", 1, 1},
-        {"indicators", "tch1_school", 2, 3},  {"indicators", "scr60_sch2", 1, 1},
+        {"indicators", "tch1_school", 2, 2},  {"indicators", "scr60_sch2", 1, 1},
         {"indicators", "scr60_sch", 1, 1},    {"indicators", "pp_sch1", 1, 1},
         {"indicators", "ctoilet_sch1", 1, 1}, {"indicators", "gtoilet_sch", -1, -1},
         {"indicators", "water_sch2", 1, 1},   {"indicators", "water_sch", 1, 1},
-        {"indicators", "bb_sch1", 1, 1},      {"indicators", "enr_stch_sch1", 55, 75},
-        {"indicators", "enr_stch_sch", 156, 176}, {"indicators", "no_fem_sch2", 1, 1},
+        {"indicators", "bb_sch1", 1, 1},      {"indicators", "enr_stch_sch1", 55, 55},
+        {"indicators", "enr_stch_sch", 156, 156}, {"indicators", "no_fem_sch2", 1, 1},
         {"indicators", "kitshed1", 1, 1},     {"indicators", "sch_since_2003_1", 1, 1},
-        {"indicators", "pc_girls1", 25, 35},  {"indicators", "pc_girls", 85, 95},
-        {"indicators", "sch_50enr1", -1, 1},  {"indicators", "sch_100ptr", 1, 1},
+        {"indicators", "pc_girls1", 25, 25},  {"indicators", "pc_girls", 85, 85},
+        {"indicators", "sch_50enr1", -1, -1},  {"indicators", "sch_100ptr", 1, 1},
         {"indicators", "sch_100ptr1", 0, 0},  {"indicators", "sch_1995estd", 3, 3},
-        {"class", "enr_cy_c1", 176, 196},     {"class", "enr_g_c1", 85, 95},
+        {"class", "enr_cy_c1", 176, 176},     {"class", "enr_g_c1", 85, 85},
         {"class", "enr_cy_c6", 101, 101},     {"earlier", "enr_py1_c1", 40, 40},
         {"earlier", "enr_py2_c1", -1, -1},    {"social", "sc_enrp_cy", 15, 15},
         {"social", "scg_enrp_cy", 3, 3},      {"social", "obc_p", 75, 75},
@@ -190,10 +207,10 @@ inline const std::vector<CardCell>& expectedCells() {
         {"grants", "tlm_2", 1, 1},            {"grants", "tlm", 1, 1},
         {"incentives", "book_p_b", 6, 6},     {"incentives", "uniform_up_g", 4, 4},
         {"disability", "enr_dis_g_c3", 5, 5}, {"media", "enr_med1", 19, 19},
-        {"media", "enr_med2", 5, 5},          {"media", "enr_med3", -1, 4},
+        {"media", "enr_med2", 5, 5},          {"media", "enr_med3", -1, -1},
         {"media", "enr_med4", -1, -1},        {"media", "enr_med1_1", 5, 5},
         {"media", "enr_med1_2", 100, 100},    {"media", "enr_med2_1", 30, 30},
-        {"media", "enr_med3_1", 0, 20},       {"grossness", "grossness_p", 22, 22},
+        {"media", "enr_med3_1", 0, 0},       {"grossness", "grossness_p", 22, 22},
         {"grossness", "grossness_up", 6, 6},  {"population", "pop_ger_p", 980, 980},
         {"population", "pop_ger_up", 190, 190}, {"exam", "pass_b5", -1, 75},
         {"exam", "pass_60_b5", -1, 25},       {"exam", "pass_g5", -1, 0},

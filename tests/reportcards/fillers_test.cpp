@@ -61,6 +61,30 @@ TEST_P(CardRuns, BothRunsEndToEndInEitherOrder) {
     expectCells("brc again");
 }
 
+// A card's school rows by category add up to its number of schools, and no count of schools
+// with an item exceeds the schools of the category it stands beside (a share over 100 %): the
+// closed school, the one of management 7 and the one of category 6 of block 290101 count nowhere.
+TEST_P(CardRuns, SchoolCountsAddUpToTheNumberOfSchools) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran, false));
+    for (const char* family : {"brc", "drc"}) ASSERT_EQ(compile(family).code, 0) << family;
+    for (const char* unit : {"290101", "2901"}) {
+        SCOPED_TRACE(unit);
+        long long rows = 0;
+        for (const char* c : {"1", "2", "3", "4", "5", "9"})
+            rows += std::max(0LL, cell(std::string("schgovt") + c, unit)) + std::max(0LL, cell(std::string("schpvt") + c, unit));
+        EXPECT_EQ(rows, cell("totschools", unit));
+        EXPECT_EQ(rows, 3);
+        for (const char* c : {"1", "2", "3", "4", "5"}) {
+            const long long schools =
+                std::max(0LL, cell(std::string("schgovt") + c, unit)) + std::max(0LL, cell(std::string("schpvt") + c, unit));
+            for (const char* stem : {"cls1_school", "tch1_school", "scr60_sch", "pp_sch", "ctoilet_sch", "gtoilet_sch",
+                                     "water_sch", "bb_sch", "no_fem_sch", "sch_50enr", "sch_100ptr", "sch_1995estd"})
+                EXPECT_LE(cell(stem + std::string(c), unit), schools) << stem << c;
+            EXPECT_LE(cell(std::string("kitshed") + c, unit), cell(std::string("schgovt") + c, unit)) << c;
+        }
+    }
+}
+
 // A run for one state replaces that state's block rows only.
 TEST_P(CardRuns, ABlockRunLeavesOtherStatesAndTheDistrictRowsAlone) {
     ASSERT_NO_THROW(test::fillCardCensus(tran));

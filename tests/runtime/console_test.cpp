@@ -39,5 +39,27 @@ TEST(ReportsError, ByIconOrByTheWordError) {
     for (const auto& c : cases) EXPECT_EQ(reportsError(c.title, c.text, c.icon, c.buttons), c.error) << c.text;
 }
 
+// Answers given in turn: each question its answer of the list, an OK box takes none of them, a
+// box without the button asked for takes its default, the questions after the list theirs.
+TEST(ConsoleAnswers, InTurnEachQuestionTakesTheNextAnswer) {
+    using Answer = ConsoleServices::Answer;
+    ConsoleServices ui(false);
+    ui.setQuiet(true);
+    ui.answerInTurn({Answer::Yes, Answer::No, Answer::Cancel});
+    const struct {
+        Buttons buttons;
+        int defaultButton, want;
+    } boxes[] = {
+        {Buttons::YesNoCancel, 1, 1},  // yes
+        {Buttons::OK, 1, 1},           // no question: the list stays where it is
+        {Buttons::YesNoCancel, 1, 2},  // no
+        {Buttons::YesNo, 2, 2},        // cancel, which the box has not: its default
+        {Buttons::YesNoCancel, 1, 1},  // past the list: the default
+        {Buttons::YesNoCancel, 3, 3},
+    };
+    for (const auto& b : boxes) EXPECT_EQ(ui.messageBox("Reports", "?", Icon::Question, b.buttons, b.defaultButton), b.want);
+    EXPECT_NE(ui.lastBox().find("past the --answers list"), std::string::npos) << ui.lastBox();
+}
+
 }  // namespace
 }  // namespace tavo::rt

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QMenuBar>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -154,6 +155,26 @@ TEST_P(LoginTest, PasswordsStayOutOfTheStoredConnectString) {
     std::ifstream conf(ui::settingsDir() + "/TavoAsst.conf");
     const std::string text((std::istreambuf_iterator<char>(conf)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("typed9"), std::string::npos) << text;
+}
+
+// A database named relative to the folder the program was started from is remembered by its
+// absolute path: the next start, from another folder, opens the same file.
+TEST_P(LoginTest, ARelativeDatabasePathIsRememberedAbsolute) {
+    if (fixture.backend() != test::Backend::SQLite) GTEST_SKIP() << "a server connect string names no file";
+    const std::filesystem::path file = fixture.connectString().substr(std::string("sqlite:").size());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(file.parent_path());
+    shell::w_show* w = openLogin();
+    ASSERT_NE(w, nullptr);
+    type(w, file.filename().string(), "pw");
+    w->cb_ok->click();
+    std::filesystem::current_path("/");
+    ASSERT_TRUE(ui::isOpen("w_main_rep")) << (svc.boxes.empty() ? "" : svc.boxes.back().text);
+    const std::string stored = ui::readSetting("Connect");
+    EXPECT_EQ(std::filesystem::path(stored), std::filesystem::canonical(file));
+    db::Transaction again;
+    EXPECT_EQ(again.connect({stored, {}, {}}), 0) << again.SQLErrText;
+    std::filesystem::current_path(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LoginTest, ::testing::ValuesIn(test::backends()),

@@ -53,9 +53,22 @@ inline SavesByReport sameOnEveryBackend(const std::function<void(Backend, SavesB
     return reference;
 }
 
-class SessionTest : public ::testing::TestWithParam<Backend> {
+// A program session on a fresh test database of a backend: the registry (empty), the globals, the
+// shared transaction connected to the database and scripted services.
+struct Session {
+    explicit Session(Backend backend) : dbx(backend), ctx{registry, g, tran, ui} { dbx.connect(tran); }
+
+    TestDb dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx;
+};
+
+class SessionTest : public ::testing::TestWithParam<Backend>, protected Session {
 protected:
-    SessionTest() : dbx(GetParam()), ctx{registry, g, tran, ui} { dbx.connect(tran); }
+    SessionTest() : Session(GetParam()) {}
 
     // A single number, or nullopt when it is null; the statement must succeed.
     std::optional<std::int64_t> value(const std::string& sql, const db::Values& binds = {}) {
@@ -68,13 +81,6 @@ protected:
     void exec(const std::string& sql, const db::Values& binds = {}) {
         ASSERT_EQ(tran.execute(sql, binds), 0) << sql << ": " << tran.SQLErrText;
     }
-
-    TestDb dbx;
-    db::Transaction tran;
-    rt::Registry registry;
-    rt::Globals g;
-    rt::ScriptedServices ui;
-    rt::Context ctx;
 };
 
 }  // namespace tavo::test

@@ -18,6 +18,7 @@ arguments:
   - {name: TYear, type: string}
 sql: "SELECT a, b FROM t WHERE y = :TYear"
 columns: [a, {name: b, type: string}]
+grid: [a]
 bands:
   detail:
     - {column: a}

@@ -46,31 +46,32 @@ groups:
       - {text: "District :"}
       - {column: dist}
     trailer:
-      - {text: "District Total"}
-      - {expression: "Sum(boys for group 1)", align: right}
-      - {expression: "Sum(girls for group 1)", align: right}
-      - {expression: "Sum(total for group 1)", format: "#,##0", align: right}
+      - {text: "District Total", over: school}
+      - {expression: "Sum(boys for group 1)", align: right, over: boys}
+      - {expression: "Sum(girls for group 1)", align: right, over: girls}
+      - {expression: "Sum(total for group 1)", format: "#,##0", align: right, over: c_total}
+grid: [school, boys, girls, c_total]
 bands:
   header:
     - {text: "S c h o o l s   b y   D i s t r i c t\rand by sex", name: title_t, align: center}
     - {text: "Year  :", row: 1}
     - {expression: "TYear", row: 1}
-    - {text: "School", row: 2}
-    - {text: "Enrolment", row: 2, span: 3}
-    - {text: "", row: 3}
-    - {text: "Boys", row: 3}
-    - {text: "Girls", row: 3}
-    - {text: "Total", row: 3}
+    - {text: "School", row: 2, over: school}
+    - {text: "Enrolment", row: 2, over: [boys, c_total]}
+    - {text: "", row: 3, over: school}
+    - {text: "Boys", row: 3, over: boys}
+    - {text: "Girls", row: 3, over: girls}
+    - {text: "Total", row: 3, over: c_total}
   detail:
     - {column: school}
     - {column: boys, align: right}
     - {column: girls, align: right}
-    - {expression: "total", format: "#,##0", align: right}
+    - {expression: "total", name: c_total, format: "#,##0", align: right}
   summary:
-    - {text: "All Districts"}
-    - {expression: "Sum(boys)", align: right}
-    - {expression: "Sum(girls)", align: right}
-    - {expression: "Sum(total)", format: "#,##0", align: right}
+    - {text: "All Districts", over: school}
+    - {expression: "Sum(boys)", align: right, over: boys}
+    - {expression: "Sum(girls)", align: right, over: girls}
+    - {expression: "Sum(total)", format: "#,##0", align: right, over: c_total}
   footer:
     - {expression: "'Page ' + Page() + ' of ' + PageCount()", name: page_t, align: right}
 )YAML";
@@ -502,11 +503,12 @@ arguments:
   - {name: TDist, type: string}
 sql: "SELECT school, n FROM r_pupils WHERE dist = :TDist ORDER BY school"
 columns: [{name: school, type: string}, n]
+grid: [school, n]
 bands:
   header:
     - {expression: "'Schools of ' + TDist", align: center}
-    - {text: "School", row: 1}
-    - {text: "Pupils", row: 1}
+    - {text: "School", row: 1, over: school}
+    - {text: "Pupils", row: 1, over: n}
   detail:
     - {column: school}
     - {column: n}
@@ -558,11 +560,12 @@ columns:
   - {name: code, type: string}
   - {name: remark, type: string}
   - {name: village, type: string}
+grid: [code, remark, village]
 bands:
   header:
-    - {text: "Code"}
-    - {text: "Remark"}
-    - {text: "Village"}
+    - {text: "Code", over: code}
+    - {text: "Remark", over: remark}
+    - {text: "Village", over: village}
   detail:
     - {column: code}
     - {column: remark}
@@ -694,12 +697,13 @@ TEST_F(Render, SparseLayoutsGiveOnePage) {
 namespace {
 
 TEST_F(Render, ExpressionsThatCannotBeEvaluatedAreReportedNotCrashed) {
-    const std::string base = "name: e\ncolumns: [n]\ncomputed:\n  - {name: loop, expression: \"loop + 1\"}\nbands:\n";
+    const std::string base = "name: e\ncolumns: [n]\ncomputed:\n  - {name: loop, expression: \"loop + 1\"}\n";
     layout::DataStore s;
-    s.loadSaved(layout::parseLayout(base + "  detail:\n    - {expression: \"loop\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
+    s.loadSaved(layout::parseLayout(base + "grid: [c_loop]\nbands:\n  detail:\n    - {expression: \"loop\", name: c_loop}\n", "e.yaml"), {},
+                {{db::Value(1LL)}});
     EXPECT_THROW(ui::ReportDocument{s}, rt::RuntimeFailure);
     // Evaluated only when its page is painted: the PDF is refused with the reason.
-    s.loadSaved(layout::parseLayout(base + "  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
+    s.loadSaved(layout::parseLayout(base + "bands:\n  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
     const ui::ReportDocument doc(s);
     const std::string err = ui::writePdf(doc, pdf);
     EXPECT_NE(err.find("page 1: computed field loop refers to itself"), std::string::npos) << err;
@@ -713,6 +717,7 @@ TEST_F(Render, AWordWiderThanItsCellBreaksBetweenLetters) {
     store.loadSaved(layout::parseLayout(R"YAML(name: w
 style: grid
 columns: [{name: name, type: string}, n]
+grid: [name, n]
 bands:
   detail:
     - {column: name, width: 40}
@@ -799,11 +804,12 @@ style: grid
 columns:
   - {name: name, type: string}
   - {name: pupils, type: number}
+grid: [name, pupils]
 bands:
   header:
     - {text: "Schools by name", align: center, font: "Arial 11 bold underline"}
-    - {text: "Name", row: 1}
-    - {text: "Pupils", row: 1}
+    - {text: "Name", row: 1, over: name}
+    - {text: "Pupils", row: 1, over: pupils}
   detail:
     - {column: name}
     - {column: pupils, format: "#,##0", align: right, color: "RGB(0, 0, 160)", background: "If(pupils > 1000, RGB(255, 220, 180), RGB(255, 255, 255))"}
@@ -943,6 +949,7 @@ TEST_F(Render, AReportWithAPictureIsWrittenWhole) {
     const char* yaml = R"YAML(name: r_logo
 columns:
   - {name: school, type: string}
+grid: [school]
 bands:
   header:
     - {picture: "logo.png"}
@@ -997,6 +1004,63 @@ TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
     }
     for (const char* family : {"Devanagari", "Bengali", "Tamil", "Telugu", "Gurmukhi", "Gujarati"})
         EXPECT_NE(fonts.find(family), std::string::npos) << family << " in\n" << fonts;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderTitle, LetterSpacedTitlesReadAsWords) {
+    const struct {
+        const char* text;
+        const char* reads;
+    } cases[] = {
+        {"N u m b e r    o f    C o m m o n     S c h o o l s", "Number of Common Schools"},
+        {"C o m p a r e     -     E n r o l m e n t", "Compare - Enrolment"},
+        {"( B y    S c h o o l   M a n a g e m e n t  )", "( By School Management )"},
+        {"E n r o l m e n t     by    S c h o o l", "Enrolment by School"},
+        {"S c h o o l s   b y   D i s t r i c t\rand by sex", "Schools by District and by sex"},
+        {"Schools with Class I to V", "Schools with Class I to V"},
+        {"  Schools   without  water ", "Schools without water"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::withoutLetterSpacing(QString::fromUtf8(c.text)).toStdString(), c.reads) << c.text;
+}
+
+// Both PDF writers give the document the report's title: our own for pages of text, Qt's for a
+// page with a picture; a layout without a title text is named by its layout's name.
+TEST_F(Render, PdfsCarryTheReportsTitleAsTheirTitle) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(30, 30, 200));
+    ASSERT_TRUE(logo.save(QString::fromStdString(dir.file("logo.png"))));
+    const std::string school = "\xE0\xA4\xB5\xE0\xA4\xBF\xE0\xA4\xA6\xE0\xA5\x8D\xE0\xA4\xAF\xE0\xA4\xBE\xE0\xA4\xB2"
+                               "\xE0\xA4\xAF";  // a Devanagari word
+    const struct {
+        std::string name, header, title;
+    } cases[] = {
+        {"r_spaced", "    - {text: \"S c h o o l s   b y   D i s t r i c t\", name: title_t, align: center}\n",
+         "Schools by District"},
+        {"r_picture", "    - {picture: \"logo.png\"}\n    - {text: \"Schools with a logo\", name: title_t, row: 1}\n",
+         "Schools with a logo"},
+        {"r_script", "    - {text: \"" + school + " (2012-13)\", name: title_t}\n", school + " (2012-13)"},
+        {"r_untitled", "    - {text: \"Schools\"}\n", "r_untitled"},
+    };
+    for (const auto& c : cases) {
+        const std::string yaml = "name: " + c.name + "\ncolumns:\n  - {name: school, type: string}\ngrid: [school]\nbands:\n  header:\n" +
+                                 c.header + "  detail:\n    - {column: school}\n";
+        store.loadSaved(layout::parseLayout(yaml, dir.file(c.name + ".yaml")), {}, {{db::Value("School-1")}});
+        const ui::ReportDocument doc(store);
+        ASSERT_EQ(ui::writePdf(doc, pdf), "") << c.name;
+        const std::string info = run("pdfinfo '" + pdf + "'");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(info, m, std::regex("Title:\\s+([^\\n]*)"))) << c.name << ":\n" << info;
+        EXPECT_EQ(m[1].str(), c.title) << c.name;
+        // Only Qt's writer draws pictures: the picture's case went through it.
+        EXPECT_EQ(std::regex_search(run("pdfimages -list '" + pdf + "'"), std::regex("\\n\\s*1\\s+\\d+\\s+image")),
+                  c.name == "r_picture")
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ const std::string kItems = R"YAML(name: d_items
 arguments:
   - {name: TMin, type: number}
 sql: "SELECT id, name, qty FROM items WHERE (CAST(:TMin AS INTEGER) IS NULL OR qty >= :TMin) ORDER BY id")YAML" +
-                           kColumns + R"YAML(bands:
+                           kColumns + R"YAML(grid: [name, qty]
+bands:
   header:
     - {text: "Items", name: t_title}
   detail:
@@ -58,6 +59,7 @@ update:
 const std::string kReadOnly = R"YAML(name: d_items_ro
 sql: "SELECT id, name, qty FROM items ORDER BY id"
 columns: [id, {name: name, type: string}, qty]
+grid: [name]
 bands:
   detail:
     - {column: name}
@@ -65,21 +67,22 @@ bands:
 
 // A report for the renderer: a title, column headings, one line per row, a total, page numbers.
 const std::string kList = R"YAML(name: d_item_list
-sql: "SELECT id, name, qty FROM items ORDER BY id")YAML" + kColumns + R"YAML(bands:
+sql: "SELECT id, name, qty FROM items ORDER BY id")YAML" + kColumns + R"YAML(grid: [id, name, qty]
+bands:
   header:
     - {text: "I t e m s   i n   S t o c k", name: t_title, align: center}
     - {text: "Table 1", name: t_tableno, row: 1}
-    - {text: "Id", row: 2}
-    - {text: "Item name", row: 2}
-    - {text: "Quantity", row: 2}
+    - {text: "Id", row: 2, over: id}
+    - {text: "Item name", row: 2, over: name}
+    - {text: "Quantity", row: 2, over: qty}
   detail:
     - {column: id, align: right}
     - {column: name}
     - {column: qty, align: right}
   summary:
-    - {text: "Total"}
-    - {text: ""}
-    - {expression: "Sum(qty for all)", format: "#,##0", align: right}
+    - {text: "Total", over: id}
+    - {text: "", over: name}
+    - {expression: "Sum(qty for all)", format: "#,##0", align: right, over: qty}
   footer:
     - {expression: "'Page ' + Page() + ' of ' + PageCount()", align: right}
 update:

@@ -1,5 +1,6 @@
 #include "tools/leaves/leaf_tables.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -16,7 +17,11 @@
 #include "analytical/tch_dispatch.h"
 #include "catalogue/report_catalogue.h"
 #include "platform/runtime/globals.h"
+#include "platform/runtime/registry.h"
 #include "predesigned/dispatch.h"
+#include "predesigned/batch_tables.h"
+#include "predesigned/catalogue.h"
+#include "predesigned/legacy_tables.h"
 
 namespace tavo::leaves {
 
@@ -306,27 +311,65 @@ std::vector<Leaf> compareLeaves() {
 
 }  // namespace
 
-// The pre-designed viewer: each row of its decision tables, the level and cycle tests as the
-// leaf's level and selection.
+// The pre-designed viewer: each row of its decision tables, then each row of the batch save's
+// (which names one layout the viewer does not), the level and cycle tests as the leaf's level
+// and selection; the selection ends in the headings the row writes after the retrieval
+// ("headings=object=label<name>@width,...").
+Leaf predesignedLeaf(const predesigned::Row& r, const std::string& table) {
+    Leaf leaf;
+    leaf.code = static_cast<int>(r.code);
+    leaf.level = r.level == predesigned::Level::Stat ? "state" : r.level == predesigned::Level::Dist ? "district" : "*";
+    leaf.variant = "plain";
+    leaf.base = r.layout;
+    leaf.layout = r.layout;
+    for (predesigned::Arg a : r.args) {
+        const std::string n = predesigned::argName(a);
+        const auto colon = n.find(':');
+        leaf.args.push_back({n.substr(0, colon), n.substr(colon + 1) == "string" ? "string" : "number"});
+    }
+    std::string headings;
+    for (const predesigned::Heading& h : r.headings)
+        headings += (headings.empty() ? "" : ",") + std::string(h.object) + "=" + (h.label ? h.label : "") +
+                    (h.name == predesigned::Heading::Name::District ? "<distname>"
+                     : h.name == predesigned::Heading::Name::Block  ? "<blkname>"
+                                                                    : "") +
+                    "@" + std::to_string(h.width);
+    const char* cycle = r.cycle == predesigned::Cycle::Is4 ? "4" : r.cycle == predesigned::Cycle::Is5 ? "5" : "*";
+    leaf.selection = "table=" + table + " cycle=" + cycle + (headings.empty() ? "" : " headings=" + headings);
+    return leaf;
+}
+
 std::vector<Leaf> predesignedLeaves() {
     std::vector<Leaf> out;
-    for (const predesigned::Leaf& l : predesigned::leaves()) {
+    for (const predesigned::Row& r : predesigned::rows()) out.push_back(predesignedLeaf(r, "viewer"));
+    for (const predesigned::batch::Row& r : predesigned::batch::rows())
+        out.push_back(predesignedLeaf(r.row, std::string("batch file=") + r.fileCode));
+    return out;
+}
+
+// The legacy report window's three tables: each layout once, with the view's argument list, the
+// first case that names it, its table and its role in the case; a name the viewer's layouts hold
+// as it is written (Dw5_Bed: the viewer's and the batch's tables write each of their names as its
+// first row does) is marked shared.
+std::vector<Leaf> legacyLeaves() {
+    std::vector<Leaf> out;
+    std::set<std::string> viewer, seen;
+    for (const Leaf& l : predesignedLeaves())
+        if (seen.insert(rt::lowerName(l.layout)).second) viewer.insert(l.layout);
+    for (const predesigned::legacy::Leaf& l : predesigned::legacy::leaves()) {
         Leaf leaf;
-        leaf.code = std::stoi(l.code);
-        leaf.level = l.level;
-        leaf.variant = "plain";
+        leaf.code = static_cast<int>(l.code);
+        leaf.level = l.role == "block" ? "block" : "district";
+        leaf.variant = l.layout.rfind("Dw5_", 0) == 0 || l.layout.rfind("dw5_", 0) == 0 ? "time series" : "plain";
         leaf.base = l.layout;
         leaf.layout = l.layout;
-        size_t start = 0;
-        while (start < l.args.size()) {
-            size_t comma = l.args.find(',', start);
-            if (comma == std::string::npos) comma = l.args.size();
-            const std::string a = l.args.substr(start, comma - start);
-            const auto colon = a.find(':');
-            leaf.args.push_back({a.substr(0, colon), a.substr(colon + 1) == "string" ? "string" : "number"});
-            start = comma + 1;
+        for (predesigned::legacy::LArg a : l.args) {
+            const std::string n = predesigned::legacy::argName(a);
+            const auto colon = n.find(':');
+            leaf.args.push_back({n.substr(0, colon), n.substr(colon + 1) == "string" ? "string" : "number"});
         }
-        leaf.selection = "cycle=" + l.cycle + (l.headings.empty() ? "" : " headings=" + l.headings);
+        const bool shared = viewer.count(l.layout) > 0;
+        leaf.selection = "table=" + l.table + " role=" + l.role + (shared ? " shared=viewer" : "");
         out.push_back(std::move(leaf));
     }
     return out;
@@ -336,18 +379,19 @@ const std::vector<Table>& tables() {
     // A new dispatcher registers its table here: a stem for its file, its event and a function
     // that lists its leaves from its own decision table.
     static const std::vector<Table> all = {
-        {"sch", "ue_view_anarep_sch", schoolLeaves},
-        {"enr", "ue_view_anarep_enr", enrolmentLeaves},
-        {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves},
-        {"enr41", "Ue_View_AnaRep_Enr41To50", enrolment41Leaves},
-        {"tch", "ue_view_anarep_tch", teacherLeaves},
-        {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }},
-        {"repcards", "ue_view_anarep_repcards", reportCardLeaves},
-        {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }},
-        {"relka", "ue_view_anarep_relka", supportLeaves},
-        {"edi", "wf_edi", developmentIndexLeaves},
-        {"compare", "wf_compare_reports", compareLeaves},
+        {"sch", "ue_view_anarep_sch", schoolLeaves, 1},
+        {"enr", "ue_view_anarep_enr", enrolmentLeaves},  // the older event: no category routes to it
+        {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves, 2},
+        {"enr41", "Ue_View_AnaRep_Enr41To50", enrolment41Leaves, 2},
+        {"tch", "ue_view_anarep_tch", teacherLeaves, 3},
+        {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }, 9},
+        {"repcards", "ue_view_anarep_repcards", reportCardLeaves, 6},
+        {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }, 7},
+        {"relka", "ue_view_anarep_relka", supportLeaves, 8},
+        {"edi", "wf_edi", developmentIndexLeaves, 4},
+        {"compare", "wf_compare_reports", compareLeaves, 0},
         {"predesigned", "ue_view_report", predesignedLeaves},
+        {"legacy", "ue_view_report of w_popup", legacyLeaves},
     };
     return all;
 }
@@ -382,6 +426,34 @@ std::string catalogueTsv() {
                       "category\tcode\ttitle\n";
     for (const auto& r : catalogue::catalogueRows())
         out += std::to_string(r.cat) + "\t" + std::to_string(r.code) + "\t" + r.title + "\n";
+    return out;
+}
+
+std::string predesignedCatalogueTsv() {
+    std::string out =
+        "# The pre-designed reports' titles, printed by tavo_leaves from the options dialog's report list.\n"
+        "# Columns (tab-separated): code (Rep_Code); title.\n"
+        "code\ttitle\n";
+    for (const auto& r : predesigned::reports()) out += std::to_string(r.code) + "\t" + r.title + "\n";
+    return out;
+}
+
+std::vector<Reach> catalogueReach() {
+    // Each category's layouts by code, from the leaves of the dispatchers it routes to.
+    std::map<std::pair<int, int>, std::vector<std::string>> reached;
+    std::map<std::pair<int, int>, std::set<std::string>> seen;
+    for (const Table& t : tables()) {
+        if (t.category < 0) continue;
+        for (const Leaf& l : t.leaves()) {
+            const std::pair<int, int> key{t.category, l.code};
+            if (seen[key].insert(rt::lowerName(l.layout)).second) reached[key].push_back(l.layout);
+        }
+    }
+    std::vector<Reach> out;
+    for (const auto& r : catalogue::catalogueRows()) {
+        const auto it = reached.find({r.cat, r.code});
+        out.push_back({r.cat, r.code, r.category, r.title, it == reached.end() ? std::vector<std::string>{} : it->second});
+    }
     return out;
 }
 

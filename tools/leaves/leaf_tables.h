@@ -31,6 +31,9 @@ struct Table {
     std::string name;   // the file's stem: build/leaves/<name>.tsv
     std::string event;  // the dispatcher's event or function
     std::function<std::vector<Leaf>()> leaves;
+    // The report catalogue's category (REP_CAT) whose codes the report window routes to this
+    // dispatcher; -1 for a dispatcher the catalogue does not reach (the pre-designed viewer).
+    int category = -1;
 };
 
 // Every registered table, in a fixed order.
@@ -43,5 +46,19 @@ std::string tsv(const Table& t);
 // The report catalogue's titles (the rows the options dialog offers), which the generators put
 // over the layouts a code retrieves: comment lines, the header, one line per live row.
 std::string catalogueTsv();
+
+// The pre-designed reports' titles (the options dialog's report list), which the viewer's layouts
+// put over their pages: comment lines, the header, one line per report.
+std::string predesignedCatalogueTsv();
+
+// A report of the catalogue with the layouts its code can reach: the leaves of its category's
+// dispatcher that carry its code, each layout once, in the order of the leaves.
+struct Reach {
+    int category = 0, code = 0;
+    std::string categoryText, title;
+    std::vector<std::string> layouts;
+};
+// Every live row of the catalogue, in its order.
+std::vector<Reach> catalogueReach();
 
 }  // namespace tavo::leaves

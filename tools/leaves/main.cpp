@@ -2,7 +2,9 @@
 //   tavo_leaves                 every table, one after the other, to the standard output
 //   tavo_leaves NAME            the table NAME (sch, enr, tch, ...)
 //   tavo_leaves catalogue       the report catalogue's titles
-//   tavo_leaves --write DIR     DIR/<name>.tsv for every table and DIR/catalogue.tsv, each written
+//   tavo_leaves predesigned-catalogue   the pre-designed reports' titles
+//   tavo_leaves --write DIR     DIR/<name>.tsv for every table, DIR/catalogue.tsv and
+//                               DIR/predesigned_catalogue.tsv, each written
 //                               only when it changed, and DIR/leaves.stamp touched when one did
 //                               (the build's layout generators depend on the stamp)
 #include <filesystem>
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& t : tables()) files.emplace_back(t.name + ".tsv", tsv(t));
         files.emplace_back("catalogue.tsv", catalogueTsv());
+        files.emplace_back("predesigned_catalogue.tsv", predesignedCatalogueTsv());
         for (const auto& [name, text] : files) {
             const auto file = dir / name;
             if (!writeIfChanged(file, text, changed)) {
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
         std::cout << catalogueTsv();
         return 0;
     }
+    if (a1 == "predesigned-catalogue" && argc == 2) {
+        std::cout << predesignedCatalogueTsv();
+        return 0;
+    }
     if (argc == 2 && a1[0] != '-') {
         const Table* t = findTable(a1);
         if (!t) {
@@ -79,6 +86,6 @@ int main(int argc, char** argv) {
         for (const auto& t : tables()) std::cout << tsv(t);
         return 0;
     }
-    std::cerr << "usage: tavo_leaves [NAME | catalogue | --write DIR]\n";
+    std::cerr << "usage: tavo_leaves [NAME | catalogue | predesigned-catalogue | --write DIR]\n";
     return 2;
 }

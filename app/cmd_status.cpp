@@ -1,0 +1,85 @@
+// tavo status --db CONN [--year YEAR]: each year's districts with their compiled marks (how many
+// of a district's schools are marked to compile), and the compilation record of the year. Reads
+// only.
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/cli_session.h"
+#include "app/commands.h"
+#include "catalogue/compiled_marks.h"
+#include "platform/db/schema.h"
+
+namespace tavo::app {
+
+namespace {
+
+struct StatusOptions {
+    std::string conn, year;
+};
+
+int statusRun(const StatusOptions& o) {
+    CliSession s(false);
+    if (!s.open(o.conn, true)) return kExitFailure;
+    const bool census = db::tableExists(s.tran, "KARVO_KeyVar");
+    s.tran.commitOrRollback();  // ends the read
+    if (!census) {
+        std::cerr << "tavo status: the database holds no census (no table KARVO_KeyVar)\n";
+        return kExitFailure;
+    }
+    if (!o.year.empty()) {
+        const bool known = s.knownYear(o.year);
+        s.tran.commitOrRollback();
+        if (!known) return kExitFailure;
+    }
+    std::vector<catalogue::YearMarks> marks;
+    std::vector<catalogue::ProcessRecord> records;
+    for (const std::string& err : {catalogue::readMarks(s.tran, o.year, marks), catalogue::readRecords(s.tran, o.year, records)})
+        if (!err.empty()) {
+            std::cerr << "tavo status: " << err << "\n";
+            return kExitFailure;
+        }
+    size_t width = 0;
+    for (const auto& y : marks)
+        for (const auto& d : y.districts) width = std::max(width, d.name.size());
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const auto& y = marks[k];
+        int compiled = 0;
+        for (const auto& d : y.districts) compiled += d.toCompile == 0 ? 1 : 0;
+        std::cout << (k ? "\n" : "") << y.year << ": " << compiled << " of " << y.districts.size()
+                  << " district(s) compiled\n";
+        for (const auto& d : y.districts) {
+            std::ostringstream line;
+            line << "  " << d.code << "  " << std::left << std::setw(static_cast<int>(width)) << d.name << "  ";
+            const char* schools = d.schools == 1 ? " school" : " schools";
+            if (d.toCompile == 0)
+                line << "compiled (" << d.schools << schools << ")";
+            else
+                line << "to compile (" << d.toCompile << " of " << d.schools << schools << " marked)";
+            std::cout << line.str() << "\n";
+        }
+        bool any = false;
+        for (const auto& r : records) {
+            if (r.year != y.year) continue;
+            std::cout << "  " << catalogue::processName(r.process) << ": " << r.date
+                      << ", data modified since: " << (r.modified ? "Yes" : "No") << "\n";
+            any = true;
+        }
+        if (!any) std::cout << "  No compilation record for " << y.year << "\n";
+    }
+    if (marks.empty()) std::cout << "The census holds no school of " << (o.year.empty() ? "any year" : o.year) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+Run defineStatus(CLI::App& cmd) {
+    auto o = std::make_shared<StatusOptions>();
+    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
+    cmd.add_option("--year", o->year, "Only this academic year")->check(yearForm())->type_name("YEAR");
+    return [o] { return statusRun(*o); };
+}
+
+}  // namespace tavo::app

@@ -1,0 +1,75 @@
+#pragma once
+// A count table's rows of one year written beside the live ones, for a run over every district
+// of the year (db::YearParts, platform/db/year_parts.h): while the stage is open on a
+// transaction, the count members that write the table and year on it write into the stage,
+// with every text, commit and box of their run as before; at the end the rows the run did not
+// replace are copied from the live table, the key is built once and the stage takes the year's
+// place, together with what the caller writes in that transaction (the districts' marks).
+//
+// So the table ends with the rows the members would have left writing the live table district
+// by district: what their deletes took away is replaced by what they wrote, and every other row
+// of the year stays. A member's delete is recorded instead of run (the stage holds no row of
+// it yet), and a member that only updates rows an earlier member wrote updates the stage where
+// that member wrote there in this run, the live table otherwise.
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/db/year_parts.h"
+
+namespace tavo::builders {
+
+class YearStage {
+public:
+    // Opens the stage of the table and year on the transaction; null when the database or the
+    // table has no such road (SQLite, a table whose key lacks the year) or it cannot be made:
+    // the caller then writes the live table as before.
+    static std::unique_ptr<YearStage> open(db::Transaction& tr, const std::string& table, const std::string& year);
+    // Drops the stage unless it was put in place.
+    ~YearStage();
+    YearStage(const YearStage&) = delete;
+    YearStage& operator=(const YearStage&) = delete;
+
+    const std::string& stage() const { return parts_.stage(); }
+    const std::string& table() const { return table_; }
+    const std::string& year() const { return year_; }
+
+    // Whether the stage holds rows of the report for the district (of those SeqIds; empty: of
+    // any), written earlier in this run: only then must a member's delete run on it.
+    bool holds(const std::string& district, int repId, const std::vector<int>& seqIds) const;
+    // Records a member's delete of its rows of the district (of those SeqIds; empty: of every
+    // SeqId) once its transaction kept it: those rows of the live table are not kept.
+    void deleted(const std::string& district, int repId, const std::vector<int>& seqIds);
+    // Whether an update-only member's rows of the district are in the stage (written by an
+    // earlier member in this run); the stage then gets an index on the block code of that
+    // report's rows, which its updates look them up by.
+    bool updatesStage(const std::string& district, int repId);
+
+    // Copies the rows of the year that no recorded delete took from the live table, builds the
+    // key, and in one transaction puts the stage in the year's place and runs `alsoThen` (false:
+    // nothing is put in place); false, after a rollback, with the error, when a step failed.
+    bool putInPlace(const std::function<bool()>& alsoThen, std::string& error);
+
+private:
+    YearStage(db::Transaction& tr, const std::string& table, const std::string& year);
+    bool copyKeptRows(std::string& error);
+
+    struct Deleted {
+        std::string district;
+        int repId;
+        std::vector<int> seqIds;  // empty: every SeqId
+    };
+    db::Transaction& tr_;
+    db::YearParts parts_;
+    std::string table_, year_;
+    std::vector<Deleted> deleted_;
+    std::vector<int> indexed_;  // the reports with a lookup index
+    bool placed_ = false;
+};
+
+// The stage open on the transaction for the table and year, if any.
+YearStage* stageFor(db::Transaction& tr, const std::string& table, const std::string& year);
+
+}  // namespace tavo::builders

@@ -1,0 +1,223 @@
+#include "compile/census_counts.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "census/tables.h"
+#include "compile/builder_sets.h"
+#include "platform/db/backend.h"
+#include "platform/db/dialect.h"
+#include "platform/db/schema.h"
+#include "platform/runtime/registry.h"
+
+namespace tavo::compile {
+
+namespace {
+
+// Census tables that a step of a compilation writes outside the builders' loop or with the guard
+// off (the examination and repeater transfers, the medium rebuild, the teachers' synchronisation):
+// they stay tables.
+bool written(const std::string& table) {
+    static const char* const names[] = {"KARVO_ExamResult",     "KARVO_ExamResult912", "KARVO_Repeaters",
+                                        "KARVO_Repeaters912",   "KARVO_EnrMedInstr",   "KARVO_EnrMedInstr912",
+                                        "KARVO_Teacher"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* n) { return rt::lowerName(n) == rt::lowerName(table); });
+}
+
+bool named(const std::vector<std::string>& names, const std::string& table) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(table); });
+}
+
+bool isCount(const db::ColumnDef& c) {
+    return c.type.type == db::ColType::Number && c.type.precision == 5 && c.type.scale == 0;
+}
+
+struct CountTable {
+    const db::TableDef* def;
+    std::vector<std::string> counts;
+};
+
+// The census tables of one school and year with count columns.
+const std::vector<CountTable>& countTables() {
+    static const std::vector<CountTable> all = [] {
+        std::vector<CountTable> out;
+        for (const db::TableDef& t : census::tables()) {
+            const auto has = [&](const char* name) {
+                return std::any_of(t.columns.begin(), t.columns.end(),
+                                   [&](const db::ColumnDef& c) { return rt::lowerName(c.name) == rt::lowerName(name); });
+            };
+            if (!has("SchCd") || !has("Ac_Year")) continue;
+            CountTable ct{&t, {}};
+            for (const auto& c : t.columns)
+                if (isCount(c)) ct.counts.push_back(c.name);
+            if (!ct.counts.empty()) out.push_back(std::move(ct));
+        }
+        return out;
+    }();
+    return all;
+}
+
+std::string impossible(const std::string& column) {
+    return column + " < 0 OR " + column + " > " + std::to_string(kMaxCount);
+}
+
+std::string nextCode(std::string code) {
+    // The first code after every code that begins with this one: its last character raised.
+    if (!code.empty()) ++code.back();
+    return code;
+}
+
+}  // namespace
+
+namespace {
+
+// The impossible counts of the year's schools whose code begins with the district's code, or
+// (district empty) of every school of the year.
+std::string findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                       std::vector<ImpossibleCount>& out) {
+    out.clear();
+    for (const CountTable& t : countTables()) {
+        if (!db::tableExists(tr, t.def->name)) continue;
+        std::string select = "SELECT SchCd", where;
+        for (const auto& c : t.counts) {
+            select += ", " + c;
+            where += (where.empty() ? "" : " OR ") + impossible(c);
+        }
+        db::ResultSet rs;
+        const bool one = !district.empty();
+        if (tr.query(select + " FROM " + t.def->name + " WHERE Ac_Year = ? " +
+                         (one ? "AND SchCd >= ? AND SchCd < ? " : "") + "AND (" + where + ") ORDER BY SchCd",
+                     one ? db::Values{year, district, nextCode(district)} : db::Values{year}, rs) != 0) {
+            const std::string err = "the counts of " + t.def->name + " cannot be read: " + tr.SQLErrText;
+            tr.commitOrRollback();
+            return err;
+        }
+        for (const auto& r : rs.rows)
+            for (size_t k = 0; k < t.counts.size(); ++k) {
+                const db::Value& v = r[k + 1];
+                if (v.isNull()) continue;
+                const bool bad = v.isInt() ? (v.toInt() < 0 || v.toInt() > kMaxCount)
+                                           : !(v.toDouble() >= 0 && v.toDouble() <= static_cast<double>(kMaxCount));
+                if (bad) out.push_back({r[0].toString(), t.def->name, t.counts[k], v.toString()});
+            }
+    }
+    tr.commitOrRollback();  // ends the read
+    std::sort(out.begin(), out.end(), [](const ImpossibleCount& a, const ImpossibleCount& b) {
+        return std::tie(a.school, a.table, a.column) < std::tie(b.school, b.table, b.column);
+    });
+    return {};
+}
+
+}  // namespace
+
+std::string findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                                 std::vector<ImpossibleCount>& out) {
+    return findCounts(tr, year, district, out);
+}
+
+std::string findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
+                                       std::map<std::string, std::vector<ImpossibleCount>>& out) {
+    out.clear();
+    std::vector<ImpossibleCount> all;
+    const std::string err = findCounts(tr, year, {}, all);
+    for (auto& c : all) out[c.school.substr(0, 4)].push_back(std::move(c));
+    return err;
+}
+
+std::string describe(const ImpossibleCount& c) { return c.school + " " + c.table + "." + c.column + " = " + c.value; }
+
+std::string countOrNull(const std::string& column) {
+    return "CASE WHEN " + impossible(column) + " THEN NULL ELSE " + column + " END";
+}
+
+std::optional<std::vector<std::string>> censusWrites(const std::string& function) {
+    const std::string f = rt::lowerName(function);
+    // The purges delete schools from the census.
+    for (const char* purge : {"f_sch_byschstatus1", "f_sch_bycat67", "f_sch_byclosedstatus_2k6"})
+        if (f == purge) return std::nullopt;
+    // The examination and repeater data are copied, and their views built, from the census as it
+    // stands (as the compilation runs them); so are the other views and tables made by name.
+    for (const BuilderRow& r : builderRows())
+        if (r.set == BuilderSet::AnaExam && f == rt::lowerName(r.builder)) return std::nullopt;
+    if (f.rfind("f_create_", 0) == 0 || f.rfind("wf_view", 0) == 0) return std::nullopt;
+    // The base table builders rebuild the school totals.
+    if (f == "f_sch_anarepbymcr_2012" || f == "f_sch_anarepbymcr_2k6")
+        return std::vector<std::string>{"KARVO_TotEnrolment"};
+    return std::vector<std::string>{};
+}
+
+std::string CountGuard::on(const std::vector<std::string>& kept) {
+    const auto same = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+        return a.size() == b.size() && std::all_of(a.begin(), a.end(), [&](const std::string& n) { return named(b, n); });
+    };
+    if (on_ && same(kept, kept_)) return {};
+    // The views of tables now kept go; the views in place stay.
+    std::vector<std::string> stay;
+    bool dropped = false;
+    for (const auto& v : views_) {
+        if (named(kept, v)) {
+            (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v));
+            dropped = true;
+        } else {
+            stay.push_back(v);
+        }
+    }
+    views_ = std::move(stay);
+    const db::Dialect& d = tr_.dialect();
+    const bool pg = d.backend() == db::BackendKind::PostgreSQL;
+    // The table itself, past the view that takes its name: SQLite's main database, or the
+    // server's schema of this connection.
+    std::string qualifier = "main.";
+    if (pg) {
+        std::optional<std::string> schema;
+        if (tr_.selectInto("SELECT current_schema()", {}, {&schema}) != 0 || !schema) {
+            const std::string err = "the schema of the census cannot be read: " + tr_.SQLErrText;
+            tr_.commitOrRollback();
+            return err;
+        }
+        qualifier = "\"" + *schema + "\".";
+    }
+    bool created = false;
+    for (const CountTable& t : countTables()) {
+        if (written(t.def->name) || named(kept, t.def->name) || named(views_, t.def->name)) continue;
+        if (!db::tableExists(tr_, t.def->name)) continue;
+        db::ResultSet cols;
+        if (tr_.query("SELECT * FROM " + t.def->name + " WHERE 1 = 0", {}, cols) != 0) continue;
+        std::string select;
+        for (const auto& c : cols.columns) {
+            const bool count = std::any_of(t.counts.begin(), t.counts.end(),
+                                           [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(c); });
+            select += (select.empty() ? "" : ", ") +
+                      (count ? countOrNull(c) + " AS " + c : c);
+        }
+        const std::string table = pg ? rt::lowerName(t.def->name) : t.def->name;
+        if (tr_.executeImmediate(d.createOrReplaceView(t.def->name, "SELECT " + select + " FROM " + qualifier + table,
+                                                        true)) != 0) {
+            const std::string err = "the counts of " + t.def->name + " cannot be guarded: " + tr_.SQLErrText;
+            off();
+            return err;
+        }
+        views_.push_back(t.def->name);
+        created = true;
+    }
+    kept_ = kept;
+    on_ = true;
+    // A statement prepared before the views (none of the builders' are) would still read the
+    // tables on a server that keeps its plans; a plan over a view that goes is made again.
+    if (created || dropped) tr_.commitOrRollback();
+    return {};
+}
+
+void CountGuard::off() {
+    kept_.clear();
+    on_ = false;
+    if (views_.empty()) return;
+    for (const auto& v : views_)
+        (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v));  // a view of this session only
+    views_.clear();
+    tr_.commitOrRollback();
+}
+
+}  // namespace tavo::compile

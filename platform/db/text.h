@@ -1,0 +1,34 @@
+#pragma once
+// Small text helpers shared by every layer (ASCII: names, codes and SQL words; texts of other
+// scripts pass through unchanged).
+//   text::trim("  Chanira ")        -> "Chanira"     (blanks only, as the system's Trim)
+//   text::trimSpace("\t1,234\r\n")  -> "1,234"       (any white space)
+//   text::lower("KARVO_KeyVar")     -> "karvo_keyvar"
+#include <string>
+#include <string_view>
+
+namespace tavo::text {
+
+inline std::string trim(std::string_view s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+inline std::string trimSpace(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && isSpace(s[a])) ++a;
+    while (b > a && isSpace(s[b - 1])) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+inline std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace tavo::text

@@ -1,0 +1,137 @@
+// What the command line lists without a report: the catalogue with the layouts each code reaches,
+// the layouts with their titles, and the compiled marks and compilation record of each year.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+
+#include "analytical/master_dispatch.h"
+#include "analytical/sch_dispatch.h"
+#include "catalogue/report_catalogue.h"
+#include "census/tables.h"
+#include "platform/runtime/registry.h"
+#include "tests/support/run_tavo.h"
+#include "tests/support/testdb.h"
+
+using namespace tavo;
+using test::runTavo;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The listing of `tavo catalogue` by code: its title and the line of its layouts, in lower case.
+struct Listed {
+    std::string title, layouts;
+};
+std::map<int, Listed> byCode(const std::string& out) {
+    std::map<int, Listed> m;
+    const std::regex entry(R"(\n  (\d+)  ([^\n]*)\n      ([^\n]*))");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), entry); it != std::sregex_iterator(); ++it)
+        m[std::stoi((*it)[1])] = {(*it)[2], rt::lowerName((*it)[3])};
+    return m;
+}
+
+TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
+    // Category 9 goes to the master items' table, category 1 to the school dispatcher.
+    for (int category : {9, 1}) {
+        const test::TavoResult r = runTavo({"catalogue", "--cat", std::to_string(category)});
+        ASSERT_EQ(r.code, 0) << r.output;
+        const auto listed = byCode("\n" + r.output);
+        int rows = 0;
+        for (const auto& row : catalogue::catalogueRows()) {
+            if (row.cat != category) continue;
+            ++rows;
+            ASSERT_TRUE(listed.count(row.code)) << category << "/" << row.code << " in\n" << r.output;
+            EXPECT_EQ(listed.at(row.code).title, row.title);
+        }
+        EXPECT_EQ(static_cast<int>(listed.size()), rows) << r.output;
+        // Each code of the dispatcher's table that the catalogue offers lists the table's layout.
+        if (category == 9) {
+            for (const auto& e : analytical::master::entries())
+                if (listed.count(e.code)) {
+                    EXPECT_TRUE(has(listed.at(e.code).layouts, rt::lowerName(e.layout))) << e.code << " " << e.layout;
+                }
+        } else {
+            for (const auto& l : analytical::sch::leaves())
+                if (listed.count(l.code)) {
+                    EXPECT_TRUE(has(listed.at(l.code).layouts, rt::lowerName(l.layout))) << l.code << " " << l.layout;
+                }
+        }
+    }
+    // A pattern keeps the reports whose title or a layout holds it.
+    const auto& e = analytical::master::entries().front();
+    const test::TavoResult one = runTavo({"catalogue", e.layout});
+    EXPECT_EQ(one.code, 0) << one.output;
+    for (const auto& [code, l] : byCode("\n" + one.output)) EXPECT_TRUE(has(l.layouts, rt::lowerName(e.layout))) << code;
+    const test::TavoResult none = runTavo({"catalogue", "no such report at all"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(has(none.output, "no report whose title or layout holds no such report at all")) << none.output;
+}
+
+TEST(LayoutsCommand, TitlesAreShownAndSearched) {
+    // A master item's title (from the catalogue) finds its layout, and is shown under it.
+    const auto& e = analytical::master::entries().front();
+    std::string title;
+    for (const auto& row : catalogue::catalogueRows())
+        if (row.cat == 9 && row.code == e.code) title = row.title;
+    ASSERT_FALSE(title.empty());
+    const test::TavoResult r = runTavo({"layouts", title});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("(^|\\n)" + rt::lowerName(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
+                                                       std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
+                                                       std::regex::icase)))
+        << title << " under " << e.layout << " in\n" << r.output;
+    // A layout no code reaches shows the title of its page header, without its letter-spacing.
+    const test::TavoResult status = runTavo({"layouts", "dw_main_compilation"});
+    EXPECT_EQ(status.code, 0) << status.output;
+    EXPECT_TRUE(has(status.output, "dw_main_compilation  (tabular)\n    Compilation Status\n")) << status.output;
+    EXPECT_EQ(runTavo({"layouts", "Compilation Status"}).output, status.output);
+}
+
+class StatusCommand : public ::testing::TestWithParam<test::Backend> {};
+
+TEST_P(StatusCommand, EachYearsDistrictsWithTheirMarksAndTheRecord) {
+    test::TestDb dbx(GetParam());
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
+        for (const char* sql : {
+                 "INSERT INTO KARVO_District (DistCd, DistName) VALUES ('2301', 'NORTH'), ('2302', 'SOUTH')",
+                 "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES "
+                 "('23010100101', '2012-13', '2301', 1), ('23010100102', '2012-13', '2301', 1), "
+                 "('23020100101', '2012-13', '2302', 0), ('23020100102', '2012-13', '2302', 1), "
+                 "('23010100101', '2011-12', '2301', 1)",
+                 "CREATE TABLE KARVO_R_Process (Process_Id NUMERIC(2), Ac_Year CHAR(7), Process_Date VARCHAR(20), "
+                 "Data_Modified NUMERIC(1))",
+                 "INSERT INTO KARVO_R_Process VALUES (1, '2012-13', '2026-12-16 14:03:22', 1)",
+             })
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    const test::TavoResult r = runTavo({"status", "--db", dbx.connectString()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "2012-13: 1 of 2 district(s) compiled\n"
+              "  2301  NORTH  compiled (2 schools)\n"
+              "  2302  SOUTH  to compile (1 of 2 schools marked)\n"
+              "  School report compilation: 2026-12-16 14:03:22, data modified since: Yes\n"
+              "\n"
+              "2011-12: 1 of 1 district(s) compiled\n"
+              "  2301  NORTH  compiled (1 school)\n"
+              "  No compilation record for 2011-12\n");
+    const test::TavoResult one = runTavo({"status", "--db", dbx.connectString(), "--year", "2011-12"});
+    EXPECT_EQ(one.code, 0) << one.output;
+    EXPECT_TRUE(has(one.output, "2011-12: 1 of 1")) << one.output;
+    EXPECT_FALSE(has(one.output, "2012-13")) << one.output;
+    const test::TavoResult unknown = runTavo({"status", "--db", dbx.connectString(), "--year", "1999-00"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_TRUE(has(unknown.output, "the year 1999-00 is not in the database")) << unknown.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StatusCommand, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The analytical run over every district of a year: on PostgreSQL it writes the year's enrolment
+// rows beside the live ones and puts them in place at its end. The figures equal those of the
+// district-by-district road table for table; a reader during the run sees the old rows; a run
+// that stops in the middle leaves the year's old rows, and no district marked compiled without
+// its rows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "catalogue/result_tables.h"
+#include "compile/driver.h"
+#include "host/libraries.h"
+#include "tests/app/census_runs.h"
+#include "tests/support/run_tavo.h"
+
+using namespace tavo;
+
+namespace {
+
+class YearStageRun : public test::CensusRuns {
+protected:
+    // The analytical run (grading, base table, every enrolment builder) over every district, or
+    // over the districts listed one by one (the district road).
+    std::vector<std::string> analytical(bool all) const {
+        std::vector<std::string> a = {"compile", "--db", dbx->connectString(), "--year", year, "--yes"};
+        if (all) a.push_back("--all");
+        for (const auto& d : districts)
+            if (!all) a.insert(a.end(), {"--district", d});
+        return a;
+    }
+    // The enrolment table's rows of the year whose block code begins with `prefix`, as text.
+    std::vector<std::string> enrolmentRows(const std::string& prefix) {
+        db::ResultSet rs;
+        EXPECT_EQ(tran.query("SELECT * FROM KARVO_R_ERepByMCR WHERE Ac_Year = ? AND DistCd LIKE ? || '%' ORDER BY RepId, "
+                             "DistCd, MgtId, CatId, RurId, SeqId",
+                             {year, prefix}, rs),
+                  0)
+            << tran.SQLErrText;
+        tran.rollback();
+        std::vector<std::string> out;
+        for (const auto& r : rs.rows) {
+            std::string line;
+            for (const auto& v : r) line += "|" + (v.isNull() ? std::string("null") : v.toString());
+            out.push_back(line);
+        }
+        return out;
+    }
+    // Every row of the year: the enrolment table's (of every block code) and each district's rows
+    // of the other result tables.
+    std::vector<std::string> yearRows() {
+        std::vector<std::string> out = enrolmentRows("");
+        for (const auto& d : districts) {
+            const auto rows = rowsOf(d);
+            out.insert(out.end(), rows.begin(), rows.end());
+        }
+        return out;
+    }
+    // A row of a district the census does not have, and another year's row: neither is the
+    // run's to replace.
+    void addRowsNoRunReplaces() {
+        for (const auto& [dist, y] : {std::pair<const char*, std::string>{"239901", year}, {"230101", "2001-02"}})
+            ASSERT_EQ(tran.execute("INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId, "
+                                   "C1_B) VALUES (?, ?, 1, 1, 1, 1, 1, 77)",
+                                   {dist, y}),
+                      0)
+                << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+    }
+    std::int64_t number(const std::string& sql) {
+        std::optional<std::int64_t> n;
+        EXPECT_EQ(tran.selectInto(sql, {year}, {&n}), 0) << sql << ": " << tran.SQLErrText;
+        tran.rollback();
+        return n.value_or(-1);
+    }
+};
+
+TEST_P(YearStageRun, EveryDistrictAtOnceGivesTheRowsOfTheDistrictRoad) {
+    addRowsNoRunReplaces();
+    const test::TavoResult road = test::runTavo(analytical(false));
+    ASSERT_EQ(road.code, 0) << road.output;
+    const std::vector<std::string> byDistrict = yearRows();
+    ASSERT_GT(number("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE Ac_Year = ? AND C1_B > 0"), 0);
+
+    // Over every district, twice: the first puts the year's rows in place of rows the district
+    // road wrote, the second in place of its own.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const test::TavoResult all = test::runTavo(analytical(true));
+        ASSERT_EQ(all.code, 0) << all.output;
+        EXPECT_NE(all.output.find("has successfully been compiled."), std::string::npos) << all.output;
+        EXPECT_EQ(yearRows(), byDistrict);
+        for (const auto& d : districts) EXPECT_EQ(mark(d), "compiled") << d;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE Ac_Year <> ? AND C1_B = 77"), 1);
+    }
+    // And the district road again, over the rows put in place.
+    const test::TavoResult again = test::runTavo(analytical(false));
+    ASSERT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(yearRows(), byDistrict);
+}
+
+// The run in this process, with a hook after each district's last builder.
+class InProcess {
+public:
+    InProcess(test::TestDb& dbx, const std::string& year) {
+        dbx.connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        drv = std::make_unique<compile::CompileDriver>(ctx);
+        auto& c = drv->c;
+        c.lb_year = year;
+        c.cbx_alldist = true;
+        c.cbx_anasch = c.cbx_schgrading = c.cbx_anaenr = true;
+        ui.answerAll(1);
+    }
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx{registry, g, tran, ui};
+    std::unique_ptr<compile::CompileDriver> drv;
+};
+
+TEST_P(YearStageRun, AReaderDuringTheRunSeesTheOldRows) {
+    ASSERT_EQ(test::runTavo(analytical(true)).code, 0);
+    const std::vector<std::string> before = enrolmentRows("");
+    // The census changes, so that the new rows differ from the old.
+    ASSERT_EQ(tran.execute("UPDATE KARVO_Enrolment09 SET C1_B = C1_B + 3 WHERE Ac_Year = ?", {year}), 0);
+    ASSERT_EQ(tran.commit(), 0);
+
+    InProcess p(*dbx, year);
+    int seen = 0;
+    p.drv->onLog = [&](const std::string& line) {
+        if (line.rfind("Total Time : ", 0) != 0) return;
+        ++seen;
+        // District by district the rows change as each district is compiled.
+        if (GetParam() == test::Backend::PostgreSQL) {
+            EXPECT_EQ(enrolmentRows(""), before) << "after district " << seen;
+        }
+    };
+    p.drv->cb_proceed_clicked();
+    EXPECT_EQ(seen, static_cast<int>(districts.size()));
+    EXPECT_FALSE(p.drv->databaseFailed());
+    const std::vector<std::string> after = enrolmentRows("");
+    EXPECT_NE(after, before);
+    // What a district-by-district compilation of the changed census gives.
+    ASSERT_EQ(test::runTavo(analytical(false)).code, 0);
+    EXPECT_EQ(enrolmentRows(""), after);
+}
+
+TEST_P(YearStageRun, ARunStoppedInTheMiddleLeavesTheOldRowsAndNoDistrictMarkedWithoutThem) {
+    ASSERT_EQ(test::runTavo(analytical(true)).code, 0);
+    const std::map<std::string, std::vector<std::string>> before = [&] {
+        std::map<std::string, std::vector<std::string>> m;
+        for (const auto& d : districts) m[d] = enrolmentRows(d);
+        return m;
+    }();
+    ASSERT_EQ(tran.execute("UPDATE KARVO_Enrolment09 SET C1_B = C1_B + 3 WHERE Ac_Year = ?", {year}), 0);
+    ASSERT_EQ(tran.commit(), 0);
+
+    // The run stops after the first district (a name that cannot be resolved ends it).
+    InProcess p(*dbx, year);
+    p.drv->onLog = [&](const std::string& line) {
+        if (line.rfind("Total Time : ", 0) == 0) throw rt::RuntimeFailure("stopped");
+    };
+    EXPECT_THROW(p.drv->cb_proceed_clicked(), rt::RuntimeFailure);
+    EXPECT_TRUE(p.drv->aborted());
+    p.tran.disconnect();
+
+    // District by district the first district was compiled and marked so; with the year's rows
+    // written beside the live ones none was put in place, and the first stays marked to compile.
+    const bool server = GetParam() == test::Backend::PostgreSQL;
+    for (const auto& d : districts) {
+        SCOPED_TRACE(d);
+        const bool first = d == districts.front();
+        EXPECT_EQ(mark(d), first && server ? "to compile" : "compiled");
+        if (first && !server)
+            EXPECT_NE(enrolmentRows(d), before.at(d));
+        else
+            EXPECT_EQ(enrolmentRows(d), before.at(d));
+    }
+    // The next run over every district compiles them all.
+    const test::TavoResult next = test::runTavo(analytical(true));
+    ASSERT_EQ(next.code, 0) << next.output;
+    for (const auto& d : districts) EXPECT_EQ(mark(d), "compiled") << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, YearStageRun, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace

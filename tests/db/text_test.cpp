@@ -1,0 +1,28 @@
+// The text helpers every layer shares: blanks and white space trimmed, names lowered.
+#include <gtest/gtest.h>
+
+#include "platform/db/text.h"
+
+using namespace tavo;
+
+TEST(Text, TrimsBlanksSpaceAndLowersNames) {
+    const struct {
+        const char* in;
+        const char* trim;       // blanks only
+        const char* trimSpace;  // any white space
+        const char* lower;
+    } cases[] = {
+        {"", "", "", ""},
+        {"   ", "", "", "   "},
+        {"  Chanira ", "Chanira", "Chanira", "  chanira "},
+        {"\t1,234\r\n", "\t1,234\r\n", "1,234", "\t1,234\r\n"},
+        {" a b ", "a b", "a b", " a b "},
+        {"KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "karvo_keyvar"},
+        {" \xC3\x89" "cole ", "\xC3\x89" "cole", "\xC3\x89" "cole", " \xC3\x89" "cole "},  // other scripts pass unchanged
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::trim(c.in), c.trim) << '"' << c.in << '"';
+        EXPECT_EQ(text::trimSpace(c.in), c.trimSpace) << '"' << c.in << '"';
+        EXPECT_EQ(text::lower(c.in), c.lower) << '"' << c.in << '"';
+    }
+}

@@ -1,0 +1,278 @@
+// The legacy report window on the compiled demo census, drawn offscreen: every code of its view
+// table at each selection its case tells apart (the whole district or a block, the district or
+// block level of a time series, schools with or without a facility) opens the window, shows its
+// report in preview with the district heading and saves the same CSV on every backend; the
+// command line prints a report once per block into a folder of PDFs; every layout of the three
+// tables takes its leaf's arguments; a few reports' figures are the census's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <filesystem>
+
+#include "analytical/report_surface.h"
+#include "host/startup.h"
+#include "platform/ui/controls.h"
+#include "predesigned/builders.h"
+#include "predesigned/legacy_tables.h"
+#include "predesigned/w_popup.h"
+#include "tests/support/demo_session.h"
+
+using namespace tavo;
+namespace lg = tavo::predesigned::legacy;
+
+namespace {
+
+const char* const kYear = "2012-13";
+
+void settle() {
+    for (int i = 0; i < 6; ++i) QApplication::processEvents();
+}
+
+// The demo census of one backend with the pre-designed builders run for the year.
+struct Census {
+    explicit Census(test::Backend backend) : dbx((test::qtApp(), backend)) {
+        test::writeDemo(dbx, test::DemoCensus().of(40));
+        dbx.connect(tran);
+        host::loadLibraries(registry, host::defaultLayoutRoot());
+        host::registerWindows();
+        catalogue::runSetup(ctx);
+        for (const predesigned::BuilderDef& d : predesigned::builders())
+            EXPECT_EQ(ctx.call(d.name, {kYear}).toInt(), 0) << d.name;
+        EXPECT_EQ(tran.commit(), 0);
+        ui.boxes.clear();
+        (void)tran.selectInto("SELECT MIN(BlkCd) FROM KARVO_P_School WHERE Ac_Year = ?", {kYear}, {&block});
+        (void)tran.selectInto("SELECT MIN(SchCd) FROM KARVO_P_School WHERE BlkCd = ? AND Ac_Year = ?", {block, kYear},
+                              {&school});
+        tran.commitOrRollback();
+    }
+    test::TestDb dbx;
+    db::Transaction tran;
+    rt::Registry registry;
+    rt::Globals g;
+    rt::ScriptedServices ui;
+    rt::Context ctx{registry, g, tran, ui};
+    std::optional<std::string> block, school;
+};
+
+// The selections a case tells apart: the block ("00" the whole district, null, or a block), the
+// level of a time series and whether the schools have the facility.
+struct Selection {
+    std::optional<std::string> blk;
+    int level = 1, with = 1;
+    std::string label() const {
+        return "block " + blk.value_or("null") + " level " + std::to_string(level) + " with " + std::to_string(with);
+    }
+};
+
+std::vector<Selection> selectionsOf(const lg::Case& c, const std::string& block) {
+    switch (c.variant) {
+        case lg::Variant::TestA:
+        case lg::Variant::TestB:
+        case lg::Variant::Dist00: return {{"00"}, {block}};
+        case lg::Variant::BlkNull: return {{std::nullopt}, {block}};
+        case lg::Variant::With: return {{"00", 1, 1}, {"00", 1, 2}};
+        case lg::Variant::ByLevel: return {{"00", 1}, {"00", 2}};
+        default: break;
+    }
+    // A report of one block takes the block; the district's reports the whole district.
+    const bool blockFirst = !c.args.empty() && c.args.front() == lg::LArg::Blk;
+    if (c.header == lg::Header::DistrictLine) return {{"00", 1}, {"00", 2}};
+    return {{blockFirst && c.code < 15 ? block : "00"}};
+}
+
+// Every code of the view table, through the window: rows, the preview and no box; saves gets the
+// CSV of each code and selection.
+void showEveryCode(test::Backend backend, test::SavesByReport& saves) {
+    Census c(backend);
+    ASSERT_TRUE(c.block && c.school);
+    test::TempDir dir;
+    int shown = 0, empty = 0;
+    for (const lg::Case& k : lg::viewCases()) {
+        if (k.action != lg::Action::Show) continue;
+        for (const Selection& s : selectionsOf(k, *c.block)) {
+            const std::string key = "code " + std::to_string(static_cast<int>(k.code)) + " " + s.label();
+            SCOPED_TRACE(key);
+            c.g = rt::Globals();
+            c.g.isyear = kYear;
+            c.g.isdistcd = c.block->substr(0, 4);
+            c.g.isblk = s.blk;
+            c.g.issch = c.school;
+            c.g.iilevel = s.level;
+            c.g.iiwith = s.with;
+            c.ui.boxes.clear();
+            QPointer<predesigned::w_popup> w =
+                dynamic_cast<predesigned::w_popup*>(ui::openWindow(c.ctx, "w_popup", ui::Message::ofNumber(k.code)));
+            ASSERT_NE(w, nullptr);
+            settle();
+            if (c.ui.boxes.size() == 1 && c.ui.boxes[0].text == lg::kNoRowsView) {
+                // No school of the small census answers the report: said, and the window closes.
+                EXPECT_TRUE(w.isNull() || !w->isVisible());
+                ++empty;
+                continue;
+            }
+            for (const auto& b : c.ui.boxes) ADD_FAILURE() << b.title << ": " << b.text;
+            ASSERT_FALSE(w.isNull()) << "the window closed";
+            EXPECT_GT(w->core().rows, 0) << w->dw_1->dataObject();
+            EXPECT_TRUE(w->dw_1->store().printPreview());
+            EXPECT_EQ(w->dw_1->store().zoom(), 90);
+            EXPECT_TRUE(w->st_list->isHidden());
+            EXPECT_TRUE(ui::menuItem(w, "m_printpreview")->isChecked());
+            EXPECT_EQ(w->status->currentMessage(), "Ready");
+            if (k.header == lg::Header::TDname || k.header == lg::Header::DistrictLine) {
+                EXPECT_EQ(w->dw_1->Describe((s.level == 2 && k.header == lg::Header::DistrictLine ? "t_dname1" : "t_dname") +
+                                            std::string(".Text")),
+                          "District: " + c.g.gdist.value_or("?"));
+            }
+            saves[key] = test::renderAndSaveCsv(w->dw_1->store(), dir);
+            ++shown;
+            w->close();
+            settle();
+        }
+    }
+    EXPECT_GT(shown, 140);
+    EXPECT_LT(empty, 5);
+}
+
+TEST(PopupDemo, EveryCodeShowsItsReportWithTheSameRowsOnEveryBackend) {
+    EXPECT_FALSE(test::sameOnEveryBackend(showEveryCode).empty());
+}
+
+class PopupWindow : public ::testing::TestWithParam<test::Backend> {};
+
+// The figures of a few reports against the census: the schools of the block summary and of the
+// table by management are the year's schools in operation, the stages of the enrolment summary
+// add up to the pupils of classes 1 - 8, and the schools with and without drinking water are
+// every school.
+TEST_P(PopupWindow, TheFiguresAreTheCensussFigures) {
+    Census c(GetParam());
+    auto count = [&](const std::string& sql) {
+        std::optional<std::int64_t> n;
+        EXPECT_EQ(c.tran.selectInto(sql, {kYear}, {&n}), 0) << c.tran.SQLErrText;
+        c.tran.commitOrRollback();
+        return n.value_or(-1);
+    };
+    const std::int64_t schools = count("SELECT COUNT(*) FROM KARVO_KeyVar WHERE Ac_Year = ? AND COALESCE(SchStatus, 1) = 0");
+    const std::int64_t pupils = count("SELECT SUM(EnrB + EnrG) FROM KARVO_P_School WHERE Ac_Year = ?");
+    ASSERT_GT(schools, 0);
+    auto show = [&](double code, int with = 1) {
+        c.g = rt::Globals();
+        c.g.isyear = kYear;
+        c.g.isblk = std::string("00");
+        c.g.iiwith = with;
+        auto dw = std::make_unique<analytical::StoreSurface>(c.ctx);
+        lg::PopupHost host;
+        lg::Popup w(c.ctx, *dw, host);
+        w.open(code);
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_FALSE(host.closed) << code;
+        return dw;
+    };
+    auto total = [](const layout::DataStore& s, const std::string& col) {
+        std::int64_t t = 0;
+        for (long long r = 1; r <= s.rowCount(); ++r) t += s.getItem(r, col).toInt();
+        return t;
+    };
+    auto blkSum = show(7);
+    EXPECT_EQ(blkSum->store().dataObject(), "Dw_Rpt_BlkSum");
+    EXPECT_EQ(total(blkSum->store(), "c1"), schools);
+    EXPECT_EQ(total(blkSum->store(), "c4") + total(blkSum->store(), "c5"), total(blkSum->store(), "c6"));
+    EXPECT_EQ(total(blkSum->store(), "c6"), pupils);
+    auto byMgt = show(15);
+    EXPECT_EQ(total(byMgt->store(), "tot"), schools);
+    auto enr = show(25);
+    EXPECT_EQ(enr->store().dataObject(), "Dw_Rpt_EnrSummary_Dist");
+    std::int64_t stages = 0;
+    for (const char* col : {"c1", "c2", "c3", "c4"}) stages += total(enr->store(), col);
+    EXPECT_EQ(stages, total(enr->store(), "tot"));
+    EXPECT_EQ(stages, pupils);
+    auto with = show(140, 1), without = show(140, 2);
+    EXPECT_EQ(with->store().dataObject(), "dw_rpt_schwithwater_dist_2k6_List");
+    EXPECT_EQ(without->store().dataObject(), "dw_rpt_schwithoutwater_dist_2k6_List");
+    EXPECT_GT(with->store().rowCount(), 0);
+    EXPECT_EQ(with->store().rowCount() + without->store().rowCount(), schools);
+}
+
+// The frame: the result menu, st_list before a report, dw_1 fitted to the window on resize; an
+// empty report says so and closes the window.
+TEST_P(PopupWindow, FitsTheReportToTheWindowAndClosesOnAnEmptyReport) {
+    Census c(GetParam());
+    c.g.isyear = "1999-00";  // no compiled year: no rows
+    c.g.isblk = std::string("00");
+    QPointer<predesigned::w_popup> w =
+        dynamic_cast<predesigned::w_popup*>(ui::openWindow(c.ctx, "w_popup", ui::Message::ofNumber(7)));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "T A V O 2 0 0 1 - R e p o r t s");
+    EXPECT_EQ(w->st_list->text(), "Double click on the report to see the list.");
+    for (const char* item : {"m_printpreview", "m_printall"}) EXPECT_NE(ui::menuItem(w, item), nullptr) << item;
+    w->resize(800, 600);  // before the posted events run
+    QApplication::sendPostedEvents(w, QEvent::Resize);
+    EXPECT_EQ(w->dw_1->size(), predesigned::w_popup::reportSize(QSize(800, 600)));
+    EXPECT_EQ(predesigned::w_popup::reportSize(QSize(800, 600)), QSize(800 - 18, 600 - 53));
+    settle();
+    ASSERT_EQ(c.ui.boxes.size(), 1u);
+    EXPECT_EQ(c.ui.boxes[0].title, "T A V O 2 0 0 1 - R e p o r t s");
+    EXPECT_EQ(c.ui.boxes[0].text.rfind("No Rows Retrieved.", 0), 0u);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+}
+
+// `tavo popup --print-all`: the blocks' reports of code 2 as one PDF each, only those with rows.
+TEST_P(PopupWindow, TheCommandLinePrintsEveryBlockIntoAFolder) {
+    Census c(GetParam());
+    std::vector<std::string> blocks;
+    {
+        db::Cursor cur = c.tran.declare("SELECT DISTINCT BlkCd FROM KARVO_P_School WHERE Ac_Year = ? AND DistCd = ? ORDER BY BlkCd");
+        ASSERT_EQ(cur.open({db::Value(kYear), db::Value(c.block->substr(0, 4))}), 0);
+        std::optional<std::string> b;
+        while (cur.fetch({&b}) == 0) blocks.push_back(*b);
+    }
+    c.tran.commitOrRollback();
+    test::TempDir out;
+    const auto r = test::runTavo({"popup", "--db", c.dbx.connectString(), "--code", "2", "--year", kYear, "--district",
+                                  c.block->substr(0, 4), "--block", *c.block, "--print-all", "--folder", out.path()});
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const std::string& b : blocks) {
+        const std::string pdf = out.file("Dw_Rpt_BlkAggr " + b + ".pdf");
+        EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf << "\n" << r.output;
+    }
+    EXPECT_NE(r.output.find(std::to_string(blocks.size()) + " report(s) printed"), std::string::npos) << r.output;
+}
+
+// Every layout of the three tables, the older ones' own too: found by its name as the tables write
+// it, declaring the arguments of its leaf in order and type, and retrieved with them on the census.
+TEST_P(PopupWindow, EveryLayoutOfTheTablesTakesItsArgumentsAndRetrieves) {
+    Census c(GetParam());
+    c.g.isyear = kYear;
+    c.g.isblk = c.block;
+    c.g.issch = c.school;
+    c.g.gdist = std::string("-");
+    for (const lg::Leaf& l : lg::leaves()) {
+        SCOPED_TRACE(l.layout);
+        layout::DataStore dw(&c.registry);
+        ASSERT_TRUE(dw.setDataObject(l.layout)) << dw.lastError();
+        EXPECT_EQ(dw.layout()->name, l.layout);
+        const auto& args = dw.layout()->arguments;
+        ASSERT_EQ(args.size(), l.args.size());
+        for (size_t i = 0; i < args.size(); ++i) {
+            const bool text = lg::argName(l.args[i]).find(":string") != std::string::npos;
+            EXPECT_EQ(args[i].type == layout::ArgType::String, text) << i;
+        }
+        dw.setTransObject(&c.tran);
+        EXPECT_GE(dw.retrieve(lg::values(l.args, c.g, 5)), 0) << dw.lastError();
+        c.tran.commitOrRollback();
+    }
+    // A name that differs only in case is another layout: the batch's time series of 7 arguments.
+    for (const char* twin : {"Dw5_cndclass", "Dw5_SchByenr"}) {
+        layout::DataStore dw(&c.registry);
+        ASSERT_TRUE(dw.setDataObject(twin)) << dw.lastError();
+        EXPECT_EQ(dw.layout()->name, twin);
+        EXPECT_EQ(dw.layout()->arguments.size(), 7u) << twin;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PopupWindow, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+}  // namespace
