@@ -22,6 +22,14 @@ if ((${#missing[@]})); then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 fi
 
+# Both builds together take some 4 GB: say so at once when the disk cannot hold them, rather than
+# fail half-way with "No space left on device".
+need_kb=$((6 * 1024 * 1024))
+free_kb=$(df -Pk . | awk 'NR == 2 {print $4}')
+if [ -n "$free_kb" ] && [ "$free_kb" -lt "$need_kb" ]; then
+  echo "warning: only $((free_kb / 1024)) MB free on $(df -P . | awk 'NR == 2 {print $6}'); the build needs about 6 GB" >&2
+fi
+
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 # Paths below the checkout are hashed relative to it, and the build folder is left out of the hash:
 # a checkout in another folder (CI clones afresh) finds what an earlier build compiled.
@@ -31,7 +39,13 @@ export CCACHE_NOHASHDIR=1
 # build. The sanitizer build below keeps warnings as warnings: at -O1 GCC's flow analysis warns
 # where the optimised build does not, and those findings are the production build's to judge.
 werror="-DTAVO_WERROR=$([ "${TAVO_WERROR:-0}" = 1 ] && echo ON || echo OFF)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror" >/dev/null
+# Line tables only (-g1): backtraces and sanitizer-free profiling keep file and line, and the build
+# folder takes a fraction of the disk that full debug information takes (every test program links
+# the static layers; with -g they took 4.8 GB, and a CI machine once ran out of disk).
+# A build for the debugger: cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  "$werror" >/dev/null
 cmake --build build -j "$(nproc)"
 # With TAVO_SANITIZE=1: the same build under AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan/ (docs/build.md), without the benchmarks; with asserts, lightly optimised (-O1, the
