@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -33,6 +34,7 @@ void registerFontSubstitutions() {
 struct ReportDocument::Impl {
     std::unique_ptr<detail::StyleRenderer> style;
     std::string dataObject;
+    std::optional<std::string> chartTitle;
 };
 
 ReportDocument::ReportDocument(const layout::DataStore& store, RenderOptions options) {
@@ -41,6 +43,7 @@ ReportDocument::ReportDocument(const layout::DataStore& store, RenderOptions opt
     d_ = std::make_unique<Impl>();
     d_->style = detail::makeRenderer(store, options);
     d_->dataObject = store.dataObject();
+    if (store.layout()->graph) d_->chartTitle = store.layout()->graph->title;
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -71,14 +74,20 @@ std::vector<PlacedCell> ReportDocument::placedCells(int page) const {
     return d_->style->placedCells(page);
 }
 
+// The report's title as page 1 shows it: the title text, else a title computed from the
+// arguments (the report cards' "... REPORT CARD : 2012-13"), else a graph's chart title; a report
+// without any of them is named by its layout.
 std::string ReportDocument::title() const {
     try {
-        for (const PlacedCell& c : placedCells(1))
-            if (c.object && c.object->name == "title_t" && !c.text.trimmed().isEmpty())
-                return withoutLetterSpacing(c.text).toStdString();
+        const std::vector<PlacedCell> cells = placedCells(1);
+        for (const char* name : {"title_t", "title_c"})
+            for (const PlacedCell& c : cells)
+                if (c.object && c.object->name == name && !c.text.trimmed().isEmpty())
+                    return withoutLetterSpacing(c.text).toStdString();
     } catch (const std::exception&) {
         // A page that cannot be laid out is reported by the painting; the name will do here.
     }
+    if (d_->chartTitle && !d_->chartTitle->empty()) return *d_->chartTitle;
     return d_->dataObject;
 }
 

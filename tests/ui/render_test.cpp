@@ -439,6 +439,8 @@ graph:
     store.loadSaved(layout::parseLayout(yaml, "r_graph.yaml"), {}, rows);
     const ui::ReportDocument doc(store);
     EXPECT_EQ(doc.pageCount(), 1);
+    // A graph without a title text is named by its chart's title (a PDF's Title, a print job).
+    EXPECT_EQ(doc.title(), "Enrolment by District");
     ASSERT_EQ(ui::writePdf(doc, pdf), "");
     const std::string t = pageText(pdf, 1);
     for (const auto& want : c.texts) EXPECT_NE(t.find(want), std::string::npos) << want << " in\n" << t;
@@ -1029,7 +1031,8 @@ TEST(RenderTitle, LetterSpacedTitlesReadAsWords) {
 }
 
 // Both PDF writers give the document the report's title: our own for pages of text, Qt's for a
-// page with a picture; a layout without a title text is named by its layout's name.
+// page with a picture; a title computed from the arguments serves where there is no title text,
+// and a layout without either is named by its layout's name.
 TEST_F(Render, PdfsCarryTheReportsTitleAsTheirTitle) {
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(QColor(30, 30, 200));
@@ -1044,6 +1047,9 @@ TEST_F(Render, PdfsCarryTheReportsTitleAsTheirTitle) {
         {"r_picture", "    - {picture: \"logo.png\"}\n    - {text: \"Schools with a logo\", name: title_t, row: 1}\n",
          "Schools with a logo"},
         {"r_script", "    - {text: \"" + school + " (2012-13)\", name: title_t}\n", school + " (2012-13)"},
+        {"r_computed", "    - {expression: \"'REPORT CARD : ' + '2012-13'\", name: title_c}\n", "REPORT CARD : 2012-13"},
+        {"r_both", "    - {expression: \"'Card'\", name: title_c}\n    - {text: \"Schools\", name: title_t, row: 1}\n",
+         "Schools"},
         {"r_untitled", "    - {text: \"Schools\"}\n", "r_untitled"},
     };
     for (const auto& c : cases) {
