@@ -300,7 +300,10 @@ def graph(shape, value, value_head, bands=False):
               "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}", "  - {name: place_text, type: string}"]
     if bands: lines += ["  - {name: series, type: string}", "  - {name: band_no, type: number}"]
     lines += ["  - {name: figure, type: number}"]
-    lines.append(f"graph: {{type: column, title: {q('@TITLE@')}, category: \"place_name\", value: \"figure\", "
+    # The chart sums its rows by category: a time series is charted by its years (each row one
+    # year of the same place), every other shape by its places' names.
+    category = "place_code" if shape == "ts" else "place_name"
+    lines.append(f"graph: {{type: column, title: {q('@TITLE@')}, category: \"{category}\", value: \"figure\", "
                  + ("series: \"series\", seriesaxis: \"@BANDHEAD@\", " if bands else "")
                  + f"categoryaxis: {q(PLACE[shape])}, valueaxis: {q(value_head)}}}")
     lines += ["bands:", "  header:"] + header(shape) + footer()

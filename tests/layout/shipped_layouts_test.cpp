@@ -39,7 +39,7 @@ void eachShippedLayout(const std::function<void(const Layout&, const std::string
 
 TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
     static const std::regex orderBy(R"(\border\s+by\b)", std::regex::icase);
-    int reading = 0, series = 0;
+    int reading = 0, series = 0, charts = 0;
     eachShippedLayout([&](const Layout& l, const std::string& where) {
         SCOPED_TRACE(l.name + " (" + where + ")");
         if (!l.sql.empty()) {
@@ -51,10 +51,20 @@ TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
             ++series;
             const Band* total = l.band(BandKind::Summary);
             EXPECT_TRUE(!total || total->objects.empty()) << "a total over the years";
+            // A chart sums its rows by category: a chart of the years has the year as its
+            // category, or each bar would add up the years of its place.
+            if (l.graph) {
+                ++charts;
+                const std::string cat = l.graph->category.text();
+                const std::regex year("\\bac_year\\s+(as\\s+)?" + cat + "\\b", std::regex::icase);
+                EXPECT_TRUE(rt::lowerName(cat) == "ac_year" || std::regex_search(l.sql, year))
+                    << "a chart of the years by " << cat;
+            }
         }
     });
     EXPECT_GT(reading, 5000);
     EXPECT_GT(series, 500);
+    EXPECT_GT(charts, 100);
 }
 
 // The heading texts as the page shows them, one blank between words.
