@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -386,9 +387,14 @@ std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
             ++row;
             return failed == LXW_NO_ERROR;
         });
+    errno = 0;
     const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happened
+    const int closeErrno = errno;
     if (failed != LXW_NO_ERROR) return "row " + std::to_string(row + 1) + ": " + lxw_strerror(failed);
-    if (closed != LXW_NO_ERROR) return lxw_strerror(closed);
+    // The library's own text for a failed write of the file is "Zip generic error ZIP_ERRNO":
+    // the system's reason (a full disk) says what happened.
+    if (closed != LXW_NO_ERROR)
+        return std::string(lxw_strerror(closed)) + (closeErrno ? std::string(": ") + std::strerror(closeErrno) : "");
     return {};
 }
 

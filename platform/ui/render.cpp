@@ -197,9 +197,11 @@ std::string writeQtPdf(const ReportDocument& doc, const std::string& path, const
     if (!p.begin(&w)) return "cannot write " + path;
     const std::string err = paintAll(doc, w, p, skip, QRectF(0, 0, w.width(), w.height()));
     const bool ended = p.end();
-    if (!err.empty()) return err;
+    // A write that failed is the cause of what failed after it (a page that could not be
+    // started): the file's own error, such as a full disk, is told first.
     if (!ended || !file.flush() || file.error() != QFileDevice::NoError)
         out.fail("cannot write " + path + ": " + file.errorString().toStdString());
+    if (!err.empty()) out.fail(err);
     return out.commit();
 }
 
@@ -216,8 +218,10 @@ std::string writeOwnPdf(const ReportDocument& doc, const std::string& path, cons
                                      [&] { return pdf.unsupported(); });
     p.end();
     unsupported = pdf.unsupported();
-    if (unsupported || !err.empty()) return err;  // the temporary file goes with out
-    if (!pdf.finish()) out.fail("cannot write " + path);
+    if (unsupported) return err;  // the temporary file goes with out
+    // commit() tells a failed write (a full disk) before what failed after it.
+    if (!err.empty()) out.fail(err);
+    else if (!pdf.finish()) out.fail("cannot write " + path);
     return out.commit();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -380,6 +382,7 @@ TEST_P(Store, AFailedSaveReportsItAndKeepsTheOldFile) {
             problem = saveAs(store_, path, t);
         }
         EXPECT_NE(problem.find("cannot write"), std::string::npos) << problem;
+        EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;  // the cause, named
         EXPECT_EQ(slurp(path), "old contents");
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"r" + saveAsExtension(t)});  // no temporary file left
         // A device that is full: written in place, and the failure is reported.

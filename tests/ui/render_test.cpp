@@ -5,9 +5,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -250,6 +252,34 @@ TEST_F(Render, SkippedPagesAreLeftOut) {
     EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")), "");
 }
 
+// A disk that fills up in the middle of a long report: the failed write is told as the cause,
+// by our writer and by Qt's (a page with a picture), not the page that could not be begun after it.
+TEST_F(Render, ADiskFullInTheMiddleOfAReportNamesTheCause) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(30, 30, 200));
+    ASSERT_TRUE(logo.save(QString::fromStdString(dir.file("logo.png"))));
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "Qt's writer" : "our writer");
+        const std::string yaml = std::string("name: r_long\ncolumns:\n  - {name: school, type: string}\ngrid: [school]\n") +
+                                 "bands:\n  header:\n" + (picture ? "    - {picture: \"logo.png\"}\n" : "") +
+                                 "    - {text: \"Schools\", name: title_t, row: 1}\n  detail:\n    - {column: school}\n";
+        std::vector<db::Values> rows;
+        for (int i = 1; i <= 3000; ++i) rows.push_back({db::Value("School number " + std::to_string(i))});
+        store.loadSaved(layout::parseLayout(yaml, dir.file("r_long.yaml")), {}, rows);
+        const ui::ReportDocument doc(store);
+        ASSERT_GT(doc.pageCount(), 20);
+        std::string problem;
+        {
+            const test::FileSizeLimit full(4096);
+            problem = ui::writePdf(doc, pdf);
+        }
+        EXPECT_NE(problem.find("cannot write " + pdf), std::string::npos) << problem;
+        EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // the picture alone: no temporary file
+    }
+}
+
 TEST_F(Render, AFailedPdfSaveReportsItAndKeepsTheOldFile) {
     loadTabular(store);
     const ui::ReportDocument doc(store);
@@ -260,6 +290,7 @@ TEST_F(Render, AFailedPdfSaveReportsItAndKeepsTheOldFile) {
         problem = ui::writePdf(doc, pdf);
     }
     EXPECT_NE(problem.find("cannot write " + pdf), std::string::npos) << problem;
+    EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;  // the cause, named
     std::ifstream in(pdf);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
