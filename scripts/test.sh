@@ -20,7 +20,9 @@ export QT_QPA_PLATFORM=offscreen
 # The test lists are read from the test programs when ctest runs; drop the old lists so that the
 # backends of this run (TAVO_TEST_PG) decide which tests exist.
 find build/tests -maxdepth 1 -name '*_tests.cmake' -delete
-ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" "$@"
+# The timeout only catches a test that hangs: the sweeps over every layout take two to three
+# minutes on a quiet machine and over ten on a loaded one.
+ctest --test-dir build --output-on-failure --timeout 1500 -j "$(nproc)" "$@"
 
 # With TAVO_SANITIZE=1 (as CI sets it) the tests run once more in the AddressSanitizer and
 # UndefinedBehaviorSanitizer build (build-asan/, made by setup.sh): every test program on SQLite,
@@ -45,7 +47,7 @@ if [ "${TAVO_SANITIZE:-0}" = 1 ]; then
   pg="${TAVO_TEST_PG:-}"
   unset TAVO_TEST_PG
   find build-asan/tests -maxdepth 1 -name '*_tests.cmake' -delete
-  ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)" \
+  ctest --test-dir build-asan --output-on-failure --timeout 1500 -j "$(nproc)" \
     -LE '^test_(app|golden|analytical_windows)$' -E "$slow" "$@"
   if [ -n "$pg" ]; then
     export TAVO_TEST_PG="$pg"
