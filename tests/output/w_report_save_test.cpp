@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTabBar>
 #include <QTimer>
@@ -196,6 +197,43 @@ TEST_P(ReportSaveWindow, SavesTheSameFilesAsTavoBatch) {
     for (const QString& f : a)
         EXPECT_EQ(slurp(windowDir + "/" + f.toStdString()), slurp(cliDir + "/" + f.toStdString())) << f.toStdString();
     w->grab().save("w_report_save.png");
+}
+
+// Records the widgets a window adds to itself as it is built, in that order (a layout later
+// moves them into its group boxes).
+struct CreationOrder : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded && qobject_cast<output::w_report_save*>(o)) {
+            QObject* child = static_cast<QChildEvent*>(e)->child();
+            if (child->isWidgetType() && std::find(made.begin(), made.end(), child) == made.end())
+                made.push_back(static_cast<QWidget*>(child));
+        }
+        return false;
+    }
+    std::vector<QPointer<QWidget>> made;
+};
+
+TEST_P(ReportSaveWindow, CreatesItsFiftySixControlsInTheirOrder) {
+    const std::vector<std::string> order = {
+        "ddlb_saveas", "cbx_defname", "st_dest",    "st_path",     "lb_dir",       "cbx_print", "st_6",     "sle_pause",
+        "cbx_pause",   "cbx_prev",    "cbx_tch",    "cbx_phase",   "cbx_rur",      "cbx_cat",   "cbx_mgt",  "st_phase",
+        "ddlb_phase",  "st_tchcat2",  "st_tchcat1", "ddlb_tchcat", "rb_blk2",      "rb_dist2",  "rb_stat2", "st_rururb",
+        "ddlb_rururb", "st_5",        "rb_sch",     "st_2",        "ddlb_lang",    "dw_blk",    "st_4",     "ddlb_mgt",
+        "mle_1",       "ddlb_cat",    "st_3",       "st_1",        "ddlb_year",    "cb_2",      "cb_1",     "cb_show",
+        "cb_close",    "p_1",         "gb_6",       "gb_1",        "gb_arguments", "rb_cls",    "ddlb_blk", "ddlb_dist",
+        "gb_4",        "dw_report",   "tab_1",      "gb_3",        "mle_desc",     "gb_2",      "dw_1",     "gb_5"};
+    ASSERT_EQ(order.size(), 56u);
+    CreationOrder rec;
+    QApplication::instance()->installEventFilter(&rec);
+    std::vector<std::string> made;
+    {
+        output::w_report_save built(ctx);
+        QApplication::instance()->removeEventFilter(&rec);
+        for (const QPointer<QWidget>& c : rec.made)
+            if (c) made.push_back(c->objectName().toStdString());
+        for (const std::string& n : order) EXPECT_NE(built.control(QString::fromStdString(n)), nullptr) << n;
+    }
+    EXPECT_EQ(made, order);
 }
 
 // The Cancel of the batch's progress: after the report in progress, or at once in the pause; the
