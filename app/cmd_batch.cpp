@@ -11,6 +11,7 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/interrupt.h"
 #include "app/progress.h"
 #include "platform/db/schema.h"
 #include "platform/ui/render.h"
@@ -98,6 +99,12 @@ std::string writePdf(const layout::DataStore& store, const std::string& path) {
 
 int batchRun(const BatchOptions& o) {
     namespace b = predesigned::batch;
+    // Ctrl-C or SIGTERM stops the batch after the report in progress.
+    const StopRequest stop;
+    const auto interrupted = [&stop](const std::string& what) {
+        std::cerr << "tavo batch: interrupted; " << what << "\n";
+        return 128 + stop.stopSignal();
+    };
     const bool pdf = o.format == "pdf" || o.format == "PDF";
     const auto type = layout::saveAsByName(o.format);
     if (!pdf && !type) {
@@ -160,18 +167,25 @@ int batchRun(const BatchOptions& o) {
     Progress bar("Saving report " + std::to_string(o.code), "reports");
     s.ui.beforeOutput = [&bar] { bar.makeRoom(); };
     b::Hooks hooks;
-    hooks.progress = [&bar](const b::Progress& p) {
+    hooks.progress = [&bar, &stop](const b::Progress& p) {
         bar.update(p.done, p.total);
-        return true;
+        return stop.stopSignal() == 0;
     };
     if (pdf) {
         hooks.write = writePdf;
         opt.extension = ".pdf";
     }
     layout::DataStore dw(&s.registry);
+    if (stop.stopSignal()) return interrupted("nothing was saved.");
     const b::Result r = b::wf_printall(s.ctx, dw, opt, hooks);
     s.tran.commitOrRollback();
     bar.finish();
+    if (stop.stopSignal()) {
+        const int code =
+            interrupted(r.cancelled ? "the batch stopped after the report in progress." : "the batch had ended.");
+        std::cout << b::summary(r) << "\n";
+        return code;
+    }
     if (!r.problem.empty()) return kExitFailure;
     std::cout << b::summary(r) << "\n";
     return r.failed > 0 || r.cancelled ? kExitFailure : 0;

@@ -38,7 +38,8 @@ Run definePopup(CLI::App& cmd) {
     cmd.add_option("--level", o->level, "Level of the time series (iilevel): 1 district (default), 2 block")
         ->check(wholeNumber(0, 9))
         ->type_name("N");
-    cmd.add_option("--district", o->district, "District code (isdistcd); default the first district")
+    cmd.add_option("--district", o->district,
+                   "District code (isdistcd); default the first district of the census in code order")
         ->check(districtForm())
         ->type_name("D");
     cmd.add_option("--block", o->block, "Block code (isblk), or 00 for the whole district (default)")->type_name("B");
@@ -116,7 +117,13 @@ int popupRun(const PopupOptions& o) {
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : Answer::Default);
 
     auto& g = s.g;
-    if (!o.district.empty()) g.isdistcd = o.district;
+    // Without --district, the first district of the census in code order.
+    std::optional<std::string> district = o.district;
+    if (o.district.empty() && s.tran.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&district}) != 0) {
+        std::cerr << "tavo popup: the districts cannot be read: " << s.tran.SQLErrText << "\n";
+        return kExitFailure;
+    }
+    if (district) g.isdistcd = district;
     g.isblk = o.block.empty() ? std::string("00") : o.block;
     if (!o.school.empty()) g.issch = o.school;
     if (!o.year.empty()) g.isyear = o.year;
@@ -131,12 +138,17 @@ int popupRun(const PopupOptions& o) {
     predesigned::legacy::Popup w(s.ctx, dw, host);
     w.open(o.code);
     bool ran = w.runPosted();
-    if (ran && o.printAll && !host.closed) {
+    // The verification cards are printed by the opening itself: --print-all does not ask again.
+    if (ran && o.printAll && !host.closed && !w.cardsRun) {
         ran = w.trigger("ue_printall") == 1;
         std::cout << w.printed << " report(s) printed into " << o.folder << ", " << w.leftOut << " without rows\n";
     }
     s.tran.commitOrRollback();
-    if (!ran || (o.code != 12 && (host.closed || w.rows <= 0 || !dw.store().layout()))) return kExitFailure;
+    if (w.cardsRun) {
+        if (w.printed > 0) std::cout << w.printed << " verification card(s) printed into " << o.folder << "\n";
+        return ran && w.printed > 0 ? 0 : kExitFailure;
+    }
+    if (!ran || host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
     if (target) return saveStore(dw.store(), *target, dw.store().zoom());
     return 0;
 }

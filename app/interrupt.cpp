@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 
 #include "compile/compile_lock.h"
@@ -55,5 +56,27 @@ void InterruptNotice::set(const std::string& line) {
     gLines[next][n] = '\0';
     gCurrent.store(next);
 }
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+extern "C" void onStop(int sig) { gStop = sig; }
+}  // namespace
+
+StopRequest::StopRequest() {
+    gStop = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStop;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;  // the database's and the files' calls go on undisturbed
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+StopRequest::~StopRequest() {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+}
+
+int StopRequest::stopSignal() const { return gStop; }
 
 }  // namespace tavo::app

@@ -17,4 +17,18 @@ public:
     void set(const std::string& line);
 };
 
+// Ctrl-C (SIGINT) or SIGTERM during work that stops between two of its steps: the handler only
+// notes the signal, and the work asks stopSignal() between its steps, finishes the step in
+// progress (a file being written is written whole) and ends with exit code 128 + the signal
+// (130 for Ctrl-C). The destructor puts the defaults back.
+class StopRequest {
+public:
+    StopRequest();
+    ~StopRequest();
+    StopRequest(const StopRequest&) = delete;
+    StopRequest& operator=(const StopRequest&) = delete;
+    // The signal received (SIGINT or SIGTERM), 0 while none came.
+    int stopSignal() const;
+};
+
 }  // namespace tavo::app

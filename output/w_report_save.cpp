@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -720,7 +721,10 @@ predesigned::batch::Options w_report_save::batchOptions() const {
     if (const int tpos = ctx().g.tpos.value_or(0); tpos >= 1 && tpos <= 19)
         o.format = static_cast<layout::SaveAsType>(tpos);
     o.folder = dirs_->folder().toStdString();
-    o.pauseSeconds = cbx_pause->isChecked() ? pausetime : 0;
+    // A pause text that is not a number waits to the next second only.
+    bool number = false;
+    (void)sle_pause->text().trimmed().toDouble(&number);
+    if (cbx_pause->isChecked()) o.pauseSeconds = number ? pausetime : 0;
     return o;
 }
 
@@ -747,11 +751,26 @@ void w_report_save::wf_printall() {
         return;
     }
     namespace b = predesigned::batch;
+    // The batch's progress, with its Cancel: the batch stops after the report in progress (its
+    // file whole) or at once in a pause.
+    QProgressDialog progress(QStringLiteral("Saving reports..."), QStringLiteral("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("batch_progress"));
+    progress.setWindowTitle(QStringLiteral("Save reports"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.show();
+    QApplication::processEvents();
     b::Hooks h;
-    h.progress = [this](const b::Progress& p) {
-        ctx().ui.setMicroHelp(p.report + " (" + std::to_string(p.done) + " of " + std::to_string(p.total) + ")");
-        ctx().ui.pumpEvents();
-        return true;
+    h.progress = [this, &progress](const b::Progress& p) {
+        const std::string line = p.report + " (" + std::to_string(p.done) + " of " + std::to_string(p.total) + ")";
+        ctx().ui.setMicroHelp(line);
+        progress.setMaximum(p.total);
+        progress.setValue(p.done);
+        progress.setLabelText(QString::fromStdString(line));
+        QApplication::processEvents();  // the Cancel is seen
+        return !progress.wasCanceled();
     };
     h.preview = [this](const layout::DataStore&) {
         dw_1->refresh();
@@ -759,17 +778,20 @@ void w_report_save::wf_printall() {
         dw_1->Modify("Layout.Print.Preview.Zoom = 90");
         QApplication::processEvents();
     };
-    h.wait = [](int ms) {
+    h.wait = [&progress](int ms) {
+        if (progress.wasCanceled()) return false;
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
         loop.exec();
-        return true;
+        return !progress.wasCanceled();
     };
     h.askFile = [this](const std::string& proposed) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString::fromStdString(proposed)).toStdString();
     };
     ctx().ui.setPointer(rt::Pointer::HourGlass);
     lastRun = b::wf_printall(ctx(), dw_1->store(), batchOptions(), h);
+    progress.close();
     dw_1->refresh();
     ctx().ui.setPointer(rt::Pointer::Arrow);
     ctx().ui.setMicroHelp("Ready");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -54,10 +55,12 @@ double steadySeconds() {
 }  // namespace
 
 // By a steady clock, the pause lasts the seconds asked, also across a minute's end.
+// A pause of 0 lasts to the clock's next whole second: a moment to see the report, not none.
 bool pauseFor(const Hooks& h, int seconds) {
-    if (seconds <= 0) return true;
+    if (seconds < 0) return true;
     const std::function<double()> clock = h.clock ? h.clock : std::function<double()>(steadySeconds);
-    const double end = clock() + seconds;
+    const double start = clock();
+    const double end = seconds == 0 ? std::floor(start) + 1 : start + seconds;
     for (double now = clock(); now < end; now = clock()) {
         const int ms = static_cast<int>(std::min(250.0, (end - now) * 1000.0)) + 1;
         if (h.wait) {
@@ -250,9 +253,11 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
             }
         }
         bool go = !hooks.progress || hooks.progress(pr);
-        if (go && rows > 0 && o.pauseSeconds > 0) go = pauseFor(hooks, o.pauseSeconds);
+        if (go && rows > 0 && o.pauseSeconds) go = pauseFor(hooks, *o.pauseSeconds);
         if (!go) {
             res.cancelled = true;
+            for (size_t k = static_cast<size_t>(res.passes); k < all.size(); ++k)
+                res.notRun.push_back(row ? reportName(row->fileCode, o.code, all[k]) : std::string());
             break;
         }
     }
@@ -263,10 +268,22 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
 
 std::string summary(const Result& r) {
     if (!r.problem.empty()) return r.problem;
-    std::string s = std::string(r.cancelled ? "Cancelled after " + std::to_string(r.passes) + " reports. " : "") +
-                    "Saved " + std::to_string(r.saved) + ", empty " + std::to_string(r.empty) + ", failed " +
-                    std::to_string(r.failed) + (r.kept ? ", kept " + std::to_string(r.kept) : "") + ".";
+    std::string s =
+        std::string(r.cancelled ? "Cancelled after " + std::to_string(r.passes) + " of " +
+                                      std::to_string(r.passes + static_cast<int>(r.notRun.size())) + " reports. "
+                                : "") +
+        "Saved " + std::to_string(r.saved) + ", empty " + std::to_string(r.empty) + ", failed " +
+        std::to_string(r.failed) + (r.kept ? ", kept " + std::to_string(r.kept) : "") + ".";
     for (const Failure& f : r.failures) s += "\n" + f.report + ": " + f.reason;
+    if (r.cancelled) {
+        // What a cancelled batch leaves: the files it saved, whole, and the reports it did not run.
+        auto listed = [](const std::vector<std::string>& v) {
+            std::string out;
+            for (const std::string& n : v) out += (out.empty() ? "" : ", ") + n;
+            return out.empty() ? std::string("none") : out;
+        };
+        s += "\nSaved: " + listed(r.files) + ".\nNot run: " + listed(r.notRun) + ".";
+    }
     return s;
 }
 

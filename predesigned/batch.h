@@ -57,7 +57,9 @@ struct Options {
     layout::SaveAsType format = layout::SaveAsType::CSV;  // the format list's choice (tpos)
     std::string extension;      // of the saved files; "" the format's own (".csv")
     std::string folder;         // the directory chosen (st_path)
-    int pauseSeconds = 0;       // cbx_pause with sle_pause: the wait after each report with rows
+    // cbx_pause with sle_pause: the wait after each report with rows (0: to the clock's next
+    // second); nullopt no pause.
+    std::optional<int> pauseSeconds;
 };
 
 // Which options split the report, as its report list row (rep_arg) and the level decide them:
@@ -93,6 +95,7 @@ struct Result {
     std::vector<Failure> failures;
     std::vector<std::string> files;  // saved, in order
     bool cancelled = false;
+    std::vector<std::string> notRun;  // cancelled: the names of the reports not run, in order
     std::string problem;  // why nothing ran ("" when the loop ran)
 };
 
@@ -118,13 +121,15 @@ struct Hooks {
 };
 
 // The pause after a report with rows: waits the seconds by Hooks::clock in slices of Hooks::wait
-// (a steady clock and a sleep without them); false when a wait was cancelled.
+// (a steady clock and a sleep without them), 0 to the clock's next whole second; false when a
+// wait was cancelled.
 bool pauseFor(const Hooks& h, int seconds);
 
 // wf_printall: runs the batch on dw_1 (a store bound to ctx's registry).
 Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, const Hooks& hooks = {});
 
-// "Saved 12, empty 3, failed 1." and a line per failure.
+// "Saved 12, empty 3, failed 1." and a line per failure; a cancelled batch also names the files
+// saved and the reports not run.
 std::string summary(const Result& r);
 
 }  // namespace tavo::predesigned::batch

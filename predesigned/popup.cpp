@@ -320,6 +320,11 @@ long long Popup::wf_mgt_loop() {
     return rows;
 }
 
+std::string noSchoolsText(const std::string& block, const std::string& year) {
+    return "No school of the block " + block + " has a record of the year " + year +
+           ": there is no verification card to print.";
+}
+
 // The verification card of each school of the block that has a master record of the year, after
 // the user said Yes; the schools whose card has no rows are said once at the end.
 void Popup::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tyear) {
@@ -335,11 +340,17 @@ void Popup::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tye
     while (c.fetch({&tsch}) == 0) schools.push_back(trimmed(tsch.value_or("")));
     (void)c.close();
     ctx_.tran_orcl.commitOrRollback();
+    cardsRun = true;
+    printed = leftOut = 0;
+    // Without a school there is no card to ask about: said, instead of a printing that is "over".
+    if (schools.empty()) {
+        ctx_.ui.messageBox("T A V O  -  Reports", noSchoolsText(blk, tyear), rt::Icon::Exclamation);
+        return;
+    }
     if (ctx_.ui.messageBox("T A V O  -  Reports", "Are you sure to print school data verification card.",
                            rt::Icon::Question, rt::Buttons::YesNo, 2) != 1)
         return;
     std::string failed;
-    printed = leftOut = 0;
     for (const std::string& s : schools) {
         rows = retrieve("Dw_Rpt_SchVerifyCrd", {db::Value(s), db::Value(tyear)});
         if (rows > 0 && host_.printNamed("Dw_Rpt_SchVerifyCrd " + s) == 1) {

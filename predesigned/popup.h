@@ -35,6 +35,9 @@ extern const char* const kTitle;          // "T A V O 2 0 0 1 - R e p o r t s"
 extern const char* const kNoRowsView;     // the view's four pieces
 extern const char* const kNoRowsPrinted;  // the printing's and the older dispatch's
 
+// The verification cards' box for a block and year without a school in the master records.
+std::string noSchoolsText(const std::string& block, const std::string& year);
+
 class Popup {
 public:
     Popup(rt::Context& ctx, analytical::ReportSurface& dw, PopupHost& host);
@@ -60,8 +63,10 @@ public:
     long long wf_mgt_loop();
     void wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tyear);
 
-    // What the last printing did.
+    // What the last printing did; cardsRun: the verification cards were asked for (or said to
+    // have no school), so a printing over them would ask again.
     int printed = 0, leftOut = 0;
+    bool cardsRun = false;
     const std::string& microHelp() const { return microHelp_; }
 
 private:

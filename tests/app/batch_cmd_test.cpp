@@ -3,9 +3,16 @@
 // it does not know and a year changed since its compilation are refused.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "tests/app/census_runs.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -13,7 +20,17 @@ using namespace tavo;
 
 namespace {
 
-class BatchCommand : public ::testing::TestWithParam<test::Backend> {};
+// A small demo census compiled for the pre-designed reports.
+class BatchCommand : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "40", "--force"}).code, 0);
+        ASSERT_EQ(test::runTavo({"compile", "--db", db, "--year", "2012-13", "--family", "school", "--yes"}).code, 0);
+    }
+    test::TestDb dbx{GetParam()};
+    const std::string db = dbx.connectString();
+    test::TempDir out;
+};
 
 std::set<std::string> filesIn(const std::string& dir) {
     std::set<std::string> out;
@@ -22,11 +39,6 @@ std::set<std::string> filesIn(const std::string& dir) {
 }
 
 TEST_P(BatchCommand, SavesEveryCombinationAndEndsWithItsCounts) {
-    test::TestDb dbx(GetParam());
-    const std::string db = dbx.connectString();
-    ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "40", "--force"}).code, 0);
-    ASSERT_EQ(test::runTavo({"compile", "--db", db, "--year", "2012-13", "--family", "school", "--yes"}).code, 0);
-    test::TempDir out;
     const std::vector<std::string> base = {"batch", "--db", db, "--year", "2012-13", "--folder"};
     auto run = [&](const std::string& folder, std::vector<std::string> more) {
         std::vector<std::string> a = base;
@@ -69,6 +81,57 @@ TEST_P(BatchCommand, SavesEveryCombinationAndEndsWithItsCounts) {
     EXPECT_NE(r.output.find("Data has been modified for the year 2012-13 after the last compilation."), std::string::npos)
         << r.output;
     EXPECT_TRUE(filesIn(out.file("e")).empty());
+}
+
+// Ctrl-C or SIGTERM in the middle of a batch: it stops after the report in progress, says what it
+// saved and what it did not run, leaves every file whole and no temporary file, and ends with 128 +
+// the signal.
+TEST_P(BatchCommand, ASignalStopsTheBatchAfterTheReportInProgress) {
+    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& [sig, code] : cases) {
+        SCOPED_TRACE(sig);
+        const std::string folder = out.file("run" + std::to_string(sig));
+        std::filesystem::create_directories(folder);
+        // Teachers of every management, area and category as PDFs: 189 reports, long enough to stop.
+        const pid_t pid =
+            test::spawnTavo({"batch", "--db", db, "--year", "2012-13", "--code", "45", "--level", "2", "--all-mgt",
+                             "--all-area", "--all-tch-cat", "--format", "pdf", "--folder", folder},
+                            out.file("said" + std::to_string(sig)));
+        ASSERT_GT(pid, 0);
+        auto saved = [&] {
+            std::set<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                names.insert(e.path().filename().string());
+            return names;
+        };
+        auto aReportSaved = [&] {
+            const std::set<std::string> names = saved();
+            return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n[0] != '.'; });
+        };
+        // The signal once the first report is saved.
+        const auto start = std::chrono::steady_clock::now();
+        while (!aReportSaved() && std::chrono::steady_clock::now() - start < std::chrono::seconds(120))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(::kill(pid, sig), 0);
+        EXPECT_EQ(test::waitTavo(pid), code);
+        std::ifstream in(out.file("said" + std::to_string(sig)));
+        const std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(said.find("tavo batch: interrupted; the batch stopped after the report in progress."),
+                  std::string::npos)
+            << said;
+        const std::set<std::string> files = saved();
+        ASSERT_FALSE(files.empty());
+        ASSERT_LT(files.size(), 189u) << said;
+        EXPECT_NE(said.find("Saved " + std::to_string(files.size()) + ", "), std::string::npos) << said;
+        for (const std::string& f : files) {
+            EXPECT_NE(f[0], '.') << f;  // no temporary file left beside them
+            std::ifstream pdf(folder + "/" + f, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(pdf)), {});
+            EXPECT_NE(bytes.find("%%EOF", bytes.size() > 16 ? bytes.size() - 16 : 0), std::string::npos) << f;
+            EXPECT_NE(said.find(f), std::string::npos) << f << " not named in\n" << said;
+        }
+        EXPECT_NE(said.find("\nNot run: SY31D"), std::string::npos) << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BatchCommand, ::testing::ValuesIn(test::backends()),

@@ -7,7 +7,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTabBar>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <tuple>
 
@@ -191,6 +197,107 @@ TEST_P(ReportSaveWindow, SavesTheSameFilesAsTavoBatch) {
     for (const QString& f : a)
         EXPECT_EQ(slurp(windowDir + "/" + f.toStdString()), slurp(cliDir + "/" + f.toStdString())) << f.toStdString();
     w->grab().save("w_report_save.png");
+}
+
+// Records the widgets a window adds to itself as it is built, in that order (a layout later
+// moves them into its group boxes).
+struct CreationOrder : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ChildAdded && qobject_cast<output::w_report_save*>(o)) {
+            QObject* child = static_cast<QChildEvent*>(e)->child();
+            if (child->isWidgetType() && std::find(made.begin(), made.end(), child) == made.end())
+                made.push_back(static_cast<QWidget*>(child));
+        }
+        return false;
+    }
+    std::vector<QPointer<QWidget>> made;
+};
+
+TEST_P(ReportSaveWindow, CreatesItsFiftySixControlsInTheirOrder) {
+    const std::vector<std::string> order = {
+        "ddlb_saveas", "cbx_defname", "st_dest",    "st_path",     "lb_dir",       "cbx_print", "st_6",     "sle_pause",
+        "cbx_pause",   "cbx_prev",    "cbx_tch",    "cbx_phase",   "cbx_rur",      "cbx_cat",   "cbx_mgt",  "st_phase",
+        "ddlb_phase",  "st_tchcat2",  "st_tchcat1", "ddlb_tchcat", "rb_blk2",      "rb_dist2",  "rb_stat2", "st_rururb",
+        "ddlb_rururb", "st_5",        "rb_sch",     "st_2",        "ddlb_lang",    "dw_blk",    "st_4",     "ddlb_mgt",
+        "mle_1",       "ddlb_cat",    "st_3",       "st_1",        "ddlb_year",    "cb_2",      "cb_1",     "cb_show",
+        "cb_close",    "p_1",         "gb_6",       "gb_1",        "gb_arguments", "rb_cls",    "ddlb_blk", "ddlb_dist",
+        "gb_4",        "dw_report",   "tab_1",      "gb_3",        "mle_desc",     "gb_2",      "dw_1",     "gb_5"};
+    ASSERT_EQ(order.size(), 56u);
+    CreationOrder rec;
+    QApplication::instance()->installEventFilter(&rec);
+    std::vector<std::string> made;
+    {
+        output::w_report_save built(ctx);
+        QApplication::instance()->removeEventFilter(&rec);
+        for (const QPointer<QWidget>& c : rec.made)
+            if (c) made.push_back(c->objectName().toStdString());
+        for (const std::string& n : order) EXPECT_NE(built.control(QString::fromStdString(n)), nullptr) << n;
+    }
+    EXPECT_EQ(made, order);
+}
+
+// The Cancel of the batch's progress: after the report in progress, or at once in the pause; the
+// files saved stay whole, none half-written beside them, and the box says what was not run.
+TEST_P(ReportSaveWindow, TheProgressCancelStopsTheBatch) {
+    struct Case {
+        const char* what;
+        const char* pause;  // "" no pause
+        int cancelAt;       // the progress's value that the Cancel waits for
+        int delayMs;        // and then this long
+        int passes;
+    };
+    const Case cases[] = {{"after the second report", "", 2, 0, 2}, {"in the pause of the first", "30", 1, 300, 1}};
+    report(13);
+    w->rb_stat2->click();
+    test::pick(w->ddlb_year, "2012-13");
+    ASSERT_TRUE(w->cbx_mgt->isEnabled());
+    w->cbx_mgt->click();  // seven reports, one a management
+    format("csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = out.file(c.what);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        w->dirs().list(QString::fromStdString(folder), false);
+        ASSERT_EQ(w->dirs().folder().toStdString(), folder);
+        if (w->cbx_pause->isChecked() != (*c.pause != '\0')) w->cbx_pause->click();
+        w->sle_pause->setText(c.pause);
+        if (*c.pause) w->sle_pause_losefocus();
+        // The user's Cancel, once the progress shows its value.
+        QElapsedTimer since;
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* d = w->findChild<QProgressDialog*>(QStringLiteral("batch_progress"));
+            if (!d || d->value() < c.cancelAt) return;
+            if (!since.isValid()) since.start();
+            if (since.elapsed() >= c.delayMs) d->cancel();
+        });
+        user.start();
+        ui.expect("Save reports", 1);
+        QElapsedTimer run;
+        run.start();
+        w->cb_show->click();
+        user.stop();
+        EXPECT_LT(run.elapsed(), 10000);
+        EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+        EXPECT_TRUE(w->lastRun.cancelled);
+        EXPECT_EQ(w->lastRun.passes, c.passes);
+        EXPECT_EQ(w->lastRun.notRun.size(), 7u - c.passes);
+        ASSERT_FALSE(w->lastRun.files.empty());
+        std::vector<std::string> inFolder;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) inFolder.push_back(e.path().string());
+        std::sort(inFolder.begin(), inFolder.end());
+        EXPECT_EQ(inFolder, w->lastRun.files);  // nothing else, no temporary file
+        for (const std::string& f : inFolder) {
+            const std::string text = slurp(f);
+            EXPECT_TRUE(!text.empty() && text.back() == '\n') << f;  // whole: the last row ends it
+        }
+        const std::string said = ui.boxes.back().text;
+        EXPECT_NE(said.find("Cancelled after " + std::to_string(c.passes) + " of 7 reports."), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("Not run: " + w->lastRun.notRun.front() + ", "), std::string::npos) << said;
+        EXPECT_EQ(w->findChild<QProgressDialog*>(QStringLiteral("batch_progress")), nullptr);  // gone with the batch
+    }
 }
 
 // A "Save all" box keeps its list's value and puts its mark into the global, which the run reads as

@@ -238,6 +238,26 @@ TEST(BatchLoop, ThePauseLastsItsSecondsAcrossAMinutesEnd) {
     EXPECT_FALSE(batch::pauseFor(h, 5));  // cancelled
 }
 
+// A pause of 0 lasts to the clock's next whole second, whatever part of a second is left.
+TEST(BatchLoop, APauseOfZeroLastsToTheNextSecond) {
+    const std::pair<double, double> cases[] = {{58.5, 59.0}, {59.99, 60.0}, {3.0, 4.0}};
+    for (const auto& [start, next] : cases) {
+        SCOPED_TRACE(start);
+        double steady = start;
+        batch::Hooks h;
+        h.clock = [&] { return steady; };
+        h.wait = [&](int ms) {
+            steady += ms / 1000.0;
+            return true;
+        };
+        EXPECT_TRUE(batch::pauseFor(h, 0));
+        EXPECT_GE(steady, next);
+        EXPECT_LT(steady, next + 0.01);
+        h.wait = [](int) { return false; };
+        EXPECT_FALSE(batch::pauseFor(h, 0));  // cancelled
+    }
+}
+
 struct PhaseRead : ::testing::TestWithParam<test::Backend> {
     test::TestDb dbx{GetParam()};
     db::Transaction tran;

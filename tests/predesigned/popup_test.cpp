@@ -133,6 +133,28 @@ TEST_P(PopupTest, TheCardsArePrintedAfterYesForTheSchoolsWithRows) {
     EXPECT_FALSE(host.closed);
 }
 
+// A block or year without a school in the master records: said, nothing asked, no card "over".
+TEST_P(PopupTest, WithoutASchoolTheCardsSaySoAndAskNothing) {
+    const std::pair<const char*, const char*> cases[] = {{"230109", "2012-13"}, {"230101", "2010-11"}};
+    for (const auto& [block, year] : cases) {
+        SCOPED_TRACE(std::string(block) + " " + year);
+        g.isblk = block;
+        g.isyear = year;
+        ui.boxes.clear();
+        ui.expect("T A V O  -  Reports", 1, noSchoolsText(block, year));
+        open(12);
+        EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(noSchoolsText(block, year), std::string("No school of the block ") + block +
+                                                  " has a record of the year " + year +
+                                                  ": there is no verification card to print.");
+        EXPECT_TRUE(w->cardsRun);
+        EXPECT_EQ(w->printed, 0);
+        EXPECT_TRUE(dw.retrieved.empty());
+        EXPECT_TRUE(host.printouts.empty());
+    }
+}
+
 TEST_P(PopupTest, NoPrintsNoCardAndRetrievesNothing) {
     g.isblk = "230101";
     ui.expect("T A V O  -  Reports", 2);

@@ -193,6 +193,13 @@ TEST_P(BatchRuns, ACancelledBatchLeavesTheFilesSavedSoFarComplete) {
     const std::string text = slurp(out.file("SY08S31312.csv"));
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
+    // What was not run, and the closing text naming both.
+    EXPECT_EQ(r.notRun, (std::vector<std::string>{"SY08S41312", "SY08S51312", "SY08S61312", "SY08S71312"}));
+    const std::string said = b::summary(r);
+    EXPECT_EQ(said.rfind("Cancelled after 3 of 7 reports. Saved 3, empty 0, failed 0.\nSaved: ", 0), 0u) << said;
+    EXPECT_NE(said.find(out.file("SY08S31312.csv") + ".\nNot run: SY08S41312, SY08S51312, SY08S61312, SY08S71312."),
+              std::string::npos)
+        << said;
 }
 
 TEST_P(BatchRuns, ACodeWithoutACaseSaysSoOnceAndRunsNoPass) {

@@ -11,12 +11,14 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <filesystem>
+#include <fstream>
 
 #include "analytical/report_surface.h"
 #include "host/startup.h"
 #include "platform/ui/controls.h"
 #include "predesigned/builders.h"
 #include "predesigned/legacy_tables.h"
+#include "predesigned/popup.h"
 #include "predesigned/w_popup.h"
 #include "tests/support/demo_session.h"
 
@@ -238,6 +240,94 @@ TEST_P(PopupWindow, TheCommandLinePrintsEveryBlockIntoAFolder) {
         EXPECT_TRUE(std::filesystem::exists(pdf)) << pdf << "\n" << r.output;
     }
     EXPECT_NE(r.output.find(std::to_string(blocks.size()) + " report(s) printed"), std::string::npos) << r.output;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+size_t filesIn(const std::string& dir) {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file() ? 1 : 0;
+    return n;
+}
+
+// Without --district the command takes the census's first district by code (the heading names
+// it), as --district with that code does.
+TEST_P(PopupWindow, TheCommandLineTakesTheFirstDistrictByCode) {
+    Census c(GetParam());
+    std::string first, name;
+    ASSERT_EQ(c.tran.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&first}), 0);
+    ASSERT_EQ(c.tran.selectInto("SELECT DistName FROM KARVO_District WHERE DistCd = ?", {db::Value(first)}, {&name}),
+              0);
+    // A second district, first by name, after it by code.
+    ASSERT_EQ(c.tran.execute("INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2399', 'Aaron', 'S')"),
+              0);
+    ASSERT_EQ(c.tran.commit(), 0);
+    test::TempDir out;
+    auto run = [&](std::vector<std::string> more, const std::string& file) {
+        std::vector<std::string> a = {"popup", "--db",   c.dbx.connectString(), "--code", "7", "--year",
+                                      kYear,   "--save", out.file(file)};
+        a.insert(a.end(), more.begin(), more.end());
+        const auto r = test::runTavo(a);
+        EXPECT_EQ(r.code, 0) << r.output;
+        std::ifstream in(out.file(file), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string byDefault = run({}, "default.psr");
+    EXPECT_NE(byDefault.find("District: " + name), std::string::npos) << byDefault;
+    EXPECT_EQ(byDefault, run({"--district", first}, "first.psr"));
+    EXPECT_NE(byDefault, run({"--district", "2399"}, "other.psr"));
+}
+
+// The verification cards from the command line: asked and printed once with --print-all; a year
+// without a school in the older master records is said, nothing asked, and the exit code is 1.
+TEST_P(PopupWindow, TheCommandLinePrintsTheCardsOnceOrSaysThereIsNoSchool) {
+    Census c(GetParam());
+    const std::string blk = *c.block;
+    // The demo's older master records are of an earlier year: the block's schools of this year are
+    // added to them; another year of the census keeps none.
+    const char* const without = "2011-12";
+    ASSERT_EQ(c.tran.execute("INSERT INTO Tavo2k_Master (SchCode, Ac_Year, ChkBit) SELECT DISTINCT SchCd, Ac_Year, 1 "
+                             "FROM KARVO_KeyVar WHERE BlkCd = ? AND Ac_Year = ?",
+                             {db::Value(blk), db::Value(kYear)}),
+              0);
+    ASSERT_EQ(c.tran.commit(), 0);
+    std::int64_t schools = 0, none = 0;
+    const char* const countSql =
+        "SELECT COUNT(DISTINCT SchCode) FROM Tavo2k_Master WHERE SchCode LIKE ? || '%' AND Ac_Year = ?";
+    ASSERT_EQ(c.tran.selectInto(countSql, {db::Value(blk), db::Value(kYear)}, {&schools}), 0);
+    ASSERT_EQ(c.tran.selectInto(countSql, {db::Value(blk), db::Value(without)}, {&none}), 0);
+    c.tran.commitOrRollback();
+    ASSERT_GT(schools, 0);
+    ASSERT_EQ(none, 0);
+    const char* const ask = "Are you sure to print school data verification card.";
+    const char* const over = "Printing of school data verification card over.";
+    struct Case {
+        std::string year;
+        int code;
+        size_t asked;
+        bool cards;
+        std::string says;  // "" the count of the cards printed
+    };
+    const Case cases[] = {{kYear, 0, 1, true, ""}, {without, 1, 0, false, lg::noSchoolsText(blk, without)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.year);
+        test::TempDir out;
+        const auto r = test::runTavo({"popup", "--db", c.dbx.connectString(), "--code", "12", "--year", k.year,
+                                      "--block", blk, "--print-all", "--folder", out.path(), "--yes"});
+        EXPECT_EQ(r.code, k.code) << r.output;
+        EXPECT_EQ(count(r.output, ask), k.asked) << r.output;
+        EXPECT_EQ(count(r.output, over), k.asked) << r.output;
+        // A card a school (with rows), printed once.
+        const size_t cards = filesIn(out.path());
+        EXPECT_EQ(cards > 0, k.cards) << r.output;
+        EXPECT_LE(cards, static_cast<size_t>(schools));
+        const std::string says = k.says.empty() ? std::to_string(cards) + " verification card(s) printed" : k.says;
+        EXPECT_EQ(count(r.output, says), 1u) << r.output;
+    }
 }
 
 // Every layout of the three tables, the older ones' own too: found by its name as the tables write
