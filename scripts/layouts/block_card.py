@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-# Writes the block report-card layout layouts/blockcard/dw_rep_brc_july2011.yaml and, with
-# --district, the district card dw_rep_drc_july2011.yaml: the same card over the district rows
-# (Levels 0) of DRC_05061. The layout files are generated: edit this script and run it from the
-# repository root,
-#   python3 scripts/layouts/block_card.py layouts/blockcard/dw_rep_brc_july2011.yaml
-#   python3 scripts/layouts/block_card.py --district layouts/blockcard/dw_rep_drc_july2011.yaml
+# Writes the block report-card layout dw_rep_brc_july2011 and, with --district, the district card
+# dw_rep_drc_july2011: the same card over the district rows (Levels 0) of DRC_05061. The build runs
+# it (generate.py) twice, into the generated root's blockcard/ (build/layouts/blockcard/); nothing
+# it writes is committed: edit this script and build.
+#   block_card.py OUT_FILE               (the block card)
+#   block_card.py --district OUT_FILE    (the district card)
 import sys
 DISTRICT = "--district" in sys.argv[1:]
 OUT = [a for a in sys.argv[1:] if a != "--district"][0]

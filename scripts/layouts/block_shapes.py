@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-# Writes the block-level school layouts of layouts/blockcard/ that have shapes of their own: the
+# Writes the block-level school layouts of the blockcard library that have shapes of their own: the
 # facility counts per block, the classroom conditions, the pupils and teachers of the primary and
 # upper primary classes, the schools established since 1994, by kind of building, by grade and
 # with items not recorded, the lists of closed schools and of schools that need more classrooms
 # or teachers, and the district report card.
-# The layout files are generated: edit this script and run it from the repository root,
-#   python3 scripts/layouts/block_shapes.py layouts/blockcard
+# The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
+# nothing it writes is committed: edit this script and build.
+#   block_shapes.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

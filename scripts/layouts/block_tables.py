@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-# Writes the block-level school layouts of layouts/blockcard/ that share the common shapes: the
+# Writes the block-level school layouts of the blockcard library that share the common shapes: the
 # block summary (one row per block, or per panchayat: schools, enrolment, teachers, classrooms of
 # the schools that pass the family's test), the distribution over eight bands of one measure per
 # school and the breakdown of a block's schools by a code of their building.
-# The layout files are generated: edit this script and run it from the repository root,
-#   python3 scripts/layouts/block_tables.py layouts/blockcard
+# The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
+# nothing it writes is committed: edit this script and build.
+#   block_tables.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-# Writes the fifteen repeater layouts of layouts/viewmaker/ (caste against reason, and by reason).
-# The layout files are generated: edit this script and run it from the repository root,
-#   python3 scripts/layouts/repeaters.py layouts/viewmaker
+# Writes the fifteen repeater layouts of the viewmaker library (caste against reason, and by
+# reason). The build runs it (generate.py) into the generated root's viewmaker/
+# (build/layouts/viewmaker/); nothing it writes is committed: edit this script and build.
+#   repeaters.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
 import os, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
