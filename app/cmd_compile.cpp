@@ -13,6 +13,7 @@
 #include "app/progress.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
+#include "platform/db/text.h"
 
 namespace tavo::app {
 
@@ -254,7 +255,7 @@ int compileRun(const Options& o) {
     std::string lastBlock;
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
         if (!p.open || p.st_district.empty()) return;
-        const std::string line = "  " + compile::trim(p.st_funname) + "  " + compile::trim(p.st_district);
+        const std::string line = "  " + text::trim(p.st_funname) + "  " + text::trim(p.st_district);
         if (line == lastBlock || o.quiet) return;
         lastBlock = line;
         progress.print(line);

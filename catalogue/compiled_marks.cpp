@@ -1,15 +1,11 @@
 #include "catalogue/compiled_marks.h"
 
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 
 namespace tavo::catalogue {
 
 namespace {
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
 
 // The marks, read in the transaction as it stands; "" or the problem.
 std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out) {
@@ -23,9 +19,9 @@ std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector
     const int rc = tr.query(sql, year.empty() ? db::Values{} : db::Values{year}, rs);
     if (rc != 0) return "the compiled marks cannot be read: " + tr.SQLErrText;
     for (const auto& r : rs.rows) {
-        const std::string y = trimmed(r[0].toString());
+        const std::string y = text::trimRight(r[0].toString());
         if (out.empty() || out.back().year != y) out.push_back({y, {}});
-        out.back().districts.push_back({trimmed(r[1].toString()), trimmed(r[2].toString()), r[3].toInt(), r[4].toInt()});
+        out.back().districts.push_back({text::trimRight(r[1].toString()), text::trimRight(r[2].toString()), r[3].toInt(), r[4].toInt()});
     }
     return {};
 }
@@ -52,7 +48,7 @@ std::string readRecords(db::Transaction& tr, const std::string& year, std::vecto
     tr.commitOrRollback();
     if (!err.empty()) return err;
     for (const auto& r : rs.rows)
-        out.push_back({r[0].toInt(), trimmed(r[1].toString()), r[2].toString(), r[3].toInt() != 0});
+        out.push_back({r[0].toInt(), text::trimRight(r[1].toString()), r[2].toString(), r[3].toInt() != 0});
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include "compile/census_counts.h"
 #include "compile/compile_lock.h"
 #include "platform/db/dialect.h"
+#include "platform/db/text.h"
 
 namespace tavo::compile {
 
@@ -50,20 +51,13 @@ std::int64_t roundHalfAway(std::int64_t num, std::int64_t den) {
 
 }  // namespace
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 std::string entryCode(const std::string& entry) {
-    const std::string t = trim(entry);
+    const std::string t = text::trim(entry);
     return t.size() <= 4 ? t : t.substr(t.size() - 4);
 }
 
 std::string entryName(const std::string& entry) {
-    const std::string t = trim(entry);
+    const std::string t = text::trim(entry);
     return t.size() <= 7 ? std::string() : t.substr(0, t.size() - 7);
 }
 
@@ -291,7 +285,7 @@ void CompileDriver::cb_proceed_clicked() {
                 if (!callWatched(views, {})) failures_.push_back({"", views});
                 if (!callWatched(transfer, {tyear, tstatcd})) failures_.push_back({"", transfer});
                 const std::string what = std::string(exam ? "Examination Data" : "Repeaters by Reason Data") +
-                                         " for year " + kQuote + trim(ctx_.g.gyear.value_or("")) + kQuote;
+                                         " for year " + kQuote + text::trim(ctx_.g.gyear.value_or("")) + kQuote;
                 if (failures_.empty())
                     ctx_.ui.messageBox("Compile Data", what + " has successfully been compiled.");
                 else
@@ -379,7 +373,7 @@ void CompileDriver::ue_compile_anarep() {
     completed_ = false;
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
-    const std::string yearq = std::string(kQuote) + trim(tyear) + kQuote;
+    const std::string yearq = std::string(kQuote) + text::trim(tyear) + kQuote;
     try {
         if (c.cbx_alldist) {
             std::vector<std::string> distcd;
@@ -432,7 +426,7 @@ void CompileDriver::ue_compile_anarep() {
             for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed(); ++i) {
                 lb_distsel_selected = i - 1;
                 changed();
-                const std::string item = trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
+                const std::string item = text::trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
                 ctx_.g.isstatcd = entryCode(item);
                 ctx_.ui.setFrameTitle(std::string(kFrameTitleRun) + " ( " + item + " ) - " + tyear);
                 wf_compile_anarep(tyear);
@@ -440,7 +434,7 @@ void CompileDriver::ue_compile_anarep() {
                 if (!syncFailed()) wf_updatedisplay(1);
             }
         } else {
-            const std::string item = trim(c.ddlb_stat);
+            const std::string item = text::trim(c.ddlb_stat);
             ctx_.g.isstatcd = entryCode(item);
             const int answer = ctx_.ui.messageBox(
                 "Compile Data for One District ",
@@ -522,7 +516,7 @@ bool CompileDriver::markDistrict(const std::string& tyear, const std::string& ts
 
 std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) const {
     const int enrWhat = [&] {
-        const std::string t = trim(c.ddlb_enrfun).substr(0, 2);
+        const std::string t = text::trim(c.ddlb_enrfun).substr(0, 2);
         char* end = nullptr;
         const long v = std::strtol(t.c_str(), &end, 10);
         return end && *end == '\0' && !t.empty() ? static_cast<int>(v) : 0;

@@ -39,7 +39,6 @@ struct CompileControls {
 // trimmed entry, the name what stands before " - CODE".
 std::string entryCode(const std::string& entry);
 std::string entryName(const std::string& entry);
-std::string trim(const std::string& s);
 
 // "##0.0" of a millisecond difference in seconds (rounded, halves away from zero).
 std::string formatSeconds(std::int64_t ms);

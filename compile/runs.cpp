@@ -11,6 +11,7 @@
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "platform/db/dialect.h"
+#include "platform/db/text.h"
 
 namespace tavo::compile {
 
@@ -251,8 +252,8 @@ bool CompileDriver::recompileMarks() {
     if (!c.cbx_alldist) {
         if (c.cbx_seldist) {
             for (const auto& e : c.lb_distsel)
-                if (!trim(e).empty()) districts.push_back(entryCode(e));
-        } else if (!trim(c.ddlb_stat).empty()) {
+                if (!text::trim(e).empty()) districts.push_back(entryCode(e));
+        } else if (!text::trim(c.ddlb_stat).empty()) {
             districts.push_back(entryCode(c.ddlb_stat));
         }
         none = districts.empty();

@@ -1,6 +1,7 @@
 #include "compile/w_compile.h"
 
 #include "compile/transfer.h"
+#include "platform/db/text.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -231,7 +232,7 @@ void w_compile::ue_postopen() {
     std::string tstatname, tstatcd;
     // For the title only: a name that cannot be read leaves it blank.
     (void)tr.selectInto("SELECT DISTINCT UPPER(StatName) FROM KARVO_District", {}, {&tstatname});
-    setWindowTitle(q("Compilation (" + trim(tstatname) + ")"));
+    setWindowTitle(q("Compilation (" + text::trim(tstatname) + ")"));
 
     lb_year->clear();
     {
@@ -418,7 +419,7 @@ void w_compile::countSelected() {
 }
 
 void w_compile::cb_seldist_clicked() {
-    const QString text = q(trim(s(ddlb_stat->currentText())));
+    const QString text = q(text::trim(s(ddlb_stat->currentText())));
     if (text.isEmpty()) return;
     bool found = false;
     for (int k = 0; k < lb_distsel->count() && !found; ++k) found = lb_distsel->item(k)->text().startsWith(text);
@@ -429,7 +430,7 @@ void w_compile::cb_seldist_clicked() {
 void w_compile::cb_remove_clicked() {
     const QListWidgetItem* sel = lb_distsel->currentItem();
     if (!sel || !sel->isSelected()) return;
-    const QString text = q(trim(s(sel->text())));
+    const QString text = q(text::trim(s(sel->text())));
     for (int k = 0; k < lb_distsel->count(); ++k)
         if (lb_distsel->item(k)->text().startsWith(text)) {
             delete lb_distsel->takeItem(k);

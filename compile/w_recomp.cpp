@@ -6,6 +6,7 @@
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "compile/w_process_ar.h"
+#include "platform/db/text.h"
 
 namespace tavo::compile {
 
@@ -236,7 +237,7 @@ void w_recomp::cb_update_clicked() {
     if (!rb_all->isChecked()) {
         const int m = lb_selected->count();
         for (int k = 0; k < m; ++k) {
-            const std::string text = trim(s(lb_selected->item(0)->text()));
+            const std::string text = text::trim(s(lb_selected->item(0)->text()));
             if (text.empty()) continue;
             delete lb_selected->takeItem(0);
             choice.districts.push_back(text.substr(0, 4));

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "platform/db/text.h"
+
 namespace tavo::output {
 
 int unitsToPixelsX(int units) { return units / 4; }
@@ -89,12 +91,6 @@ std::string defaultReportName(long long reportNumber) {
     return {};
 }
 
-std::string trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string upper(const std::string& s) {
     std::string out = s;
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -111,7 +107,7 @@ int leadingDigit(const std::string& item) {
 const char* const kAllBlocksCode = "000000";
 
 std::string cardPattern(const std::string& blockItem, const std::string& listedDistrict) {
-    const std::string code = trim(blockItem).substr(0, 6);
+    const std::string code = text::trim(blockItem).substr(0, 6);
     if (code.empty()) return {};
     if (code == kAllBlocksCode) return listedDistrict.empty() ? std::string() : listedDistrict + "%";
     return code;
@@ -131,14 +127,14 @@ const char* const kViewlogDefaultName = "C:\\Type New File Name Here.Sql";
 const char* const kViewlogEmptyName = "C:\\MySql.Txt";
 
 std::string viewlogSaveName(const std::string& edit) {
-    const std::string t = trim(edit);
+    const std::string t = text::trim(edit);
     return t.empty() ? kViewlogEmptyName : t;
 }
 
 const char* const kPauseMessage = " Enter the delay(in secs) as a whole number between 0 and 30";
 
 std::optional<int> pauseSeconds(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = text::trim(text);
     if (t.empty() || t.size() > 2) return std::nullopt;
     for (char c : t)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -149,7 +145,7 @@ std::optional<int> pauseSeconds(const std::string& text) {
 
 std::optional<Refusal> yearAndCompileCheck(int tab, const std::optional<std::string>& isyear,
                                            const std::optional<long long>& tchkbit) {
-    const std::string year = trim(isyear.value_or(""));
+    const std::string year = text::trim(isyear.value_or(""));
     if (tab == 1 && year.empty()) return Refusal{"Warning...", "Report Year not selected.", "ddlb_year"};
     if (!tchkbit || *tchkbit != 0)
         return Refusal{"R e p o r t s",

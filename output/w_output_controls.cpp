@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/ui/report_control.h"
 
 namespace tavo::output {
@@ -31,7 +32,7 @@ int addSorted(QComboBox* list, const QString& text, const QVariant& data) {
     return at;
 }
 
-std::string listText(const QComboBox* list) { return trim(list->currentText().toStdString()); }
+std::string listText(const QComboBox* list) { return text::trim(list->currentText().toStdString()); }
 
 // ---- the directory list box ----
 

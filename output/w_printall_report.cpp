@@ -8,6 +8,7 @@
 #include <map>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
@@ -163,7 +164,7 @@ void w_printall_report::onOpen() {
 void w_printall_report::ue_postopen() {
     ctx().ui.setPointer(rt::Pointer::HourGlass);
     for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM Tavo2k_Master"))
-        addSorted(ddlb_year, QString::fromStdString(trim(r[0].toString())));
+        addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     ctx().tran_orcl.commitOrRollback();  // ends the read
     ctx().ui.setPointer(rt::Pointer::Arrow);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/render.h"
@@ -111,7 +112,7 @@ void w_psr_viewer::onOpen() {
 
 void w_psr_viewer::ue_postopen() {
     // A file named by the opener is loaded at once; otherwise the user is asked.
-    const std::string given = trim(message().text.value_or(""));
+    const std::string given = text::trim(message().text.value_or(""));
     if (!given.empty()) {
         (void)load(given);
         return;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 
 namespace tavo::output {
@@ -138,7 +139,7 @@ void w_report_print::ue_postopen() {
     for (const db::Values& r : cursorRows(ctx().tran_orcl,
                                           "SELECT DISTINCT d.Ac_Year FROM Drc_05061 d WHERE EXISTS (SELECT 1 FROM "
                                           "KARVO_KeyVar k WHERE k.Ac_Year = d.Ac_Year) ORDER BY d.Ac_Year DESC"))
-        addSorted(ddlb_year, QString::fromStdString(trim(r[0].toString())));
+        addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     g.isblk = "00";
     g.flagvil = 0;
@@ -177,7 +178,7 @@ void w_report_print::wf_retrieve_dist(const std::string& tyear, int tlevel) {
                                  {db::Value(tyear), db::Value(static_cast<std::int64_t>(tlevel))});
     ddlb_dist->clear();
     for (const db::Values& r : rows)
-        addSorted(ddlb_dist, QString::fromStdString(placeItem(r[0].toString(), upper(trim(r[1].toString())))));
+        addSorted(ddlb_dist, QString::fromStdString(placeItem(r[0].toString(), upper(text::trim(r[1].toString())))));
     ddlb_dist->setCurrentIndex(-1);
     if (ddlb_dist->count() == 0) {
         ctx().ui.messageBox(kTitle, "No Districts available in the Report Table");
@@ -199,7 +200,7 @@ void w_report_print::wf_retrieve_blk(const std::string& tyear, const std::string
     ddlb_blk->clear();
     addSorted(ddlb_blk, QString::fromStdString(placeItem(kAllBlocksCode, "All Blocks")));
     for (const db::Values& r : rows)
-        addSorted(ddlb_blk, QString::fromStdString(placeItem(trim(r[0].toString()), upper(trim(r[1].toString())))));
+        addSorted(ddlb_blk, QString::fromStdString(placeItem(text::trim(r[0].toString()), upper(text::trim(r[1].toString())))));
     ddlb_blk->setCurrentIndex(-1);
     // The All Blocks item stands for the district the list holds, whatever the district list
     // shows later.

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
@@ -41,11 +42,11 @@ QLabel* label(ui::Window& w, const char* name, const char* text) {
 }  // namespace
 
 PhaseItem phaseItem(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = text::trim(text);
     if (t == "All") return {kPhaseAllItem, ""};
     PhaseItem p;
     p.gphase = t.size() > 2 ? t.substr(t.size() - 2) : t;
-    const std::string digits = trim(p.gphase);
+    const std::string digits = text::trim(p.gphase);
     if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
         p.selectedphase = std::stoi(digits);
     return p;
@@ -278,7 +279,7 @@ void w_report_save::ue_postopen() {
     QDir().mkpath(QString::fromStdString(ui::outputDir()));
     dirs_->list(QString::fromStdString(ui::outputDir()), false);
     for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar"))
-        addSorted(ddlb_year, QString::fromStdString(trim(r[0].toString())));
+        addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     phases = predesigned::batch::readPhases(ctx().tran_orcl);
     g.totalphase = phases.totalphase;
@@ -307,7 +308,7 @@ void w_report_save::ue_postopen() {
 
 void w_report_save::ddlb_saveas_selectionchanged() {
     if (!cbx_print->isChecked()) return;
-    tformat = trim(ddlb_saveas->currentText().toStdString());
+    tformat = text::trim(ddlb_saveas->currentText().toStdString());
     ctx().g.tpos = ddlb_saveas->findText(ddlb_saveas->currentText()) + 1;
 }
 
@@ -394,7 +395,7 @@ void w_report_save::phaseControls(bool on) {
 void w_report_save::districtFill() {
     ddlb_dist->clear();
     for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT DistName, DistCd FROM KARVO_District"))
-        addSorted(ddlb_dist, QString::fromStdString(placeItem(trim(r[1].toString()), trim(r[0].toString()))));
+        addSorted(ddlb_dist, QString::fromStdString(placeItem(text::trim(r[1].toString()), text::trim(r[0].toString()))));
     ctx().tran_orcl.commitOrRollback();
     ddlb_dist->setCurrentIndex(ddlb_dist->count() > 0 ? 0 : -1);
     const std::string first = listText(ddlb_dist);
@@ -405,7 +406,7 @@ void w_report_save::addBlocks(const std::string& district) {
     for (const db::Values& r : cursorRows(ctx().tran_orcl,
                                           "SELECT DISTINCT BlkName, BlkCd FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d",
                                           {db::Value(district)}))
-        addSorted(ddlb_blk, QString::fromStdString(placeItem(trim(r[1].toString()), trim(r[0].toString()))));
+        addSorted(ddlb_blk, QString::fromStdString(placeItem(text::trim(r[1].toString()), text::trim(r[0].toString()))));
     ctx().tran_orcl.commitOrRollback();
 }
 
@@ -741,7 +742,7 @@ void w_report_save::wf_printall() {
     if ((level == 2 && LevelCodes::districtListed(repcode)) || (level == 3 && LevelCodes::blockListed(repcode)))
         c.district = given(g.isdistcd, "");
     if (level == 3 && LevelCodes::runTakesBlock(repcode)) c.block = given(g.isblk, "00");
-    if (tab_1->currentIndex() == 0) c.year = trim(g.isyear.value_or(""));
+    if (tab_1->currentIndex() == 0) c.year = text::trim(g.isyear.value_or(""));
     // The values and marks stay in the globals as the lists and boxes left them.
     c.mgt = g.iimgt.value_or(c.mgt), c.cat = g.iicat.value_or(c.cat), c.area = g.iirur.value_or(c.area);
     c.tchcat = g.iitchcat.value_or(c.tchcat);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/layout/safefile.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
@@ -122,7 +123,7 @@ w_viewlog::w_viewlog(rt::Context& ctx) : ui::Window(ctx, "w_viewlog", ui::Kind::
 void w_viewlog::onOpen() { post("Ue_PostOpen"); }  // not centred: the window manager places it
 
 void w_viewlog::ue_postopen() {
-    std::string name = trim(message().text.value_or(""));
+    std::string name = text::trim(message().text.value_or(""));
     if (name.empty()) {
         name = ui::askOpenFile("Select SQL File", "SQL Files (*.SQL), *.SQL, Text Files (*.TXT),*.TXT");
         if (name.empty()) {

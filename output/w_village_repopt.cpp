@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "output/rules.h"
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 #include "predesigned/w_report.h"
 
@@ -160,7 +161,7 @@ void w_village_repopt::onOpen() {
 
 void w_village_repopt::ue_postopen() {
     for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM Tavo2k_Master"))
-        addSorted(ddlb_year, QString::fromStdString(trim(r[0].toString())));
+        addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     ctx().g.isblk = "00";
     dw_report->setDataObject("Dw_Rep_Opt");
@@ -282,7 +283,7 @@ void w_village_repopt::ddlb_blk_selectionchanged() {
     }
     placeBlock(code, name);
     rt::Globals& g = ctx().g;
-    const std::string year = trim(g.isyear.value_or(""));
+    const std::string year = text::trim(g.isyear.value_or(""));
     long long rows = 0;
     ui::ReportControl* dw = tpl.dw_blk;
     switch (g.iilevel.value_or(0)) {
@@ -334,7 +335,7 @@ void w_village_repopt::cb_show_clicked() {
         return;
     }
     const long long code = dw_report->store().getItem(row, "rep_code").toInt();
-    if (tab_1->currentIndex() == 0 && trim(ctx().g.isyear.value_or("")).empty()) {
+    if (tab_1->currentIndex() == 0 && text::trim(ctx().g.isyear.value_or("")).empty()) {
         ctx().ui.messageBox("Warning...", "Report Year not selected.");
         ddlb_year->setFocus();
         return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/db/text.h"
 #include "predesigned/batch_tables.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/viewer.h"
@@ -13,12 +14,6 @@
 namespace tavo::predesigned::batch {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The values one selector gives the loop; "" or what must be chosen.
 std::string values(bool split, const Selector& s, int allValue, const char* what, std::vector<int>& out) {
@@ -80,7 +75,7 @@ PhaseList readPhases(db::Transaction& t) {
         std::optional<std::string> v;
         while (c.fetch({&v}) == 0) {
             ++out.totalphase;
-            const std::string p = trimmed(v.value_or(""));
+            const std::string p = text::trim(v.value_or(""));
             // Group 0 (schools in no group) is not offered; "05" is a group of its own.
             if (!p.empty() && p != "0") out.groups.push_back(p);
         }
@@ -162,7 +157,7 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
         if (o.code < 50) return refuse(kNoRowsTitle, kNoRowsTextTwo);
         return refuse(kNoRowsTitle, "Report " + std::to_string(o.code) + " cannot be saved in a batch.");
     }
-    if (!timeSeries(o.code) && trimmed(ctx.g.isyear.value_or("")).empty())
+    if (!timeSeries(o.code) && text::trim(ctx.g.isyear.value_or("")).empty())
         return refuse("Warning...", "Report Year not selected.");
     if (o.save && o.defaultNames && !std::filesystem::is_directory(o.folder))
         return refuse(ctx.g.modname, "The folder \"" + o.folder + "\" does not exist.");

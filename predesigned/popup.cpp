@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
 #include "platform/runtime/posted.h"
 
@@ -25,18 +26,12 @@ std::string codeText(std::optional<double> code) {
     return o.str();
 }
 
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::vector<std::string> column(db::Transaction& t, const std::string& sql, const db::Values& binds) {
     std::vector<std::string> out;
     db::Cursor c = t.declare(sql);
     if (c.open(binds) != 0) return out;
     std::optional<std::string> v;
-    while (c.fetch({&v}) == 0) out.push_back(trimmed(v.value_or("")));
+    while (c.fetch({&v}) == 0) out.push_back(text::trim(v.value_or("")));
     (void)c.close();
     return out;
 }
@@ -90,13 +85,13 @@ void Popup::setMicroHelp(const std::string& text) {
 // last primary class of its state's cycle of the chosen year.
 void Popup::ue_postopen() {
     auto& g = ctx_.g;
-    const std::string dist = trimmed(g.isdistcd.value_or(""));
+    const std::string dist = text::trim(g.isdistcd.value_or(""));
     std::optional<std::string> name;
     if (ctx_.tran_orcl.selectInto(dist.empty() ? "SELECT DistName FROM Tavo2k_District"
                                                : "SELECT DistName FROM Tavo2k_District WHERE DistCd = ?",
                                   dist.empty() ? db::Values{} : db::Values{dist}, {&name}) == 0 &&
         name)
-        g.gdist = trimmed(*name);
+        g.gdist = text::trim(*name);
     iprlvl = readCycle(ctx_.tran_orcl, g, Family::SingleYear).prlimit.value_or(0);
     ctx_.tran_orcl.commitOrRollback();
 }
@@ -294,7 +289,7 @@ long long Popup::wf_mgt_loop() {
     };
     dw_.setTransObject(ctx_.tran_orcl);
     if (group == Group::Blocks) {
-        const std::string dist = trimmed(g.isdistcd.value_or(""));
+        const std::string dist = text::trim(g.isdistcd.value_or(""));
         for (const std::string& blk : column(ctx_.tran_orcl,
                                              "SELECT BlkCd FROM Tavo2k_Block WHERE BlkCd LIKE ? || '%' ORDER BY BlkCd",
                                              {dist})) {
@@ -302,7 +297,7 @@ long long Popup::wf_mgt_loop() {
             once(layout + " " + blk, 0);
         }
     } else if (group == Group::Schools) {
-        const std::string blk = trimmed(g.issch.value_or("")).substr(0, 6);
+        const std::string blk = text::trim(g.issch.value_or("")).substr(0, 6);
         for (const std::string& sch : column(ctx_.tran_orcl,
                                              "SELECT SchCode FROM Tavo2k_School WHERE SUBSTR(SchCode, 1, 6) = ? "
                                              "ORDER BY SchCode",
@@ -328,7 +323,7 @@ std::string noSchoolsText(const std::string& block, const std::string& year) {
 // The verification card of each school of the block that has a master record of the year, after
 // the user said Yes; the schools whose card has no rows are said once at the end.
 void Popup::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tyear) {
-    const std::string blk = trimmed(tblkcd);
+    const std::string blk = text::trim(tblkcd);
     db::Cursor c = ctx_.tran_orcl.declare(
         "SELECT DISTINCT SchCode FROM Tavo2k_Master WHERE SchCode LIKE ? || '%' AND Ac_Year = ? ORDER BY SchCode");
     if (c.open({db::Value(blk), db::Value(tyear)}) != 0) {
@@ -337,7 +332,7 @@ void Popup::wf_schverfycrd_blk(const std::string& tblkcd, const std::string& tye
     }
     std::vector<std::string> schools;
     std::optional<std::string> tsch;
-    while (c.fetch({&tsch}) == 0) schools.push_back(trimmed(tsch.value_or("")));
+    while (c.fetch({&tsch}) == 0) schools.push_back(text::trim(tsch.value_or("")));
     (void)c.close();
     ctx_.tran_orcl.commitOrRollback();
     cardsRun = true;

@@ -7,25 +7,21 @@
 #include <map>
 #include <sstream>
 
+#include "platform/db/text.h"
+
 namespace tavo::shell {
 
-std::string trimBlanks(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string placeLine(const std::string& district, const std::string& state) {
-    std::string d = trimBlanks(district);
+    std::string d = text::trim(district);
     for (size_t i = 0; i < d.size(); ++i)
         d[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(d[i]))
                                         : std::tolower(static_cast<unsigned char>(d[i])));
-    return d + ", " + trimBlanks(state);
+    return d + ", " + text::trim(state);
 }
 
 std::string splashReleaseLine(const std::string& s) { return "R e l e a s e   2012 (Build " + s + ")"; }
 std::string frameReleaseLine(const std::string& s) { return "Release 2012 (Build " + s + ")"; }
-std::string frameTitle(const std::string& stateName) { return "R e p o r t s  : " + trimBlanks(stateName); }
+std::string frameTitle(const std::string& stateName) { return "R e p o r t s  : " + text::trim(stateName); }
 std::string loginErrorTitle(int code) { return "Oracle Connection Error... (" + std::to_string(code) + ")"; }
 
 std::string cpuText(const std::string& machine) {

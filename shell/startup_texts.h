@@ -5,7 +5,6 @@
 
 namespace tavo::shell {
 
-std::string trimBlanks(const std::string& s);
 // "River town, HILL STATE": the trimmed district with its first character upper-cased and the rest
 // lower-cased, ", ", the trimmed state as it stands.
 std::string placeLine(const std::string& district, const std::string& state);

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/settings.h"
 #include "shell/startup_texts.h"
@@ -93,7 +94,7 @@ void w_main_rep::onOpen() {
     if (c.tran_orcl.selectInto("SELECT DISTINCT UPPER(StatName), SUBSTR(DistCd, 1, 2) FROM KARVO_District", {},
                                {&state, &statcd}) == 0)
         c.g.gstatcd = statcd;
-    c.g.gstatname = trimBlanks(state);
+    c.g.gstatname = text::trim(state);
     c.ui.setFrameTitle(frameTitle(state));
     setWindowTitle(QString::fromStdString(frameTitle(state)));
     ui::f_center_screen(this);

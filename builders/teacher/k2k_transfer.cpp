@@ -5,8 +5,8 @@
 
 #include "builders/teacher/exam_views.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/pipes.h"
 #include "platform/runtime/registry.h"
-#include "platform/ui/host_services.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::teacher {
@@ -85,7 +85,7 @@ int transfer(rt::Context& ctx, const TransferKind& kind, const std::string& t_ye
              const std::optional<std::string>& tdistcd) {
     const std::string gmodname = ctx.g.modname + " - ";
     const int totpipe = 1;
-    ui::uo_pipe i_pipe;
+    rt::uo_pipe i_pipe;
     rt::ProgressTransfer& w = ctx.g.progressTransfer();
     w.ensureOpen();
     w.st_mess = "Connecting to source database...";
@@ -242,7 +242,7 @@ db::PipeDefinition repeaters912Pipe() {
 
 void registerK2KPipes() {
     for (auto def : {examResultPipe(), examResult912Pipe(), repeatersPipe(), repeaters912Pipe()})
-        ui::registerPipeDefinition(std::move(def));
+        rt::registerPipeDefinition(std::move(def));
 }
 
 int f_transfer_karvo2karvo(rt::Context& ctx, const std::string& t_year, const std::optional<std::string>& tdistcd) {

@@ -3,6 +3,7 @@
 // scripts pass through unchanged).
 //   text::trim("  Chanira ")        -> "Chanira"     (blanks only, as the system's Trim)
 //   text::trimSpace("\t1,234\r\n")  -> "1,234"       (any white space)
+//   text::trimRight(" 2012-13  ")   -> " 2012-13"    (trailing blanks only: a padded CHAR column)
 //   text::lower("KARVO_KeyVar")     -> "karvo_keyvar"
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ inline std::string trim(std::string_view s) {
     const auto b = s.find_first_not_of(' ');
     if (b == std::string_view::npos) return {};
     return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+}
+
+inline std::string trimRight(std::string_view s) {
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }

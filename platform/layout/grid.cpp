@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
 
@@ -223,9 +224,7 @@ void labelColumns(Layout& l) {
         if (o.kind == ObjectKind::Text) {
             text = shown(o.text);
         } else if (o.kind == ObjectKind::Compute) {
-            std::string e = o.expr.text();
-            e.erase(0, e.find_first_not_of(' '));
-            e.erase(e.find_last_not_of(' ') + 1);
+            const std::string e = text::trim(o.expr.text());
             for (const auto& a : l.arguments)
                 if (rt::lowerName(a.name) == rt::lowerName(e)) text = "{" + a.name + "}";
         }

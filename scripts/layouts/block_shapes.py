@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-# Writes the block-level school layouts of layouts/blockcard/ that have shapes of their own: the
+# Writes the block-level school layouts of the blockcard library that have shapes of their own: the
 # facility counts per block, the classroom conditions, the pupils and teachers of the primary and
 # upper primary classes, the schools established since 1994, by kind of building, by grade and
 # with items not recorded, the lists of closed schools and of schools that need more classrooms
 # or teachers, and the district report card.
-# The layout files are generated: edit this script and run it from the repository root,
-#   python3 scripts/layouts/block_shapes.py layouts/blockcard
+# The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
+# nothing it writes is committed: edit this script and build.
+#   block_shapes.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tabular import AREA, q, obj, footer, span_down
 import block_tables as bt
+import leaves
 from block_tables import ENR, ENR912, TCH, CLS, spaced
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/blockcard"
@@ -85,13 +87,18 @@ def block_rows(shape, inner_sql, figures, labels=True, every_block=False):
     return bt.outer("blk_all" if shape == "all" else shape, inner_sql, sums, every_block, True, labels)
 
 # ---------------------------------------------------------------- arguments and headings
-def arguments(group=False, area=True, names=("TDistCd", "TYear", "TCat", "TMgt", "TRur")):
-    a = [f"  - {{name: {names[0]}, type: string}}", f"  - {{name: {names[1]}, type: string}}"]
-    if len(names) > 2:
-        a += [f"  - {{name: {names[2]}, type: number}}",
-              f"  - {{name: {names[3]}, type: {'number list' if group else 'number'}}}"]
-    if area and len(names) > 4: a.append(f"  - {{name: {names[4]}, type: number}}")
-    return a
+# Which of these layouts exist and the arguments each declares are the leaves that name them, of
+# the school dispatcher and the comparison one (build/leaves/sch.tsv, compare.tsv; the comparison
+# passes the year before where the school dispatcher passes the year: both are the layout's TYear).
+LEAVES = leaves.by_layout("sch", "compare")
+NAMES = dict(bt.NAMES, prevyear="TYear")
+
+def arguments(name, last=None):
+    """The argument lines of the layout `name`: what its leaves pass, up to `last` (the last one
+    the layout reads)."""
+    if name not in LEAVES:
+        raise SystemExit(f"block_shapes.py: no leaf of the school dispatcher names {name}")
+    return bt.arguments(LEAVES[name], NAMES, last=last)
 
 def header(title, district=True, labels=True, group=False, area=True, district_col="district_name"):
     h = [obj(text="Table No. :", name="t_tableno"), obj(text=spaced(title), name="title_t", align="center")]
@@ -169,7 +176,7 @@ def block_table(name, title, shape, figures, conds=(), district="one", base="r",
     detail = cells + [obj(column=f[0], align="right") for f in figures]
     summary = [obj(text="All Blocks", over=[names[0], names[-1]])]
     summary += [obj(expression=f"sum({f[0]})", name=f"s_{f[0]}", format="#,##0", align="right", over=f[0]) for f in figures]
-    args = arguments(group, area) if labels else arguments(names=("TDistCd", "TYear"))
+    args = arguments(name, None if labels and area else "TMgt" if labels else "TYear")
     sort = ("district_name A, " if many else "") + f"{label_names[1]} A"
     return write(name, args, sql, cols, names + [f[0] for f in figures], head,
                  [("detail", detail), ("summary", summary)], sort=sort, paper=paper)
@@ -381,7 +388,7 @@ def list_layout(name, title, group, sel, src, where, cols, grid_cells, heads, to
               "  " + obj(text="Block :"), "  " + obj(column="blkname", name="g_blkname"),
               "    trailer:"] + ["  " + o for o in total_line("Block Total", "group 1")]
     summary = total_line("All Blocks", "all")
-    return write(name, arguments(group), sql, columns, grid, head, [("detail", detail), ("summary", summary)],
+    return write(name, arguments(name), sql, columns, grid, head, [("detail", detail), ("summary", summary)],
                  extra=list(extra) + groups, sort=sort)
 
 ONE_SCHOOL = ["computed:", '  - {name: n_schools, expression: "1", format: "#,##0"}']  # counted by the totals
@@ -584,7 +591,7 @@ def drc_layout():
     detail.append(at(obj(text="Pupils"), "prior", 1))
     detail += [at(obj(column=c, align="right"), "prior", 1) for c in prior]
     # what the dispatcher passes: district, year, category, management, area
-    return write("dw_rep_drc_blk", arguments(), sql, cols, None, None, [("detail", detail)], extra=sections,
+    return write("dw_rep_drc_blk", arguments("dw_rep_drc_blk"), sql, cols, None, None, [("detail", detail)], extra=sections,
                  orientation="portrait", style="freeform", paper="a3", font="Arial 7", sort="district_code A")
 
 # ---------------------------------------------------------------- the layouts
@@ -628,7 +635,7 @@ def grade_table():
     detail = [obj(column=n) for n in names] + [obj(column=f[0], align="right") for f in figures]
     summary = [obj(text="All Blocks", over=["blkcd", "blkname"])]
     summary += [obj(expression=f"sum({f[0]})", name=f"s_{f[0]}", format="#,##0", align="right", over=f[0]) for f in figures]
-    return write(name, arguments(), sql, cols, names + [f[0] for f in figures], head,
+    return write(name, arguments(name), sql, cols, names + [f[0] for f in figures], head,
                  [("detail", detail), ("summary", summary)], sort="blkname A")
 
 if __name__ == "__main__":

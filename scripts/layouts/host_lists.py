@@ -159,7 +159,7 @@ def arg_lines(args):
 # with @KEY@ places for what its family decides (title, sources, the table's columns, cells and
 # headings), and the family's values, which may hold places of the member in turn (the heading
 # lines, the unit's heading, the teacher rows' test). host/generated_layouts.cpp fills them in at
-# lookup; `expand` below does the same, and every layout is checked against its text in full.
+# lookup; HostListsGenerator.EveryNameLoadsWithItsTexts (test_layout) loads every name filled in.
 ROWMARK = 1000  # the heading lines of a family's table, marked while they are made
 
 class Made:

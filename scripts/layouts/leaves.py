@@ -14,6 +14,7 @@
 #   leaves.predesigned_titles()         # {code: title} of the pre-designed reports
 #   leaves.by_layout("tch")             # {layout name in lower case: [its leaves]}
 #   leaves.arguments(of_name, name_of)  # [(name, type)] a layout declares for its leaves
+#   leaves.declared(items)              # those as the lines of a layout file's `arguments:`
 import os
 from collections import namedtuple
 
@@ -127,6 +128,11 @@ def arguments(of_name, name_of, constants=(), last=None):
         if items[:len(shortest)] != shortest:
             raise SystemExit(f"{layout} is passed different argument lists: {shortest} and {items}")
     return shortest
+
+
+def declared(items):
+    """The lines of a layout file's `arguments:` list for [(name, type)]."""
+    return [f"  - {{name: {n}, type: {t}}}" for n, t in items]
 
 
 class Args(list):

@@ -1,0 +1,85 @@
+#pragma once
+// The SQL text of the count builder (builders/count.h): the counting statements, the zero-row
+// grid with the counts, the updates and the keys, as functions of a member's values alone. No
+// database is read; the run (builders/count.cpp) binds and executes them.
+//
+// Binds by name: :yr (the run's year), :pyr (the year before), :blk and :nxt (the unit's code and
+// the code after it), :dist and :dnxt (the district's, for a whole district's statement), and in
+// keyCondition :rep, :mgt, :rur, :seq, :cat.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builders/count.h"
+#include "platform/db/value.h"
+
+namespace tavo::builders::countsql {
+
+// The values as a derived table of one column `alias`: "(SELECT 1 AS MgtId UNION ALL SELECT 2)";
+// no values give a table without rows.
+std::string unionOf(const std::vector<int>& values, const char* alias);
+
+// What one counting statement counts: its condition (may be empty) and the class expression
+// (empty: the one SeqId `seq`), over which rows (the FROM clause, the joined table's code column,
+// the year bound: :yr the run's, :pyr the previous one) and with which values (empty: the
+// columns' own).
+struct Counting {
+    std::string condition;
+    std::string classExpr;
+    int seq = 0;
+    std::string from, joinedCode;
+    std::string year = ":yr";
+    std::vector<std::string> measures = {};
+};
+
+// The member's own counting, with the given condition, class and SeqId.
+Counting memberCounting(const CountBuilder& b, std::string condition, std::string classExpr, int seq);
+// One pass alone: the member's condition and the pass's, over the pass's rows where it has its own.
+Counting passCounting(const CountBuilder& b, const CountPass& p);
+
+// The length of the outer loop's unit code: a block (6), the district of a district pass (4), a
+// state (2).
+int unitLength(const CountBuilder& b);
+
+// The grouped count of one block (or, byBlock, of a whole district, one group set per block):
+// [Blk,] MgtId, RurUrb, SeqId, then one value per count column. A null management or area counts
+// as 9, in the same group as a recorded 9 (unless the member keeps them null). `server`: written
+// for PostgreSQL's planner. `codeLength`: the length of the code bound as :blk (a block, or the
+// district of a district pass).
+std::string countingSql(const CountBuilder& b, const Counting& n, bool server, bool byBlock = false,
+                        int codeLength = 6);
+
+// The values of a statement's placeholders by name (matched without regard to case), in the order
+// the statement first uses them; a name without a value binds null.
+db::Values bindsByName(const std::string& sql, const std::map<std::string, db::Value>& values);
+
+// The academic year before the given one ("2012-13" -> "2011-12"); empty for another form.
+std::string yearBefore(const std::string& year);
+
+// Where a fetched group's values start: after management, area, class and the category if any.
+size_t firstValue(const CountBuilder& b);
+
+// The block's (or a district pass's) zero rows and counts in one statement.
+std::string blockInsertSql(const CountBuilder& b, bool server, int codeLength = 6);
+// The given blocks' zero rows and counts in one statement, the counts of one grouped scan of the
+// district: the same rows as the block statements one after the other. Binds: the year, the
+// block codes, the district and the code after it.
+std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server);
+// The block's counts set into its existing rows (a member that writes no rows).
+std::string blockUpdateSql(const CountBuilder& b, bool server);
+// The given blocks' counts set into their rows in one statement, the counts of one grouped scan
+// of the district: the same rows as the block updates one after the other. Only for a member
+// counted per group: one row a block takes null sums from a block without schools, which a
+// district's groups do not hold.
+std::string districtUpdateSql(const CountBuilder& b, size_t blocks, bool server);
+
+// One zero row of the table, its key bound in order (block, year, management, [category,] area,
+// report, SeqId).
+std::string zeroRowSql(const CountBuilder& b);
+// The full key of a row: block, year, report, management, area, SeqId and the category if any.
+std::string keyCondition(const CountBuilder& b);
+
+// The category number in a column name ("Cat9" -> "9") for the update box titles.
+std::string categoryOf(const std::string& column);
+
+}  // namespace tavo::builders::countsql
