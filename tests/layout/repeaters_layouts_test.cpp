@@ -2,8 +2,11 @@
 // census, on every backend.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/proof_fixtures.h"
@@ -105,6 +108,21 @@ TEST_P(RepeaterLayouts, EveryMemberRetrievesWithItsDispatcherArguments) {
         EXPECT_NE(l.findObject("ver_t"), nullptr);
         EXPECT_EQ(l.columnIndex("c12_g") >= 0, true);
     }
+}
+
+// A spreadsheet or text save heads the columns of the places and the reasons as the page calls
+// them, and shows each reason's text, not its code.
+TEST_P(RepeaterLayouts, SavesHeadThePlacesAndReasonsAsThePageDoes) {
+    auto s = retrieve("dw_rep_rptrbyreason_dst", {"2012-13", null, null, null}, 4);
+    test::TempDir dir;
+    const std::string csv = dir.file("reasons.csv");
+    ASSERT_EQ(saveAs(*s, csv, SaveAsType::CSVHeaders), "");
+    std::ifstream in(csv);
+    std::string head, all((std::istreambuf_iterator<char>(in)), {});
+    head = all.substr(0, all.find('\n'));
+    EXPECT_EQ(head.rfind("District Code,District,Item Group,Reason,Category,Management,", 0), 0u) << head;
+    EXPECT_EQ(head.find("karvo_"), std::string::npos) << head;
+    EXPECT_NE(all.find("Failed in the annual examination"), std::string::npos) << all;
 }
 
 TEST_P(RepeaterLayouts, ComparisonFiguresTotalsAndRedMismatches) {
