@@ -11,6 +11,7 @@
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "platform/db/dialect.h"
+#include "platform/db/schema.h"
 
 namespace tavo::compile {
 
@@ -439,8 +440,17 @@ void CompileDriver::compileVillageData() {
         (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
         (void)tr.executeImmediate(std::string("DROP Public Rollback Segment ") + "NXR01 ");
 
-        // Only a run whose builders all completed records itself.
+        // Only a run whose builders all completed records itself and marks the year's village
+        // records compiled. A census that keeps its own KARVO_VilMaster (the data entry's table)
+        // gets the mark there; the set-up's view of that name reads it from the record.
         bool ok = failures_.empty();
+        if (ok && db::isBaseTable(tr, "KARVO_VilMaster") &&
+            tr.execute("UPDATE KARVO_VilMaster SET CheckBit = 1 WHERE Ac_Year = ?", {tyear}) != 0) {
+            ctx_.ui.messageBox(kVillageTitle, tr.SQLErrText, rt::Icon::StopSign);
+            tr.rollback();
+            failures_.push_back({"", "KARVO_VilMaster"});
+            ok = false;
+        }
         if (ok) {
             ok = writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ") && tr.commit() == 0;
             if (!ok) {

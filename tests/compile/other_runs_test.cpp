@@ -207,6 +207,30 @@ TEST_P(OtherRuns, VillageRunLogBarRecordAndRecordFailure) {
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
+// A census that keeps its own village records (data entry's KARVO_VilMaster, CheckBit 0 for a
+// record entered or changed): a village run whose builders all completed marks the year's records
+// compiled, and only the year's; a run with a failed builder leaves them to compile.
+TEST_P(OtherRuns, VillageRunMarksTheCensussVillageRecordsOfTheYear) {
+    exec("CREATE TABLE KARVO_VilMaster (VilCd CHAR(9) NOT NULL, Ac_Year CHAR(7) NOT NULL, CheckBit NUMERIC(1))");
+    exec("INSERT INTO KARVO_VilMaster (VilCd, Ac_Year, CheckBit) VALUES ('230101001', '2011-12', 0), "
+         "('230101001', '2012-13', 0), ('230101002', '2012-13', 0)");
+    ASSERT_EQ(tran.commit(), 0);
+    const char* const marks = "SELECT Ac_Year, VilCd, CheckBit FROM KARVO_VilMaster ORDER BY Ac_Year, VilCd";
+    standInSteps(compile::villageSteps());
+    registry.addFunction("f_vil_summary1", [](rt::Context& c, const rt::Args&) {
+        c.ui.messageBox("Error in Inserting", "ORA-00001: unique constraint violated");
+        return rt::Value();
+    });
+    ui.answerAll(1);
+    drv->compileVillageData();
+    EXPECT_EQ(drv->failures().size(), 1u);
+    EXPECT_EQ(query1(marks), "2011-12,230101001,0;2012-13,230101001,0;2012-13,230101002,0");
+    standInSteps(compile::villageSteps());
+    drv->compileVillageData();
+    EXPECT_TRUE(drv->failures().empty());
+    EXPECT_EQ(query1(marks), "2011-12,230101001,0;2012-13,230101001,1;2012-13,230101002,1");
+}
+
 TEST_P(OtherRuns, BlockCardRunCallsAndLines) {
     standInSteps(compile::blockCardSteps());
     drv->c.ddlb_stat = "HILL - 1203";
