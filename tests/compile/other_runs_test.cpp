@@ -102,9 +102,10 @@ TEST_P(OtherRuns, SchoolReportsRunOrderLogBarMarkAndRecord) {
                      "% distribution of Schools by  number of class rooms", "Time Series Teachers profile by age",
                      "Time Series Teachers profile by professional qualification", "Selected indicator",
                      "Time Series Number of schools by enrolment"}));
-    // Only the chosen district is marked compiled; the run is recorded with the hour of the day.
+    // The builders counted every district of the year: every district is marked compiled, not
+    // only the drop-down's; the run is recorded with the hour of the day.
     EXPECT_EQ(checkbits("2301", "2012-13"), "11");
-    EXPECT_EQ(checkbits("2302", "2012-13"), "0");
+    EXPECT_EQ(checkbits("2302", "2012-13"), "1");
     EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Process_Date, Data_Modified FROM KARVO_R_Process"),
               "1,2012-13,2012-12-14 15:40:07,0");
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
@@ -128,13 +129,36 @@ TEST_P(OtherRuns, SchoolReportsRunRefusals) {
     // No: nothing at all.
     ui.expect(title, 2);
     drv->compileSchoolReports();
-    // Every school of the year compiled: the already-compiled box, no builder.
-    exec("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = '2012-13'");
-    ui.expect(title, 1);
-    ui.expect(title, 1, "The data is already compiled for the year : '2012-13'!");
-    drv->compileSchoolReports();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(count("KARVO_R_Process"), 0);
+    // The year is already compiled only when no school of it is marked to compile and the run's
+    // own record of it stands unchanged: schools the analytical run marked compiled, with no
+    // record of this run or one marked changed since, are compiled again.
+    struct Case {
+        const char* checkbit;  // of every school of the year
+        const char* record;    // the Data_Modified of the year's process 1 record; "" none
+        bool refused;
+    };
+    const Case cases[] = {{"1", "0", true}, {"1", "", false}, {"1", "1", false}, {"0", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Checkbit ") + c.checkbit + ", record '" + c.record + "'");
+        exec(std::string("UPDATE KARVO_KeyVar SET Checkbit = ") + c.checkbit + " WHERE Ac_Year = '2012-13'");
+        exec("DELETE FROM KARVO_R_Process");
+        if (*c.record)
+            exec(std::string("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES "
+                             "(1, '2012-13', '2012-12-01 10:00:00', ") +
+                 c.record + ")");
+        ASSERT_EQ(tran.commit(), 0);
+        calls.clear();
+        ui.expect(title, 1);
+        ui.expect(title, 1,
+                  c.refused ? "The data is already compiled for the year : '2012-13'!"
+                            : "Compilation for year '2012-13' over in Total Time Elapsed : 0.1 Secs.");
+        drv->compileSchoolReports();
+        EXPECT_EQ(calls.size(), c.refused ? 0u : 13u);
+        EXPECT_EQ(query1("SELECT Process_Date, Data_Modified FROM KARVO_R_Process"),
+                  c.refused ? "2012-12-01 10:00:00,0" : "2012-12-14 15:40:07,0");
+        EXPECT_EQ(checkbits("2301", "2012-13") + checkbits("2302", "2012-13"), "111");
+    }
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
