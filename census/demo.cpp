@@ -409,10 +409,10 @@ void Generator::writeSchools() {
                                    .add("VilCd", s.code.substr(0, 9)));
 }
 
-// Two phase groups: the first half of the districts in phase 1, the others in phase 2.
+// Every district in phase group 3, the group its schools carry: data entry gives every school it
+// copies into KARVO_KeyVar phase 3, so a group the schools lack would list reports without rows.
 void Generator::writeDistPhases() {
-    for (size_t d = 0; d < districts_.size(); ++d)
-        insert("KARVO_DistPhase", Row().add("DistCd", districts_[d].first).add("Phase", 2 * d < districts_.size() ? 1 : 2));
+    for (const auto& d : districts_) insert("KARVO_DistPhase", Row().add("DistCd", d.first).add("Phase", kSchoolPhase));
 }
 
 void Generator::writeOlderBlocks() {

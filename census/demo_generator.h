@@ -30,6 +30,8 @@ std::uint64_t mix(std::uint64_t x);
 // The items of the facility rows of a group: 1 rooms, 2 laboratories, 3 equipment (the entity
 // lists 30, 31 and 32 hold the same items under the same numbers).
 const std::vector<const char*>& facilityItems(int group);
+// The phase group of every school and district: the one data entry gives a school it copies.
+constexpr int kSchoolPhase = 3;
 
 // splitmix64: small, fast and the same on every platform and library.
 class Rng {

@@ -335,7 +335,7 @@ void Generator::writeKeyVar(const SchoolYear& sy) {
     k.add("SchCd", s.code).add("Ac_Year", sy.year).add("SchName", s.name).add("SchMgt", sy.mgt).add("SchCat", sy.cat)
         .add("SchType", m.values[9]).add("RurUrb", m.values[7]).add("CluCd", s.cluster).add("BlkCd", s.code.substr(0, 6))
         .add("VilCd", s.code.substr(0, 9)).add("DistCd", s.code.substr(0, 4)).add("DistName", s.district)
-        .add("PanCd", s.code.substr(0, 9)).add("Checkbit", 0).add("Phase", 3).add("SchStatus", sy.status)
+        .add("PanCd", s.code.substr(0, 9)).add("Checkbit", 0).add("Phase", kSchoolPhase).add("SchStatus", sy.status)
         .add("SchTypeS", m.values[12]).add("SchTypeHS", m.values[13]).add("SchMgtS", m.values[14])
         .add("SchMgtHS", m.values[15]);
     insert("KARVO_KeyVar", k);

@@ -11,6 +11,7 @@
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "platform/db/dialect.h"
+#include "platform/db/schema.h"
 #include "platform/db/text.h"
 
 namespace tavo::compile {
@@ -337,13 +338,18 @@ void CompileDriver::compileSchoolReports() {
     ctx_.g.flagroll = 0;
     const std::string tyear = c.lb_year;
     if (!confirmYear(tyear)) return;
-    std::int64_t tcount = 0;
+    // The year is compiled for these reports when this run's own record of it stands unchanged
+    // and no school of the year is marked to compile: the analytical run marks the schools it
+    // compiled too, without filling the pre-designed tables.
+    std::int64_t tcount = 0, recorded = 0;
     if (tr.selectInto("SELECT COUNT(DISTINCT DistCd) FROM KARVO_KeyVar WHERE Checkbit = 0 AND Ac_Year = ?", {tyear},
-                      {&tcount}) != 0) {
+                      {&tcount}) != 0 ||
+        tr.selectInto("SELECT COUNT(*) FROM KARVO_R_Process WHERE Process_Id = 1 AND Ac_Year = ? AND Data_Modified = 0",
+                      {tyear}, {&recorded}) != 0) {
         dbFailed("The districts to compile could not be read.");
         return;
     }
-    if (tcount == 0) {
+    if (tcount == 0 && recorded > 0) {
         ctx_.ui.messageBox(kSchoolTitle, "The data is already compiled for the year : '" + tyear + "'!");
         return;
     }
@@ -371,18 +377,18 @@ void CompileDriver::compileSchoolReports() {
         }
         guard.off();
 
-        // Only a run whose builders all completed marks the district compiled and records itself.
+        // Only a run whose builders all completed marks the year compiled and records itself. The
+        // builders count every district of the year, so every district is marked, not only the
+        // one the drop-down shows.
         bool ok = failures_.empty();
         if (ok) {
-            const std::string tstatcd = entryCode(c.ddlb_stat);
             ctx_.g.flagerror = 0;
             // A mark or a record that cannot be written or committed is a failure of the run.
-            if (tr.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?", {tyear, tstatcd}) !=
-                    0 ||
+            if (tr.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ?", {tyear}) != 0 ||
                 tr.commit() != 0) {
                 ctx_.ui.messageBox(kSchoolTitle, tr.SQLErrText, rt::Icon::StopSign);
                 tr.rollback();
-                failures_.push_back({tstatcd, "Checkbit"});
+                failures_.push_back({"", "Checkbit"});
             } else if (!writeProcessRecord(1, tyear, "Compilation Process Update Error", "") || tr.commit() != 0) {
                 tr.rollback();
                 failures_.push_back({"", "KARVO_R_Process"});
@@ -440,8 +446,17 @@ void CompileDriver::compileVillageData() {
         (void)tr.executeImmediate(std::string("ALTER  Rollback Segment ") + "NXR01 OFFLINE ");
         (void)tr.executeImmediate(std::string("DROP Public Rollback Segment ") + "NXR01 ");
 
-        // Only a run whose builders all completed records itself.
+        // Only a run whose builders all completed records itself and marks the year's village
+        // records compiled. A census that keeps its own KARVO_VilMaster (the data entry's table)
+        // gets the mark there; the set-up's view of that name reads it from the record.
         bool ok = failures_.empty();
+        if (ok && db::isBaseTable(tr, "KARVO_VilMaster") &&
+            tr.execute("UPDATE KARVO_VilMaster SET CheckBit = 1 WHERE Ac_Year = ?", {tyear}) != 0) {
+            ctx_.ui.messageBox(kVillageTitle, tr.SQLErrText, rt::Icon::StopSign);
+            tr.rollback();
+            failures_.push_back({"", "KARVO_VilMaster"});
+            ok = false;
+        }
         if (ok) {
             ok = writeProcessRecord(2, tyear, kVillageTitle, "Compilation Process Status Error. ") && tr.commit() == 0;
             if (!ok) {

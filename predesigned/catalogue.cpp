@@ -4,6 +4,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/runtime/signature.h"
+#include "predesigned/builders.h"
 
 namespace tavo::predesigned {
 
@@ -152,19 +153,6 @@ db::TableDef catalogueTable() {
     return t;
 }
 
-// A name the database holds as a table (not a view): an office's own table stays.
-bool isTable(db::Transaction& tr, const std::string& name) {
-    std::optional<std::int64_t> n;
-    const int rc =
-        tr.backend() == db::BackendKind::PostgreSQL
-            ? tr.selectInto("SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
-                            "AND table_type = 'BASE TABLE' AND table_schema = ANY(current_schemas(true))",
-                            {name}, {&n})
-            : tr.selectInto("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)",
-                            {name}, {&n});
-    return rc == 0 && n && *n > 0;
-}
-
 }  // namespace
 
 int createPredesignedTables(rt::Context& ctx) {
@@ -181,8 +169,12 @@ int createPredesignedTables(rt::Context& ctx) {
         if (tr.execute("INSERT INTO KARVO_R_PreRepInfo (Rep_Code, Rep_Title, Rep_Desc, Rep_Arg) VALUES (?, ?, ?, ?)",
                        {r.code, r.title, description(r), r.mask}) != 0)
             return fail("Error in refilling KARVO_R_PreRepInfo ");
+    // The builders' tables, empty until the school and village runs fill them: a report of a year
+    // those runs have not compiled finds no rows rather than a missing table.
+    for (const BuilderDef& b : builders())
+        if (db::createTableIfMissing(tr, b.table) != 0) return fail("Error in creating Table " + b.table.name + " ");
     for (const ViewDef& v : views()) {
-        if (isTable(tr, v.name)) continue;
+        if (db::isBaseTable(tr, v.name)) continue;  // an office's own table stays
         // A census without the tables a view reads gets it at a later setup: PostgreSQL refuses a
         // view over a missing table, and SQLite's would fail at its first read.
         if (!std::all_of(v.sources.begin(), v.sources.end(), [&](const char* t) { return db::tableExists(tr, t); }))

@@ -114,6 +114,19 @@ bool tableExists(Transaction& tr, const std::string& name) {
     return rc == 0 && n && *n > 0;
 }
 
+bool isBaseTable(Transaction& tr, const std::string& name) {
+    std::optional<std::int64_t> n;
+    const int rc =
+        tr.backend() == BackendKind::PostgreSQL
+            ? tr.selectInto(
+                  "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
+                  "AND table_type = 'BASE TABLE' AND table_schema = ANY(current_schemas(true))",
+                  {name}, {&n})
+            : tr.selectInto("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)",
+                            {name}, {&n});
+    return rc == 0 && n && *n > 0;
+}
+
 std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) {
     std::vector<std::string> out;
     ResultSet rs;

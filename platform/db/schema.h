@@ -44,6 +44,8 @@ std::string addColumnSql(const std::string& table, const ColumnDef& c, const Dia
 // Creates the table and its indexes when missing. Returns 0 on success or when it exists.
 int createTableIfMissing(Transaction& tr, const TableDef& t);
 bool tableExists(Transaction& tr, const std::string& name);
+// A name the database holds as a table, not a view.
+bool isBaseTable(Transaction& tr, const std::string& name);
 // The columns of an existing table in creation order, lower-cased.
 std::vector<std::string> tableColumns(Transaction& tr, const std::string& name);
 

@@ -69,13 +69,15 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
     const std::vector<Case> cases = {
         {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "the school run compiles the whole year", "", "0;0"},
         {{"--family", "school"}, 1, "-> No (give --yes to confirm)", "", "0;0"},
-        // The drop-down's district is the first by name: NORTH.
+        // The builders count every district of the year: every district is marked compiled, not
+        // only the drop-down's (the first by name, NORTH).
         {{"--family", "school", "--yes"}, 0, "Compilation for year '2012-13' over in Total Time Elapsed : ", "1,2012-13,0",
-         "1;0"},
+         "1;1"},
         {{"--family", "village", "--yes"}, 0, "Report on summary / indicators part III", "1,2012-13,0;2,2012-13,0",
-         "1;0"},
-        {{"--family", "school", "--district", "2302", "--yes"}, 0, "over in", "1,2012-13,0;2,2012-13,0", "1;1"},
-        // Every district compiled: refused.
+         "1;1"},
+        // Every district compiled and the run's record unchanged: refused, whatever the district.
+        {{"--family", "school", "--district", "2302", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
+         "1,2012-13,0;2,2012-13,0", "1;1"},
         {{"--family", "school", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
          "1,2012-13,0;2,2012-13,0", "1;1"},
         {{"--family", "recomp", "--yes"}, 2, "the recomp run needs --all or --district CODE", "1,2012-13,0;2,2012-13,0", "1;1"},

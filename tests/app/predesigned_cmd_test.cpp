@@ -1,10 +1,14 @@
 // tavo predesigned from the command line, on every backend: a demo census whose school and village
 // data are compiled gives a pre-designed report as CSV and as PDF; a report without its year, a
-// year the census lacks and a year changed since its compilation are refused.
+// year the census lacks and a year changed since its compilation are refused. After the documented
+// set-up and compiles every code the options window offers shows rows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "platform/db/transaction.h"
+#include "predesigned/catalogue.h"
+#include "tests/support/report_levels.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -53,6 +57,81 @@ TEST_P(PredesignedCommand, SavesAReportOfTheCompiledYearAndRefusesWhatItCannotSh
         r = test::runTavo(f.args);
         EXPECT_EQ(r.code, f.code) << r.output;
         EXPECT_NE(r.output.find(f.says), std::string::npos) << r.output;
+    }
+
+    // A record entered again after the compilation (its mark back at 0) refuses its family's
+    // reports of the year, and only those: a changed school leaves the village reports alone.
+    struct Change {
+        const char* mark;   // the statement that marks one record changed
+        const char* code;   // a report of the family it refuses
+        const char* other;  // a report of the other family, still shown
+    };
+    const Change changes[] = {
+        {"UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE SchCd = (SELECT MIN(SchCd) FROM KARVO_KeyVar)", "12", "83"},
+        {"UPDATE KARVO_VilMaster SET CheckBit = 0 WHERE VilCd = (SELECT MIN(VilCd) FROM KARVO_VilMaster)", "83", ""},
+    };
+    db::Transaction t;
+    dbx.connect(t);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.mark);
+        ASSERT_EQ(t.execute(std::string(c.mark) + " AND Ac_Year = '2012-13'"), 0) << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+        auto show = [&](const char* code) {
+            return test::runTavo(
+                {"predesigned", "--db", db, "--code", code, "--level", "2", "--year", "2012-13", "--save", csv});
+        };
+        r = show(c.code);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find("Data has been modified for the year 2012-13 after the last compilation."),
+                  std::string::npos)
+            << r.output;
+        if (*c.other) {
+            r = show(c.other);
+            EXPECT_EQ(r.code, 0) << r.output;
+        }
+    }
+}
+
+// The road the docs give: the demo census, the set-up, the whole analytical compilation, then the
+// school and the village runs. Every code of the options window is then shown, each at one of the
+// levels its mask offers (in turn, so that every level is met): none is refused as changed since
+// its compilation and none finds no rows.
+TEST_P(PredesignedCommand, EveryOfferedCodeShowsRowsAfterTheDocumentedCompiles) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "60", "--force"}).code, 0);
+    ASSERT_EQ(test::runTavo({"setup", "--db", db}).code, 0);
+    test::TempDir dir;
+    const std::vector<std::vector<std::string>> compiles = {
+        {"--all"}, {"--family", "school"}, {"--family", "village"}};
+    for (const auto& family : compiles) {
+        std::vector<std::string> a = {"compile", "--db", db, "--year", "2012-13", "--yes", "--quiet"};
+        a.insert(a.end(), family.begin(), family.end());
+        const test::TavoResult r = test::runTavo(a);
+        ASSERT_EQ(r.code, 0) << family.back() << ": " << r.output;
+        if (family.front() != "--all") continue;
+        // Before the school run the pre-designed tables are there, empty: no rows, no SQL error.
+        const test::TavoResult early =
+            test::runTavo({"predesigned", "--db", db, "--code", "12", "--level", "1", "--year", "2012-13", "--save",
+                           dir.file("early.csv")});
+        EXPECT_EQ(early.code, 1) << early.output;
+        EXPECT_NE(early.output.find("No Rows Retrieved"), std::string::npos) << early.output;
+        for (const char* sqlError : {"no such table", "does not exist"})
+            EXPECT_EQ(early.output.find(sqlError), std::string::npos) << early.output;
+    }
+    size_t turn = 0;
+    for (const predesigned::Report& rep : predesigned::reports()) {
+        const std::vector<int> levels = test::levelsOf(rep);
+        ASSERT_FALSE(levels.empty()) << rep.code;
+        const std::string level = std::to_string(levels[turn++ % levels.size()]);
+        SCOPED_TRACE("code " + std::to_string(rep.code) + " level " + level);
+        std::vector<std::string> a = {"predesigned", "--db", db, "--code", std::to_string(rep.code), "--level", level,
+                                      "--save", dir.file("report.csv")};
+        if (std::to_string(rep.mask)[1] == '1') a.insert(a.end(), {"--year", "2012-13"});
+        const test::TavoResult r = test::runTavo(a);
+        EXPECT_EQ(r.output.find("after the last compilation"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("No Rows Retrieved"), std::string::npos) << r.output;
+        EXPECT_EQ(r.code, 0) << r.output;
     }
 }
 

@@ -102,9 +102,10 @@ TEST_P(OtherRuns, SchoolReportsRunOrderLogBarMarkAndRecord) {
                      "% distribution of Schools by  number of class rooms", "Time Series Teachers profile by age",
                      "Time Series Teachers profile by professional qualification", "Selected indicator",
                      "Time Series Number of schools by enrolment"}));
-    // Only the chosen district is marked compiled; the run is recorded with the hour of the day.
+    // The builders counted every district of the year: every district is marked compiled, not
+    // only the drop-down's; the run is recorded with the hour of the day.
     EXPECT_EQ(checkbits("2301", "2012-13"), "11");
-    EXPECT_EQ(checkbits("2302", "2012-13"), "0");
+    EXPECT_EQ(checkbits("2302", "2012-13"), "1");
     EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Process_Date, Data_Modified FROM KARVO_R_Process"),
               "1,2012-13,2012-12-14 15:40:07,0");
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
@@ -128,13 +129,36 @@ TEST_P(OtherRuns, SchoolReportsRunRefusals) {
     // No: nothing at all.
     ui.expect(title, 2);
     drv->compileSchoolReports();
-    // Every school of the year compiled: the already-compiled box, no builder.
-    exec("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = '2012-13'");
-    ui.expect(title, 1);
-    ui.expect(title, 1, "The data is already compiled for the year : '2012-13'!");
-    drv->compileSchoolReports();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(count("KARVO_R_Process"), 0);
+    // The year is already compiled only when no school of it is marked to compile and the run's
+    // own record of it stands unchanged: schools the analytical run marked compiled, with no
+    // record of this run or one marked changed since, are compiled again.
+    struct Case {
+        const char* checkbit;  // of every school of the year
+        const char* record;    // the Data_Modified of the year's process 1 record; "" none
+        bool refused;
+    };
+    const Case cases[] = {{"1", "0", true}, {"1", "", false}, {"1", "1", false}, {"0", "0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Checkbit ") + c.checkbit + ", record '" + c.record + "'");
+        exec(std::string("UPDATE KARVO_KeyVar SET Checkbit = ") + c.checkbit + " WHERE Ac_Year = '2012-13'");
+        exec("DELETE FROM KARVO_R_Process");
+        if (*c.record)
+            exec(std::string("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Process_Date, Data_Modified) VALUES "
+                             "(1, '2012-13', '2012-12-01 10:00:00', ") +
+                 c.record + ")");
+        ASSERT_EQ(tran.commit(), 0);
+        calls.clear();
+        ui.expect(title, 1);
+        ui.expect(title, 1,
+                  c.refused ? "The data is already compiled for the year : '2012-13'!"
+                            : "Compilation for year '2012-13' over in Total Time Elapsed : 0.1 Secs.");
+        drv->compileSchoolReports();
+        EXPECT_EQ(calls.size(), c.refused ? 0u : 13u);
+        EXPECT_EQ(query1("SELECT Process_Date, Data_Modified FROM KARVO_R_Process"),
+                  c.refused ? "2012-12-01 10:00:00,0" : "2012-12-14 15:40:07,0");
+        EXPECT_EQ(checkbits("2301", "2012-13") + checkbits("2302", "2012-13"), "111");
+    }
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
@@ -205,6 +229,30 @@ TEST_P(OtherRuns, VillageRunLogBarRecordAndRecordFailure) {
         << ui.boxes[ui.boxes.size() - 2].text;
     EXPECT_FALSE(drv->failures().empty());
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
+// A census that keeps its own village records (data entry's KARVO_VilMaster, CheckBit 0 for a
+// record entered or changed): a village run whose builders all completed marks the year's records
+// compiled, and only the year's; a run with a failed builder leaves them to compile.
+TEST_P(OtherRuns, VillageRunMarksTheCensussVillageRecordsOfTheYear) {
+    exec("CREATE TABLE KARVO_VilMaster (VilCd CHAR(9) NOT NULL, Ac_Year CHAR(7) NOT NULL, CheckBit NUMERIC(1))");
+    exec("INSERT INTO KARVO_VilMaster (VilCd, Ac_Year, CheckBit) VALUES ('230101001', '2011-12', 0), "
+         "('230101001', '2012-13', 0), ('230101002', '2012-13', 0)");
+    ASSERT_EQ(tran.commit(), 0);
+    const char* const marks = "SELECT Ac_Year, VilCd, CheckBit FROM KARVO_VilMaster ORDER BY Ac_Year, VilCd";
+    standInSteps(compile::villageSteps());
+    registry.addFunction("f_vil_summary1", [](rt::Context& c, const rt::Args&) {
+        c.ui.messageBox("Error in Inserting", "ORA-00001: unique constraint violated");
+        return rt::Value();
+    });
+    ui.answerAll(1);
+    drv->compileVillageData();
+    EXPECT_EQ(drv->failures().size(), 1u);
+    EXPECT_EQ(query1(marks), "2011-12,230101001,0;2012-13,230101001,0;2012-13,230101002,0");
+    standInSteps(compile::villageSteps());
+    drv->compileVillageData();
+    EXPECT_TRUE(drv->failures().empty());
+    EXPECT_EQ(query1(marks), "2011-12,230101001,0;2012-13,230101001,1;2012-13,230101002,1");
 }
 
 TEST_P(OtherRuns, BlockCardRunCallsAndLines) {

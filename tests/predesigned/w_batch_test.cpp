@@ -16,6 +16,7 @@
 #include "predesigned/catalogue.h"
 #include "predesigned/launch.h"
 #include "tests/support/demo_session.h"
+#include "tests/support/report_levels.h"
 
 using namespace tavo;
 namespace b = tavo::predesigned::batch;
@@ -79,19 +80,10 @@ struct Census {
     rt::Context ctx{registry, g, tran, ui};
 };
 
-// The levels a report list row offers (the mask's first digit).
+// The levels a report list row offers.
 std::vector<int> levelsOf(int code) {
     const predesigned::Report* r = predesigned::report(code);
-    if (!r) return {};
-    switch (std::to_string(r->mask)[0]) {
-        case '1': return {1};
-        case '2': return {2};
-        case '3': return {3};
-        case '4': return {1, 2};
-        case '5': return {2, 3};
-        case '6': return {1, 2, 3};
-    }
-    return {};
+    return r ? test::levelsOf(*r) : std::vector<int>{};
 }
 
 TEST(BatchDemo, SavesEveryCodeAtItsLevelsWithTheSameFilesOnEveryBackend) {
