@@ -273,6 +273,13 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
                 return;
             }
         }
+        // A rate lists the places of the report's level that have population rows of that level
+        // (districts at the state level, blocks at the district level), whatever level figures are
+        // entered at: those rows are seeded as well, so a census whose figures are entered by block
+        // still shows its districts' rates.
+        if (asksLevel(code) && answer == 1 && g.iilevel && (*g.iilevel == 0 || *g.iilevel == 1) &&
+            g.iilevel != g.gi_entrylevel)
+            (void)ctx.call("f_insert_pop4comprate", {db::Value(g.isyear), db::Value(g.iilevel)});
         if (const Leaf* leaf = findLeaf({code, g.iilevel, g.iirep_type, g.gi_entrylevel, answer, level2})) {
             frame::retrieve(w, layoutName(*leaf, g.ggroupmgt.value_or(false)), arguments(*leaf, g, earlierYears(g.isyear)));
             if (writesCaste(code, answer) && w.rows > 0 && dw.hasObject("t_caste"))

@@ -32,21 +32,17 @@ const Level* level(std::int64_t l) {
 }
 
 // One zero row per place of the level that has none for the year, then COMMIT. The level is a
-// constant of the statement (one of three numbers); the year is bound. False, rolled back, when a
-// step fails.
+// constant of the statement (one of three numbers); the year is bound. False when a step fails,
+// its error still on the transaction for the box (which rolls back).
 bool seedPopulation(db::Transaction& tr, const std::string& table, const std::string& year, std::int64_t l) {
     const Level* lv = level(l);
     const std::string lvl = std::to_string(l);
-    if (tr.execute("INSERT INTO " + table + " (BVHCODE, AC_YEAR, CODEID, " + kPopulationCounts +
-                       ") SELECT DISTINCT m." + lv->code + ", ?, " + lvl + ", " + zeros(24) + " FROM " + lv->master +
-                       " m WHERE NOT EXISTS (SELECT 1 FROM " + table + " p WHERE p.BVHCode = m." + lv->code +
-                       " AND p.Ac_Year = ? AND p.CodeId = " + lvl + ")",
-                   {year, year}) != 0 ||
-        tr.commit() != 0) {
-        tr.rollback();
-        return false;
-    }
-    return true;
+    return tr.execute("INSERT INTO " + table + " (BVHCODE, AC_YEAR, CODEID, " + kPopulationCounts +
+                          ") SELECT DISTINCT m." + lv->code + ", ?, " + lvl + ", " + zeros(24) + " FROM " + lv->master +
+                          " m WHERE NOT EXISTS (SELECT 1 FROM " + table + " p WHERE p.BVHCode = m." + lv->code +
+                          " AND p.Ac_Year = ? AND p.CodeId = " + lvl + ")",
+                      {year, year}) == 0 &&
+           tr.commit() == 0;
 }
 
 // The box of a failed step of population data entry.

@@ -103,6 +103,8 @@ std::string placeName(Rng& r, const char* suffix = "") {
 
 int Generator::run(DemoSummary& sum) {
     if (createCensusTables(tr_) != 0) return fail();
+    for (const auto& t : completionRateTables())
+        if (db::createTableIfMissing(tr_, t) != 0) return fail();
     buildPlaces();
     if (writePlaces() != 0 || flushAll() != 0) return fail();
     if (tr_.commit() != 0) return fail();

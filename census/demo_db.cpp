@@ -87,8 +87,9 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
     }
     if (pg) {
         std::vector<std::string> present;
-        for (const auto& t : tables())
-            if (db::tableExists(tr, t.name)) present.push_back(t.name);
+        for (const auto* list : {&tables(), &completionRateTables()})
+            for (const auto& t : *list)
+                if (db::tableExists(tr, t.name)) present.push_back(t.name);
         if (!present.empty() && !force) {
             tr.disconnect();
             message = "the database holds census tables already (use --force to replace them)";

@@ -220,6 +220,7 @@ private:
     void writePopulation(int y, const std::string& year);
     void writeOutOfSchool(const std::string& table, const std::string& year, Rng r, double low, double high);
     void writePopDropNEnr(const std::string& year);
+    void writeCompletionPopulation(int y, const std::string& year);
     void writeVilMaster(const std::string& year);
 
     db::Transaction& tr_;

@@ -52,6 +52,7 @@ void Generator::writeYearTables(int y) {
     writeOutOfSchool("KARVO_Dropout", year, Rng(o_.seed, 0x23, static_cast<std::uint64_t>(y)), 0.010, 0.035);
     writeOutOfSchool("KARVO_NvrEnrolled", year, Rng(o_.seed, 0x24, static_cast<std::uint64_t>(y)), 0.004, 0.020);
     writeVilMaster(year);
+    writeCompletionPopulation(y, year);
     if (y == 4) writePopDropNEnr(year);
 }
 
@@ -132,6 +133,79 @@ void Generator::writeOutOfSchool(const std::string& table, const std::string& ye
         add(byDistrict[blocks_[b].district], byBlock[b]);
     }
     for (auto& [d, values] : byDistrict) write(districts_[static_cast<size_t>(d)].first, 0, values);
+}
+
+// The populations the completion and admission rates divide by, as the statistics office enters
+// them: KARVO_Pop4CompRate holds one age in each band's columns (10 in the 6-10 ones, 14 in the
+// 11-13 ones) by block, district and village; KARVO_PopDropByAge each age from 6 to 15 by block and
+// district (entity 1; V1 the total of the social groups). A district's figures are the sums of its
+// blocks'.
+void Generator::writeCompletionPopulation(int y, const std::string& year) {
+    const char* groups[] = {"SC", "ST", "OBC", "GEN", "MIN_"};
+    // Each group's part of a total: the general group is what the others leave, the minority
+    // counts within them.
+    auto parts = [](long total) {
+        const long sc = total * 20 / 100, st = total * 10 / 100, obc = total * 25 / 100;
+        return std::array<long, 5>{sc, st, obc, total - sc - st - obc, total * 8 / 100};
+    };
+    // The children of one age and sex: a class of the primary band's on average (every child of
+    // those ages is at school there), fewer by the age of 14.
+    auto perAge = [](const std::array<long, 4>& pupils, int age, int x, double factor) {
+        return static_cast<long>(std::lround(static_cast<double>(pupils[static_cast<size_t>(x)]) / 5.0 * factor *
+                                             (age >= 14 ? 0.97 : 1.0)));
+    };
+    auto compRow = [&](const std::string& code, int level, const std::array<long, 4>& totals) {
+        Row row;
+        row.add("BVHCODE", code).add("AC_YEAR", year).add("CODEID", level);
+        for (int k = 0; k < 4; ++k) row.add(std::string("TOT") + kBands[k], totals[k]);
+        for (int g = 0; g < 5; ++g)
+            for (int k = 0; k < 4; ++k) row.add(groups[g] + std::string(kBands[k]), parts(totals[k])[g]);
+        insert("KARVO_Pop4CompRate", row);
+    };
+    auto ageRow = [&](const std::string& code, int level, int age, const std::array<long, 2>& totals) {
+        Row row;
+        row.add("BVHCODE", code).add("AC_YEAR", year).add("CODEID", level).add("ENTITYID", 1).add("AGEID", age);
+        const std::array<long, 5> b = parts(totals[0]), g = parts(totals[1]);
+        const int order[] = {3, 0, 1, 2, 4};  // GEN, SC, ST, OBC, MIN
+        const char* names[] = {"GEN", "SC", "ST", "OBC", "MIN"};
+        for (int i = 0; i < 5; ++i)
+            row.add(names[i] + std::string("B"), b[static_cast<size_t>(order[i])])
+                .add(names[i] + std::string("G"), g[static_cast<size_t>(order[i])]);
+        row.add("V1B", totals[0]).add("V1G", totals[1]);
+        insert("KARVO_PopDropByAge", row);
+    };
+    using Ages = std::array<std::array<long, 2>, 10>;  // ages 6 to 15, boys and girls
+    Rng r(o_.seed, 0x25, static_cast<std::uint64_t>(y));
+    std::map<int, std::array<long, 4>> districtComp;
+    std::map<int, Ages> districtAges;
+    for (const auto& b : blocks_) {
+        std::array<long, 4> comp{};
+        for (int k = 0; k < 4; ++k)
+            comp[static_cast<size_t>(k)] = perAge(b.pupils, k < 2 ? 10 : 14, k % 2, 1.02 + 0.10 * r.unit());
+        compRow(b.code, 1, comp);
+        auto& dc = districtComp[b.district];
+        for (int k = 0; k < 4; ++k) dc[static_cast<size_t>(k)] += comp[static_cast<size_t>(k)];
+        Ages ages{};
+        for (int a = 6; a <= 15; ++a)
+            for (int x = 0; x < 2; ++x)
+                ages[static_cast<size_t>(a - 6)][static_cast<size_t>(x)] =
+                    perAge(b.pupils, a, x, 1.02 + 0.10 * r.unit());
+        for (int a = 6; a <= 15; ++a) ageRow(b.code, 1, a, ages[static_cast<size_t>(a - 6)]);
+        auto& da = districtAges[b.district];
+        for (size_t a = 0; a < ages.size(); ++a)
+            for (size_t x = 0; x < 2; ++x) da[a][x] += ages[a][x];
+    }
+    for (const auto& [d, comp] : districtComp) compRow(districts_[static_cast<size_t>(d)].first, 0, comp);
+    for (const auto& [d, ages] : districtAges)
+        for (int a = 6; a <= 15; ++a)
+            ageRow(districts_[static_cast<size_t>(d)].first, 0, a, ages[static_cast<size_t>(a - 6)]);
+    Rng villages(o_.seed, 0x26, static_cast<std::uint64_t>(y));
+    for (size_t v = 0; v < villageRows_.size(); ++v) {
+        std::array<long, 4> comp{};
+        for (int k = 0; k < 4; ++k)
+            comp[static_cast<size_t>(k)] = perAge(villagePupils_[v], k < 2 ? 10 : 14, k % 2, 1.02 + 0.10 * villages.unit());
+        compRow(villageRows_[v].code, 2, comp);
+    }
 }
 
 // The 2012 form's one table of the population (1), the dropouts (2) and the never-enrolled

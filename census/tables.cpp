@@ -358,6 +358,27 @@ const db::TableDef* table(std::string_view name) {
     return nullptr;
 }
 
+const std::vector<db::TableDef>& completionRateTables() {
+    static const std::vector<db::TableDef> both = [] {
+        db::TableDef pop{"KARVO_Pop4CompRate",
+                         {notNull(vchr("BVHCODE", 11)), notNull(chr("AC_YEAR", 7)), notNull(num("CODEID", 1))},
+                         {"BVHCODE", "AC_YEAR", "CODEID"},
+                         "PK_Karvo_Pop4CompRate"};
+        for (const char* g : {"TOT", "SC", "ST", "OBC", "GEN", "MIN_"})
+            for (const char* band : {"610B", "610G", "1113B", "1113G"})
+                pop.columns.push_back(zero(num(std::string(g) + band, 9)));
+        db::TableDef age{"KARVO_PopDropByAge",
+                         {notNull(chr("BVHCODE", 11)), notNull(chr("AC_YEAR", 7)), notNull(num("CODEID", 1)),
+                          notNull(num("ENTITYID", 1)), notNull(num("AGEID", 2))},
+                         {"BVHCODE", "AC_YEAR", "CODEID", "ENTITYID", "AGEID"},
+                         "PK_KARVO_POPDROPBYAGE"};
+        for (const char* g : {"GEN", "SC", "ST", "OBC", "MIN", "V1", "V2", "V3"})
+            for (const char* x : {"B", "G"}) age.columns.push_back(zero(num(std::string(g) + x, 9)));
+        return std::vector<db::TableDef>{pop, age};
+    }();
+    return both;
+}
+
 int createCensusTables(db::Transaction& tr) {
     for (const auto& t : tables())
         if (int rc = db::createTableIfMissing(tr, t); rc != 0) return rc;

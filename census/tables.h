@@ -14,6 +14,10 @@ const db::TableDef* table(std::string_view name);  // case-insensitive, nullptr 
 // Creates every census table (and its indexes) that is missing, then fills the code tables.
 // Returns 0 or the failing statement's SQL code; does not commit.
 int createCensusTables(db::Transaction& tr);
+// The two population tables of the completion and admission rates, KARVO_Pop4CompRate and
+// KARVO_PopDropByAge: typed in per place for the reports (which create them where missing), not
+// among the census tables above.
+const std::vector<db::TableDef>& completionRateTables();
 // Writes the rows of the management and category code tables (with their id-0 "all" rows) that
 // are missing. Returns 0 or the failing statement's SQL code.
 int fillCodeTables(db::Transaction& tr);

@@ -112,6 +112,8 @@ TEST_F(Enr41Dispatch, PreparationByCodeAndYear) {
         int code;
         const char* year;
         std::vector<std::string> calls;
+        int level = 0;
+        std::vector<int> answers = {};  // none: every question answered No
     };
     const Prep cases[] = {
         {43, "2013-14", {"f_create_views2012(2)", "f_insert_population_all(2013-14,1)"}},
@@ -123,13 +125,34 @@ TEST_F(Enr41Dispatch, PreparationByCodeAndYear) {
           "f_create_views(2)"}},
         {42, "2011-12", {"f_create_views(2)", "wf_view_ger(2011-12)"}},
         {45, "2012-13", {"f_create_views2012(2)"}},
+        // A rate asked for at the state or district level seeds the rows of that level as well
+        // (entry level 1 here); at the block level its own rows already are the entry level's.
+        {44,
+         "2013-14",
+         {"f_create_views2012(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2013-14,1)",
+          "f_create_views2012(2)", "f_insert_pop4comprate(2013-14,0)"},
+         0,
+         {1, 1}},
+        {49,
+         "2011-12",
+         {"f_create_views(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2011-12,1)",
+          "f_create_views(2)"},
+         1,
+         {1, 2}},
+        {48,
+         "2011-12",
+         {"f_create_views(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2011-12,1)",
+          "f_create_views(2)"},
+         0,
+         {1, 3}},
     };
-    g.iilevel = 0;
     for (const Prep& p : cases) {
         SCOPED_TRACE(p.code);
         calls.clear();
         g.isyear = p.year;
+        g.iilevel = p.level;
         ui = rt::ScriptedServices{};
+        for (int a : p.answers) ui.expect("Reports", a);
         ui.answerAll(2);
         run(p.code);
         EXPECT_EQ(calls, p.calls);

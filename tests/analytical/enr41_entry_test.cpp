@@ -4,6 +4,8 @@
 // the same census.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "analytical/anareport.h"
 #include "analytical/report_surface.h"
 #include "catalogue/result_tables.h"
@@ -16,6 +18,18 @@ namespace {
 
 class Enr41Entry : public SessionTest {
 protected:
+    // The text a computed field of the detail (by name) or of the summary (by the column it
+    // stands over) shows.
+    std::string shown(layout::BandKind band, const std::string& field, long long row) {
+        const layout::DataStore& s = dw.store();
+        for (const auto& b : s.layout()->bands)
+            if (b.kind == band)
+                for (const auto& o : b.objects)
+                    if (o.kind == layout::ObjectKind::Compute &&
+                        (band == layout::BandKind::Detail ? o.name == field : o.over.size() == 1 && o.over[0] == field))
+                        return s.objectText(o, row);
+        return "(no " + field + ")";
+    }
     void SetUp() override {
         host::loadLibraries(registry, host::defaultLayoutRoot());
         ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
@@ -99,6 +113,31 @@ TEST_P(Enr41Entry, SeedsOnceShowsTheGridAndSavesIt) {
     EXPECT_NE(ui.boxes[0].text.find("no update table"), std::string::npos) << ui.boxes[0].text;
 }
 
+// A save commits the grid's edits and nothing else waits in the transaction: an edit not yet
+// saved is not committed by the next seeding, whose commit takes its own rows only.
+TEST_P(Enr41Entry, SeedingCommitsNoUnsavedEdit) {
+    g.gi_entrylevel = 0;
+    ASSERT_TRUE(run(43));
+    ASSERT_EQ(w.rows, 2);
+    ASSERT_EQ(dw.store().getItem(2, "bvhcode").toString(), "2302");
+    ASSERT_EQ(dw.store().setItem(1, "tot610b", 120), 1);
+    ASSERT_EQ(dw.store().setItem(2, "tot610g", 77), 1);
+    ASSERT_EQ(w.trigger("ue_savedata"), 1);
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    const char* figures = "SELECT BVHCode, TOT610B, TOT610G FROM KARVO_Population_All ORDER BY BVHCode";
+    EXPECT_EQ(others(figures), "2301,120,0;2302,0,77");
+
+    ASSERT_EQ(dw.store().setItem(1, "tot610b", 5), 1);  // on show, not saved
+    exec("INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2303', 'East', 'Eastland')");
+    ASSERT_EQ(tran.commit(), 0);
+    (void)ctx.call("f_insert_population_all", {db::Value("2012-13"), db::Value(0)});
+    (void)ctx.call("f_create_table_completionrate");
+    (void)ctx.call("f_insert_pop4comprate", {db::Value("2012-13"), db::Value(0)});
+    EXPECT_TRUE(ui.boxes.empty()) << ui.boxes[0].text;
+    EXPECT_EQ(others(figures), "2301,120,0;2302,0,77;2303,0,0");
+    EXPECT_TRUE(dw.store().hasChanges());
+}
+
 // The rates' preparation: the tables made and seeded (districts with the ten ages), the grid of
 // the age-wise population.
 TEST_P(Enr41Entry, RatePreparationSeedsTheAgeRows) {
@@ -117,6 +156,95 @@ TEST_P(Enr41Entry, RatePreparationSeedsTheAgeRows) {
     ASSERT_TRUE(run(48));
     EXPECT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_completionrate_new_dst");
     EXPECT_TRUE(dw.store().printPreview());
+}
+
+// The admission rate over entered figures: per district (class 1 enrolment - class 1 repeaters) /
+// population of age 6 * 100, boys, girls and both, and the state total from the sums, each worked
+// out here from the rows below.
+TEST_P(Enr41Entry, AdmissionRateFollowsItsFormula) {
+    // Class 1 by social group (item group 1, groups 1 to 4 count; group 2 holds the minority);
+    // the closed school's pupils stay out.
+    struct Enr {
+        const char* school;
+        int group, caste, boys, girls;
+    };
+    const Enr enrolment[] = {{"23010100101", 1, 1, 30, 28},
+                             {"23010100101", 1, 2, 5, 4},
+                             {"23010200101", 1, 4, 12, 15},
+                             {"23010200101", 2, 5, 70, 70},
+                             {"23010100102", 1, 1, 100, 100}};
+    for (const Enr& e : enrolment)
+        exec(
+            "INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C1_B, C1_G) VALUES (?, '2012-13', ?, "
+            "?, ?, ?)",
+            {e.school, e.group, e.caste, e.boys, e.girls});
+    // Repeaters by social group (items 1 to 4); item 0 is the all-groups line, not added again.
+    exec(
+        "INSERT INTO KARVO_Repeaters09 (SchCd, Ac_Year, ItemIdGroup, ItemId, C1_B, C1_G) VALUES "
+        "('23010100101', '2012-13', 1, 1, 3, 1), ('23010200101', '2012-13', 1, 3, 2, NULL), "
+        "('23010100101', '2012-13', 1, 0, 50, 50)");
+    ASSERT_EQ(tran.commit(), 0);
+    g.gi_entrylevel = 0;
+    ui.expect("Reports", 2);  // the age-wise grid first: the rows are seeded
+    ASSERT_TRUE(run(49));
+    // The population of age 6, entered for both districts (V1, the total of the groups).
+    exec("UPDATE KARVO_PopDropByAge SET V1B = 50, V1G = 40 WHERE BVHCode = '2301' AND AgeId = 6");
+    exec("UPDATE KARVO_PopDropByAge SET V1B = 30, V1G = 20 WHERE BVHCode = '2302' AND AgeId = 6");
+    exec("UPDATE KARVO_PopDropByAge SET V1B = 999, V1G = 999 WHERE AgeId = 7");
+    ASSERT_EQ(tran.commit(), 0);
+
+    ui.expect("Reports", 1);
+    ui.expect("Reports", 1);
+    ASSERT_TRUE(run(49));
+    ASSERT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_admissionrate_dst");
+    const layout::DataStore& s = dw.store();
+    ASSERT_EQ(s.rowCount(), 2);
+    const long enrB = 30 + 5 + 12, enrG = 28 + 4 + 15, repB = 3 + 2, repG = 1;
+    auto rate = [](long enr, long rep, long pop) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f", pop == 0 ? 0.0 : (enr - rep) * 100.0 / static_cast<double>(pop));
+        return std::string(buf);
+    };
+    const auto detail = layout::BandKind::Detail;
+    std::string got;
+    for (long long r = 1; r <= s.rowCount(); ++r)
+        got += s.getItem(r, "distname").toString() + ":" + shown(detail, "rate_b", r) + "," +
+               shown(detail, "rate_g", r) + "," + shown(detail, "rate_t", r) + ";";
+    EXPECT_EQ(got, "North:" + rate(enrB, repB, 50) + "," + rate(enrG, repG, 40) + "," +
+                       rate(enrB + enrG, repB + repG, 90) + ";South:0.00,0.00,0.00;");
+    EXPECT_EQ(rate(enrB, repB, 50), "84.00") << "the formula of the layout, worked by hand";
+    // The state total divides the sums: the district without pupils adds its population.
+    std::string total;
+    for (const char* field : {"rate_b", "rate_g", "rate_t"}) total += shown(layout::BandKind::Summary, field, 1) + ";";
+    EXPECT_EQ(total,
+              rate(enrB, repB, 80) + ";" + rate(enrG, repG, 60) + ";" + rate(enrB + enrG, repB + repG, 140) + ";");
+}
+
+// A rate asked for by district at the state level on a census whose figures are entered by
+// block: the districts' rows are seeded too, so the districts are listed (with no population yet,
+// a rate of 0) instead of no rows at all.
+TEST_P(Enr41Entry, StateRatesWhereFiguresAreEnteredByBlock) {
+    g.gi_entrylevel = 1;
+    const struct {
+        int code;
+        int level2;
+        const char* layout;
+    } cases[] = {{44, 1, "dw_rep_completionrate_dst"},
+                 {48, 2, "dw_rep_completionrateupr_new_dst"},
+                 {49, 1, "dw_rep_admissionrate_dst"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ui.expect("Reports", 1);
+        ui.expect("Reports", c.level2);
+        ASSERT_TRUE(run(c.code));
+        EXPECT_FALSE(host.closed) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
+        EXPECT_EQ(rt::lowerName(dw.dataObject()), c.layout);
+        EXPECT_EQ(w.rows, 2);
+        EXPECT_EQ(shown(layout::BandKind::Detail, "rate_t", 1), "0.00");
+    }
+    // Both levels' rows, each seeded once.
+    EXPECT_EQ(others("SELECT CodeId, COUNT(*) FROM KARVO_Pop4CompRate GROUP BY CodeId ORDER BY CodeId"), "0,2;1,2");
+    EXPECT_EQ(others("SELECT CodeId, COUNT(*) FROM KARVO_PopDropByAge GROUP BY CodeId ORDER BY CodeId"), "0,20;1,20");
 }
 
 // Classwise enrolment: each management of the district with its classes; the closed school and

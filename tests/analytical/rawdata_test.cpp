@@ -66,7 +66,12 @@ protected:
              "(?, '2012-13', 2, 1, 1000, 1000)",
              {kA, kA, kA, kA});
         exec("INSERT INTO KARVO_EntityMaster (Table_Id, Entity_Id, Entity_Desc) VALUES (30, 1, 'Ramp'), "
-             "(31, 1, 'Physics lab')");
+             "(31, 1, 'Physics lab'), (32, 1, 'Globe'), (32, 2, 'Microscope')");
+        // A's new admissions, and its pupils by age of the social groups 0 (all) and 2.
+        exec("INSERT INTO KARVO_NewAdd (SchCd, Ac_Year, C1_CurNewB, C1_CurNewG) VALUES (?, '2012-13', 4, 6)", {kA});
+        exec("INSERT INTO KARVO_EnrAgeByCaste (SchCd, Ac_Year, AgeId, CasteId, C1B, C2G) VALUES "
+             "(?, '2012-13', 7, 0, 3, 1), (?, '2012-13', 6, 0, 7, NULL), (?, '2012-13', 6, 2, 1, 0)",
+             {kA, kA, kA});
         exec("INSERT INTO KARVO_Facilities (SchCd, Ac_Year, ItemIdGroup, ItemId, ItemValue, ItemValue1) VALUES "
              "(?, '2012-13', 1, 1, 1, 2), (?, '2012-13', 1, 2, 7, 0)",
              {kA, kA});
@@ -80,6 +85,19 @@ protected:
         exec("INSERT INTO KARVO_EnrMedInstr912 (SchCd, Ac_Year, Medium, C9_B) VALUES (?, '2011-12', 4, 6), "
              "(?, '2011-12', 19, 2)",
              {kA, kA});
+        // Its older enrolment, by age and repeaters, and its repeaters by item: castes (groups 1
+        // and 2) and reasons (group 3, item 9 of no name).
+        exec("UPDATE KARVO_Master SET EstdYear = 1987 WHERE SchCd = ? AND Ac_Year = '2011-12'", {kA});
+        exec("INSERT INTO KARVO_Enrolment (SchCd, Ac_Year, C1_GB, C8_OG) VALUES (?, '2011-12', 8, 9)", {kA});
+        exec("INSERT INTO KARVO_Enrolment912 (SchCd, Ac_Year, C1MB, C12OG) VALUES (?, '2011-12', 2, 11)", {kA});
+        exec("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year, C1_6B, C8_M16G) VALUES (?, '2011-12', 5, 1)", {kA});
+        exec("INSERT INTO KARVO_EnrolAge912 (SchCd, Ac_Year, PPB_L5) VALUES (?, '2011-12', 12)", {kA});
+        exec("INSERT INTO KARVO_Repeaters (SchCd, Ac_Year, C1_FAILB, C8_READG) VALUES (?, '2011-12', 2, 13)", {kA});
+        exec("INSERT INTO KARVO_Repeaters912 (SchCd, Ac_Year, C9BFAIL) VALUES (?, '2011-12', 14)", {kA});
+        exec("INSERT INTO KARVO_Repeaters09 (SchCd, Ac_Year, ItemIdGroup, ItemId, C1_B, C12_G) VALUES "
+             "(?, '2011-12', 1, 2, 3, NULL), (?, '2011-12', 2, 5, NULL, 4), (?, '2011-12', 3, 1, 5, 0), "
+             "(?, '2011-12', 3, 9, NULL, NULL)",
+             {kA, kA, kA, kA});
         ASSERT_EQ(tran.commit(), 0);
     }
 
@@ -126,11 +144,14 @@ TEST_P(RawData, SelectionsFrom2012) {
         {6, "", 71, {kA, kA, kC}},  // A's castes 1 and 3; C once, without enrolment
         {7, "", 56, both},
         {8, "", 69, both},
-        {9, "", whole("KARVO_NewAdd"), {}},
-        {10, "", whole("KARVO_EnrAgeByCaste"), {}},
+        {9, "", whole("KARVO_NewAdd"), {kA}},
+        {9, "230102", whole("KARVO_NewAdd"), {}},  // C admitted nobody
+        {10, "", whole("KARVO_EnrAgeByCaste"), {kA, kA}},  // the two ages of group 0
+        {10, "2302", whole("KARVO_EnrAgeByCaste"), {}},
         {11, "", 33, {kA}},  // item 2 has no entry in list 30
         {12, "", 33, {kA}},
-        {13, "", 33, {}},
+        {13, "", 33, {kA, kA}},
+        {13, "230102", 33, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " place " + c.place.value_or("(null)"));
@@ -190,8 +211,28 @@ TEST_P(RawData, Figures) {
     ASSERT_EQ(store().rowCount(), 3);
     EXPECT_EQ(store().getItem(1, "TCHNAME").toString() + "," + store().getItem(3, "TCHNAME").toString(), "First,Third");
 
+    generate(9, "2012-13", "");
+    EXPECT_EQ(store().getItem(1, "C1_CURNEWB").toString() + "/" + store().getItem(1, "C1_CURNEWG").toString(), "4/6");
+    EXPECT_TRUE(store().getItem(1, "C8_CURNEWG").isNull());
+    // The ages of the selected social group only, youngest first; 0 is a group of its own.
+    for (const auto& [caste, ages] : {std::pair{0, "6:7:;7:3:1;"}, std::pair{2, "6:1:0;"}}) {
+        g.gicaste = caste;
+        generate(10, "2012-13", "");
+        std::string got;
+        for (long long r = 1; r <= store().rowCount(); ++r)
+            got += store().getItem(r, "AGEID").toString() + ":" + store().getItem(r, "C1B").toString() + ":" +
+                   store().getItem(r, "C2G").toString() + ";";
+        EXPECT_EQ(got, ages) << "caste " << caste;
+        EXPECT_EQ(store().getItem(1, "CASTEID").toString(), std::to_string(caste));
+    }
+    g.gicaste = 0;
+
     generate(12, "2012-13", "");
     EXPECT_EQ(column(1, 32) + ": " + column(1, 33), "Physics lab: No");  // ItemValue1 under ItemValue
+    generate(13, "2012-13", "");
+    EXPECT_EQ(column(1, 31) + " " + column(1, 32) + ": " + column(1, 33), "1 Globe: Yes");
+    EXPECT_EQ(column(2, 31) + " " + column(2, 32), "2 Microscope");
+    EXPECT_TRUE(store().getItem(2, 33).isNull());  // 7 is no answer's code
     generate(11, "2012-13", "");
     EXPECT_EQ(column(1, 32) + ": " + column(1, 33), "Ramp: Yes");
 }
@@ -201,8 +242,22 @@ TEST_P(RawData, OlderSelections) {
     struct Case {
         int code, columns;
         long long rows;
+        std::string figures = {};  // "" none; else the named columns of each row, "a,b;" per row
+        std::vector<const char*> names = {};
     };
-    const Case cases[] = {{1, 23 + 93, 1}, {3, 23 + 168, 1}, {6, 23 + 28, 2}, {10, 23 + 66 + 36, 1}};
+    const Case cases[] = {
+        {1, 23 + 93, 1},
+        {2, 23 + 71, 1, "1987;", {"ESTDYEAR"}},
+        {3, 23 + 168, 1},
+        {4, 23 + 142, 1, "8,9,2,11;", {"C1_GB", "C8_OG", "C1MB", "C12OG"}},
+        {5, 23 + 184, 1, "5,1,12;", {"C1_6B", "C8_M16G", "PPB_L5"}},
+        {6, 23 + 28, 2},
+        {7, 23 + 120, 1, "2,13,14;", {"C1_FAILB", "C8_READG", "C9BFAIL"}},
+        // One row per item; an empty count shows 0.
+        {8, 23 + 1 + 24, 2, "SC,3,0;Muslims - Out of Total,0,4;", {"Caste", "C1_B", "C12_G"}},
+        {9, 23 + 1 + 24, 2, "Failure,5,0;,0,0;", {"Reason", "C1_B", "C12_G"}},
+        {10, 23 + 66 + 36, 1},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code));
         host = analytical::AnaWindowHost{};
@@ -214,6 +269,14 @@ TEST_P(RawData, OlderSelections) {
         EXPECT_EQ(store().rowCount(), c.rows);
         EXPECT_EQ(host.title, "");  // the older grids keep the window's title
         EXPECT_EQ(store().getItem(1, "SchCd").toString(), kA);
+        if (c.figures.empty()) continue;
+        std::string got;
+        for (long long r = 1; r <= store().rowCount(); ++r) {
+            for (size_t k = 0; k < c.names.size(); ++k)
+                got += (k ? "," : "") + store().getItem(r, c.names[k]).toString();
+            got += ";";
+        }
+        EXPECT_EQ(got, c.figures);
     }
     EXPECT_EQ(column(1, 20), "3");  // Teachers_Male counts those of unrecorded sex
     generate(6, "2011-12", std::nullopt);

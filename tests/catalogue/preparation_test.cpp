@@ -21,7 +21,8 @@ protected:
              "('2301', 'A', 'Hill State', 5, 8), ('2302', 'B', 'Hill State', 5, 8)");
         exec("INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('230101', 'A1', '2301')");
     }
-    void populationTables() {
+    // refusedAge: an age the age-wise table refuses (its check "age_refused"), 0 for none.
+    void populationTables(int refusedAge = 0) {
         std::string counts;
         for (const char* g : {"TOT", "SC", "ST", "OBC", "GEN"})
             for (const char* a : {"610B", "610G", "1113B", "1113G"}) counts += std::string(", ") + g + a + " INTEGER";
@@ -32,7 +33,8 @@ protected:
         for (const char* c : {"GEN", "SC", "ST", "OBC", "MIN", "V1", "V2", "V3"})
             age += std::string(", ") + c + "B INTEGER, " + c + "G INTEGER";
         exec("CREATE TABLE KARVO_PopDropByAge (BVHCODE VARCHAR(9), AC_YEAR VARCHAR(7), CODEID INTEGER, ENTITYID "
-             "INTEGER, AGEID INTEGER" + age + ", PRIMARY KEY (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID))");
+             "INTEGER, AGEID INTEGER" + age + ", PRIMARY KEY (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID)" +
+             (refusedAge ? ", CONSTRAINT age_refused CHECK (AGEID <> " + std::to_string(refusedAge) + ")" : "") + ")");
     }
 };
 
@@ -83,6 +85,51 @@ TEST_P(Preparation, CompletionRatePopulationGetsTenAgesPerDistrictAndBlock) {
               "Level from this Module.");
     call("f_insert_pop4comprate", {"2012-13", 7});
     EXPECT_TRUE(ui.unexpected.empty());
+}
+
+// A seeding step that fails says so in the "Reports" box with the database's reason and keeps
+// none of its rows; the step before it, committed, stays.
+TEST_P(Preparation, FailedSeedingIsReportedAndUndone) {
+    struct Case {
+        const char* function;
+        int level;
+        const char* missing;   // a table that is not there, or null
+        const char* reason;    // what the box names, lower case
+        long long comp, ages;  // rows left in KARVO_Pop4CompRate and KARVO_PopDropByAge (-1: no table)
+    };
+    const Case cases[] = {
+        {"f_insert_population_all", 0, "KARVO_Population_All", "karvo_population_all", 0, 0},
+        // The age rows refuse age 12: the ages 6 to 11 written before it go with it; the
+        // districts' rows of KARVO_Pop4CompRate were committed before the ages began.
+        {"f_insert_pop4comprate", 0, nullptr, "age_refused", 2, 0},
+        // Without KARVO_Pop4CompRate the block level writes no age rows either.
+        {"f_insert_pop4comprate", 1, "KARVO_Pop4CompRate", "karvo_pop4comprate", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + c.reason);
+        for (const char* t : {"KARVO_Pop4CompRate", "KARVO_PopDropByAge", "KARVO_Population_All", "KARVO_District",
+                              "KARVO_Block", "KARVO_Village"})
+            exec(std::string("DROP TABLE IF EXISTS ") + t);
+        districts();
+        census({"KARVO_Population_All"});
+        populationTables(12);
+        if (c.missing) exec(std::string("DROP TABLE ") + c.missing);
+        ASSERT_EQ(tran.commit(), 0);
+        ui = rt::ScriptedServices{};
+        call(c.function, {"2012-13", c.level});
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].title, "Reports");
+        EXPECT_EQ(ui.boxes[0].text.rfind("The population rows could not be written.", 0), 0u) << ui.boxes[0].text;
+        EXPECT_NE(rt::lowerName(ui.boxes[0].text).find(c.reason), std::string::npos) << ui.boxes[0].text;
+        auto left = [&](const std::string& table) {
+            return c.missing && table == c.missing ? -1 : count("SELECT COUNT(*) FROM " + table);
+        };
+        EXPECT_EQ(left("KARVO_Pop4CompRate"), c.comp);
+        EXPECT_EQ(left("KARVO_PopDropByAge"), c.ages);
+        if (!c.missing) {
+            EXPECT_EQ(left("KARVO_Population_All"), 0);
+        }
+    }
 }
 
 TEST_P(Preparation, EmptyMediumRowsAreRemovedForTheYearAndDistrict) {
