@@ -16,6 +16,7 @@
 #include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "tests/analytical/enr_leaf_selection.h"
 #include "tests/support/leaf_answers.h"
 
 using namespace tavo;
@@ -39,19 +40,10 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
     test::TempDir dir;
     int withRows = 0, n = 0;
     for (const enrolment::Leaf& l : enrolment::leaves()) {
-        g = rt::Globals{};
-        g.iirep_cat = 2;
-        test::selectDemoPlaces(g, cluster);
+        test::selectEnrolmentLeaf(g, l, cluster);
         if (l.district != "2301") g.isdistcd = l.district;  // a state of its own
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
-        g.ggroupmgt = l.group;
-        g.iimgt_array = {1, 2};
-        g.gcommon = l.common;
-        g.giinfosystem = l.info;
         // Figures entered by area are listed by the places of the report level's own entry level.
         g.gi_entrylevel = std::min(l.level, 2);
-        g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
         std::ostringstream key;
         key << "code " << l.code << " level " << l.level << " type " << l.type << " " << *g.isyear
             << (l.group ? " group" : "") << (l.common ? " common" : "") << (l.info ? " info" : "") << ": " << l.name;

@@ -9,6 +9,7 @@
 #include "analytical/enr_frame.h"
 #include "platform/layout/saveas.h"
 #include "tests/support/demo_session.h"
+#include "tests/analytical/enr_leaf_selection.h"
 #include "tests/support/leaf_answers.h"
 
 using namespace tavo;
@@ -35,17 +36,8 @@ TEST_P(PlaceViews, ADistrictReportShowsOverItsDistrictsViewsWhatItShowsOverEvery
     std::set<int> codes;
     for (const enrolment::Leaf& l : enrolment::leaves()) {
         if (l.level != 1 || l.district != "2301") continue;
-        g = rt::Globals{};
-        g.iirep_cat = 2;
-        test::selectDemoPlaces(g, cluster);
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
-        g.ggroupmgt = l.group;
-        g.iimgt_array = {1, 2};
-        g.gcommon = l.common;
-        g.giinfosystem = l.info;
+        test::selectEnrolmentLeaf(g, l, cluster);
         g.gi_entrylevel = 1;
-        g.isyear = enrolment::yearReaching(l, {"2012-13", "2011-12"});
         if (enrolment::viewSchools(g, l.code).empty()) continue;
         SCOPED_TRACE("code " + std::to_string(l.code) + " " + *g.isyear + ": " + l.name);
         run.ui.answers.assign(l.answers.begin(), l.answers.end());
