@@ -72,17 +72,18 @@ const Page kPages[] = {
     {"dw_s_", 12, 1, "2012-13", "dw_s_sch_mgt", true,
      {"(by school category)", "State : DEMO PRADESH", "Academic Year : 2012-13     All phase groups"}},
     {"dw_d_", 37, 2, "2012-13", "dw_d_enr_disb", true,
-     {"(block-wise)", "State : DEMO PRADESH", "District:", "Academic Year : 2012-13     All phase groups     "
+     {"(block-wise)", "State : DEMO PRADESH", "District:Chanira", "Academic Year : 2012-13     All phase groups     "
                                                            "Management : All     Area : All"}},
     {"dw_b_", 10, 3, "2012-13", "dw_b_sch_cat", true,
      {"(block-wise)", "State : DEMO PRADESH", "Academic Year : 2012-13     Management : All"}},
     {"7", 38, 3, "2011-12", "dw_b_newadm7", true,
-     {"primary stage: classes 1 to 4", "State : DEMO PRADESH", "District:", "Academic Year : 2011-12"}},
+     {"primary stage: classes 1 to 4", "State : DEMO PRADESH", "District:Chanira", "Academic Year : 2011-12"}},
     {"Dw5_", 50, 1, "", "Dw5_st_agg", false, {"(year by year)", "State : DEMO PRADESH", "Every compiled academic year"}},
     {"village", 81, 2, "2012-13", "dw_d_vilsummary", false,
-     {"(block-wise)", "State : DEMO PRADESH", "District:", "Academic Year : 2012-13"}},
+     {"(block-wise)", "State : DEMO PRADESH", "District:Chanira", "Academic Year : 2012-13"}},
     {"lists", 11, 3, "2012-13", "dw_b_schlist", false,
-     {"(school-wise)", "State : DEMO PRADESH", "Academic Year : 2012-13     Primary stage ends at class 5"}},
+     {"(school-wise)", "State : DEMO PRADESH", "Block : Halkotudi (230101)",
+      "Academic Year : 2012-13     Primary stage ends at class 5"}},
 };
 
 // Without any blank: a text compares as the page lays it out, wrapped or spaced.
