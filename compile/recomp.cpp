@@ -1,5 +1,7 @@
 #include "compile/recomp.h"
 
+#include "platform/db/schema.h"
+
 namespace tavo::compile {
 
 namespace {
@@ -13,14 +15,27 @@ std::int64_t keyVarRows(db::Transaction& tr, const std::string& year) {
     return n;
 }
 
+namespace {
+bool failed(db::Transaction& tr, std::string& error) {
+    error = tr.SQLErrText;
+    tr.rollback();
+    return false;
+}
+}  // namespace
+
+bool markYearChanged(db::Transaction& tr, const std::string& year, std::string& error) {
+    if (tr.execute("UPDATE KARVO_R_Process SET Data_Modified = 1 WHERE Ac_Year = ?", {year}) != 0)
+        return failed(tr, error);
+    if (db::isBaseTable(tr, "KARVO_VilMaster") &&
+        tr.execute("UPDATE KARVO_VilMaster SET CheckBit = 0 WHERE Ac_Year = ?", {year}) != 0)
+        return failed(tr, error);
+    return true;
+}
+
 bool markForRecompile(db::Transaction& tr, const std::string& year, const std::vector<std::string>& districts,
                       std::string& error) {
-    auto fail = [&] {
-        error = tr.SQLErrText;
-        tr.rollback();
-        return false;
-    };
-    if (tr.execute("UPDATE KARVO_R_Process SET Data_Modified = 1 WHERE Ac_Year = ?", {year}) != 0) return fail();
+    auto fail = [&] { return failed(tr, error); };
+    if (!markYearChanged(tr, year, error)) return false;
     if (districts.empty()) {
         if (tr.execute("UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ?", {year}) != 0) return fail();
         return true;

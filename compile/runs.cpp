@@ -262,11 +262,7 @@ bool CompileDriver::recompileMarks() {
     std::string error;
     bool ok = true;
     if (none) {
-        ok = ctx_.tran_orcl.execute("UPDATE KARVO_R_Process SET Data_Modified = 1 WHERE Ac_Year = ?", {tyear}) == 0;
-        if (!ok) {
-            error = ctx_.tran_orcl.SQLErrText;
-            ctx_.tran_orcl.rollback();
-        }
+        ok = markYearChanged(ctx_.tran_orcl, tyear, error);
     } else {
         ok = markForRecompile(ctx_.tran_orcl, tyear, districts, error);
     }

@@ -253,11 +253,7 @@ void w_recomp::cb_update_clicked() {
     const bool nothingChosen = !rb_all->isChecked() && choice.districts.empty();
     bool ok = true;
     if (nothingChosen) {
-        ok = tr.execute("UPDATE KARVO_R_Process SET Data_Modified = 1 WHERE Ac_Year = ?", {iac_year}) == 0;
-        if (!ok) {
-            error = tr.SQLErrText;
-            tr.rollback();
-        }
+        ok = markYearChanged(tr, iac_year, error);
     } else {
         ok = markForRecompile(tr, iac_year, choice.districts, error);
     }

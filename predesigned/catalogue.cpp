@@ -42,7 +42,7 @@ const std::vector<Report>& reports() {
         {35, "Examination results", 41000},
         {36, "Enrolment summary by social category", 41101},
         {37, "Enrolment of children with disabilities", 61101},
-        {38, "New admissions in class 1", 61101},
+        {38, "New admissions by class", 61101},
         {41, "Teachers by training received", 61101},
         {43, "Teachers by professional qualification", 21111},
         {44, "Teacher profile by age", 41101},
@@ -68,7 +68,7 @@ const std::vector<Report>& reports() {
         {72, "Percentage of teachers by professional qualification over the years", 10111},
         {73, "Teacher profile by age over the years", 10101},
         // village
-        {81, "Village summary: villages, habitations, population and schools", 61000},
+        {81, "Village summary: villages, schools and children", 61000},
         {82, "Population by social category", 21000},
         {83, "Habitations with and without a school", 51000},
         {84, "Population served by a primary school", 51000},

@@ -46,8 +46,12 @@ w_report::w_report(rt::Context& ctx) : ResultWindow(ctx, "w_report") {
 
 w_report::~w_report() = default;
 
+// Centred as the old window was, then given the screen: centring fits the window to its
+// controls' least size, far too small to read a report page in. The analytical report window
+// shows its reports maximised the same way.
 void w_report::onOpen() {
     ui::f_center_screen(this);
+    ui::showMaximized(this);
     core_->open(message().number);
 }
 

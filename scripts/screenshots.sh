@@ -31,6 +31,8 @@ done
 for w in w_preview w_report_opt_preview_karvo; do
   "$tavo" --screenshot "$w" "$out/$w.png" --db "$work/demo.db" 2>/dev/null
 done
+# The pre-designed viewer over its report 12 (schools by management and category) of the state.
+"$tavo" --screenshot w_report "$out/w_report.png" --db "$work/demo.db" --number 12 2>/dev/null
 printf '/* Schools by management */\nSELECT SchMgt, COUNT(*)\n  FROM KARVO_KeyVar\n WHERE Ac_Year = '"'"'2012-13'"'"'\n GROUP BY SchMgt;\n' \
   >"$work/Schools_2012.Sql"
 "$tavo" --screenshot w_viewlog "$out/w_viewlog.png" --db "$work/demo.db" --text "$work/Schools_2012.Sql" 2>/dev/null

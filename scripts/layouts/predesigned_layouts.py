@@ -394,6 +394,18 @@ def place_of(prefix, args, t):
             "district-wise")
 
 
+def place_text(args):
+    """The SQL of the place a list's district or block argument chooses ("" for none): the block by
+    its name and code, the district by its name, or every district for an empty district code."""
+    if has(args, "isblk"):
+        return ("COALESCE((SELECT 'Block : ' || MAX(g.BlkName) || ' (' || MAX(g.BlkCd) || ')' FROM KARVO_Block g "
+                "WHERE g.BlkCd = :isblk), 'Block : ' || :isblk)")
+    if has(args, "isdistcd"):
+        return ("CASE WHEN COALESCE(:isdistcd, '') = '' THEN 'All districts' ELSE COALESCE((SELECT 'District : ' || "
+                "MAX(g.DistName) FROM KARVO_District g WHERE g.DistCd = :isdistcd), 'District : ' || :isdistcd) END")
+    return ""
+
+
 def header(title, sub, objects, args, note, series=False):
     y = ["bands:", "  header:",
          f"    - {{text: {yq(title)}, name: title_t, align: center}}",
@@ -556,17 +568,26 @@ def list_layout(name, prefix, t, seven, rows, title):
                 ("sex", "Sex", "CASE WHEN t.Sex = 1 THEN 'Male' WHEN t.Sex = 2 THEN 'Female' ELSE 'Not recorded' END", False),
                 ("category", "Category", "t.Category", True), ("qual", "Professional\rqualification", "t.Qual_Prof", True)]
         order, sub = "x.SchCd, t.SlNo", "(teacher-wise)"
+    # A list of one district or block whose rows write no heading names its place itself.
+    objects = heading_objects(rows)
+    place = "" if objects else place_text(args)
     sql = "SELECT " + ",\n  ".join(f"{e} AS {c}" for c, _, e, _ in cols)
+    if place:
+        sql += f",\n  {place} AS placetext"
     sql += f"\n{source}\n{where_of(tests)}" + (f"\nGROUP BY {group_by}" if group_by else "") + f"\nORDER BY {order}"
     y = [f"name: {name}", "style: tabular", "orientation: landscape", f"description: {yq(title + ' ' + sub)}"]
     y += arguments_yaml(args)
     y.append("sql: |\n" + indent(sql))
     y.append("columns:")
     y += [f"  - {{name: {c}, type: {'number' if number else 'string'}, label: {yq(h)}}}" for c, h, _, number in cols]
+    if place:
+        y.append('  - {name: placetext, type: string, label: "Place"}')
     y += ["computed:", '  - {name: sl_no, expression: "GetRow()", format: "0"}']
     y.append(f"sort: \"{cols[0][0]} A{', slno A' if kind == 'teacher list' else ''}\"")
     y.append(f"grid: [{', '.join(['sl_no'] + [c for c, _, _, _ in cols])}]")
-    y += header(title, sub, heading_objects(rows), args, "")
+    y += header(title, sub, objects, args, "")
+    if place:
+        y.append("    - {column: placetext, row: 2}")
     y.append('    - {text: "Sl. #", row: 4, over: sl_no}')
     y += [f"    - {{text: {yq(h)}, row: 4, over: {c}}}" for c, h, _, _ in cols]
     y += ["  detail:", "    - {column: sl_no, align: right}"]

@@ -57,6 +57,7 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
         "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
         "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23010100101', '2012-13', '2301', 0)",
         "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, Checkbit) VALUES ('23020100101', '2012-13', '2302', 0)",
+        "INSERT INTO KARVO_VilMaster (VilCd, Ac_Year, CheckBit) VALUES ('230101001', '2012-13', 0)",
     });
     if (HasFatalFailure()) return;
     struct Case {
@@ -65,25 +66,27 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
         const char* says;
         const char* records;   // KARVO_R_Process afterwards: process, year, modified
         const char* checkbit;  // KARVO_KeyVar afterwards, by school
+        const char* villages;  // KARVO_VilMaster's marks afterwards
     };
     const std::vector<Case> cases = {
-        {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "the school run compiles the whole year", "", "0;0"},
-        {{"--family", "school"}, 1, "-> No (give --yes to confirm)", "", "0;0"},
+        {{"--family", "school", "--district", "2301", "--district", "2302"}, 2, "the school run compiles the whole year", "", "0;0", "0"},
+        {{"--family", "school"}, 1, "-> No (give --yes to confirm)", "", "0;0", "0"},
         // The builders count every district of the year: every district is marked compiled, not
         // only the drop-down's (the first by name, NORTH).
         {{"--family", "school", "--yes"}, 0, "Compilation for year '2012-13' over in Total Time Elapsed : ", "1,2012-13,0",
-         "1;1"},
+         "1;1", "0"},
         {{"--family", "village", "--yes"}, 0, "Report on summary / indicators part III", "1,2012-13,0;2,2012-13,0",
-         "1;1"},
+         "1;1", "1"},
         // Every district compiled and the run's record unchanged: refused, whatever the district.
         {{"--family", "school", "--district", "2302", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
-         "1,2012-13,0;2,2012-13,0", "1;1"},
+         "1,2012-13,0;2,2012-13,0", "1;1", "1"},
         {{"--family", "school", "--yes"}, 1, "The data is already compiled for the year : '2012-13'!",
-         "1,2012-13,0;2,2012-13,0", "1;1"},
-        {{"--family", "recomp", "--yes"}, 2, "the recomp run needs --all or --district CODE", "1,2012-13,0;2,2012-13,0", "1;1"},
-        // Marks the year's records and NORTH's schools, then compiles NORTH (the school base table).
+         "1,2012-13,0;2,2012-13,0", "1;1", "1"},
+        {{"--family", "recomp", "--yes"}, 2, "the recomp run needs --all or --district CODE", "1,2012-13,0;2,2012-13,0", "1;1", "1"},
+        // Marks the year's records (the village records too) and NORTH's schools, then compiles
+        // NORTH (the school base table).
         {{"--family", "recomp", "--district", "2301", "--yes"}, 0, "Marked for re-compilation: 2012-13",
-         "1,2012-13,1;2,2012-13,1", "1;1"},
+         "1,2012-13,1;2,2012-13,1", "1;1", "0"},
     };
     for (const auto& c : cases) {
         const test::TavoResult r = runCase({"compile", "--db", db, "--year", "2012-13"}, c.args, c.code, c.says);
@@ -93,6 +96,7 @@ TEST_P(CompileFamilies, SchoolVillageAndRecompileRuns) {
                   c.records)
             << r.output;
         EXPECT_EQ(rowsText(t, "SELECT Checkbit FROM KARVO_KeyVar ORDER BY SchCd"), c.checkbit) << r.output;
+        EXPECT_EQ(rowsText(t, "SELECT CheckBit FROM KARVO_VilMaster"), c.villages) << r.output;
     }
 }
 

@@ -440,10 +440,16 @@ TEST_P(OtherRuns, ExaminationAndRepeaterTransfers) {
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
+// The year marked changed: its compilation records, the schools chosen and, in a census that
+// keeps its own village records, the year's village records (the village data compile a year
+// whole), whatever districts are chosen.
 TEST_P(OtherRuns, RecompileMarks) {
     exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (1, '2012-13', 0)");
     exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (2, '2012-13', 0)");
     exec("INSERT INTO KARVO_R_Process (Process_Id, Ac_Year, Data_Modified) VALUES (1, '2011-12', 0)");
+    exec("CREATE TABLE KARVO_VilMaster (VilCd CHAR(9) NOT NULL, Ac_Year CHAR(7) NOT NULL, CheckBit NUMERIC(1))");
+    exec("INSERT INTO KARVO_VilMaster (VilCd, Ac_Year, CheckBit) VALUES ('230101001', '2011-12', 1), "
+         "('230101001', '2012-13', 1), ('230201001', '2012-13', 1)");
     exec("UPDATE KARVO_KeyVar SET Checkbit = 1");
     ASSERT_EQ(tran.commit(), 0);
     std::vector<bool> popup;
@@ -452,22 +458,26 @@ TEST_P(OtherRuns, RecompileMarks) {
         const char* what;
         bool all, selected;
         std::vector<std::string> distsel;
+        const char* dropDown;
         const char* marks2301;
         const char* marks2302;
     };
     const std::vector<Case> cases = {
-        {"drop-down district", false, false, {}, "00", "1"},
-        {"all districts", true, false, {}, "00", "0"},
-        {"hand-picked districts", false, true, {"SOUTH - 2302"}, "11", "0"},
+        {"drop-down district", false, false, {}, "NORTH - 2301", "00", "1"},
+        {"all districts", true, false, {}, "NORTH - 2301", "00", "0"},
+        {"hand-picked districts", false, true, {"SOUTH - 2302"}, "NORTH - 2301", "11", "0"},
+        {"no district chosen", false, false, {}, "", "11", "1"},
     };
     for (const Case& k : cases) {
         exec("UPDATE KARVO_KeyVar SET Checkbit = 1");
         exec("UPDATE KARVO_R_Process SET Data_Modified = 0");
+        exec("UPDATE KARVO_VilMaster SET CheckBit = 1");
         ASSERT_EQ(tran.commit(), 0);
         popup.clear();
         drv->c.cbx_alldist = k.all;
         drv->c.cbx_seldist = k.selected;
         drv->c.lb_distsel = k.distsel;
+        drv->c.ddlb_stat = k.dropDown;
         EXPECT_TRUE(drv->recompileMarks()) << k.what;
         EXPECT_EQ(checkbits("2301", "2012-13"), k.marks2301) << k.what;
         EXPECT_EQ(checkbits("2302", "2012-13"), k.marks2302) << k.what;
@@ -475,6 +485,9 @@ TEST_P(OtherRuns, RecompileMarks) {
         EXPECT_EQ(query1("SELECT Process_Id, Ac_Year, Data_Modified FROM KARVO_R_Process ORDER BY Ac_Year, "
                          "Process_Id"),
                   "1,2011-12,0;1,2012-13,1;2,2012-13,1")
+            << k.what;
+        EXPECT_EQ(query1("SELECT Ac_Year, VilCd, CheckBit FROM KARVO_VilMaster ORDER BY Ac_Year, VilCd"),
+                  "2011-12,230101001,1;2012-13,230101001,0;2012-13,230201001,0")
             << k.what;
         EXPECT_EQ(popup, (std::vector<bool>{true, false})) << k.what;
     }

@@ -283,30 +283,6 @@ protected:
     host::LayoutFamilies school;
 };
 
-// The golden file's blocks by family ("### family" opens one).
-std::map<std::string, std::string> readGolden() {
-    std::map<std::string, std::string> out;
-    std::ifstream in(kGolden);
-    std::string line, key;
-    while (std::getline(in, line)) {
-        if (line.starts_with("### ")) key = line.substr(4);
-        else if (!key.empty()) out[key] += line + "\n";
-    }
-    return out;
-}
-
-// The first line where two blocks differ, for the failure message.
-std::string firstDifference(const std::string& want, const std::string& got) {
-    std::istringstream a(want), b(got);
-    std::string la, lb;
-    for (int n = 1;; ++n) {
-        const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
-        if (ea && eb) return "";
-        if (ea || eb || la != lb)
-            return "line " + std::to_string(n) + ":\n  golden: " + (ea ? "(end)" : la) + "\n  page:   " + (eb ? "(end)" : lb);
-    }
-}
-
 TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     const std::string dir = "golden/families/" + test::backendName(GetParam());
     std::filesystem::create_directories(dir);
@@ -380,25 +356,9 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(census, static_cast<int>(std::size(kCensusFigures))) << "a family of the census figures has no page";
 
-    if (std::getenv("TAVO_GOLDEN_WRITE")) {
-        std::ofstream out(kGolden);
-        out << "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
-               "# Written in build/tests by TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'.\n";
-        for (const auto& [family, text] : pages) out << "### " << family << "\n" << text;
-        std::cout << "wrote " << kGolden << "\n";
-        return;
-    }
-    const auto golden = readGolden();
-    for (const auto& [family, text] : pages) {
-        const auto it = golden.find(family);
-        if (it == golden.end()) {
-            ADD_FAILURE() << family << ": no golden page (a new family: write the golden text again)";
-            continue;
-        }
-        EXPECT_EQ(it->second, text) << family << " differs from its golden page at " << firstDifference(it->second, text);
-    }
-    for (const auto& [family, text] : golden)
-        EXPECT_TRUE(pages.count(family)) << family << ": has a golden page but no dispatcher reaches it any more";
+    test::checkGoldenPages(kGolden, pages,
+                           "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
+                           "# Written in build/tests by TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FamilyPages, ::testing::ValuesIn(test::backends()),

@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/runtime/registry.h"
@@ -681,6 +685,54 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
             }
     }
     return n;
+}
+
+namespace {
+
+std::map<std::string, std::string> readGoldenBlocks(const std::string& path) {
+    std::map<std::string, std::string> out;
+    std::ifstream in(path);
+    std::string line, key;
+    while (std::getline(in, line)) {
+        if (line.starts_with("### ")) key = line.substr(4);
+        else if (!key.empty()) out[key] += line + "\n";
+    }
+    return out;
+}
+
+std::string firstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
+        if (ea && eb) return "";
+        if (ea || eb || la != lb)
+            return "line " + std::to_string(n) + ":\n  golden: " + (ea ? "(end)" : la) + "\n  page:   " + (eb ? "(end)" : lb);
+    }
+}
+
+}  // namespace
+
+void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
+                      const std::string& header) {
+    if (std::getenv("TAVO_GOLDEN_WRITE")) {
+        std::ofstream out(path);
+        out << header;
+        for (const auto& [key, text] : pages) out << "### " << key << "\n" << text;
+        std::cout << "wrote " << path << "\n";
+        return;
+    }
+    const auto golden = readGoldenBlocks(path);
+    for (const auto& [key, text] : pages) {
+        const auto it = golden.find(key);
+        if (it == golden.end()) {
+            ADD_FAILURE() << key << ": no golden page (a new one: write the golden text again)";
+            continue;
+        }
+        EXPECT_EQ(it->second, text) << key << " differs from its golden page at " << firstDifference(it->second, text);
+    }
+    for (const auto& [key, text] : golden)
+        EXPECT_TRUE(pages.count(key)) << key << ": has a golden page but nothing reaches it any more";
 }
 
 }  // namespace tavo::test

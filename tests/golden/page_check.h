@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,12 @@ struct TotalCount {
 // sub-heading in each group. Figures with decimals (shares, ratios) are not added. Adds a
 // failure for each total that differs.
 TotalCount checkRowTotals(const ui::ReportDocument& doc, const layout::DataStore& store);
+
+// The pages of a golden test against its golden text file, a block a page ("### key" opens one):
+// a failure for a page that differs from its block (at its first differing line), a page without
+// a block and a block without a page. With TAVO_GOLDEN_WRITE set the file is written instead: the
+// header's lines, then the pages.
+void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
+                      const std::string& header);
 
 }  // namespace tavo::test

@@ -1,6 +1,7 @@
 // The viewer's frame on a recording report control: the cycle read for the state and the chosen
 // year, the common tail's headings and preview, the no-rows path and the last arm's message, the
-// print-all item, the global district of code 24, a missing text object, and the output events.
+// print-all item, the global district of code 24, a missing text object, the output events, and
+// the batch window functions over the older census tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,13 +18,16 @@ using namespace tavo::predesigned;
 
 namespace {
 
-// The recording report control, with each retrieval's arguments as argsText gives them.
+// The recording report control, with each retrieval's arguments as argsText gives them; no rows
+// for the retrievals whose arguments begin with `empty`.
 struct Recording : test::FakeSurface {
     long long retrieve(const layout::ArgValues& a) override {
         raw.push_back(test::argsText(a));
-        return FakeSurface::retrieve(a);
+        const long long n = FakeSurface::retrieve(a);
+        return !empty.empty() && raw.back().rfind(empty, 0) == 0 ? 0 : n;
     }
     std::vector<std::string> raw;
+    std::string empty;
 };
 
 struct ViewerFrame : ::testing::TestWithParam<test::Backend> {
@@ -225,6 +229,170 @@ TEST_P(ViewerFrame, OutputEventsActOnTheReport) {
     EXPECT_EQ(ui.boxes[0].title, "Reports");
     EXPECT_EQ(viewer->trigger("ue_nothing"), -1);
 }
+
+// The batch window functions over the older census tables of a small fixture: two blocks of the
+// chosen district and one of another, schools of two states, master records of two years, and
+// three managements.
+struct ViewerBatch : ViewerFrame {
+    // The window's print: what dw_1 was last retrieved with and the last text written before it.
+    struct Printer : ViewerHost {
+        explicit Printer(Recording& d) : dw(d) {}
+        int print() override {
+            printed.push_back(dw.raw.back() + (dw.texts.empty() ? "" : " | " + dw.texts.back()));
+            return 1;
+        }
+        Recording& dw;
+        std::vector<std::string> printed;
+    };
+    Printer printer{dw};
+
+    void exec(const std::string& sql) { ASSERT_EQ(tran.execute(sql), 0) << tran.SQLErrText << "\n" << sql; }
+    void SetUp() override {
+        ViewerFrame::SetUp();
+        exec("CREATE TABLE Tavo2k_Block (BlkCd VARCHAR(6))");
+        exec("INSERT INTO Tavo2k_Block VALUES ('230102'), ('230101'), ('230201')");
+        exec("CREATE TABLE Tavo2k_School (SchCode VARCHAR(11))");
+        exec("INSERT INTO Tavo2k_School VALUES ('23010100102'), ('23010100101'), ('23020100101'), ('24010100101')");
+        exec("CREATE TABLE Tavo2k_Master (SchCode VARCHAR(11), Ac_Year VARCHAR(7))");
+        exec("INSERT INTO Tavo2k_Master VALUES ('23010100101', '2012-13'), ('23010100102', '2012-13'), "
+             "('23010100102', '2012-13'), ('23010100103', '2011-12'), ('23020100101', '2012-13'), "
+             "('24010100101', '2012-13')");
+        ASSERT_EQ(db::createTableIfMissing(tran, *census::table("KARVO_SchMgt")), 0) << tran.SQLErrText;
+        exec("INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (9, 'Not recorded'), (1, 'Department'), "
+             "(2, 'Private')");
+        ASSERT_EQ(tran.commit(), 0);
+        g.issch = "23010100101";
+        g.gdist = "Amberly";
+        dw.objects.insert("t_dname");
+    }
+    std::unique_ptr<Viewer> batch(std::optional<double> code) {
+        auto v = std::make_unique<Viewer>(ctx, dw, printer);
+        v->code = code;
+        v->rows = 7;  // an earlier retrieval's
+        return v;
+    }
+};
+
+// wf_mgt_loop prints the layout dw_1 holds once per block of the chosen district, once per school
+// of the chosen school's state, or once per management, by the code cut to an integer; only the
+// retrievals with rows are printed, the district heading is written before its print, and the
+// selection's block and school stay as they were. It returns the last retrieval's rows.
+TEST_P(ViewerBatch, MgtLoopPrintsPerBlockSchoolOrManagementByTheCode) {
+    const std::string dname = " | t_dname=District: Amberly";
+    struct Case {
+        std::optional<double> code;
+        std::optional<std::string> isblk;
+        const char* empty;  // the arguments that retrieve no rows
+        std::vector<std::string> retrieved;
+        std::vector<std::string> printed;
+        long long returns;
+    };
+    const Case cases[] = {
+        {3.9, "230104", "230102", {"230101, 2012-13", "230102, 2012-13"}, {"230101, 2012-13"}, 0},
+        {29, "230104", "", {"230101, 2012-13", "230102, 2012-13"},
+         {"230101, 2012-13" + dname, "230102, 2012-13" + dname}, 3},
+        {30, "230104", "", {"230101, 2012-13", "230102, 2012-13"}, {"230101, 2012-13", "230102, 2012-13"}, 3},
+        {11, "230104", "23020100101",
+         {"23010100101, 2012-13", "23010100102, 2012-13", "23020100101, 2012-13"},
+         {"23010100101, 2012-13", "23010100102, 2012-13"}, 0},
+        {45, "230104", "", {"230104, 2012-13, 1, 1, 2", "230104, 2012-13, 2, 1, 2", "230104, 2012-13, 9, 1, 2"},
+         {"230104, 2012-13, 1, 1, 2", "230104, 2012-13, 2, 1, 2", "230104, 2012-13, 9, 1, 2"}, 3},
+        {31, std::nullopt, "", {"2012-13, 1", "2012-13, 2", "2012-13, 9"}, {"2012-13, 1", "2012-13, 2", "2012-13, 9"}, 3},
+        {31, "", "", {"2012-13, 1", "2012-13, 2", "2012-13, 9"}, {"2012-13, 1", "2012-13, 2", "2012-13, 9"}, 3},
+        {31, "230104", "", {"230104, 2012-13, 1, 0", "230104, 2012-13, 2, 0", "230104, 2012-13, 9, 0"},
+         {"230104, 2012-13, 1, 0" + dname, "230104, 2012-13, 2, 0" + dname, "230104, 2012-13, 9, 0" + dname}, 3},
+        {14, "230104", "230104, 2012-13, 9", {"230104, 2012-13, 1, 0", "230104, 2012-13, 2, 0", "230104, 2012-13, 9, 0"},
+         {"230104, 2012-13, 1, 0", "230104, 2012-13, 2, 0"}, 0},
+        // codes of no group, and no code: nothing retrieved, the rows as they were
+        {22, "230104", "", {}, {}, 7},
+        {46, "230104", "", {}, {}, 7},
+        {std::nullopt, "230104", "", {}, {}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code.value_or(-1)) + " block " + c.isblk.value_or("null"));
+        dw.raw.clear();
+        dw.texts.clear();
+        printer.printed.clear();
+        dw.empty = c.empty;
+        g.isblk = c.isblk;
+        auto v = batch(c.code);
+        EXPECT_EQ(v->wf_mgt_loop(), c.returns);
+        EXPECT_EQ(dw.raw, c.retrieved);
+        EXPECT_EQ(printer.printed, c.printed);
+        EXPECT_EQ(v->rows, c.returns);
+        EXPECT_EQ(g.isblk, c.isblk);
+        EXPECT_EQ(g.issch, "23010100101");
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+}
+
+// Without the tables it reads, the loop retrieves and prints nothing and says nothing.
+TEST_P(ViewerBatch, MgtLoopWithoutItsTablesDoesNothing) {
+    for (const char* t : {"Tavo2k_Block", "Tavo2k_School", "KARVO_SchMgt"}) exec(std::string("DROP TABLE ") + t);
+    ASSERT_EQ(tran.commit(), 0);
+    for (double code : {3.0, 9.0, 14.0}) {
+        SCOPED_TRACE(code);
+        auto v = batch(code);
+        EXPECT_EQ(v->wf_mgt_loop(), 7);
+        EXPECT_TRUE(dw.raw.empty());
+        EXPECT_TRUE(printer.printed.empty());
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+}
+
+// wf_schverfycrd_blk prints the verification card of each school of the year whose code begins
+// with the code given, each once; a card without rows is named in an "Error" box and the next
+// school goes on; the closing box follows in every case but a failed read of the schools.
+TEST_P(ViewerBatch, VerificationCardsOfTheSchoolsOfTheCodeGiven) {
+    const std::string over = "T A V O  -  Reports: Printing of school data verification card over.";
+    struct Case {
+        const char* code;
+        const char* year;
+        const char* empty;
+        std::vector<std::string> retrieved;
+        std::vector<std::string> printed;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"230101", "2012-13", "23010100102", {"23010100101, 2012-13", "23010100102, 2012-13"}, {"23010100101, 2012-13"},
+         {"Error: Error in printing school data verification card for :\"23010100102\"", over}},
+        {" 23", "2012-13", "",
+         {"23010100101, 2012-13", "23010100102, 2012-13", "23020100101, 2012-13"},
+         {"23010100101, 2012-13", "23010100102, 2012-13", "23020100101, 2012-13"}, {over}},
+        {"230101", "2011-12", "", {"23010100103, 2011-12"}, {"23010100103, 2011-12"}, {over}},
+        {"230109", "2012-13", "", {}, {}, {over}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.year);
+        dw.raw.clear();
+        dw.names.clear();
+        printer.printed.clear();
+        ui.boxes.clear();
+        dw.empty = c.empty;
+        batch(5)->wf_schverfycrd_blk(c.code, c.year);
+        EXPECT_EQ(dw.raw, c.retrieved);
+        EXPECT_EQ(printer.printed, c.printed);
+        std::vector<std::string> boxes;
+        for (const auto& b : ui.boxes) boxes.push_back(b.title + ": " + b.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(dw.names, std::vector<std::string>{"Dw_Rpt_SchVerifyCrd"});
+    }
+    // The school master missing: its error, no card, no closing box.
+    exec("DROP TABLE Tavo2k_Master");
+    ASSERT_EQ(tran.commit(), 0);
+    dw.raw.clear();
+    dw.names.clear();
+    ui.boxes.clear();
+    batch(5)->wf_schverfycrd_blk("230101", "2012-13");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, "Error in Opening School Cursor");
+    EXPECT_FALSE(ui.boxes[0].text.empty());
+    EXPECT_TRUE(dw.raw.empty());
+    EXPECT_TRUE(dw.names.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ViewerBatch, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, ViewerFrame, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });

@@ -1,7 +1,8 @@
 // The pre-designed options dialog and viewer on a small demo census, driven offscreen through
 // their controls: the frame's menu opens the dialog with its controls, the user picks a report, a
 // level, a year and presses Show; the viewer opens beside the dialog, shows the report and
-// answers its menu while the dialog stays open. Pictures of both go to build/tests/.
+// answers its menu while the dialog stays open. Pictures of both go to build/tests/ (and the
+// viewer's to TAVO_SCREENSHOTS, when it names a folder).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,12 +10,15 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
+#include <cstdlib>
 
 #include "host/menus.h"
 #include "host/startup.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/screenshot.h"
 #include "predesigned/builders.h"
 #include "predesigned/w_report.h"
 #include "predesigned/w_report_opt_preview_karvo.h"
@@ -101,8 +105,14 @@ TEST_P(PredesignedWindows, TheMenuOpensTheDialogAndShowOpensTheViewerBesideIt) {
     EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
     EXPECT_TRUE(ui::menuItem(v, "m_printpreview")->isChecked());
     EXPECT_TRUE(v->dw_1->store().printPreview());
-    v->resize(1000, 700);
+    // the viewer takes the screen to show its page, as the analytical report window does
+    EXPECT_TRUE(v->isMaximized());
+    EXPECT_EQ(v->frameGeometry().size(), v->screen()->availableGeometry().size());
+    EXPECT_GE(v->dw_1->width(), 600);
+    EXPECT_GE(v->dw_1->height(), 400);
     v->grab().save("predesigned_viewer.png");
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
+        ui::saveScreenshot(v, QString::fromStdString(std::string(dir) + "/w_report.png"));
     // the viewer answers its menu while the dialog stays open
     ASSERT_NE(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
     ui::menuItem(v, "m_printpreview")->trigger();
