@@ -7,16 +7,27 @@ namespace tavo::catalogue {
 
 namespace {
 
-// The marks, read in the transaction as it stands; "" or the problem.
-std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out) {
+// The marks, read in the transaction as it stands (of one district where one is given: its
+// schools found by the district's index, not the whole year grouped); "" or the problem.
+std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out,
+                       const std::string& district = {}) {
     out.clear();
+    std::string where;
+    db::Values binds;
+    if (!year.empty()) {
+        where = "WHERE k.Ac_Year = ? ";
+        binds.push_back(year);
+    }
+    if (!district.empty()) {
+        where += (where.empty() ? "WHERE " : "AND ") + std::string("k.DistCd = ? ");
+        binds.push_back(district);
+    }
     const std::string sql =
         "SELECT k.Ac_Year, k.DistCd, MAX(d.DistName), COUNT(*), SUM(CASE WHEN k.Checkbit = 0 THEN 1 ELSE 0 END) "
         "FROM KARVO_KeyVar k LEFT JOIN KARVO_District d ON d.DistCd = k.DistCd " +
-        std::string(year.empty() ? "" : "WHERE k.Ac_Year = ? ") +
-        "GROUP BY k.Ac_Year, k.DistCd ORDER BY k.Ac_Year DESC, k.DistCd";
+        where + "GROUP BY k.Ac_Year, k.DistCd ORDER BY k.Ac_Year DESC, k.DistCd";
     db::ResultSet rs;
-    const int rc = tr.query(sql, year.empty() ? db::Values{} : db::Values{year}, rs);
+    const int rc = tr.query(sql, binds, rs);
     if (rc != 0) return "the compiled marks cannot be read: " + tr.SQLErrText;
     for (const auto& r : rs.rows) {
         const std::string y = text::trimRight(r[0].toString());
@@ -62,7 +73,7 @@ std::string processName(std::int64_t process) {
 
 std::string uncompiledNotice(db::Transaction& tr, const std::string& year, const std::string& district) {
     std::vector<YearMarks> marks;
-    if (!queryMarks(tr, year, marks).empty() || marks.empty()) return {};
+    if (!queryMarks(tr, year, marks, district).empty() || marks.empty()) return {};
     std::string names;
     int n = 0;
     for (const auto& d : marks.front().districts) {

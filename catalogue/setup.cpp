@@ -1,5 +1,6 @@
 #include "catalogue/setup.h"
 
+#include "platform/db/schema.h"
 #include "platform/db/statistics.h"
 
 namespace tavo::catalogue {
@@ -11,8 +12,34 @@ const std::vector<std::string>& setupFunctions() {
     return names;
 }
 
+namespace {
+
+// An index on the district part of the school code and the year, made once. The reports keep
+// the school base tables and, through the views rebuilt at report time, the enrolment and
+// repeater rows to one district by SUBSTR(SchCd, 1, 4), which the indexes on the code itself
+// cannot serve: without it a district's report reads the whole state's rows of its years. A
+// new index on PostgreSQL is followed by an ANALYZE, for the statistics of its expression.
+void addPlaceIndex(db::Transaction& tr, const std::string& table) {
+    if (!db::tableExists(tr, table)) return;
+    const std::string name = "ix_" + rt::lowerName(table) + "_place";
+    const bool server = tr.backend() == db::BackendKind::PostgreSQL;
+    std::optional<std::int64_t> present;
+    if (server && (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {name}, {&present}) != 0 ||
+                   present.value_or(1) > 0))
+        return;
+    if (tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + name + " ON " + table + " (SUBSTR(SchCd, 1, 4), Ac_Year)") ==
+            0 &&
+        server)
+        (void)tr.executeImmediate("ANALYZE " + table);
+}
+
+}  // namespace
+
 void runSetup(rt::Context& ctx) {
     for (const auto& name : setupFunctions()) ctx.call(name);
+    for (const char* t : {"KARVO_KeyVar", "KARVO_Master", "KARVO_Enrolment09", "KARVO_Repeaters09", "KARVO_Enrolment",
+                          "KARVO_Enrolment912", "KARVO_Repeaters"})
+        addPlaceIndex(ctx.tran_orcl, t);
     // The reports keep the school base tables to a district or block by the school code's first
     // characters and to the schools in operation.
     for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})

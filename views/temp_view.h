@@ -9,7 +9,8 @@ namespace tavo::views {
 
 // Replaces the connection's temp view `name` by `select`, inside the open transaction. When the
 // database refuses the definition (or, on SQLite, its first read) the view is dropped and
-// SQLCode/SQLErrText tell why. Returns 0 or -1.
+// SQLCode/SQLErrText tell why. A view that is already the one of `select` (and still reads) is
+// kept as it is. Returns 0 or -1.
 int replaceTempView(db::Transaction& tr, const std::string& name, const std::string& select);
 
 // `name` qualified with the connection's temp schema ("temp." on SQLite, "pg_temp." on PostgreSQL).

@@ -168,14 +168,21 @@ def layout(name, args, f, lv, grp):
         for s in "BG":
             src = colpat.format(n=n, s=s)
             sel.append(f"SUM(COALESCE(x.{src}, 0)) c{n}_{s.lower()}")
+    rows_of = ("x.SchCd = m.SchCd AND x.Ac_Year = m.Ac_Year" + (" AND x.CasteId = :TCasteId" if f.get("caste") else "")
+               + f.get("on", ""))
+    # The item rows of an inner family are joined as a CROSS JOIN with their condition in the
+    # WHERE: the same rows, and SQLite then keeps the schools as the outer loop (a district's
+    # schools, each one's item rows found by their key) where it would otherwise read the whole
+    # year's item rows and look up each one's school.
     joins = [f"JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)",
-             ("LEFT JOIN " if f.get("outer") else "JOIN ") + f["source"] + " ON x.SchCd = m.SchCd AND x.Ac_Year = m.Ac_Year"
-             + (" AND x.CasteId = :TCasteId" if f.get("caste") else "") + f.get("on", "")]
+             f"LEFT JOIN {f['source']} ON {rows_of}" if f.get("outer") else f"CROSS JOIN {f['source']}"]
     joins += [p["join"] for p in places if "join" in p]
     where = ["m.Ac_Year = :TYear", "COALESCE(m.SchStatus, 1) = 0",
              "(CAST(:TCat AS INTEGER) IS NULL OR m.SchCat = :TCat)",
              "m.SchMgt IN (:TMgt)" if grp else "(CAST(:TMgt AS INTEGER) IS NULL OR m.SchMgt = :TMgt)",
              "(CAST(:TRur AS INTEGER) IS NULL OR m.RurUrb = :TRur)"]
+    if not f.get("outer"):
+        where.append(rows_of)
     if LEVELS[lv]["where"]:
         where.append(LEVELS[lv]["where"])
     groupby = ["d.StatName"] + [e for p in places for e, _ in p["cols"]] + [it["expr"] for it in items]

@@ -891,7 +891,10 @@ def rep_view(alias, year_expr, first, last):
     return (f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) {alias}"
             f" ON {alias}.SchCd = k.SchCd AND {alias}.Ac_Year = {year_expr}")
 
-def flow_joins(prev, first, last, common, cur="k.Ac_Year", inner=False):
+# The views of the year are joined on the year argument itself, not on k.Ac_Year (the same rows,
+# k being of that year): SQLite then keeps a view's rows to the year where it builds them,
+# instead of every year of the district's schools.
+def flow_joins(prev, first, last, common, cur=":TYear", inner=False):
     j = [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = {cur}",
          f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :{prev}",
          rep_view("rc", cur, first, last)]
@@ -1028,7 +1031,7 @@ fam(stem="dw_rep_examresult", lib="viewmaker", members=members(["state", "dst"])
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
-SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year"]
+SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :TYear"]
 fam(stem="dw_rep_surviverate", lib="viewmaker", members=members(["state", "dst", "blk"]), caste=True,
     title="A p p a r e n t    S u r v i v a l    R a t e", subtitle="( Enrolment in each class per 100 enrolled in Class I )",
     table=t_survive, joins=SURV_JOIN)
@@ -1107,9 +1110,9 @@ for upr in (False, True):
             table=lambda first=first, last=last: t_retention(first, last),
             joins=([f"JOIN KARVO_Master kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :Prev_Year AND COALESCE(kp.SchStatus, 1) = 0"]
                    if common else [])
-            + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
+            + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year",
                f"LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
-               rep_view("rc", "k.Ac_Year", last, last)])
+               rep_view("rc", ":Current_Year", last, last)])
 fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",

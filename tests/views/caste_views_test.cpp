@@ -123,6 +123,29 @@ TEST_P(CasteViews, FailedViewIsReportedAndNotLeftWithAnEarlierChoice) {
     EXPECT_FALSE(readable("KARVO_V_TotRepeaters_Pyear"));
 }
 
+// A report rebuilds its views on every run: a view already of the same choice is kept, one of
+// another choice is replaced, and one made in a transaction rolled back since is built again.
+TEST_P(CasteViews, TheSameChoiceKeepsItsViewsAnotherOrARollbackBuildsThemAgain) {
+    fill();
+    g.isyear = "2009-10";
+    struct Step {
+        int caste;
+        bool rollback;    // the run's transaction is rolled back afterwards, else committed
+        const char* c1;   // C1_TotB of school A
+    };
+    const Step steps[] = {{1, true, "1"}, {1, false, "1"}, {1, false, "1"}, {2, true, "2"},
+                          {2, false, "2"}, {2, false, "2"}, {1, false, "1"}, {0, false, "10"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE("caste " + std::to_string(st.caste));
+        ASSERT_EQ(views::f_create_views(ctx, st.caste), 0) << boxes();
+        EXPECT_EQ(rows("SELECT C1_TotB FROM KARVO_V_TotEnrolment WHERE SchCd = " + kA), st.c1);
+        EXPECT_EQ(rows("SELECT C1_Rep_B FROM KARVO_V_TotRepeaters WHERE SchCd = " + kA),
+                  st.caste == 0 ? "10" : std::to_string(st.caste));
+        ASSERT_EQ(st.rollback ? tran.rollback() : tran.commit(), 0) << tran.SQLErrText;
+    }
+    EXPECT_TRUE(ui.boxes.empty()) << boxes();
+}
+
 // Two users of one database with different caste choices, at the same time: each connection
 // reads the figures of its own choice, and a third sees only what the schema holds.
 TEST_P(CasteViews, EachConnectionReadsItsOwnChoice) {
