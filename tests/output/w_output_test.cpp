@@ -507,7 +507,7 @@ TEST_P(OutputWindows, TheOlderBatchWindowTakesItsModeAndSavesUnderTheDefaultName
     EXPECT_EQ(w->wf_save_defname(3), 1);
     EXPECT_EQ(w->st_mess->text(), "Ready");
     layout::DataStore back;
-    ASSERT_EQ(layout::readReportFile(out.file("REPORTS/DistSumm.Psr"), back), "");
+    ASSERT_EQ(layout::readReportFile(out.file("REPORTS/DistSumm.Psr"), back).error(), "");
     EXPECT_EQ(back.rowCount(), w->dw_1->RowCount());
     EXPECT_EQ(w->wf_save_defname(7), -1);
     EXPECT_NE(w->st_mess->text().indexOf("no default name"), -1);

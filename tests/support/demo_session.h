@@ -107,9 +107,9 @@ struct CompiledDemo {
 inline std::string renderAndSaveCsv(const layout::DataStore& store, const TempDir& dir) {
     const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
     const ui::ReportDocument doc(store, ui::RenderOptions{95, false});
-    EXPECT_EQ(ui::writePdf(doc, pdf), "");
+    EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
-    EXPECT_EQ(layout::saveAs(store, csv, layout::SaveAsType::CSVHeaders), "");
+    EXPECT_EQ(layout::saveAs(store, csv, layout::SaveAsType::CSVHeaders).error(), "");
     return readFile(csv);
 }
 
