@@ -55,7 +55,7 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
         std::cerr << "tavo: " << refused.error() << "\n";
         return 1;
     }
-    ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
+    app.windows.setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
     // Nobody answers a file dialog: a window that asks for a file is drawn without one.
     ui::setAskOpenFile([](const std::string&, const std::string&) { return std::string(); });
     ui::Window* w = nullptr;

@@ -194,7 +194,7 @@ std::string CompileDriver::districtName(const std::string& code) {
 
 bool CompileDriver::callWatched(const std::string& name, const rt::Args& args) {
     WatchedServices watch(ctx_.ui);
-    rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch};
+    rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch, ctx_.windows};
     rt::Value r;
     try {
         r = ctx_.registry.call(bctx, name, args);

@@ -156,22 +156,23 @@ protected:
     void openSession(const DemoCensus& c) {
         dbx->connect(tran);
         host::loadLibraries(registry, host::defaultLayoutRoot());
-        if (c.windows) host::registerWindows();
+        if (c.windows) host::registerWindows(windows);
         if (c.catalogue) catalogue::runSetup(ctx);
     }
     // Closes what the test left open, lets the closing run, and gives modal windows back to Qt.
-    static void closeWindows() {
+    void closeWindows() {
         for (ui::Window* w : ui::openWindows()) w->close();
         QApplication::processEvents();
-        ui::setModalDriver({});
+        windows.setModalDriver({});
     }
 
     std::unique_ptr<TestDb> dbx;
     db::Transaction tran;
     rt::Registry registry;
+    ui::WindowRegistry windows;
     rt::Globals g;
     Services ui;
-    rt::Context ctx{registry, g, tran, ui};
+    rt::Context ctx{registry, g, tran, ui, &windows};
 };
 
 }  // namespace tavo::test
