@@ -479,7 +479,8 @@ void AnaReport::ue_save2xl() {
     if (saved.ok())
         ctx_.ui.messageBox("Save to Excel", "Report successfully saved as " + path);
     else
-        ctx_.ui.messageBox("Save to Excel", "Error in saving Report as " + (path.empty() ? old : path) + "\r\r" + saved.error(),
+        ctx_.ui.messageBox("Save to Excel",
+                           "Error in saving Report as " + (path.empty() ? old : path) + "\r\r" + saved.error(),
                            rt::Icon::StopSign);
 }
 

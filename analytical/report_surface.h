@@ -40,7 +40,9 @@ public:
     virtual int deleteRow(long long /*row*/) { return -1; }
     // A grid layout generated from a SELECT on tran_orcl, holding the statement's rows; a failure
     // gives the database's problem (no box).
-    virtual Status createGrid(const std::string& /*sql*/) { return Status::failure("this report control makes no grids"); }
+    virtual Status createGrid(const std::string& /*sql*/) {
+        return Status::failure("this report control makes no grids");
+    }
 };
 
 // The headless report control: a data store that finds layouts in the context's registry.

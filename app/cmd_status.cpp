@@ -36,7 +36,8 @@ int statusRun(const StatusOptions& o) {
     }
     std::vector<catalogue::YearMarks> marks;
     std::vector<catalogue::ProcessRecord> records;
-    for (const Status& read : {catalogue::readMarks(s.tran, o.year, marks), catalogue::readRecords(s.tran, o.year, records)})
+    for (const Status& read :
+         {catalogue::readMarks(s.tran, o.year, marks), catalogue::readRecords(s.tran, o.year, records)})
         if (!read.ok()) {
             std::cerr << "tavo status: " << read.error() << "\n";
             return kExitFailure;

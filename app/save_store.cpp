@@ -138,8 +138,8 @@ int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoo
         }
     }
     Progress progress("Writing " + file, "rows");
-    const Status saved =
-        layout::saveAs(store, file, target.type, [&](long long done, long long total) { progress.update(done, total); });
+    const Status saved = layout::saveAs(store, file, target.type,
+                                        [&](long long done, long long total) { progress.update(done, total); });
     progress.finish();
     if (!saved.ok()) {
         std::cerr << "tavo: " << saved.error() << "\n";

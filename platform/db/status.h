@@ -19,7 +19,9 @@ class [[nodiscard]] Status {
 public:
     Status() = default;  // success
     static Status success() { return {}; }
-    static Status failure(std::string error) { return Status(error.empty() ? std::string("failed") : std::move(error)); }
+    static Status failure(std::string error) {
+        return Status(error.empty() ? std::string("failed") : std::move(error));
+    }
 
     bool ok() const { return error_.empty(); }
     // The failure's text, "" on success.

@@ -170,8 +170,12 @@ Status writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile& out)
     return Status::success();
 }
 
-Status writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, true, out); }
-Status writeText(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, false, out); }
+Status writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) {
+    return writeDelimited(s, e.headers, true, out);
+}
+Status writeText(const DataStore& s, const Exporter& e, SafeFile& out) {
+    return writeDelimited(s, e.headers, false, out);
+}
 
 Status writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
     std::string o = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(s.layout()->name) +
@@ -394,7 +398,8 @@ Status writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
     // The library's own text for a failed write of the file is "Zip generic error ZIP_ERRNO":
     // the system's reason (a full disk) says what happened.
     if (closed != LXW_NO_ERROR)
-        return Status::failure(std::string(lxw_strerror(closed)) + (closeErrno ? std::string(": ") + std::strerror(closeErrno) : ""));
+        return Status::failure(std::string(lxw_strerror(closed)) +
+                               (closeErrno ? std::string(": ") + std::strerror(closeErrno) : ""));
     return Status::success();
 }
 
@@ -487,8 +492,9 @@ namespace {
 Status save(const DataStore& store, const std::string& path, const Exporter& e) {
     if (!store.layout()) return Status::failure("the report has no layout");
     if (!e.write)
-        return Status::failure("The format \"" + std::string(e.name) +
-                               "\" is not supported: no library of today writes it, so nothing was saved. Choose another format.");
+        return Status::failure(
+            "The format \"" + std::string(e.name) +
+            "\" is not supported: no library of today writes it, so nothing was saved. Choose another format.");
     if (Status s = saveTargetProblem(store, path); !s.ok()) return s;
     SafeFile out(path);
     if (Status s = out.open(); !s.ok()) return s;
@@ -667,7 +673,8 @@ Status readReportText(const std::string& content, DataStore& store, const std::s
         if (content.rfind("TAVO@K report\n", 0) != 0) return Status::failure(file + ": not a report file");
         rd.expect("TAVO@K report\nversion ");
         const long long version = rd.number('\n');
-        if (version != 1) return Status::failure(file + ": report file version " + std::to_string(version) + " is not supported");
+        if (version != 1)
+            return Status::failure(file + ": report file version " + std::to_string(version) + " is not supported");
         rd.expect("layout ");
         const db::Value src = rd.value();
         if (!src.isText()) return Status::failure(file + ": the report file holds no layout");

@@ -139,7 +139,8 @@ bool isRegistered(const rt::Context& ctx, const std::string& name);
 // already open is brought to the front and returned. A name that is not registered in the
 // context's WindowRegistry (or a context without one) is a RuntimeFailure. A response window
 // returns once it is closed (then the result may be closed already: use lastReturn()), or, when
-// the registry has a modal driver, once the driver returns. `parent` is the window it opens over (none: the frame, if open).
+// the registry has a modal driver, once the driver returns. `parent` is the window it opens over
+// (none: the frame, if open).
 Window* openWindow(rt::Context& ctx, const std::string& name, const Message& message = {},
                    QWidget* parent = nullptr);
 // The value the last response window closed with.

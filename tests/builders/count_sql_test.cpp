@@ -27,7 +27,8 @@ CountBuilder member() {
 }
 
 std::string counting(const CountBuilder& b, bool server = false, bool byBlock = false, int codeLength = 6) {
-    return countingSql(b, memberCounting(b, b.reads.condition, b.reads.classExpr, b.grid.seqIds.front()), server, byBlock, codeLength);
+    return countingSql(b, memberCounting(b, b.reads.condition, b.reads.classExpr, b.grid.seqIds.front()), server,
+                       byBlock, codeLength);
 }
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -14,7 +14,7 @@ TEST(Status, AFailureIsNeverSuccess) {
     } cases[] = {
         {Status(), true, ""},
         {Status::success(), true, ""},
-        {Status::failure("cannot write /dev/full: the write failed"), false, "cannot write /dev/full: the write failed"},
+        {Status::failure("cannot write x.pdf: the write failed"), false, "cannot write x.pdf: the write failed"},
         {Status::failure(""), false, "failed"},
     };
     for (const auto& c : cases) {

@@ -419,7 +419,8 @@ TEST_P(Store, RefusesToSaveOverTheOpenDatabase) {
     std::filesystem::create_symlink(dbFile, link);
     for (const auto& path : {dbFile, link}) {
         for (SaveAsType t : {SaveAsType::CSV, SaveAsType::Report, SaveAsType::ExcelHeaders}) {
-            EXPECT_NE(saveAs(store_, path, t).error().find("cannot save over the open database file"), std::string::npos);
+            EXPECT_NE(saveAs(store_, path, t).error().find("cannot save over the open database file"),
+                      std::string::npos);
         }
         EXPECT_NE(writeReportFile(store_, path).error().find("open database file"), std::string::npos);
     }
