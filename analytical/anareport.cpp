@@ -354,8 +354,8 @@ void saveReportFile(rt::Context& ctx, AnaWindowHost& host, const layout::DataSto
     if (path.empty()) return;
     const auto slash = path.find_last_of("/\\");
     if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) path += ".PSR";
-    if (const std::string problem = layout::writeReportFile(store, path); !problem.empty())
-        ctx.ui.messageBox("Save As", problem, rt::Icon::StopSign);
+    if (const Status saved = layout::writeReportFile(store, path); !saved.ok())
+        ctx.ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
 }
 
 std::string ddmmmyy(const std::tm& t) {
@@ -406,11 +406,11 @@ std::string spreadsheetOldPath(std::optional<std::int32_t> category, std::option
 
 namespace {
 
-// Appends text to a file, writing by others locked out meanwhile; "" or the problem.
-std::string appendLocked(const std::string& path, const std::string& text) {
+// Appends text to a file, writing by others locked out meanwhile; a failure says why.
+Status appendLocked(const std::string& path, const std::string& text) {
 #ifndef _WIN32
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    if (fd < 0) return Status::failure("cannot open " + path + ": " + std::strerror(errno));
     std::string problem;
     if (::flock(fd, LOCK_EX) != 0) problem = std::string("cannot lock it: ") + std::strerror(errno);
     size_t done = 0;
@@ -422,12 +422,12 @@ std::string appendLocked(const std::string& path, const std::string& text) {
     }
     if (problem.empty() && ::fsync(fd) != 0) problem = std::string("cannot write it: ") + std::strerror(errno);
     if (::close(fd) != 0 && problem.empty()) problem = std::string("cannot close it: ") + std::strerror(errno);
-    return problem.empty() ? problem : path + ": " + problem;
+    return problem.empty() ? Status::success() : Status::failure(path + ": " + problem);
 #else
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << text;
     out.close();
-    return out ? std::string() : "cannot write " + path;
+    return out ? Status::success() : Status::failure("cannot write " + path);
 #endif
 }
 
@@ -464,8 +464,8 @@ void AnaReport::ue_showsql() {
     }
     const std::string heading = title ? *title + levelText(g.iilevel) : std::string();
     const std::string text = crlfLine("/* " + heading + " */  ") + crlfLine(dw_.store().getSQLSelect());
-    if (const std::string problem = appendLocked(path, text); !problem.empty()) {
-        ctx_.ui.messageBox("Show SQL", "The SQL file could not be written: " + problem, rt::Icon::StopSign);
+    if (const Status written = appendLocked(path, text); !written.ok()) {
+        ctx_.ui.messageBox("Show SQL", "The SQL file could not be written: " + written.error(), rt::Icon::StopSign);
         return;
     }
     host_.openViewer(path);
@@ -474,12 +474,13 @@ void AnaReport::ue_showsql() {
 void AnaReport::ue_save2xl() {
     const std::string old = spreadsheetOldPath(ctx_.g.iirep_cat, irepcode, ctx_.g.isyear.value_or(""));
     const std::string path = host_.outputPath(old);
-    std::string problem = path.empty() ? "there is no output folder" : std::string();
-    if (problem.empty()) problem = layout::saveAs(dw_.store(), path, layout::SaveAsType::HTMLTable);
-    if (problem.empty())
+    const Status saved = path.empty() ? Status::failure("there is no output folder")
+                                      : layout::saveAs(dw_.store(), path, layout::SaveAsType::HTMLTable);
+    if (saved.ok())
         ctx_.ui.messageBox("Save to Excel", "Report successfully saved as " + path);
     else
-        ctx_.ui.messageBox("Save to Excel", "Error in saving Report as " + (path.empty() ? old : path) + "\r\r" + problem,
+        ctx_.ui.messageBox("Save to Excel",
+                           "Error in saving Report as " + (path.empty() ? old : path) + "\r\r" + saved.error(),
                            rt::Icon::StopSign);
 }
 

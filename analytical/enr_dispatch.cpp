@@ -544,8 +544,8 @@ void ue_view_anarep_enr(AnaReport& w) {
         // Layouts without a management text (codes 20, 30, 32, 35, 36) show no group line.
         if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", mgtText);
         dw.setRedraw(true);
-        dw.modify("Layout.Print.Preview = Yes");
-        dw.modify("Layout.Print.Preview.Zoom = 95");
+        (void)dw.modify("Layout.Print.Preview = Yes");
+        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
         w.host().checkPrintPreview(true);
         w.host().setFocus();
         dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code.value_or(0)));

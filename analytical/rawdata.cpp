@@ -488,10 +488,10 @@ void generate(AnaReport& w, const std::optional<std::string>& sql, const std::st
     w.setMicroHelp("Generating Report...");
     // The grid is generated and filled by one query: a statement the database rejects, or whose
     // rows cannot be read, shows the database's reason, and the window stays open.
-    if (const std::string error = w.dw_1().createGrid(*ctx.g.gdwselstatmt); !error.empty()) {
+    if (const Status made = w.dw_1().createGrid(*ctx.g.gdwselstatmt); !made.ok()) {
         w.dw_1().reset();
         ctx.ui.setPointer(rt::Pointer::Arrow);
-        ctx.ui.messageBox(kCreationErrorTitle, error, rt::Icon::StopSign);
+        ctx.ui.messageBox(kCreationErrorTitle, made.error(), rt::Icon::StopSign);
         return ready(w);
     }
     const long long nbrrows = w.dw_1().store().rowCount();

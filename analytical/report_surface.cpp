@@ -22,9 +22,9 @@ int StoreSurface::update() {
     return -1;
 }
 
-std::string StoreSurface::createGrid(const std::string& sql) {
+Status StoreSurface::createGrid(const std::string& sql) {
     store_.setTransObject(&ctx_.tran_orcl);
-    return store_.createFromSelect(sql) ? std::string() : store_.lastError();
+    return store_.createFromSelect(sql) ? Status::success() : Status::failure(store_.lastError());
 }
 
 void StoreSurface::reset() {
@@ -39,8 +39,8 @@ bool StoreSurface::hasObject(const std::string& object) const {
 
 void StoreSurface::setObjectText(const std::string& object, const std::string& text) {
     if (!hasObject(object)) throw rt::RuntimeFailure("The report " + dataObject() + " has no object " + object);
-    if (const std::string err = store_.modify(object + ".Text = " + layout::DataStore::quoted(text)); !err.empty())
-        throw rt::RuntimeFailure(err);
+    if (const Status set = store_.modify(object + ".Text = " + layout::DataStore::quoted(text)); !set.ok())
+        throw rt::RuntimeFailure(set.error());
 }
 
 std::string StoreSurface::objectText(const std::string& object) const {

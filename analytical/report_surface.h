@@ -25,8 +25,8 @@ public:
     virtual void reset() = 0;
     virtual void setRedraw(bool on) = 0;
     virtual bool redraw() const = 0;
-    // "" or the error.
-    virtual std::string modify(const std::string& what) = 0;
+    // A failure says what cannot be changed (DataStore::modify).
+    virtual Status modify(const std::string& what) = 0;
     // Whether the bound layout has a named object (a text such as t_mgt).
     virtual bool hasObject(const std::string& object) const = 0;
     // The text of a named object; a missing object is a runtime failure.
@@ -38,9 +38,11 @@ public:
     virtual int update() { return -1; }
     // Deletes a row (0: the current one): 1 or -1.
     virtual int deleteRow(long long /*row*/) { return -1; }
-    // A grid layout generated from a SELECT on tran_orcl, holding the statement's rows: "" or the
-    // database's problem (no box).
-    virtual std::string createGrid(const std::string& /*sql*/) { return "this report control makes no grids"; }
+    // A grid layout generated from a SELECT on tran_orcl, holding the statement's rows; a failure
+    // gives the database's problem (no box).
+    virtual Status createGrid(const std::string& /*sql*/) {
+        return Status::failure("this report control makes no grids");
+    }
 };
 
 // The headless report control: a data store that finds layouts in the context's registry.
@@ -54,7 +56,7 @@ public:
     void reset() override;
     void setRedraw(bool on) override { redraw_ = on; }
     bool redraw() const override { return redraw_; }
-    std::string modify(const std::string& what) override { return store_.modify(what); }
+    Status modify(const std::string& what) override { return store_.modify(what); }
     bool hasObject(const std::string& object) const override;
     void setObjectText(const std::string& object, const std::string& text) override;
     std::string objectText(const std::string& object) const override;
@@ -62,7 +64,7 @@ public:
     layout::DataStore& store() { return store_; }
     int update() override;
     int deleteRow(long long row) override { return store_.deleteRow(row == 0 ? store_.getRow() : row); }
-    std::string createGrid(const std::string& sql) override;
+    Status createGrid(const std::string& sql) override;
 
 private:
     rt::Context& ctx_;

@@ -224,9 +224,9 @@ static void screenshotSelection(rt::Context& ctx, const ui::Message& m) {
     launchSelection(ctx.g, c);
 }
 
-void registerWindows() {
-    ui::registerWindow("w_anareport", [](rt::Context& c) { return new w_anareport(c); });
-    registerReportOptWindow();
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_anareport", [](rt::Context& c) { return new w_anareport(c); });
+    registerReportOptWindow(windows);
     ui::registerScreenshotSetup("w_anareport", screenshotSelection);
 }
 

@@ -88,6 +88,6 @@ private:
 // first, so the window always shows the report just chosen.
 ui::Window* openAnaReport(rt::Context& ctx, std::optional<double> code);
 
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 
 }  // namespace tavo::analytical

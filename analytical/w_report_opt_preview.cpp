@@ -336,8 +336,8 @@ void w_report_opt_preview::ue_checkbit() { model_->ue_checkbit(); }
 
 void w_report_opt_preview::ue_callreport() { model_->ue_callreport(); }
 
-void registerReportOptWindow() {
-    ui::registerWindow("w_report_opt_preview", [](rt::Context& c) { return new w_report_opt_preview(c); });
+void registerReportOptWindow(ui::WindowRegistry& windows) {
+    windows.add("w_report_opt_preview", [](rt::Context& c) { return new w_report_opt_preview(c); });
 }
 
 }  // namespace tavo::analytical

@@ -62,6 +62,6 @@ private:
 };
 
 // Registers the dialog under its name (called by the folder's registerWindows).
-void registerReportOptWindow();
+void registerReportOptWindow(ui::WindowRegistry& windows);
 
 }  // namespace tavo::analytical

@@ -35,7 +35,10 @@ public:
     void reset() override { c_.setDataObject(""); }
     void setRedraw(bool on) override { c_.SetRedraw(on); }
     bool redraw() const override { return c_.redraw(); }
-    std::string modify(const std::string& what) override { return c_.Modify(what); }
+    Status modify(const std::string& what) override {
+        const std::string problem = c_.Modify(what);
+        return problem.empty() ? Status::success() : Status::failure(problem);
+    }
     bool hasObject(const std::string& object) const override {
         const layout::Layout* l = c_.store().layout();
         return l && l->findObject(rt::lowerName(object));
@@ -47,7 +50,7 @@ public:
     const layout::DataStore& store() const override { return c_.store(); }
     int update() override { return c_.Update(); }
     int deleteRow(long long row) override { return c_.DeleteRow(row); }
-    std::string createGrid(const std::string& sql) override { return c_.createGrid(sql); }
+    Status createGrid(const std::string& sql) override { return c_.createGrid(sql); }
 
 private:
     ui::ReportControl& c_;

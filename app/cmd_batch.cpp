@@ -77,7 +77,7 @@ Run defineBatch(CLI::App& cmd) {
 
 namespace {
 
-std::string writePdf(const layout::DataStore& store, const std::string& path) {
+Status writePdf(const layout::DataStore& store, const std::string& path) {
     if (!QApplication::instance()) {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -93,7 +93,7 @@ std::string writePdf(const layout::DataStore& store, const std::string& path) {
         const ui::ReportDocument doc(store, opt);
         return ui::writePdf(doc, path, [](int) { return false; });
     } catch (const std::exception& e) {
-        return e.what();
+        return Status::failure(e.what());
     }
 }
 

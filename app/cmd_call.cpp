@@ -104,8 +104,8 @@ int callRun(const Options& o) {
                 if (declared->args[k] == rt::ArgKind::Year && k < o.args.size() && o.args[k] != "null") year = o.args[k];
         std::vector<compile::ImpossibleCount> odd;
         if (!year.empty()) {
-            if (const std::string err = compile::findImpossibleCounts(s.tran, year, o.district, odd); !err.empty()) {
-                std::cerr << "tavo: " << err << "\n";
+            if (const Status found = compile::findImpossibleCounts(s.tran, year, o.district, odd); !found.ok()) {
+                std::cerr << "tavo: " << found.error() << "\n";
                 return kExitFailure;
             }
         }
@@ -113,8 +113,8 @@ int callRun(const Options& o) {
             std::cout << "Counts left out of the sums (below 0 or above 99,999): " << odd.size() << "\n";
             for (const auto& c : odd) std::cout << "  " << compile::describe(c) << "\n";
         }
-        if (const std::string err = guard.on(*writes); !err.empty()) {
-            std::cerr << "tavo: " << err << "\n";
+        if (const Status guarded = guard.on(*writes); !guarded.ok()) {
+            std::cerr << "tavo: " << guarded.error() << "\n";
             return kExitFailure;
         }
     }

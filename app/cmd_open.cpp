@@ -24,8 +24,8 @@ int openRun(const OpenOptions& o) {
     const auto target = saveTarget("open", o.save, o.format);
     if (!target) return kExitUsage;
     layout::DataStore store;
-    if (const std::string problem = layout::readReportFile(o.file, store); !problem.empty()) {
-        std::cerr << "tavo open: " << problem << "\n";
+    if (const Status read = layout::readReportFile(o.file, store); !read.ok()) {
+        std::cerr << "tavo open: " << read.error() << "\n";
         return kExitFailure;
     }
     return saveStore(store, *target, static_cast<int>(zoom));

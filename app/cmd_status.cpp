@@ -36,9 +36,10 @@ int statusRun(const StatusOptions& o) {
     }
     std::vector<catalogue::YearMarks> marks;
     std::vector<catalogue::ProcessRecord> records;
-    for (const std::string& err : {catalogue::readMarks(s.tran, o.year, marks), catalogue::readRecords(s.tran, o.year, records)})
-        if (!err.empty()) {
-            std::cerr << "tavo status: " << err << "\n";
+    for (const Status& read :
+         {catalogue::readMarks(s.tran, o.year, marks), catalogue::readRecords(s.tran, o.year, records)})
+        if (!read.ok()) {
+            std::cerr << "tavo status: " << read.error() << "\n";
             return kExitFailure;
         }
     size_t width = 0;

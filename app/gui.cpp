@@ -51,11 +51,11 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
         app.g.cnt_string = conn;
     }
     // The picture is never written over the open database, as no save is.
-    if (const std::string err = layout::overwritesDatabase(&app.tran_orcl, args[1]); !err.empty()) {
-        std::cerr << "tavo: " << err << "\n";
+    if (const Status refused = layout::overwritesDatabase(&app.tran_orcl, args[1]); !refused.ok()) {
+        std::cerr << "tavo: " << refused.error() << "\n";
         return 1;
     }
-    ui::setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
+    app.windows.setModalDriver([](ui::Window&) {});  // a dialog stays open to be drawn
     // Nobody answers a file dialog: a window that asks for a file is drawn without one.
     ui::setAskOpenFile([](const std::string&, const std::string&) { return std::string(); });
     ui::Window* w = nullptr;

@@ -98,8 +98,8 @@ namespace {
 int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoom, const std::string& shown) {
     const std::string& file = target.file;
     const long long rows = store.rowCount();
-    if (const std::string err = layout::saveTargetProblem(store, file); !err.empty()) {
-        std::cerr << "tavo: " << err << "\n";
+    if (const Status refused = layout::saveTargetProblem(store, file); !refused.ok()) {
+        std::cerr << "tavo: " << refused.error() << "\n";
         return 1;
     }
     if (target.pdf) {
@@ -120,13 +120,13 @@ int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoo
             const ui::ReportDocument doc(store, opt);
             Progress progress("Writing " + shown, "pages");
             const int pages = doc.pageCount();
-            const std::string err = ui::writePdf(doc, file, [&](int page) {
+            const Status written = ui::writePdf(doc, file, [&](int page) {
                 progress.update(page, pages);
                 return false;
             });
             progress.finish();
-            if (!err.empty()) {
-                std::cerr << "tavo: " << err << "\n";
+            if (!written.ok()) {
+                std::cerr << "tavo: " << written.error() << "\n";
                 return 1;
             }
             std::cerr << rows << " row(s) of " << store.layout()->name << " rendered to " << shown << " ("
@@ -138,11 +138,11 @@ int saveToFile(const layout::DataStore& store, const SaveTarget& target, int zoo
         }
     }
     Progress progress("Writing " + file, "rows");
-    const std::string err =
-        layout::saveAs(store, file, target.type, [&](long long done, long long total) { progress.update(done, total); });
+    const Status saved = layout::saveAs(store, file, target.type,
+                                        [&](long long done, long long total) { progress.update(done, total); });
     progress.finish();
-    if (!err.empty()) {
-        std::cerr << "tavo: " << err << "\n";
+    if (!saved.ok()) {
+        std::cerr << "tavo: " << saved.error() << "\n";
         return 1;
     }
     std::cerr << rows << " row(s) of " << store.layout()->name << " saved to " << shown << " ("

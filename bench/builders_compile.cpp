@@ -73,11 +73,11 @@ std::vector<std::string> generate(db::Transaction& tr, int schools) {
 // One grouped scan over the year's census rows that a count member reads (a member of several
 // passes: its rows of any pass, each in its pass's class).
 std::string countFloor(const builders::CountBuilder& b) {
-    std::string cls = b.classExpr, cond = b.condition;
-    if (!b.passes.empty()) {
+    std::string cls = b.reads.classExpr, cond = b.reads.condition;
+    if (!b.reads.passes.empty()) {
         std::string any;
         cls = "CASE";
-        for (const auto& p : b.passes) {
+        for (const auto& p : b.reads.passes) {
             cls += " WHEN " + p.condition + " THEN " + std::to_string(p.seqId);
             any += (any.empty() ? "(" : " OR (") + p.condition + ")";
         }
@@ -85,18 +85,19 @@ std::string countFloor(const builders::CountBuilder& b) {
         cond = cond.empty() ? any : "(" + cond + ") AND (" + any + ")";
     }
     // The groups: the block, and its management and area unless the member counts a block as one.
-    std::string groups = "SUBSTR(" + b.codeColumn + ", 1, 6)";
-    if (b.grouped) groups += ", COALESCE(k." + b.mgtColumn + ", 9), COALESCE(k." + b.rurColumn + ", 9)";
+    std::string groups = "SUBSTR(" + b.reads.codeColumn + ", 1, 6)";
+    if (b.grid.grouped)
+        groups += ", COALESCE(k." + b.reads.mgtColumn + ", 9), COALESCE(k." + b.reads.rurColumn + ", 9)";
     std::string s = "SELECT " + groups;
     if (!cls.empty()) s += ", " + cls;
-    for (const auto& c : b.columns)
-        s += ", " + (!c.measure.empty() ? c.measure
-                                        : "SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) +
-                                              " THEN " +
-                                              (b.sumColumn.empty() ? std::string("1")
-                                                                   : "COALESCE(" + b.sumColumn + ", 0)") +
-                                              " ELSE 0 END)");
-    s += " FROM " + b.from + " WHERE k.Ac_Year = ?";
+    for (const auto& c : b.writes.columns)
+        s += ", " +
+             (!c.measure.empty()
+                  ? c.measure
+                  : "SUM(CASE WHEN " + (c.test.empty() ? "k.SchCat " + c.categoryTest : c.test) + " THEN " +
+                        (b.reads.sumColumn.empty() ? std::string("1") : "COALESCE(" + b.reads.sumColumn + ", 0)") +
+                        " ELSE 0 END)");
+    s += " FROM " + b.reads.from + " WHERE k.Ac_Year = ?";
     if (!cond.empty()) s += " AND (" + cond + ")";
     s += " GROUP BY " + groups;
     if (!cls.empty()) s += ", " + cls;

@@ -49,14 +49,14 @@ struct Source {
 
 std::vector<Source> sources(const builders::CountBuilder& b) {
     std::vector<std::string> values;
-    for (const auto& c : b.columns) values.push_back(c.measure.empty() ? "COUNT(*)" : c.measure);
-    const std::string year = b.previousYear ? kPrevious : kYear;
-    if (b.passes.empty()) return {{b.from, b.condition, values, year, b.classExpr}};
+    for (const auto& c : b.writes.columns) values.push_back(c.measure.empty() ? "COUNT(*)" : c.measure);
+    const std::string year = b.reads.previousYear ? kPrevious : kYear;
+    if (b.reads.passes.empty()) return {{b.reads.from, b.reads.condition, values, year, b.reads.classExpr}};
     std::vector<Source> out;
-    for (const auto& p : b.passes) {
-        std::string cond = b.condition;
+    for (const auto& p : b.reads.passes) {
+        std::string cond = b.reads.condition;
         if (!p.condition.empty()) cond = cond.empty() ? p.condition : "(" + cond + ") AND (" + p.condition + ")";
-        out.push_back({p.from.empty() ? b.from : p.from, cond, p.measures.empty() ? values : p.measures,
+        out.push_back({p.from.empty() ? b.reads.from : p.from, cond, p.measures.empty() ? values : p.measures,
                        p.previousYear ? kPrevious : kYear, ""});
     }
     return out;
@@ -145,15 +145,16 @@ double gridWrites(db::Transaction& tr, long long& rows, bool keyed) {
     rows = 0;
     const double t0 = seconds([&] {
         for (const auto& b : enrolment::enrolmentBuilders()) {
-            if (b.updateOnly) continue;
-            const bool grid = b.grouped;
+            if (b.writes.updateOnly) continue;
+            const bool grid = b.grid.grouped;
             std::string sql = "INSERT INTO TAVO_BENCH_GRID (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId" + values +
                               ") SELECT bl.Blk, ?, m.n, ct.n, r.n, " + std::to_string(b.repId) + ", s.n";
             for (int i = 0; i < 16; ++i) sql += ", 0";
-            sql += " FROM " + blocks + " bl CROSS JOIN " + numbersOf(grid ? upTo(mgt.value_or(9)) : std::vector<int>{1}) +
-                   " m CROSS JOIN " + numbersOf(grid ? upTo(cat.value_or(9)) : std::vector<int>{1}) + " ct CROSS JOIN " +
+            sql += " FROM " + blocks + " bl CROSS JOIN " +
+                   numbersOf(grid ? upTo(mgt.value_or(9)) : std::vector<int>{1}) + " m CROSS JOIN " +
+                   numbersOf(grid ? upTo(cat.value_or(9)) : std::vector<int>{1}) + " ct CROSS JOIN " +
                    numbersOf(grid ? std::vector<int>{1, 2, 9} : std::vector<int>{1}) + " r CROSS JOIN " +
-                   numbersOf(b.seqIds) + " s";
+                   numbersOf(b.grid.seqIds) + " s";
             if (tr.execute(sql, {kYear}) != 0) std::fprintf(stderr, "grid of %s: %s\n", b.name.c_str(), tr.SQLErrText.c_str());
             rows += tr.SQLNRows;
         }

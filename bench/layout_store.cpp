@@ -52,12 +52,12 @@ computed:
     for (long long r = 1; r <= n; ++r)
         for (const char* f : {"total", "girls_pct", "rural_share"}) check += store.getItem(r, f).toDouble();
     const auto t2 = Clock::now();
-    const std::string xerr = layout::saveAs(store, dir + "/bench.xlsx", layout::SaveAsType::ExcelHeaders);
+    const std::string xerr = layout::saveAs(store, dir + "/bench.xlsx", layout::SaveAsType::ExcelHeaders).error();
     const auto t3 = Clock::now();
-    const std::string perr = layout::writeReportFile(store, dir + "/bench.psr");
+    const std::string perr = layout::writeReportFile(store, dir + "/bench.psr").error();
     const auto t4 = Clock::now();
     layout::DataStore back;
-    const std::string rerr = layout::readReportFile(dir + "/bench.psr", back);
+    const std::string rerr = layout::readReportFile(dir + "/bench.psr", back).error();
     const auto t5 = Clock::now();
     if (!xerr.empty() || !perr.empty() || !rerr.empty() || back.rowCount() != n) {
         std::fprintf(stderr, "failed: %s %s %s\n", xerr.c_str(), perr.c_str(), rerr.c_str());

@@ -89,11 +89,11 @@ int ours(const std::string& conn, const fs::path& dir, const std::string& out) {
     f.rows = dw.store().rowCount();
     if (f.rows <= 0) return 1;
     f.xlsx = measure::seconds([&] {
-        if (!layout::saveAs(dw.store(), (dir / "ours.xlsx").string(), layout::SaveAsType::ExcelHeaders).empty())
+        if (!layout::saveAs(dw.store(), (dir / "ours.xlsx").string(), layout::SaveAsType::ExcelHeaders).ok())
             std::exit(1);
     });
     f.csv = measure::seconds([&] {
-        if (!layout::saveAs(dw.store(), (dir / "ours.csv").string(), layout::SaveAsType::CSVHeaders).empty())
+        if (!layout::saveAs(dw.store(), (dir / "ours.csv").string(), layout::SaveAsType::CSVHeaders).ok())
             std::exit(1);
     });
     f.peak = measure::peakMb();

@@ -128,7 +128,7 @@ void run(const char* what, layout::DataStore& store, const std::string& pdf) {
     const double paginate = since(t0), paginateCpu = cpu() - c0;
     const auto t1 = std::chrono::steady_clock::now();
     const double c1 = cpu();
-    const std::string err = ui::writePdf(doc, pdf);
+    const std::string err = ui::writePdf(doc, pdf).error();
     const double write = since(t1), writeCpu = cpu() - c1;
     if (!err.empty()) {
         std::fprintf(stderr, "%s: %s\n", what, err.c_str());

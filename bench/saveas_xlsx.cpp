@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
         for (const auto type : {layout::SaveAsType::ExcelHeaders, layout::SaveAsType::CSVHeaders}) {
             const std::string file = (dir / ("list" + layout::saveAsExtension(type))).string();
             t0 = std::chrono::steady_clock::now();
-            const std::string err = layout::saveAs(store, file, type);
+            const std::string err = layout::saveAs(store, file, type).error();
             if (!err.empty()) {
                 std::fprintf(stderr, "save: %s\n", err.c_str());
                 code = 1;

@@ -19,69 +19,72 @@ public:
         : r(ctx, year), b(member), mode(mode) {}
 
     int run() {
-        if (b.unit == CountBuilder::Unit::State) return runState();
+        if (b.grid.unit == CountBuilder::Unit::State) return runState();
         const std::string next = nextCode(r.district);
         std::vector<DistrictRow> districts;
-        if (b.districtPasses)
-            r.start(districtRows(b.districtTotalOfYear));
+        if (b.grid.districtPasses)
+            r.start(districtRows(b.grid.districtTotalOfYear));
         else
-            r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.countAllYears ? "" : r.year));
+            r.start(countBlocks(r.tr, "KARVO_KeyVar", r.district, b.reads.countAllYears ? "" : r.year));
         const int bar = r.w().r_bar;
-        r.labels(r.openedWindow() && !b.funnameOpened.empty() ? b.funnameOpened : b.funname,
-                 r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
-        if (!b.moveBar) {
+        r.labels(r.openedWindow() && !b.labels.funnameOpened.empty() ? b.labels.funnameOpened : b.labels.funname,
+                 r.openedWindow() && !b.labels.fundescrOpened.empty() ? b.labels.fundescrOpened : b.labels.fundescr,
+                 b.labels.repid);
+        if (!b.progress.moveBar) {
             r.bar_increment = 0;
             r.w().r_bar = bar;
         }
-        if (b.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
+        if (b.progress.showStateName) r.tstatename = readStateName(r.tr, r.district, r.year);
 
         // A run over every district of the year may write the year's rows beside the live ones
         // (builders/stage.h): the member then writes the stage, and its delete runs only where
         // the stage holds its rows already.
-        YearStage* stage = stageFor(r.tr, b.table, r.year);
-        const std::vector<int> ownSeqIds = b.deleteOwnSeqIds ? b.seqIds : std::vector<int>{};
+        YearStage* stage = stageFor(r.tr, b.writes.table, r.year);
+        const std::vector<int> ownSeqIds = b.writes.deleteOwnSeqIds ? b.grid.seqIds : std::vector<int>{};
         bool recordDelete = false;
-        if (b.updateOnly) {
-            if (stage && stage->updatesStage(r.district, b.repId)) b.table = stage->stage();
+        if (b.writes.updateOnly) {
+            if (stage && stage->updatesStage(r.district, b.repId)) b.writes.table = stage->stage();
             // Nothing to delete: the rows are an earlier member's.
             r.status("Deleting");
             r.status("Initializing Districts");
             if (!r.check("Error in Declaring District Cursor")) return 0;
         } else {
-            if (stage) b.table = stage->stage();
-            std::string del = "DELETE FROM " + b.table +
-                              " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
-            if (b.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.seqIds, "SeqId");
+            if (stage) b.writes.table = stage->stage();
+            std::string del =
+                "DELETE FROM " + b.writes.table +
+                " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
+            if (b.writes.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
             std::vector<std::pair<std::string, db::Values>> deletes;
             if (!stage || stage->holds(r.district, b.repId, ownSeqIds))
                 deletes.push_back({del, {r.year, r.district, r.district, next, b.repId}});
-            if (!r.deleteOldRows(deletes, b.afterDelete)) return 0;
+            if (!r.deleteOldRows(deletes, b.progress.afterDelete)) return 0;
             // The delete counts once its transaction keeps it: at once, or kept open, at the end.
-            if (stage && b.afterDelete != AfterDelete::KeptOpen) stage->deleted(r.district, b.repId, ownSeqIds);
-            recordDelete = stage && b.afterDelete == AfterDelete::KeptOpen;
+            if (stage && b.progress.afterDelete != AfterDelete::KeptOpen)
+                stage->deleted(r.district, b.repId, ownSeqIds);
+            recordDelete = stage && b.progress.afterDelete == AfterDelete::KeptOpen;
         }
 
         std::vector<Block> blocks;
-        if (b.districtPasses) {
+        if (b.grid.districtPasses) {
             if (!openDistricts(districts)) return 0;
             for (const auto& d : districts) blocks.push_back({d.code, d.name});
         } else if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) {
             return 0;
         }
         dropRepeatedCodes(blocks);
-        if (b.codeRange && !b.updateOnly) {
-            b.managements = codesBelow98("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
-            b.categories = codesBelow98("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
+        if (b.grid.codeRange && !b.writes.updateOnly) {
+            b.grid.managements = codesBelow98("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
+            b.grid.categories = codesBelow98("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
         }
         if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block. A member that only updates the one row of
         // each block does it block by block.
         bool district = false;
-        if (mode == Mode::District && !b.districtPasses && (!b.updateOnly || b.grouped) &&
+        if (mode == Mode::District && !b.grid.districtPasses && (!b.writes.updateOnly || b.grid.grouped) &&
             districtWide(blocks, r.district)) {
-            const std::string sql = b.updateOnly ? districtUpdateSql(b, blocks.size(), server())
-                                                 : districtInsertSql(b, blocks.size(), server());
+            const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
+                                                        : districtInsertSql(b, blocks.size(), server());
             std::map<std::string, db::Value> values = years();
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
@@ -91,25 +94,26 @@ public:
             district = whole == db::GroupOutcome::Done;
         }
         const int codeLength = unitLength(b);
-        const std::string insert = b.updateOnly ? blockUpdateSql(b, server()) : blockInsertSql(b, server(), codeLength);
+        const std::string insert =
+            b.writes.updateOnly ? blockUpdateSql(b, server()) : blockInsertSql(b, server(), codeLength);
         for (size_t i = 0; i < blocks.size(); ++i) {
             const auto& blk = blocks[i];
-            if (b.districtPasses) r.tstatename = districts[i].stateName;
-            r.enterBlock(blk, b.stateCodeOnly);
-            if (b.preparingText) r.status("Preparing database");
+            if (b.grid.districtPasses) r.tstatename = districts[i].stateName;
+            r.enterBlock(blk, b.progress.stateCodeOnly);
+            if (b.progress.preparingText) r.status("Preparing database");
             db::GroupOutcome set = district ? db::GroupOutcome::Done : db::GroupOutcome::Undone;
             if (!district && mode != Mode::Statements) set = setBased(insert, blockBinds(insert, blk.code));
             if (set == db::GroupOutcome::NotUndone) return 0;
             if (set == db::GroupOutcome::Done) {
-                if (b.passes.empty()) r.status(b.processingText);
-                for (const auto& p : b.passes) r.status(p.processingText);
+                if (b.reads.passes.empty()) r.status(b.progress.processingText);
+                for (const auto& p : b.reads.passes) r.status(p.processingText);
             } else if (!blockByStatements(blk.code, codeLength)) {
                 return 0;
             }
             r.leaveBlock();
         }
         if (r.finish() && recordDelete) stage->deleted(r.district, b.repId, ownSeqIds);
-        if (b.resetPointer) r.ctx.ui.setPointer(rt::Pointer::Arrow);
+        if (b.progress.resetPointer) r.ctx.ui.setPointer(rt::Pointer::Arrow);
         return 1;
     }
 
@@ -140,10 +144,12 @@ private:
         const std::string units =
             "SELECT DISTINCT SUBSTR(DistCd, 1, 2), StatName FROM KARVO_District WHERE SUBSTR(DistCd, 1, 2) = ?";
         r.start("SELECT COUNT(*) FROM (" + units + ") u", {state});
-        r.labels(b.funname, r.openedWindow() && !b.fundescrOpened.empty() ? b.fundescrOpened : b.fundescr, b.repid);
-        if (!r.deleteOldRows({{"DELETE FROM " + b.table + " WHERE Ac_Year = ? AND DistCd = ? AND RepId = ?",
+        r.labels(b.labels.funname,
+                 r.openedWindow() && !b.labels.fundescrOpened.empty() ? b.labels.fundescrOpened : b.labels.fundescr,
+                 b.labels.repid);
+        if (!r.deleteOldRows({{"DELETE FROM " + b.writes.table + " WHERE Ac_Year = ? AND DistCd = ? AND RepId = ?",
                                {r.year, state, b.repId}}},
-                             b.afterDelete))
+                             b.progress.afterDelete))
             return 0;
         std::vector<Block> list;
         if (!r.openBlocks(units + " ORDER BY 1, 2", {state}, list)) return 0;
@@ -153,12 +159,12 @@ private:
         for (const auto& u : list) {
             r.tstatename = u.name;
             r.enterBlock(u, true);
-            if (b.preparingText) r.status("Preparing database");
+            if (b.progress.preparingText) r.status("Preparing database");
             db::GroupOutcome set = db::GroupOutcome::Undone;
             if (mode != Mode::Statements) set = setBased(insert, blockBinds(insert, u.code));
             if (set == db::GroupOutcome::NotUndone) return 0;
             if (set == db::GroupOutcome::Done) {
-                r.status(b.processingText);
+                r.status(b.progress.processingText);
             } else if (!blockByStatements(u.code, codeLength)) {
                 return 0;
             }
@@ -233,45 +239,47 @@ private:
     db::GroupOutcome setBased(const std::string& insert, const db::Values& binds) {
         db::StatementGroup group(r.tr);
         const db::GroupOutcome outcome = group.settle(r.tr.execute(insert, binds) == 0);
-        if (outcome == db::GroupOutcome::NotUndone) r.fail(b.updateOnly ? b.updateTitle : b.insertTitle);
+        if (outcome == db::GroupOutcome::NotUndone)
+            r.fail(b.writes.updateOnly ? b.boxes.updateTitle : b.boxes.insertTitle);
         return outcome;
     }
 
     // The block statement by statement: zero rows one by one, then each counting statement (the
     // member's one, or its passes in turn) fetched and added into its rows.
     bool blockByStatements(const std::string& blk, int codeLength) {
-        std::vector<long long> mgts(b.managements.begin(), b.managements.end());
-        if (b.managements.empty() && !b.codeRange) {
+        std::vector<long long> mgts(b.grid.managements.begin(), b.grid.managements.end());
+        if (b.grid.managements.empty() && !b.grid.codeRange) {
             db::ResultSet rs;
             if (r.tr.query("SELECT DISTINCT SchMgt_Id FROM KARVO_SchMgt WHERE SchMgt_Id <> 0 ORDER BY 1", {}, rs) != 0)
-                return r.fail(b.managementTitle);
+                return r.fail(b.boxes.managementTitle);
             for (auto& row : rs.rows) mgts.push_back(row[0].toInt());
         }
         const std::string zero = zeroRowSql(b);
-        if (b.updateOnly) mgts.clear();  // no zero rows
+        if (b.writes.updateOnly) mgts.clear();  // no zero rows
         for (long long mgt : mgts) {
-            for (int rur : b.areas) {
-                if (b.preparingText && b.preparingPerArea) r.status("Preparing database");
-                for (int cat : b.categoryKey.empty() ? std::vector<int>{0} : b.categories) {
-                    for (int seq : b.seqIds) {
-                        if (b.preparingText && !b.preparingPerArea) r.status("Preparing database");
+            for (int rur : b.grid.areas) {
+                if (b.progress.preparingText && b.progress.preparingPerArea) r.status("Preparing database");
+                for (int cat : b.grid.categoryKey.empty() ? std::vector<int>{0} : b.grid.categories) {
+                    for (int seq : b.grid.seqIds) {
+                        if (b.progress.preparingText && !b.progress.preparingPerArea) r.status("Preparing database");
                         db::Values key{blk, r.year, mgt, rur, b.repId, seq};
-                        if (!b.categoryKey.empty()) key.insert(key.begin() + 3, db::Value(cat));
+                        if (!b.grid.categoryKey.empty()) key.insert(key.begin() + 3, db::Value(cat));
                         if (r.tr.execute(zero, key) != 0)
-                            r.box(b.insertTitle, b.insertTextRepSeq
-                                                     ? std::to_string(b.repId) + ", " + std::to_string(seq) + " " +
-                                                           r.tr.SQLErrText
-                                     : b.insertTextCategoryFirst
-                                         ? Run::keyText({cat, mgt, rur, b.repId, seq}, r.tr.SQLErrText)
-                                         : Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
+                            r.box(b.boxes.insertTitle,
+                                  b.boxes.insertTextRepSeq
+                                      ? std::to_string(b.repId) + ", " + std::to_string(seq) + " " + r.tr.SQLErrText
+                                  : b.boxes.insertTextCategoryFirst
+                                      ? Run::keyText({cat, mgt, rur, b.repId, seq}, r.tr.SQLErrText)
+                                      : Run::keyText({mgt, rur, b.repId, seq}, r.tr.SQLErrText));
                     }
                 }
             }
         }
-        if (b.passes.empty())
-            return countPass(blk, codeLength, memberCounting(b, b.condition, b.classExpr, b.seqIds.front()),
-                             b.processingText, b.declaringTitle, b.openingTitle);
-        for (const auto& p : b.passes)
+        if (b.reads.passes.empty())
+            return countPass(blk, codeLength,
+                             memberCounting(b, b.reads.condition, b.reads.classExpr, b.grid.seqIds.front()),
+                             b.progress.processingText, b.boxes.declaringTitle, b.boxes.openingTitle);
+        for (const auto& p : b.reads.passes)
             if (!countPass(blk, codeLength, passCounting(b, p), p.processingText, p.declaringTitle, p.openingTitle))
                 return false;
         return true;
@@ -279,18 +287,18 @@ private:
 
     // The new value of a column in a fetched group's update: added to the zero row, or set into a
     // row of an earlier member; the bound value is :n followed by its number, if any.
-    std::string added(const std::string& column) const { return b.updateOnly ? ":n" : column + " + :n"; }
+    std::string added(const std::string& column) const { return b.writes.updateOnly ? ":n" : column + " + :n"; }
 
     bool countPass(const std::string& blk, int codeLength, const Counting& n, const std::string& processingText,
                    const std::string& declaringTitle, const std::string& openingTitle) {
-        if (b.checkAfterZeroRows && !b.updateOnly && !r.check(declaringTitle)) return false;
+        if (b.boxes.checkAfterZeroRows && !b.writes.updateOnly && !r.check(declaringTitle)) return false;
         db::ResultSet groups;
         const std::string counting = countingSql(b, n, server(), false, codeLength);
         if (r.tr.query(counting, blockBinds(counting, blk), groups) != 0) return r.fail(openingTitle);
         r.status(processingText);
-        const std::string update = "UPDATE " + b.table + " SET ";
+        const std::string update = "UPDATE " + b.writes.table + " SET ";
         for (const auto& g : groups.rows) {
-            if (b.updatingText) r.status("Updating table");
+            if (b.progress.updatingText) r.status("Updating table");
             // A value that no class contains is counted nowhere, nor is a code kept null.
             const size_t first = firstValue(b);
             if (g[0].isNull() || g[1].isNull() || g[2].isNull() || (first > 3 && g[3].isNull())) continue;
@@ -299,27 +307,27 @@ private:
             db::Values key{db::Value(blk), db::Value(r.year), db::Value(b.repId), db::Value(mgt), db::Value(rur),
                            db::Value(seq)};
             if (first > 3) key.push_back(g[3]);
-            if (b.updatePerColumn) {
-                for (size_t i = 0; i < b.columns.size(); ++i) {
-                    const auto& c = b.columns[i];
+            if (b.writes.updatePerColumn) {
+                for (size_t i = 0; i < b.writes.columns.size(); ++i) {
+                    const auto& c = b.writes.columns[i];
                     db::Values binds{g[first + i]};
                     binds.insert(binds.end(), key.begin(), key.end());
                     const int rc = r.tr.execute(update + c.column + " = " + added(c.column) + keyCondition(b), binds);
-                    if (b.updatesTested &&
+                    if (b.writes.updatesTested &&
                         !r.check(rc, c.updateTitle.empty() ? "Error in Update " + categoryOf(c.column) : c.updateTitle))
                         return false;
                 }
             } else {
                 std::string set;
                 db::Values binds;
-                for (size_t i = 0; i < b.columns.size(); ++i) {
-                    set += (i ? ", " : "") + b.columns[i].column + " = " + added(b.columns[i].column) +
+                for (size_t i = 0; i < b.writes.columns.size(); ++i) {
+                    set += (i ? ", " : "") + b.writes.columns[i].column + " = " + added(b.writes.columns[i].column) +
                            std::to_string(i);
                     binds.push_back(g[first + i]);
                 }
                 binds.insert(binds.end(), key.begin(), key.end());
                 const int rc = r.tr.execute(update + set + keyCondition(b), binds);
-                if (b.updatesTested && !r.check(rc, b.updateTitle)) return false;
+                if (b.writes.updatesTested && !r.check(rc, b.boxes.updateTitle)) return false;
             }
         }
         return true;
@@ -338,16 +346,16 @@ CountBuilder categoryMember(const std::string& name, int rep, const std::string&
     CountBuilder b;
     b.name = name;
     b.repId = rep;
-    b.funname = funname;
-    b.fundescr = fundescr;
-    b.repid = " S-" + std::to_string(rep);
-    b.columns = categoryColumns6();
-    b.from = from;
-    b.joinedCode = joinedCode;
-    b.condition = condition;
-    b.processingText = processingText;
-    b.declaringTitle = "Error in Declaring " + word + " Cursor";
-    b.openingTitle = "Error in Opening " + word + " Cursor";
+    b.labels.funname = funname;
+    b.labels.fundescr = fundescr;
+    b.labels.repid = " S-" + std::to_string(rep);
+    b.writes.columns = categoryColumns6();
+    b.reads.from = from;
+    b.reads.joinedCode = joinedCode;
+    b.reads.condition = condition;
+    b.progress.processingText = processingText;
+    b.boxes.declaringTitle = "Error in Declaring " + word + " Cursor";
+    b.boxes.openingTitle = "Error in Opening " + word + " Cursor";
     return b;
 }
 
@@ -360,7 +368,7 @@ void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& 
         b.name,
         [&b](rt::Context& ctx, const rt::Args& args) {
             const int rc = runCount(ctx, b, yearArgument(args));
-            return b.returnsResult ? rt::Value(rc) : rt::Value();
+            return b.writes.returnsResult ? rt::Value(rc) : rt::Value();
         },
         library);
     rt::declareSignature(b.name, rt::yearBuilder());

@@ -16,24 +16,26 @@ const char* yearParam(bool previous) { return previous ? ":pyr" : ":yr"; }
 // member's rows.
 bool ownRows(const CountPass& p) { return !p.from.empty() || !p.measures.empty() || p.previousYear; }
 
-bool separatePasses(const CountBuilder& b) { return std::any_of(b.passes.begin(), b.passes.end(), ownRows); }
+bool separatePasses(const CountBuilder& b) {
+    return std::any_of(b.reads.passes.begin(), b.reads.passes.end(), ownRows);
+}
 
 // The member's counting: its condition and class, or its passes as one statement (each row in the
 // class of the pass whose condition it meets).
 Counting wholeCounting(const CountBuilder& b) {
-    if (b.passes.empty()) return memberCounting(b, b.condition, b.classExpr, b.seqIds.front());
+    if (b.reads.passes.empty()) return memberCounting(b, b.reads.condition, b.reads.classExpr, b.grid.seqIds.front());
     std::string anyPass, cls = "CASE";
-    for (const auto& p : b.passes) {
+    for (const auto& p : b.reads.passes) {
         anyPass += (anyPass.empty() ? "(" : " OR (") + p.condition + ")";
         cls += " WHEN " + p.condition + " THEN " + std::to_string(p.seqId);
     }
-    const std::string cond = b.condition.empty() ? anyPass : "(" + b.condition + ") AND (" + anyPass + ")";
+    const std::string cond = b.reads.condition.empty() ? anyPass : "(" + b.reads.condition + ") AND (" + anyPass + ")";
     return memberCounting(b, cond, cls + " END", 0);
 }
 
 std::string codeExpr(const CountBuilder& b, const std::string& column) {
     const std::string c = "k." + column;
-    return b.nullCodesAs9 ? "COALESCE(" + c + ", 9)" : c;
+    return b.grid.nullCodesAs9 ? "COALESCE(" + c + ", 9)" : c;
 }
 
 // Every count of the member as one derived table: its one counting statement, or its passes that
@@ -41,53 +43,55 @@ std::string codeExpr(const CountBuilder& b, const std::string& column) {
 std::string allCountsSql(const CountBuilder& b, bool server, bool byBlock, int codeLength = 6) {
     if (!separatePasses(b)) return countingSql(b, wholeCounting(b), server, byBlock, codeLength);
     std::string s;
-    for (const auto& p : b.passes)
+    for (const auto& p : b.reads.passes)
         s += (s.empty() ? "" : " UNION ALL ") + countingSql(b, passCounting(b, p), server, byBlock, codeLength);
     return s;
 }
 
 std::string columnList(const CountBuilder& b) {
     std::string s;
-    for (const auto& c : b.columns) s += ", " + c.column;
+    for (const auto& c : b.writes.columns) s += ", " + c.column;
     return s;
 }
 
 // The key columns of a row of the table, before its count columns.
 std::string keyColumns(const CountBuilder& b) {
-    return "DistCd, Ac_Year, MgtId, " + (b.categoryKey.empty() ? "" : b.categoryKey + ", ") + b.areaKey +
+    return "DistCd, Ac_Year, MgtId, " + (b.grid.categoryKey.empty() ? "" : b.grid.categoryKey + ", ") + b.grid.areaKey +
            ", RepId, SeqId";
 }
 
 std::string managementsSql(const CountBuilder& b) {
-    return b.managements.empty() && !b.codeRange
+    return b.grid.managements.empty() && !b.grid.codeRange
                ? "(SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0)"
-               : unionOf(b.managements, "MgtId");
+               : unionOf(b.grid.managements, "MgtId");
 }
 
 // The zero-row grid (management x area x class) left-joined to the counts c, as the values of a
 // report row; `blocks` is the FROM item that gives the block code bl.Blk.
 std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
                           const std::string& blockMatch) {
-    const bool cat = !b.categoryKey.empty();
-    std::string s = "INSERT INTO " + b.table + " (" + keyColumns(b) + columnList(b) + ") SELECT bl.Blk, :yr, m.MgtId, " +
-                    (cat ? "ct.CatId, " : "") + "r.RurUrb, " + std::to_string(b.repId) + ", s.SeqId";
-    for (size_t i = 0; i < b.columns.size(); ++i) {
+    const bool cat = !b.grid.categoryKey.empty();
+    std::string s = "INSERT INTO " + b.writes.table + " (" + keyColumns(b) + columnList(b) +
+                    ") SELECT bl.Blk, :yr, m.MgtId, " + (cat ? "ct.CatId, " : "") + "r.RurUrb, " +
+                    std::to_string(b.repId) + ", s.SeqId";
+    for (size_t i = 0; i < b.writes.columns.size(); ++i) {
         const std::string c = "c.c" + std::to_string(i);
         // One row a block takes the block's sums as they are: null over no rows, where a constant
         // figure keeps its value.
-        const std::string& m = b.columns[i].measure;
+        const std::string& m = b.writes.columns[i].measure;
         const bool constant = !m.empty() && std::all_of(m.begin(), m.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
-        s += ", " + (b.nullSums && !b.grouped       ? (constant ? "CASE WHEN c.MgtId IS NULL THEN " + m + " ELSE " + c + " END" : c)
-                     : b.nullSums                   ? "CASE WHEN c.MgtId IS NULL THEN 0 ELSE " + c + " END"
-                     : b.columns[i].nullWithoutRows ? c
-                                                    : "COALESCE(" + c + ", 0)");
+        s += ", " + (b.writes.nullSums && !b.grid.grouped
+                         ? (constant ? "CASE WHEN c.MgtId IS NULL THEN " + m + " ELSE " + c + " END" : c)
+                     : b.writes.nullSums                   ? "CASE WHEN c.MgtId IS NULL THEN 0 ELSE " + c + " END"
+                     : b.writes.columns[i].nullWithoutRows ? c
+                                                           : "COALESCE(" + c + ", 0)");
     }
     // The grid in the order of the table's key (block, management, category, area, class), so that
     // each row goes into the key's index next to the one before it.
     s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m" +
-         (cat ? " CROSS JOIN " + unionOf(b.categories, "CatId") + " ct" : "") + " CROSS JOIN " + unionOf(b.areas, "RurUrb") +
-         " r CROSS JOIN " + unionOf(b.seqIds, "SeqId") + " s LEFT JOIN (" + counts + ") c ON " +
-         blockMatch + "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId" +
+         (cat ? " CROSS JOIN " + unionOf(b.grid.categories, "CatId") + " ct" : "") + " CROSS JOIN " +
+         unionOf(b.grid.areas, "RurUrb") + " r CROSS JOIN " + unionOf(b.grid.seqIds, "SeqId") + " s LEFT JOIN (" +
+         counts + ") c ON " + blockMatch + "c.MgtId = m.MgtId AND c.RurUrb = r.RurUrb AND c.SeqId = s.SeqId" +
          (cat ? " AND c.CatId = ct.CatId" : "");
     return s;
 }
@@ -95,12 +99,13 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
 // Counts c set into the existing rows t of the block(s) `blocks` names: each group into the row
 // of its key, or, one row a block, the block's one set of sums into its row.
 std::string updateSql(const CountBuilder& b, const std::string& counts, const std::string& blocks) {
-    std::string s = "UPDATE " + b.table + " AS t SET ";
-    for (size_t i = 0; i < b.columns.size(); ++i) s += (i ? ", " : "") + b.columns[i].column + " = c.c" + std::to_string(i);
+    std::string s = "UPDATE " + b.writes.table + " AS t SET ";
+    for (size_t i = 0; i < b.writes.columns.size(); ++i)
+        s += (i ? ", " : "") + b.writes.columns[i].column + " = c.c" + std::to_string(i);
     s += " FROM (" + counts + ") AS c WHERE " + blocks + " AND t.Ac_Year = :yr AND t.RepId = " + std::to_string(b.repId);
-    if (b.grouped)
-        s += " AND t.MgtId = c.MgtId AND t." + b.areaKey + " = c.RurUrb AND t.SeqId = c.SeqId" +
-             (b.categoryKey.empty() ? "" : " AND t." + b.categoryKey + " = c.CatId");
+    if (b.grid.grouped)
+        s += " AND t.MgtId = c.MgtId AND t." + b.grid.areaKey + " = c.RurUrb AND t.SeqId = c.SeqId" +
+             (b.grid.categoryKey.empty() ? "" : " AND t." + b.grid.categoryKey + " = c.CatId");
     return s;
 }
 
@@ -117,13 +122,14 @@ std::string unionOf(const std::vector<int>& values, const char* alias) {
 }
 
 Counting memberCounting(const CountBuilder& b, std::string condition, std::string classExpr, int seq) {
-    return {std::move(condition), std::move(classExpr), seq, b.from, b.joinedCode, yearParam(b.previousYear)};
+    return {std::move(condition), std::move(classExpr), seq,
+            b.reads.from,         b.reads.joinedCode,   yearParam(b.reads.previousYear)};
 }
 
 Counting passCounting(const CountBuilder& b, const CountPass& p) {
-    std::string cond = p.condition.empty()   ? b.condition
-                       : b.condition.empty() ? p.condition
-                                             : "(" + b.condition + ") AND (" + p.condition + ")";
+    std::string cond = p.condition.empty()         ? b.reads.condition
+                       : b.reads.condition.empty() ? p.condition
+                                                   : "(" + b.reads.condition + ") AND (" + p.condition + ")";
     Counting n = memberCounting(b, std::move(cond), "", p.seqId);
     if (!p.from.empty()) {
         n.from = p.from;
@@ -135,22 +141,24 @@ Counting passCounting(const CountBuilder& b, const CountPass& p) {
 }
 
 int unitLength(const CountBuilder& b) {
-    return b.unit == CountBuilder::Unit::State ? 2 : b.districtPasses ? 4 : 6;
+    return b.grid.unit == CountBuilder::Unit::State ? 2 : b.grid.districtPasses ? 4 : 6;
 }
 
 std::string countingSql(const CountBuilder& b, const Counting& n, bool server, bool byBlock,
                         int codeLength) {
     const std::string seq = n.classExpr.empty() ? std::to_string(n.seq) : n.classExpr;
-    const std::string& code = b.codeColumn;
-    const std::string mgt = b.grouped ? codeExpr(b, b.mgtColumn) : std::to_string(b.managements.front());
-    const std::string rur = b.grouped ? codeExpr(b, b.rurColumn) : std::to_string(b.areas.front());
+    const std::string& code = b.reads.codeColumn;
+    const std::string mgt =
+        b.grid.grouped ? codeExpr(b, b.reads.mgtColumn) : std::to_string(b.grid.managements.front());
+    const std::string rur = b.grid.grouped ? codeExpr(b, b.reads.rurColumn) : std::to_string(b.grid.areas.front());
     std::string s = std::string("SELECT ") + (byBlock ? "SUBSTR(" + code + ", 1, 6) AS Blk, " : "") + mgt +
                     " AS MgtId, " + rur + " AS RurUrb, " + seq + " AS SeqId";
-    if (!b.categoryKey.empty())
-        s += ", " + (b.grouped ? codeExpr(b, b.catColumn) : std::to_string(b.categories.front())) + " AS CatId";
-    for (size_t i = 0; i < b.columns.size(); ++i) {
-        const std::string what = b.sumColumn.empty() ? "1" : "COALESCE(" + b.sumColumn + ", 0)";
-        const auto& c = b.columns[i];
+    if (!b.grid.categoryKey.empty())
+        s += ", " + (b.grid.grouped ? codeExpr(b, b.reads.catColumn) : std::to_string(b.grid.categories.front())) +
+             " AS CatId";
+    for (size_t i = 0; i < b.writes.columns.size(); ++i) {
+        const std::string what = b.reads.sumColumn.empty() ? "1" : "COALESCE(" + b.reads.sumColumn + ", 0)";
+        const auto& c = b.writes.columns[i];
         const std::string value =
             i < n.measures.size() ? n.measures[i]
             : !c.measure.empty()
@@ -175,12 +183,12 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
     if (!n.condition.empty()) s += " AND (" + n.condition + ")";
     std::vector<std::string> groups;
     if (byBlock) groups.push_back("SUBSTR(" + code + ", 1, 6)");
-    if (b.grouped) {
-        groups.push_back(codeExpr(b, b.mgtColumn));
-        groups.push_back(codeExpr(b, b.rurColumn));
+    if (b.grid.grouped) {
+        groups.push_back(codeExpr(b, b.reads.mgtColumn));
+        groups.push_back(codeExpr(b, b.reads.rurColumn));
     }
     if (!n.classExpr.empty()) groups.push_back(n.classExpr);
-    if (!b.categoryKey.empty() && b.grouped) groups.push_back(codeExpr(b, b.catColumn));
+    if (!b.grid.categoryKey.empty() && b.grid.grouped) groups.push_back(codeExpr(b, b.reads.catColumn));
     for (size_t i = 0; i < groups.size(); ++i) s += (i ? ", " : " GROUP BY ") + groups[i];
     return s;
 }
@@ -205,7 +213,7 @@ std::string yearBefore(const std::string& year) {
     return std::to_string(first - 1) + "-" + (ends < 10 ? "0" : "") + std::to_string(ends);
 }
 
-size_t firstValue(const CountBuilder& b) { return b.categoryKey.empty() ? 3 : 4; }
+size_t firstValue(const CountBuilder& b) { return b.grid.categoryKey.empty() ? 3 : 4; }
 
 std::string blockInsertSql(const CountBuilder& b, bool server, int codeLength) {
     return gridInsertSql(b, "(SELECT :blk AS Blk)", allCountsSql(b, server, false, codeLength), "");
@@ -225,15 +233,15 @@ std::string districtUpdateSql(const CountBuilder& b, size_t blocks, bool server)
 }
 
 std::string zeroRowSql(const CountBuilder& b) {
-    std::string s = "INSERT INTO " + b.table + " (" + keyColumns(b) + columnList(b) + ") VALUES (?, ?, ?, ?, ?, ?" +
-                    (b.categoryKey.empty() ? "" : ", ?");
-    for (size_t i = 0; i < b.columns.size(); ++i) s += ", 0";
+    std::string s = "INSERT INTO " + b.writes.table + " (" + keyColumns(b) + columnList(b) +
+                    ") VALUES (?, ?, ?, ?, ?, ?" + (b.grid.categoryKey.empty() ? "" : ", ?");
+    for (size_t i = 0; i < b.writes.columns.size(); ++i) s += ", 0";
     return s + ")";
 }
 
 std::string keyCondition(const CountBuilder& b) {
-    return " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND " + b.areaKey +
-           " = :rur AND SeqId = :seq" + (b.categoryKey.empty() ? "" : " AND " + b.categoryKey + " = :cat");
+    return " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND " + b.grid.areaKey +
+           " = :rur AND SeqId = :seq" + (b.grid.categoryKey.empty() ? "" : " AND " + b.grid.categoryKey + " = :cat");
 }
 
 std::string categoryOf(const std::string& column) {

@@ -8,9 +8,9 @@ namespace tavo::catalogue {
 namespace {
 
 // The marks, read in the transaction as it stands (of one district where one is given: its
-// schools found by the district's index, not the whole year grouped); "" or the problem.
-std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out,
-                       const std::string& district = {}) {
+// schools found by the district's index, not the whole year grouped); a failure says why.
+Status queryMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out,
+                  const std::string& district = {}) {
     out.clear();
     std::string where;
     db::Values binds;
@@ -28,28 +28,28 @@ std::string queryMarks(db::Transaction& tr, const std::string& year, std::vector
         where + "GROUP BY k.Ac_Year, k.DistCd ORDER BY k.Ac_Year DESC, k.DistCd";
     db::ResultSet rs;
     const int rc = tr.query(sql, binds, rs);
-    if (rc != 0) return "the compiled marks cannot be read: " + tr.SQLErrText;
+    if (rc != 0) return Status::failure("the compiled marks cannot be read: " + tr.SQLErrText);
     for (const auto& r : rs.rows) {
         const std::string y = text::trimRight(r[0].toString());
         if (out.empty() || out.back().year != y) out.push_back({y, {}});
         out.back().districts.push_back({text::trimRight(r[1].toString()), text::trimRight(r[2].toString()), r[3].toInt(), r[4].toInt()});
     }
-    return {};
+    return Status::success();
 }
 
 }  // namespace
 
-std::string readMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out) {
-    const std::string err = queryMarks(tr, year, out);
+Status readMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out) {
+    Status read = queryMarks(tr, year, out);
     tr.commitOrRollback();  // ends the read
-    return err;
+    return read;
 }
 
-std::string readRecords(db::Transaction& tr, const std::string& year, std::vector<ProcessRecord>& out) {
+Status readRecords(db::Transaction& tr, const std::string& year, std::vector<ProcessRecord>& out) {
     out.clear();
     if (!db::tableExists(tr, "KARVO_R_Process")) {
         tr.commitOrRollback();
-        return {};
+        return Status::success();
     }
     const std::string sql = "SELECT Process_Id, Ac_Year, Process_Date, Data_Modified FROM KARVO_R_Process " +
                             std::string(year.empty() ? "" : "WHERE Ac_Year = ? ") + "ORDER BY Ac_Year DESC, Process_Id";
@@ -57,10 +57,10 @@ std::string readRecords(db::Transaction& tr, const std::string& year, std::vecto
     const int rc = tr.query(sql, year.empty() ? db::Values{} : db::Values{year}, rs);
     const std::string err = rc == 0 ? std::string() : "the compilation record cannot be read: " + tr.SQLErrText;
     tr.commitOrRollback();
-    if (!err.empty()) return err;
+    if (rc != 0) return Status::failure(err);
     for (const auto& r : rs.rows)
         out.push_back({r[0].toInt(), text::trimRight(r[1].toString()), r[2].toString(), r[3].toInt() != 0});
-    return {};
+    return Status::success();
 }
 
 std::string processName(std::int64_t process) {
@@ -73,7 +73,7 @@ std::string processName(std::int64_t process) {
 
 std::string uncompiledNotice(db::Transaction& tr, const std::string& year, const std::string& district) {
     std::vector<YearMarks> marks;
-    if (!queryMarks(tr, year, marks, district).empty() || marks.empty()) return {};
+    if (!queryMarks(tr, year, marks, district).ok() || marks.empty()) return {};
     std::string names;
     int n = 0;
     for (const auto& d : marks.front().districts) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/status.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::catalogue {
@@ -29,11 +30,11 @@ struct ProcessRecord {
     bool modified = false;
 };
 
-// The marks of the year ("" every year), newest year first. "" on success, else the problem.
-std::string readMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out);
+// The marks of the year ("" every year), newest year first; a failure says why.
+Status readMarks(db::Transaction& tr, const std::string& year, std::vector<YearMarks>& out);
 // The compilation record of the year ("" every year), newest year first; none when the table
 // is missing (a database never prepared).
-std::string readRecords(db::Transaction& tr, const std::string& year, std::vector<ProcessRecord>& out);
+Status readRecords(db::Transaction& tr, const std::string& year, std::vector<ProcessRecord>& out);
 
 // "School report compilation", "Village report compilation", as the compilation status shows them.
 std::string processName(std::int64_t process);

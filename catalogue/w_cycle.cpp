@@ -85,6 +85,8 @@ void w_cycle::cb_cancel_clicked() {
     close();
 }
 
-void registerWindows() { ui::registerWindow("w_cycle", [](rt::Context& c) { return new w_cycle(c); }); }
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_cycle", [](rt::Context& c) { return new w_cycle(c); });
+}
 
 }  // namespace tavo::catalogue

@@ -33,6 +33,6 @@ private:
 };
 
 // Registers this folder's windows by name.
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 
 }  // namespace tavo::catalogue

@@ -75,8 +75,8 @@ namespace {
 
 // The impossible counts of the year's schools whose code begins with the district's code, or
 // (district empty) of every school of the year.
-std::string findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
-                       std::vector<ImpossibleCount>& out) {
+Status findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                  std::vector<ImpossibleCount>& out) {
     out.clear();
     for (const CountTable& t : countTables()) {
         if (!db::tableExists(tr, t.def->name)) continue;
@@ -90,9 +90,9 @@ std::string findCounts(db::Transaction& tr, const std::string& year, const std::
         if (tr.query(select + " FROM " + t.def->name + " WHERE Ac_Year = ? " +
                          (one ? "AND SchCd >= ? AND SchCd < ? " : "") + "AND (" + where + ") ORDER BY SchCd",
                      one ? db::Values{year, district, nextCode(district)} : db::Values{year}, rs) != 0) {
-            const std::string err = "the counts of " + t.def->name + " cannot be read: " + tr.SQLErrText;
+            Status failed = Status::failure("the counts of " + t.def->name + " cannot be read: " + tr.SQLErrText);
             tr.commitOrRollback();
-            return err;
+            return failed;
         }
         for (const auto& r : rs.rows)
             for (size_t k = 0; k < t.counts.size(); ++k) {
@@ -107,23 +107,23 @@ std::string findCounts(db::Transaction& tr, const std::string& year, const std::
     std::sort(out.begin(), out.end(), [](const ImpossibleCount& a, const ImpossibleCount& b) {
         return std::tie(a.school, a.table, a.column) < std::tie(b.school, b.table, b.column);
     });
-    return {};
+    return Status::success();
 }
 
 }  // namespace
 
-std::string findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
-                                 std::vector<ImpossibleCount>& out) {
+Status findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                            std::vector<ImpossibleCount>& out) {
     return findCounts(tr, year, district, out);
 }
 
-std::string findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
-                                       std::map<std::string, std::vector<ImpossibleCount>>& out) {
+Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
+                                  std::map<std::string, std::vector<ImpossibleCount>>& out) {
     out.clear();
     std::vector<ImpossibleCount> all;
-    const std::string err = findCounts(tr, year, {}, all);
+    Status found = findCounts(tr, year, {}, all);
     for (auto& c : all) out[c.school.substr(0, 4)].push_back(std::move(c));
-    return err;
+    return found;
 }
 
 std::string describe(const ImpossibleCount& c) { return c.school + " " + c.table + "." + c.column + " = " + c.value; }
@@ -148,11 +148,11 @@ std::optional<std::vector<std::string>> censusWrites(const std::string& function
     return std::vector<std::string>{};
 }
 
-std::string CountGuard::on(const std::vector<std::string>& kept) {
+Status CountGuard::on(const std::vector<std::string>& kept) {
     const auto same = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
         return a.size() == b.size() && std::all_of(a.begin(), a.end(), [&](const std::string& n) { return named(b, n); });
     };
-    if (on_ && same(kept, kept_)) return {};
+    if (on_ && same(kept, kept_)) return Status::success();
     // The views of tables now kept go; the views in place stay.
     std::vector<std::string> stay;
     bool dropped = false;
@@ -173,9 +173,9 @@ std::string CountGuard::on(const std::vector<std::string>& kept) {
     if (pg) {
         std::optional<std::string> schema;
         if (tr_.selectInto("SELECT current_schema()", {}, {&schema}) != 0 || !schema) {
-            const std::string err = "the schema of the census cannot be read: " + tr_.SQLErrText;
+            Status failed = Status::failure("the schema of the census cannot be read: " + tr_.SQLErrText);
             tr_.commitOrRollback();
-            return err;
+            return failed;
         }
         qualifier = "\"" + *schema + "\".";
     }
@@ -195,9 +195,9 @@ std::string CountGuard::on(const std::vector<std::string>& kept) {
         const std::string table = pg ? rt::lowerName(t.def->name) : t.def->name;
         if (tr_.executeImmediate(d.createOrReplaceView(t.def->name, "SELECT " + select + " FROM " + qualifier + table,
                                                         true)) != 0) {
-            const std::string err = "the counts of " + t.def->name + " cannot be guarded: " + tr_.SQLErrText;
+            Status failed = Status::failure("the counts of " + t.def->name + " cannot be guarded: " + tr_.SQLErrText);
             off();
-            return err;
+            return failed;
         }
         views_.push_back(t.def->name);
         created = true;
@@ -207,7 +207,7 @@ std::string CountGuard::on(const std::vector<std::string>& kept) {
     // A statement prepared before the views (none of the builders' are) would still read the
     // tables on a server that keeps its plans; a plan over a view that goes is made again.
     if (created || dropped) tr_.commitOrRollback();
-    return {};
+    return Status::success();
 }
 
 void CountGuard::off() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/status.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::compile {
@@ -29,14 +30,14 @@ struct ImpossibleCount {
 };
 
 // The impossible counts of the district's schools of the year ("" every district), by school,
-// table and column. "" on success, else the problem.
-std::string findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
-                                 std::vector<ImpossibleCount>& out);
+// table and column; a failure says why.
+Status findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                            std::vector<ImpossibleCount>& out);
 
 // The same for every school of the year at once, by district (the school code's first four
 // characters): one scan of each table for a run over every district.
-std::string findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
-                                       std::map<std::string, std::vector<ImpossibleCount>>& out);
+Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
+                                  std::map<std::string, std::vector<ImpossibleCount>>& out);
 
 // "23010100101 KARVO_Enrolment09.C1_B = -7": one impossible count as the log shows it.
 std::string describe(const ImpossibleCount& c);
@@ -58,9 +59,9 @@ public:
     CountGuard(const CountGuard&) = delete;
     CountGuard& operator=(const CountGuard&) = delete;
     // Puts the views in place over every count table but those the step writes (kept): called
-    // again with other tables kept, it changes only the views that differ. "" on success, else
-    // the problem (nothing then stays).
-    std::string on(const std::vector<std::string>& kept = {});
+    // again with other tables kept, it changes only the views that differ. A failure says why
+    // (nothing then stays).
+    Status on(const std::vector<std::string>& kept = {});
     // Takes them away, so that the census tables read as they are (before a step that writes or
     // builds views over them).
     void off();

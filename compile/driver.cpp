@@ -194,7 +194,7 @@ std::string CompileDriver::districtName(const std::string& code) {
 
 bool CompileDriver::callWatched(const std::string& name, const rt::Args& args) {
     WatchedServices watch(ctx_.ui);
-    rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch};
+    rt::Context bctx{ctx_.registry, ctx_.g, ctx_.tran_orcl, watch, ctx_.windows};
     rt::Value r;
     try {
         r = ctx_.registry.call(bctx, name, args);
@@ -329,7 +329,7 @@ std::string impossibleCountsText(const std::vector<std::pair<std::string, std::v
 
 bool CompileDriver::listImpossibleCounts(const std::string& tyear, const std::string& district) {
     std::vector<ImpossibleCount> odd;
-    if (const std::string err = findImpossibleCounts(ctx_.tran_orcl, tyear, district, odd); !err.empty())
+    if (!findImpossibleCounts(ctx_.tran_orcl, tyear, district, odd).ok())
         return dbFailed(district.empty() ? "The census counts of the year could not be checked."
                                          : "The census counts of the district could not be checked.");
     noteImpossibleCounts(district, odd);
@@ -354,7 +354,7 @@ bool CompileDriver::guardFor(CountGuard& guard, const std::string& builder) {
         guard.off();
         return true;
     }
-    if (guard.on(*writes).empty()) return true;
+    if (guard.on(*writes).ok()) return true;
     return dbFailed("The impossible census counts could not be left out.");
 }
 
@@ -604,7 +604,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     } else {
         if (!yearOdd_) {
             std::map<std::string, std::vector<ImpossibleCount>> all;
-            if (!findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all).empty()) {
+            if (!findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all).ok()) {
                 dbFailed("The census counts of the district could not be checked.");
                 return;
             }

@@ -6,11 +6,11 @@
 namespace tavo::compile {
 
 // Registers this folder's windows by name.
-void registerWindows() {
-    ui::registerWindow("w_compile", [](rt::Context& c) { return new w_compile(c); });
-    ui::registerWindow("w_recomp", [](rt::Context& c) { return new w_recomp(c); });
-    ui::registerWindow("w_process", [](rt::Context& c) { return new w_process(c); });
-    ui::registerWindow("w_process_transfer", [](rt::Context& c) { return new w_process_transfer(c); });
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_compile", [](rt::Context& c) { return new w_compile(c); });
+    windows.add("w_recomp", [](rt::Context& c) { return new w_recomp(c); });
+    windows.add("w_process", [](rt::Context& c) { return new w_process(c); });
+    windows.add("w_process_transfer", [](rt::Context& c) { return new w_process_transfer(c); });
 }
 
 }  // namespace tavo::compile

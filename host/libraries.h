@@ -3,6 +3,8 @@
 
 #include "platform/runtime/registry.h"
 
+namespace tavo::ui { class WindowRegistry; }
+
 namespace tavo::host {
 
 // The root of the layouts generated at build time (build/layouts, holding <library>/):
@@ -16,9 +18,9 @@ std::string defaultGeneratedLayoutRoot();
 void loadLibraries(rt::Registry& reg, const std::string& layoutRoot,
                    const std::string& generatedRoot = defaultGeneratedLayoutRoot());
 
-// Registers the windows of the libraries and the host's menus by name (the window layer,
-// w_startup.cpp). The desktop program's start-up (startUp) does both.
-void registerWindows();
+// Registers the windows of the libraries in `windows`, and the host's menus, by name (the window
+// layer, w_startup.cpp). The desktop program's start-up (startUp) does both.
+void registerWindows(ui::WindowRegistry& windows);
 
 // The folder of the layout files: $TAVO_LAYOUTS, else layouts/ beside the executable's source
 // tree or its install location.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/context.h"
+#include "platform/ui/window_registry.h"
 
 namespace tavo::host {
 
@@ -14,6 +15,7 @@ struct Application {
     rt::Globals g;
     db::Transaction tran_orcl;
     std::unique_ptr<rt::UiServices> ui;
+    ui::WindowRegistry windows;  // the windows by name and the modal driver, reached by ctx.windows
     rt::Context ctx;
     // The connect string given on the command line (--db); the login prefills it.
     std::string dbOption;

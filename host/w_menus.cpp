@@ -54,7 +54,7 @@ void buildStdistMenu(QMenuBar* bar, ui::Window& frame) {
         const ui::Message param = it.param;
         // The help index has no help file on this system: the items stay disabled until the
         // help switch of the frame enables them.
-        a->setEnabled(!window.empty() && ui::isRegistered(window));
+        a->setEnabled(!window.empty() && ui::isRegistered(f->ctx(), window));
         QObject::connect(a, &QAction::triggered, f, [f, window, param] {
             if (window.empty()) return;
             f->runHandler(window, [f, window, param] { ui::openWindow(f->ctx(), window, param); });
@@ -62,10 +62,10 @@ void buildStdistMenu(QMenuBar* bar, ui::Window& frame) {
     }
     // Windows registered after the menu was built become reachable when the menu opens again.
     for (auto& [name, m] : byName) {
-        QObject::connect(m, &QMenu::aboutToShow, m, [m] {
+        QObject::connect(m, &QMenu::aboutToShow, m, [m, f] {
             for (QAction* a : m->actions()) {
                 for (const MenuItem& it : stdistItems())
-                    if (a->objectName() == it.item && *it.window) a->setEnabled(ui::isRegistered(it.window));
+                    if (a->objectName() == it.item && *it.window) a->setEnabled(ui::isRegistered(f->ctx(), it.window));
             }
         });
     }

@@ -6,28 +6,28 @@
 #include <string>
 
 namespace tavo {
-namespace shell { void registerWindows(); }
-namespace catalogue { void registerWindows(); }
-namespace compile { void registerWindows(); }
-namespace analytical { void registerWindows(); }
-namespace predesigned { void registerWindows(); }
-namespace output { void registerWindows(); }
+namespace shell { void registerWindows(ui::WindowRegistry& windows); }
+namespace catalogue { void registerWindows(ui::WindowRegistry& windows); }
+namespace compile { void registerWindows(ui::WindowRegistry& windows); }
+namespace analytical { void registerWindows(ui::WindowRegistry& windows); }
+namespace predesigned { void registerWindows(ui::WindowRegistry& windows); }
+namespace output { void registerWindows(ui::WindowRegistry& windows); }
 }  // namespace tavo
 
 namespace tavo::host {
 
-void registerWindows() {
-    shell::registerWindows();
-    catalogue::registerWindows();
-    compile::registerWindows();
-    analytical::registerWindows();
-    predesigned::registerWindows();
-    output::registerWindows();
+void registerWindows(ui::WindowRegistry& windows) {
+    shell::registerWindows(windows);
+    catalogue::registerWindows(windows);
+    compile::registerWindows(windows);
+    analytical::registerWindows(windows);
+    predesigned::registerWindows(windows);
+    output::registerWindows(windows);
     registerMenus();
 }
 
 Application::Application(std::unique_ptr<rt::UiServices> services)
-    : ui(std::move(services)), ctx{registry, g, tran_orcl, *ui} {}
+    : ui(std::move(services)), ctx{registry, g, tran_orcl, *ui, &windows} {}
 
 std::string buildDateText() {
     // __DATE__ is "Mmm dd yyyy"; shown as dd.mm.yyyy.
@@ -41,7 +41,7 @@ std::string buildDateText() {
 
 void startUp(Application& app) {
     loadLibraries(app.registry, defaultLayoutRoot());
-    registerWindows();
+    registerWindows(app.windows);
     app.g.modname = "TAVO";
     app.g.sdatemodified = buildDateText();
 }

@@ -179,8 +179,8 @@ int w_printall_report::wf_save_defname(long long r_cd) {
     const std::string folder = dirs_->folder().isEmpty() ? ui::outputDir() : dirs_->folder().toStdString();
     const std::string path = QDir(QString::fromStdString(folder)).filePath(QString::fromStdString(name + ".Psr")).toStdString();
     st_mess->setText(QString::fromStdString("Saving " + path));
-    if (const std::string problem = layout::writeReportFile(dw_1->store(), path); !problem.empty()) {
-        st_mess->setText(QString::fromStdString("Not saved: " + problem));
+    if (const Status saved = layout::writeReportFile(dw_1->store(), path); !saved.ok()) {
+        st_mess->setText(QString::fromStdString("Not saved: " + saved.error()));
         return -1;
     }
     st_mess->setText(QStringLiteral("Ready"));

@@ -27,17 +27,17 @@ void previewScreenshot(rt::Context& ctx, const ui::Message& m) {
 
 }  // namespace
 
-void registerWindows() {
-    ui::registerWindow("w_psr_viewer", [](rt::Context& c) { return new w_psr_viewer(c); });
-    ui::registerWindow("w_preview", [](rt::Context& c) { return new w_preview(c); });
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_psr_viewer", [](rt::Context& c) { return new w_psr_viewer(c); });
+    windows.add("w_preview", [](rt::Context& c) { return new w_preview(c); });
     ui::registerScreenshotSetup("w_preview", previewScreenshot);
-    ui::registerWindow("w_viewlog", [](rt::Context& c) { return new w_viewlog(c); });
-    ui::registerWindow("w_printpage", [](rt::Context& c) { return new w_printpage(c); });
-    ui::registerWindow("w_report_print", [](rt::Context& c) { return new w_report_print(c); });
-    ui::registerWindow("w_village_repopt", [](rt::Context& c) { return new w_village_repopt(c); });
-    ui::registerWindow("w_printall_report", [](rt::Context& c) { return new w_printall_report(c); });
-    ui::registerWindow("w_report_save", [](rt::Context& c) { return new w_report_save(c); });
-    ui::registerWindow("w_anarep_arglist", [](rt::Context& c) { return new w_anarep_arglist(c); });
+    windows.add("w_viewlog", [](rt::Context& c) { return new w_viewlog(c); });
+    windows.add("w_printpage", [](rt::Context& c) { return new w_printpage(c); });
+    windows.add("w_report_print", [](rt::Context& c) { return new w_report_print(c); });
+    windows.add("w_village_repopt", [](rt::Context& c) { return new w_village_repopt(c); });
+    windows.add("w_printall_report", [](rt::Context& c) { return new w_printall_report(c); });
+    windows.add("w_report_save", [](rt::Context& c) { return new w_report_save(c); });
+    windows.add("w_anarep_arglist", [](rt::Context& c) { return new w_anarep_arglist(c); });
 }
 
 }  // namespace tavo::output

@@ -211,13 +211,13 @@ void w_viewlog::ue_save() {
     if (QFileInfo::exists(QString::fromStdString(path)) && rte_1_fileexists(path) != 0) return;
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
     layout::SafeFile out(path);
-    std::string problem = out.open();
-    if (problem.empty()) {
+    Status saved = out.open();
+    if (saved.ok()) {
         (void)out.write(rte_1->toPlainText().toStdString());  // commit() reports a failed write
-        problem = out.commit();
+        saved = out.commit();
     }
-    if (!problem.empty()) {
-        ctx().ui.messageBox("Save File", "The file was not saved: " + problem, rt::Icon::StopSign);
+    if (!saved.ok()) {
+        ctx().ui.messageBox("Save File", "The file was not saved: " + saved.error(), rt::Icon::StopSign);
         return;
     }
     // The window shows the file it saved: the title and a later print name it.

@@ -236,13 +236,13 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
                 } else if (path.empty()) {
                     fail("No file was chosen.");
                 } else {
-                    const std::string err = hooks.write ? hooks.write(dw_1, path) : layout::saveAs(dw_1, path, o.format);
-                    if (err.empty()) {
+                    const Status saved = hooks.write ? hooks.write(dw_1, path) : layout::saveAs(dw_1, path, o.format);
+                    if (saved.ok()) {
                         ++res.saved;
                         res.files.push_back(path);
                         pr.outcome = Progress::Outcome::Saved;
                     } else {
-                        fail(err);
+                        fail(saved.error());
                     }
                 }
             }

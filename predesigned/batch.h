@@ -116,8 +116,8 @@ struct Hooks {
     std::function<double()> clock;
     // Without default names: the file chosen for the proposed path, "" to skip the report.
     std::function<std::string(const std::string& proposed)> askFile;
-    // Writes the report to the path instead of the save-as format (a PDF): "" or the problem.
-    std::function<std::string(const layout::DataStore&, const std::string& path)> write;
+    // Writes the report to the path instead of the save-as format (a PDF); a failure says why.
+    std::function<Status(const layout::DataStore&, const std::string& path)> write;
 };
 
 // The pause after a report with rows: waits the seconds by Hooks::clock in slices of Hooks::wait

@@ -213,8 +213,8 @@ void Popup::ue_preview() {
 void Popup::ue_savereport() {
     const std::string path = host_.askSaveFile("Save Report in TAVO2001 format...", "PSR", "TAVO Report (*.PSR),*.PSR");
     if (path.empty()) return;
-    if (const std::string problem = layout::writeReportFile(dw_.store(), path); !problem.empty())
-        ctx_.ui.messageBox("Save As", problem, rt::Icon::StopSign);
+    if (const Status saved = layout::writeReportFile(dw_.store(), path); !saved.ok())
+        ctx_.ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
 }
 
 std::vector<LArg> Popup::viewArgs(const std::string& layout) const {

@@ -84,8 +84,8 @@ static void screenshotSelection(rt::Context& ctx, const ui::Message&) {
     ctx.tran_orcl.commitOrRollback();
 }
 
-void registerPopupWindow() {
-    ui::registerWindow("w_popup", [](rt::Context& c) { return new w_popup(c); });
+void registerPopupWindow(ui::WindowRegistry& windows) {
+    windows.add("w_popup", [](rt::Context& c) { return new w_popup(c); });
     ui::registerScreenshotSetup("w_popup", screenshotSelection);
 }
 

@@ -44,6 +44,6 @@ private:
     std::unique_ptr<legacy::Popup> core_;
 };
 
-void registerPopupWindow();
+void registerPopupWindow(ui::WindowRegistry& windows);
 
 }  // namespace tavo::predesigned

@@ -79,11 +79,11 @@ static void screenshotSelection(rt::Context& ctx, const ui::Message& m) {
     if (const std::string problem = launchSelection(ctx, c); !problem.empty()) throw rt::RuntimeFailure(problem);
 }
 
-void registerWindows() {
-    ui::registerWindow("w_report", [](rt::Context& c) { return new w_report(c); });
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_report", [](rt::Context& c) { return new w_report(c); });
     ui::registerScreenshotSetup("w_report", screenshotSelection);
-    registerOptionsWindow();
-    registerPopupWindow();
+    registerOptionsWindow(windows);
+    registerPopupWindow(windows);
 }
 
 }  // namespace tavo::predesigned

@@ -40,6 +40,6 @@ private:
 // viewer always shows the report just chosen.
 ui::Window* openReport(rt::Context& ctx, std::optional<double> code);
 
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 
 }  // namespace tavo::predesigned

@@ -297,8 +297,8 @@ void w_report_opt_preview_karvo::ue_postopen() {
 void w_report_opt_preview_karvo::ue_callreport() { model_->ue_callreport(); }
 void w_report_opt_preview_karvo::ue_checkbit() { model_->ue_checkbit(); }
 
-void registerOptionsWindow() {
-    ui::registerWindow("w_report_opt_preview_karvo", [](rt::Context& c) { return new w_report_opt_preview_karvo(c); });
+void registerOptionsWindow(ui::WindowRegistry& windows) {
+    windows.add("w_report_opt_preview_karvo", [](rt::Context& c) { return new w_report_opt_preview_karvo(c); });
 }
 
 }  // namespace tavo::predesigned

@@ -53,6 +53,6 @@ private:
     QGroupBox* gb_arguments = nullptr;
 };
 
-void registerOptionsWindow();
+void registerOptionsWindow(ui::WindowRegistry& windows);
 
 }  // namespace tavo::predesigned

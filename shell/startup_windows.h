@@ -130,6 +130,6 @@ protected:
 // The maker's contact text of the about and memory windows.
 extern const char* const kContactText;
 
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 
 }  // namespace tavo::shell

@@ -308,15 +308,15 @@ void w_howto::ue_postopen() {
     ui::setPicture(p_karvo, h.picture, {560, 300});
 }
 
-void registerWindows() {
-    ui::registerWindow("w_splash", [](rt::Context& c) { return new w_splash(c); });
-    ui::registerWindow("w_show", [](rt::Context& c) { return new w_show(c); });
-    ui::registerWindow("w_main_rep", [](rt::Context& c) { return new w_main_rep(c); });
-    ui::registerWindow("w_about", [](rt::Context& c) { return new w_about(c); });
-    ui::registerWindow("w_freemem", [](rt::Context& c) { return new w_freemem(c); });
-    ui::registerWindow("w_devteam", [](rt::Context& c) { return new w_devteam(c, false); });
-    ui::registerWindow("w_devteam_old", [](rt::Context& c) { return new w_devteam(c, true); });
-    ui::registerWindow("w_howto", [](rt::Context& c) { return new w_howto(c); });
+void registerWindows(ui::WindowRegistry& windows) {
+    windows.add("w_splash", [](rt::Context& c) { return new w_splash(c); });
+    windows.add("w_show", [](rt::Context& c) { return new w_show(c); });
+    windows.add("w_main_rep", [](rt::Context& c) { return new w_main_rep(c); });
+    windows.add("w_about", [](rt::Context& c) { return new w_about(c); });
+    windows.add("w_freemem", [](rt::Context& c) { return new w_freemem(c); });
+    windows.add("w_devteam", [](rt::Context& c) { return new w_devteam(c, false); });
+    windows.add("w_devteam_old", [](rt::Context& c) { return new w_devteam(c, true); });
+    windows.add("w_howto", [](rt::Context& c) { return new w_howto(c); });
 }
 
 }  // namespace tavo::shell

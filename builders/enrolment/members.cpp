@@ -54,26 +54,26 @@ CountBuilder member(const std::string& name, const std::string& cursor, const st
     CountBuilder b;
     b.name = e.name;
     b.repId = e.repId;
-    b.funname = e.funname;
-    b.fundescr = e.fundescr;
-    b.repid = e.repid;
-    b.table = "KARVO_R_ERepByMCR";
-    b.codeRange = true;
-    b.categoryKey = "CatId";
-    b.areaKey = "RurId";
-    b.nullSums = true;
-    b.countAllYears = true;
-    b.showStateName = false;
-    b.preparingText = false;
-    b.updatingText = false;
-    b.updatesTested = false;
-    b.updatePerColumn = false;
-    b.seqIds = std::move(seqIds);
-    b.from = from;
-    b.joinedCode = joinedCode;
-    b.processingText = kInProgress;
-    b.declaringTitle = "Error in Declaring " + cursor + " Cursor";
-    b.openingTitle = "Error in Opening " + cursor + " Cursor";
+    b.labels.funname = e.funname;
+    b.labels.fundescr = e.fundescr;
+    b.labels.repid = e.repid;
+    b.writes.table = "KARVO_R_ERepByMCR";
+    b.grid.codeRange = true;
+    b.grid.categoryKey = "CatId";
+    b.grid.areaKey = "RurId";
+    b.writes.nullSums = true;
+    b.reads.countAllYears = true;
+    b.progress.showStateName = false;
+    b.progress.preparingText = false;
+    b.progress.updatingText = false;
+    b.writes.updatesTested = false;
+    b.writes.updatePerColumn = false;
+    b.grid.seqIds = std::move(seqIds);
+    b.reads.from = from;
+    b.reads.joinedCode = joinedCode;
+    b.progress.processingText = kInProgress;
+    b.boxes.declaringTitle = "Error in Declaring " + cursor + " Cursor";
+    b.boxes.openingTitle = "Error in Opening " + cursor + " Cursor";
     return b;
 }
 
@@ -180,39 +180,40 @@ std::vector<CountBuilder> transitionMembers() {
         CountBuilder b = member(first, "Transition5", schools, "");
         if (block) {
             // One row a block: management, category and area 1.
-            b.codeRange = false;
-            b.grouped = false;
-            b.managements = {1};
-            b.areas = {1};
-            b.categories = {1};
-            b.condition = "COALESCE(k.SchStatus, 0) = 0";
+            b.grid.codeRange = false;
+            b.grid.grouped = false;
+            b.grid.managements = {1};
+            b.grid.areas = {1};
+            b.grid.categories = {1};
+            b.reads.condition = "COALESCE(k.SchStatus, 0) = 0";
         }
-        b.updatesTested = true;
-        b.updateTitle = "Error in UPDATING Transition5 Cursor";
-        b.columns = leadingColumns(firstClass(6, block));
+        b.writes.updatesTested = true;
+        b.boxes.updateTitle = "Error in UPDATING Transition5 Cursor";
+        b.writes.columns = leadingColumns(firstClass(6, block));
         b.underLimit4 = [=](CountBuilder& m) {
-            m.columns = leadingColumns(firstClass(5, block));
-            m.condition = "COALESCE(k.SchStatus, 0) = 0";
-            m.updatesTested = false;
-            m.declaringTitle = "Error in Declaring Transition4 Cursor";
-            m.openingTitle = "Error in Opening Transition4 Cursor";
+            m.writes.columns = leadingColumns(firstClass(5, block));
+            m.reads.condition = "COALESCE(k.SchStatus, 0) = 0";
+            m.writes.updatesTested = false;
+            m.boxes.declaringTitle = "Error in Declaring Transition4 Cursor";
+            m.boxes.openingTitle = "Error in Opening Transition4 Cursor";
         };
         CountBuilder u = member(second, "Transition5", previous, "");
-        u.codeRange = b.codeRange;
-        u.grouped = b.grouped;
-        u.managements = b.managements;
-        u.areas = b.areas;
-        u.categories = b.categories;
-        u.updateOnly = true;
-        u.previousYear = true;
-        u.condition = "COALESCE(k.SchStatus, 0) = 0";
-        u.columns = lastClass(5, block);
+        u.grid.codeRange = b.grid.codeRange;
+        u.grid.grouped = b.grid.grouped;
+        u.grid.managements = b.grid.managements;
+        u.grid.areas = b.grid.areas;
+        u.grid.categories = b.grid.categories;
+        u.writes.updateOnly = true;
+        u.reads.previousYear = true;
+        u.reads.condition = "COALESCE(k.SchStatus, 0) = 0";
+        u.writes.columns = lastClass(5, block);
         // Under a limit of 4 a school without an enrolment row of the previous year leaves its
         // group out (its row keeps 0).
         u.underLimit4 = [=](CountBuilder& m) {
-            m.columns = lastClass(4, block);
+            m.writes.columns = lastClass(4, block);
             if (!block)
-                m.from = "KARVO_KeyVar k JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
+                m.reads.from =
+                    "KARVO_KeyVar k JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
         };
         v.push_back(std::move(b));
         v.push_back(std::move(u));
@@ -225,8 +226,8 @@ std::vector<CountBuilder> all() {
     {
         // Enrolment by class and sex of the open schools.
         CountBuilder b = member("f_enr_pup", "Enr_PUP", joined("KARVO_TotEnrolment", "t"), "t.SchCd", {1});
-        b.condition = kOpenUnlessNull;
-        b.columns = classColumns(totals);
+        b.reads.condition = kOpenUnlessNull;
+        b.writes.columns = classColumns(totals);
         v.push_back(std::move(b));
     }
     {
@@ -235,12 +236,12 @@ std::vector<CountBuilder> all() {
         CountBuilder b = member("f_enr_enrbyage", "EnrByAge",
                                 joined("KARVO_EnrolAge", "a") + " CROSS JOIN " + numbers(1, 14, "SeqNo") + " s", "a.SchCd",
                                 range(1, 14));
-        b.classExpr = "s.SeqNo";
-        b.afterDelete = AfterDelete::KeptOpen;
-        b.processingText = kInprogress;
-        b.insertTitle = "Error in Insert CatId, MgtId, RurUrb, RepId, Seq";
-        b.insertTextCategoryFirst = true;
-        b.columns = classColumns([](int cls, char sex) {
+        b.reads.classExpr = "s.SeqNo";
+        b.progress.afterDelete = AfterDelete::KeptOpen;
+        b.progress.processingText = kInprogress;
+        b.boxes.insertTitle = "Error in Insert CatId, MgtId, RurUrb, RepId, Seq";
+        b.boxes.insertTextCategoryFirst = true;
+        b.writes.columns = classColumns([](int cls, char sex) {
             std::string s = "CASE s.SeqNo";
             for (const auto& [age, seq] : agesOfClass(cls))
                 s += " WHEN " + std::to_string(seq) + " THEN a.C" + std::to_string(cls) + "_" + age + sex;
@@ -251,30 +252,31 @@ std::vector<CountBuilder> all() {
     {
         // SC and ST pupils of classes 1 to 5 and 6 to 8: boys and girls together, then girls.
         CountBuilder b = member("f_enr_scst", "Enr_Disability", joined("KARVO_Enrolment", "e"), "e.SchCd");
-        b.condition = kOpenUnlessNull;
-        b.columns = leadingColumns({classTerm(1, 5, {"CB", "CG"}), classTerm(1, 5, {"CG"}), classTerm(1, 5, {"TB", "TG"}),
-                                    classTerm(1, 5, {"TG"}), classTerm(6, 8, {"CB", "CG"}), classTerm(6, 8, {"CG"}),
-                                    classTerm(6, 8, {"TB", "TG"}), classTerm(6, 8, {"TG"})});
+        b.reads.condition = kOpenUnlessNull;
+        b.writes.columns =
+            leadingColumns({classTerm(1, 5, {"CB", "CG"}), classTerm(1, 5, {"CG"}), classTerm(1, 5, {"TB", "TG"}),
+                            classTerm(1, 5, {"TG"}), classTerm(6, 8, {"CB", "CG"}), classTerm(6, 8, {"CG"}),
+                            classTerm(6, 8, {"TB", "TG"}), classTerm(6, 8, {"TG"})});
         v.push_back(std::move(b));
     }
     {
         // Pupils of the schools with one teacher, from the year's base table.
         CountBuilder b = member("f_enr_singtch", "F_ENR_Singtch", "KARVO_R_AnaRepByMCR k", "");
-        b.condition = "COALESCE(k.Tch_M, 0) + COALESCE(k.Tch_F, 0) + COALESCE(k.Tch_NR, 0) = 1";
-        b.columns = leadingColumns({"SUM(COALESCE(k.Enr_B, 0) + COALESCE(k.Enr_G, 0))"});
+        b.reads.condition = "COALESCE(k.Tch_M, 0) + COALESCE(k.Tch_F, 0) + COALESCE(k.Tch_NR, 0) = 1";
+        b.writes.columns = leadingColumns({"SUM(COALESCE(k.Enr_B, 0) + COALESCE(k.Enr_G, 0))"});
         v.push_back(std::move(b));
     }
     {
         // Examination results of classes 5 and 7 of every school of the year: appeared, passed,
         // passed with more than 60 %.
         CountBuilder b = member("f_enr_exam", "Enr_Disability", joined("KARVO_ExamResult", "x"), "x.SchCd");
-        b.fundescrOpened = " Examination Results";
+        b.labels.fundescrOpened = " Examination Results";
         std::vector<std::string> values;
         for (const char* what : {"Appear", "Pass", "M60"})
             for (const char* cls : {"5", "7"})
                 for (const char* sex : {"B", "G"})
                     values.push_back(std::string("SUM(x.C") + cls + "_" + what + sex + ")");
-        b.columns = leadingColumns(values);
+        b.writes.columns = leadingColumns(values);
         v.push_back(std::move(b));
     }
     // Enrolment of the schools of the year without a building, without a blackboard.
@@ -286,16 +288,16 @@ std::vector<CountBuilder> all() {
                                 joined("KARVO_TotEnrolment", "t") +
                                     " JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year",
                                 "t.SchCd");
-        b.condition = condition;
-        b.columns = classColumns(totals);
+        b.reads.condition = condition;
+        b.writes.columns = classColumns(totals);
         v.push_back(std::move(b));
     }
     {
         // Pupils of the schools with more than 60 pupils a teacher: the year's rows of the table,
         // a school without teachers left out.
         CountBuilder b = member("f_enr_scrmore60", "SCR60", "KARVO_R_EnrByMCR_Scr k", "");
-        b.condition = "k.Tot_Tch > 0 AND k.Tot_Enr > 60 * k.Tot_Tch";
-        b.columns = leadingColumns({"SUM(k.Tot_Enr)"});
+        b.reads.condition = "k.Tot_Tch > 0 AND k.Tot_Enr > 60 * k.Tot_Tch";
+        b.writes.columns = leadingColumns({"SUM(k.Tot_Enr)"});
         v.push_back(std::move(b));
     }
     {
@@ -303,7 +305,7 @@ std::vector<CountBuilder> all() {
         // each kind in a row of its own.
         const char* kinds[] = {"BLIND", "DEAF", "DUMB", "ORTHO", "MENTAL", "OTH"};  // SeqId 1 to 6
         CountBuilder any = member("f_enr_disability", "Enr_Disability", joined("KARVO_Disability", "d"), "d.SchCd");
-        any.columns = classColumns([&](int cls, char sex) {
+        any.writes.columns = classColumns([&](int cls, char sex) {
             std::string s;
             for (const char* kind : kinds)
                 s += (s.empty() ? "d.C" : " + d.C") + std::to_string(cls) + "_" + kind + sex;
@@ -313,8 +315,8 @@ std::vector<CountBuilder> all() {
         CountBuilder nature = member("f_enr_disability_nature", "Enr_Disability",
                                      joined("KARVO_Disability", "d") + " CROSS JOIN " + numbers(1, 6, "SeqNo") + " s",
                                      "d.SchCd", range(1, 6));
-        nature.classExpr = "s.SeqNo";
-        nature.columns = classColumns([&](int cls, char sex) {
+        nature.reads.classExpr = "s.SeqNo";
+        nature.writes.columns = classColumns([&](int cls, char sex) {
             std::string s = "CASE s.SeqNo";
             for (int i = 0; i < 6; ++i)
                 s += " WHEN " + std::to_string(i + 1) + " THEN d.C" + std::to_string(cls) + "_" + kinds[i] + sex;
@@ -337,12 +339,13 @@ std::vector<CountBuilder> all() {
         };
         for (const auto& band : bands) {
             CountBuilder b = member(band.name, band.name, joined("KARVO_EnrolAge", "a"), "a.SchCd", {band.seq});
-            b.deleteOwnSeqIds = true;
-            b.condition = "COALESCE(k.SchStatus, 0) = 0";
-            b.columns = classColumns([&](int cls, char sex) {
+            b.writes.deleteOwnSeqIds = true;
+            b.reads.condition = "COALESCE(k.SchStatus, 0) = 0";
+            b.writes.columns = classColumns([&](int cls, char sex) {
                 std::string s;
                 for (const auto& [age, seq] : agesOfClass(cls))
-                    if (band.counts(cls, age)) s += (s.empty() ? "a.C" : " + a.C") + std::to_string(cls) + "_" + age + sex;
+                    if (band.counts(cls, age))
+                        s += (s.empty() ? "a.C" : " + a.C") + std::to_string(cls) + "_" + age + sex;
                 return s.empty() ? std::string("0") : "SUM(" + s + ")";
             });
             v.push_back(std::move(b));
@@ -351,8 +354,8 @@ std::vector<CountBuilder> all() {
     {
         // Pre-primary pupils of every school of the year with a master row, in C1_B.
         CountBuilder b = member("f_enr_ppstudent", "PP_Student", joined("KARVO_Master", "m"), "m.SchCd");
-        b.funnameOpened = " F_Enr_PPStudent";
-        b.columns = leadingColumns({"COALESCE(SUM(m.PPStudent), 0)"});
+        b.labels.funnameOpened = " F_Enr_PPStudent";
+        b.writes.columns = leadingColumns({"COALESCE(SUM(m.PPStudent), 0)"});
         v.push_back(std::move(b));
     }
     {
@@ -365,8 +368,8 @@ std::vector<CountBuilder> all() {
         enrolled.condition = "COALESCE(k.SchStatus, 0) = 0";
         enrolled.previousYear = true;
         enrolled.processingText = kInProgress;
-        enrolled.declaringTitle = b.declaringTitle;
-        enrolled.openingTitle = b.openingTitle;
+        enrolled.declaringTitle = b.boxes.declaringTitle;
+        enrolled.openingTitle = b.boxes.openingTitle;
         builders::CountPass repeating = enrolled;
         repeating.seqId = 2;
         repeating.condition.clear();
@@ -374,8 +377,8 @@ std::vector<CountBuilder> all() {
         repeating.from = joined("KARVO_Repeaters", "p");
         repeating.joinedCode = "p.SchCd";
         for (const auto& c : classColumns(reasonSums)) repeating.measures.push_back(c.measure);
-        b.passes = {enrolled, repeating};
-        b.columns = classColumns(totals);
+        b.reads.passes = {enrolled, repeating};
+        b.writes.columns = classColumns(totals);
         v.push_back(std::move(b));
     }
     for (auto& b : transitionMembers()) v.push_back(std::move(b));

@@ -27,7 +27,7 @@ CountBuilder attribute(const char* name, int rep, const char* funname, const cha
                        const char* joinedCode, const std::string& condition, const std::string& word,
                        const char* processing, bool allYears) {
     CountBuilder b = builders::categoryMember(name, rep, funname, descr, from, joinedCode, condition, word, processing);
-    b.countAllYears = allYears;
+    b.reads.countAllYears = allYears;
     return b;
 }
 
@@ -45,7 +45,7 @@ CountBuilder noFemaleTeacher(const char* name, int rep, const char* funname, con
 CountBuilder withShift() {
     CountBuilder b = master("f_sch_shiftsch", 18, " F_SchShiftSch", " Schools using Building As Shift Schools",
                             "m.SchShi_Yn = 1", "SchShift", "Data Processing is in Progress...", false);
-    b.fundescrOpened = " Schools Using Building As Shift Schools";
+    b.labels.fundescrOpened = " Schools Using Building As Shift Schools";
     return b;
 }
 
@@ -61,25 +61,27 @@ std::string stage(int from, int to, std::initializer_list<const char*> sexes) {
 CountBuilder enrolmentByStage(const char* name, CountBuilder::Unit unit) {
     CountBuilder b = attribute(name, 84, " F_Sch_WithEnr", " Enrolment by Stage", "KARVO_R_ERepByMCR k", "", "",
                                "SchCat", "Data Processing is in Progress...", true);
-    b.unit = unit;
-    b.codeColumn = "k.DistCd";
-    b.mgtColumn = "MgtId";
-    b.rurColumn = "RurId";
-    b.columns = {measured("Cat1", stage(1, 5, {"B"})),
-                 measured("Cat2", stage(1, 5, {"G"})),
-                 measured("Cat3", stage(6, 8, {"B"})),
-                 measured("Cat4", stage(6, 8, {"G"})),
-                 measured("Cat5", stage(1, 5, {"B", "G"})),
-                 measured("Cat9", stage(6, 8, {"B", "G"}))};
+    b.grid.unit = unit;
+    b.reads.codeColumn = "k.DistCd";
+    b.reads.mgtColumn = "MgtId";
+    b.reads.rurColumn = "RurId";
+    b.writes.columns = {
+        measured("Cat1", stage(1, 5, {"B"})),
+        measured("Cat2", stage(1, 5, {"G"})),
+        measured("Cat3", stage(6, 8, {"B"})),
+        measured("Cat4", stage(6, 8, {"G"})),
+        measured("Cat5", stage(1, 5, {"B", "G"})),
+        measured("Cat9", stage(6, 8, {"B", "G"})),
+    };
     return b;
 }
 
 // One row a block (management 0, area 0) of measures over the block's rows.
 CountBuilder blockRow(CountBuilder b, std::vector<CountColumn> columns) {
-    b.managements = {0};
-    b.areas = {0};
-    b.grouped = false;
-    b.columns = std::move(columns);
+    b.grid.managements = {0};
+    b.grid.areas = {0};
+    b.grid.grouped = false;
+    b.writes.columns = std::move(columns);
     return b;
 }
 
@@ -111,10 +113,10 @@ CountBuilder blockSummary() {
          measured("Cat5", "SUM(COALESCE(k.Enr_B, 0)) + SUM(COALESCE(k.Enr_G, 0))", true),
          measured("Cat9", "SUM(COALESCE(k.Tch_M, 0)) + SUM(COALESCE(k.Tch_F, 0)) + SUM(COALESCE(k.Tch_Nr, 0))",
                   true)});
-    b.updatePerColumn = false;
-    b.updateTitle = "Error in Update";
-    b.insertTitle = "Error in Insert RepId, Seq";
-    b.insertTextRepSeq = true;
+    b.writes.updatePerColumn = false;
+    b.boxes.updateTitle = "Error in Update";
+    b.boxes.insertTitle = "Error in Insert RepId, Seq";
+    b.boxes.insertTextRepSeq = true;
     return b;
 }
 

@@ -42,11 +42,11 @@ std::vector<int> seqs(int from, int to) {
 CountBuilder member(const char* name, int rep, const char* funname, const char* descr, const char* from,
                     const std::string& cursor, const char* processing, AfterDelete afterDelete) {
     CountBuilder b = builders::categoryMember(name, rep, funname, descr, from, "", "", cursor, processing);
-    b.showStateName = false;
-    b.afterDelete = afterDelete;
-    b.preparingText = false;
-    b.updatingText = false;
-    b.updatesTested = false;
+    b.progress.showStateName = false;
+    b.progress.afterDelete = afterDelete;
+    b.progress.preparingText = false;
+    b.progress.updatingText = false;
+    b.writes.updatesTested = false;
     return b;
 }
 
@@ -54,14 +54,14 @@ CountBuilder member(const char* name, int rep, const char* funname, const char* 
 CountBuilder threshold(const char* name, int rep, const char* funname, const char* descr, const std::string& cursor,
                        const std::string& condition) {
     CountBuilder b = member(name, rep, funname, descr, kBase, cursor, kInProgress, AfterDelete::Committing);
-    b.condition = condition;
+    b.reads.condition = condition;
     return b;
 }
 
 // Schools by the class of a value: SeqId 1 to K.
 CountBuilder byClass(CountBuilder b, int k, const std::string& classExpr) {
-    b.seqIds = seqs(1, k);
-    b.classExpr = classExpr;
+    b.grid.seqIds = seqs(1, k);
+    b.reads.classExpr = classExpr;
     return b;
 }
 
@@ -95,7 +95,7 @@ std::vector<CountBuilder> all() {
         CountBuilder b = threshold("f_sch_by1tchenrmore15", 76, " F_SchBy1TchEnrMore15",
                                    " Single Teacher Schools having Enrolment >= 15", "SchByPTR",
                                    kTeachers + " = 1 AND " + kPupils + " >= 15");
-        b.countAllYears = true;
+        b.reads.countAllYears = true;
         v.push_back(std::move(b));
     }
     // Size classes of the base table.
@@ -118,11 +118,11 @@ std::vector<CountBuilder> all() {
                                  12,
                                  "CASE WHEN " + kTeachers + " BETWEEN 0 AND 10 THEN " + kTeachers + " + 1 WHEN " +
                                      kTeachers + " > 10 THEN 12 END");
-        b.preparingText = true;
-        b.preparingPerArea = true;
-        b.updatesTested = true;
-        b.returnsResult = true;
-        b.resetPointer = true;
+        b.progress.preparingText = true;
+        b.progress.preparingPerArea = true;
+        b.writes.updatesTested = true;
+        b.writes.returnsResult = true;
+        b.progress.resetPointer = true;
         v.push_back(std::move(b));
     }
     // Instructional days of the school master.
@@ -135,7 +135,7 @@ std::vector<CountBuilder> all() {
                                  classes(days, {{"<= 125", 1}, {"BETWEEN 126 AND 150", 2}, {"BETWEEN 151 AND 175", 3},
                                                 {"BETWEEN 176 AND 200", 4}, {"BETWEEN 201 AND 225", 5},
                                                 {"BETWEEN 226 AND 250", 6}, {">= 251", 7}}));
-        b.joinedCode = "m.SchCd";
+        b.reads.joinedCode = "m.SchCd";
         v.push_back(std::move(b));
     }
     {
@@ -143,12 +143,12 @@ std::vector<CountBuilder> all() {
         // state code and name.
         CountBuilder b = member("f_sch_avginstrdays", 3, " F_SchAvgInstrDays", " Average Number of Instructional Days",
                                 kMaster, "AvgInstrDays", kInprogress, AfterDelete::Silent);
-        b.seqIds = {1};
-        b.joinedCode = "m.SchCd";
-        b.sumColumn = "m.WorkDays";
-        b.updatePerColumn = false;
-        b.showStateName = true;
-        b.stateCodeOnly = true;
+        b.grid.seqIds = {1};
+        b.reads.joinedCode = "m.SchCd";
+        b.reads.sumColumn = "m.WorkDays";
+        b.writes.updatePerColumn = false;
+        b.progress.showStateName = true;
+        b.progress.stateCodeOnly = true;
         v.push_back(std::move(b));
     }
     // Drinking-water source: every school, one without a building row as not recorded.
@@ -167,14 +167,14 @@ std::vector<CountBuilder> all() {
                                  classes(d, {{"< " + std::to_string(lower), 1},
                                              {"BETWEEN " + std::to_string(lower) + " AND " + std::to_string(upper), 2},
                                              {"> " + std::to_string(upper), 3}}));
-        b.joinedCode = "m.SchCd";
+        b.reads.joinedCode = "m.SchCd";
         return b;
     };
     {
         CountBuilder b = distance("f_sch_bycrcdistance", 4, " F_SchByCRCDistance", " Schools by Distance from CRC",
                                   "DistCRC", "SchCRCDist", 1, 5);
-        b.districtPasses = true;
-        b.districtTotalOfYear = true;
+        b.grid.districtPasses = true;
+        b.grid.districtTotalOfYear = true;
         v.push_back(std::move(b));
     }
     v.push_back(distance("f_sch_byhqdistance", 5, " F_SchByHQDistance", " Schools by Distance from HQ", "DistHQ",
@@ -183,7 +183,7 @@ std::vector<CountBuilder> all() {
         // Headquarters distances with the cluster centre's bounds into report 4, one update a group.
         CountBuilder b = distance("f_sch_bybrcdistance", 4, " F_SchByHQDistance", " Schools by Distance from HQ",
                                   "DistHQ", "SchHQDist", 1, 5);
-        b.updatePerColumn = false;
+        b.writes.updatePerColumn = false;
         v.push_back(std::move(b));
     }
     // Building type (report 9, split between two builders by class) and building status.
@@ -194,24 +194,24 @@ std::vector<CountBuilder> all() {
     {
         CountBuilder b = member("f_sch_bybuildingtype", 9, " F_SchByBuildingType", " Schools by Type of Building",
                                 kBuilding, "", "", AfterDelete::DeletingAgain);
-        b.seqIds = seqs(1, 3);
-        b.joinedCode = "b.SchCd";
-        b.moveBar = false;  // it deletes every class of report 9 and leaves the bar alone
-        b.passes = {kind(only("BldPucca"), 1, "Pucca Building Type", "SchPuccaOnly"),
-                    kind(only("BldPPucca"), 2, "Partially Pucca Building Type", "SchPartPuccaOnly"),
-                    kind(only("BldKuccha"), 3, "Kuccha Building Type", "SchKucchaOnly")};
+        b.grid.seqIds = seqs(1, 3);
+        b.reads.joinedCode = "b.SchCd";
+        b.progress.moveBar = false;  // it deletes every class of report 9 and leaves the bar alone
+        b.reads.passes = {kind(only("BldPucca"), 1, "Pucca Building Type", "SchPuccaOnly"),
+                          kind(only("BldPPucca"), 2, "Partially Pucca Building Type", "SchPartPuccaOnly"),
+                          kind(only("BldKuccha"), 3, "Kuccha Building Type", "SchKucchaOnly")};
         v.push_back(std::move(b));
     }
     {
         CountBuilder b = member("f_sch_bybldgtent", 9, " F_SchByBuildingType", " Schools by Type of Building", kBuilding,
                                 "", "", AfterDelete::DeletingAgain);
-        b.seqIds = seqs(4, 6);
-        b.deleteOwnSeqIds = true;
-        b.joinedCode = "b.SchCd";
-        b.updatePerColumn = false;
-        b.passes = {kind(only("BldTent"), 4, "Tent Type", "SchTentOnly"),
-                    kind(several, 5, "Multiple Building Type", "SchMultiType"),
-                    kind(none, 6, "No Response", "SchNoResponse")};
+        b.grid.seqIds = seqs(4, 6);
+        b.writes.deleteOwnSeqIds = true;
+        b.reads.joinedCode = "b.SchCd";
+        b.writes.updatePerColumn = false;
+        b.reads.passes = {kind(only("BldTent"), 4, "Tent Type", "SchTentOnly"),
+                          kind(several, 5, "Multiple Building Type", "SchMultiType"),
+                          kind(none, 6, "No Response", "SchNoResponse")};
         v.push_back(std::move(b));
     }
     v.push_back(byClass(member("f_sch_bybuildingstatus", 11, " F_SchByBuildingStatus", " Schools by Building Status",

@@ -19,10 +19,10 @@ CountBuilder facility(const char* name, int rep, const char* funname, const char
 CountBuilder classrooms(const char* name, int seq, const char* column, const char* funname, const char* descr,
                         const std::string& word) {
     CountBuilder b = facility(name, 35, funname, descr, "", word);
-    b.repid = " S-35(" + std::to_string(seq) + ")";
-    b.seqIds = {seq};
-    b.deleteOwnSeqIds = true;
-    b.sumColumn = std::string("b.") + column;
+    b.labels.repid = " S-35(" + std::to_string(seq) + ")";
+    b.grid.seqIds = {seq};
+    b.writes.deleteOwnSeqIds = true;
+    b.reads.sumColumn = std::string("b.") + column;
     return b;
 }
 

@@ -23,16 +23,16 @@ const char* kTrained =
 CountBuilder categoryMember(const char* name, int repId, const char* funname, const char* fundescr,
                             const char* repid, const std::string& filter, bool withSex9) {
     CountBuilder b = attributeMember({name, repId, funname, fundescr, repid, "SlNo", 1, filter, "SchTch"});
-    b.classExpr.clear();
-    b.seqIds = {1};
+    b.reads.classExpr.clear();
+    b.grid.seqIds = {1};
     ColumnCodes codes;
     codes.category = "k.SchCat";
     codes.male9Title = codes.female9Title = "Error in Update 9";
-    b.columns = teacherColumns(codes);
+    b.writes.columns = teacherColumns(codes);
     if (withSex9)
-        b.columns.back().updateTitle = "Error in Update Sex9";
+        b.writes.columns.back().updateTitle = "Error in Update Sex9";
     else
-        b.columns.pop_back();  // neither zeroed nor added: it stays null
+        b.writes.columns.pop_back();  // neither zeroed nor added: it stays null
     return b;
 }
 
@@ -44,15 +44,15 @@ CountBuilder bySchoolCategory() {
     for (const auto& [sex, column] : {std::pair{"1", "Tch_M"}, {"2", "Tch_F"}, {"9", "Tch_Nr"}})
         from += std::string(from.empty() ? "" : " UNION ALL ") + "SELECT SchCd, Ac_Year, SchMgt, RurUrb, SchCat, " + sex +
                 " AS Sex, " + column + " AS N FROM KARVO_R_AnaRepByMCR";
-    b.from = "(" + from + ") k";
-    b.joinedCode.clear();
-    b.sumColumn = "k.N";
+    b.reads.from = "(" + from + ") k";
+    b.reads.joinedCode.clear();
+    b.reads.sumColumn = "k.N";
     ColumnCodes codes;
     codes.sex = "k.Sex";
     codes.category = "k.SchCat";
     codes.male9Title = codes.female9Title = "Error in Update 9";
-    b.columns = teacherColumns(codes);
-    b.columns.back().updateTitle = "Error in Update Sex9";
+    b.writes.columns = teacherColumns(codes);
+    b.writes.columns.back().updateTitle = "Error in Update Sex9";
     return b;
 }
 
@@ -62,21 +62,21 @@ CountBuilder baseTotals(const char* name, int repId, const char* funname, const 
     CountBuilder b;
     b.name = name;
     b.repId = repId;
-    b.funname = funname;
-    b.fundescr = fundescr;
-    b.repid = repid;
-    b.table = "KARVO_R_TRepByMCR";
-    b.showStateName = false;
-    b.seqIds = {0};
-    b.preparingPerArea = true;
+    b.labels.funname = funname;
+    b.labels.fundescr = fundescr;
+    b.labels.repid = repid;
+    b.writes.table = "KARVO_R_TRepByMCR";
+    b.progress.showStateName = false;
+    b.grid.seqIds = {0};
+    b.progress.preparingPerArea = true;
     for (int cat : {1, 2, 3, 4, 5, 9}) {
         const std::string n = std::to_string(cat);
-        b.columns.push_back({"Cat" + n + "_M", "", category + " = " + n, "Error in Update " + n});
+        b.writes.columns.push_back({"Cat" + n + "_M", "", category + " = " + n, "Error in Update " + n});
     }
-    b.from = "KARVO_R_AnaRepByMCR k";
-    b.sumColumn = sum;
-    b.declaringTitle = "Error in Declaring " + cursor + " Cursor";
-    b.openingTitle = "Error in Opening " + cursor + " Cursor";
+    b.reads.from = "KARVO_R_AnaRepByMCR k";
+    b.reads.sumColumn = sum;
+    b.boxes.declaringTitle = "Error in Declaring " + cursor + " Cursor";
+    b.boxes.openingTitle = "Error in Opening " + cursor + " Cursor";
     return b;
 }
 
@@ -85,18 +85,18 @@ CountBuilder pupilsBySchoolCategory() {
     CountBuilder b = baseTotals("f_tch_ptrbyschcat", 75, " F_Tch_PTRBySchCat", " Pupil Teacher Ratio by Category",
                                 " T-75", "COALESCE(k.Enr_B, 0) + COALESCE(k.Enr_G, 0)", "COALESCE(k.SchCat, 9)",
                                 "PTRCat");
-    b.processingText = "Data Processing is in Progress...";
+    b.progress.processingText = "Data Processing is in Progress...";
     return b;
 }
 
 CountBuilder classroomsBySchoolCategory() {
     CountBuilder b = baseTotals("f_tch_clsbyschcat", 76, " F_Tch_ClsBySchCat", " Classrooms by School Category",
                                 " T-76", "k.Tot_Cls", "k.SchCat", "SchCls");
-    b.processingText = "Data Processing is in progress..";
-    b.afterDelete = builders::AfterDelete::DeletingAgain;
-    b.preparingText = false;
-    b.updatingText = false;
-    b.updatesTested = false;
+    b.progress.processingText = "Data Processing is in progress..";
+    b.progress.afterDelete = builders::AfterDelete::DeletingAgain;
+    b.progress.preparingText = false;
+    b.progress.updatingText = false;
+    b.writes.updatesTested = false;
     return b;
 }
 
@@ -106,27 +106,29 @@ CountBuilder schoolsByTeachers(const char* name, const char* funname, const char
     CountBuilder b;
     b.name = name;
     b.repId = 2;
-    b.funname = funname;
-    b.fundescr = fundescr;
-    b.repid = " T-2";
-    b.districtPasses = true;
-    b.seqIds.clear();
-    for (int s = 1; s <= 12; ++s) b.seqIds.push_back(s);
-    b.preparingPerArea = true;
+    b.labels.funname = funname;
+    b.labels.fundescr = fundescr;
+    b.labels.repid = " T-2";
+    b.grid.districtPasses = true;
+    b.grid.seqIds.clear();
+    for (int s = 1; s <= 12; ++s) b.grid.seqIds.push_back(s);
+    b.progress.preparingPerArea = true;
     for (int cat : {1, 2, 3, 4, 5, 9}) {
         const std::string n = std::to_string(cat);
-        b.columns.push_back({"Cat" + n, "", cat == 9 ? "COALESCE(k.SchCat, 9) IN (9, 0)" : "COALESCE(k.SchCat, 9) = " + n,
-                             "Error in Update " + n});
+        b.writes.columns.push_back({"Cat" + n, "",
+                                    cat == 9 ? "COALESCE(k.SchCat, 9) IN (9, 0)" : "COALESCE(k.SchCat, 9) = " + n,
+                                    "Error in Update " + n});
     }
-    b.from = "KARVO_KeyVar k LEFT JOIN (SELECT SchCd, Ac_Year, COUNT(SlNo) AS Num FROM KARVO_Teacher GROUP BY SchCd, "
-             "Ac_Year) t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
-    b.classExpr = "CASE WHEN COALESCE(t.Num, 0) > 10 THEN 12 ELSE COALESCE(t.Num, 0) + 1 END";
-    b.processingText = "Data Processing is in Progress...";
-    b.declaringTitle = "Error in Declaring SchTch Cursor";
-    b.openingTitle = "Error in Opening SchTch Cursor";
-    b.updatingText = false;
-    b.returnsResult = true;
-    b.resetPointer = true;
+    b.reads.from =
+        "KARVO_KeyVar k LEFT JOIN (SELECT SchCd, Ac_Year, COUNT(SlNo) AS Num FROM KARVO_Teacher GROUP BY SchCd, "
+        "Ac_Year) t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
+    b.reads.classExpr = "CASE WHEN COALESCE(t.Num, 0) > 10 THEN 12 ELSE COALESCE(t.Num, 0) + 1 END";
+    b.progress.processingText = "Data Processing is in Progress...";
+    b.boxes.declaringTitle = "Error in Declaring SchTch Cursor";
+    b.boxes.openingTitle = "Error in Opening SchTch Cursor";
+    b.progress.updatingText = false;
+    b.writes.returnsResult = true;
+    b.progress.resetPointer = true;
     return b;
 }
 

@@ -22,26 +22,27 @@ builders::CountBuilder attributeMember(const AttributeMember& m) {
     builders::CountBuilder b;
     b.name = m.name;
     b.repId = m.repId;
-    b.funname = m.funname;
-    b.fundescr = m.fundescr;
-    b.repid = m.repid;
-    b.table = "KARVO_R_TRepByMCR";
-    b.showStateName = false;
-    b.seqIds.clear();
-    for (int s = 1; s <= m.classes; ++s) b.seqIds.push_back(s);
-    b.preparingPerArea = true;
-    b.columns = teacherColumns();
-    b.from = "KARVO_Teacher t JOIN KARVO_KeyVar k ON k.SchCd = t.SchCd AND k.Ac_Year = t.Ac_Year";
-    b.joinedCode = "t.SchCd";
-    b.condition = m.filter;
+    b.labels.funname = m.funname;
+    b.labels.fundescr = m.fundescr;
+    b.labels.repid = m.repid;
+    b.writes.table = "KARVO_R_TRepByMCR";
+    b.progress.showStateName = false;
+    b.grid.seqIds.clear();
+    for (int s = 1; s <= m.classes; ++s) b.grid.seqIds.push_back(s);
+    b.progress.preparingPerArea = true;
+    b.writes.columns = teacherColumns();
+    b.reads.from = "KARVO_Teacher t JOIN KARVO_KeyVar k ON k.SchCd = t.SchCd AND k.Ac_Year = t.Ac_Year";
+    b.reads.joinedCode = "t.SchCd";
+    b.reads.condition = m.filter;
     const std::string a = "t." + m.attribute;
-    b.classExpr = "CASE WHEN COALESCE(" + a + ", 9) = 9 THEN " + std::to_string(m.classes) + " ELSE " + a + " END";
-    b.processingText = "Data Processing is in Progress...";
-    b.declaringTitle = "Error in Declaring " + m.cursor + " Cursor";
-    b.openingTitle = "Error in Opening " + m.cursor + " Cursor";
-    b.updatingText = false;
-    b.returnsResult = true;
-    b.resetPointer = true;
+    b.reads.classExpr =
+        "CASE WHEN COALESCE(" + a + ", 9) = 9 THEN " + std::to_string(m.classes) + " ELSE " + a + " END";
+    b.progress.processingText = "Data Processing is in Progress...";
+    b.boxes.declaringTitle = "Error in Declaring " + m.cursor + " Cursor";
+    b.boxes.openingTitle = "Error in Opening " + m.cursor + " Cursor";
+    b.progress.updatingText = false;
+    b.writes.returnsResult = true;
+    b.progress.resetPointer = true;
     return b;
 }
 

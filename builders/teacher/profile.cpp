@@ -19,11 +19,11 @@ builders::CountBuilder byAge() {
     codes.category = "k.SchCat";
     codes.category9 = "IN (9, 0)";
     codes.male9Title = codes.female9Title = "Error in Update 9";
-    b.columns = teacherColumns(codes);
-    b.from = "KARVO_KeyVar k LEFT JOIN KARVO_Teacher t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
-    b.joinedCode.clear();  // a school without teachers stays in
-    b.nullCodesAs9 = false;
-    b.sumColumn = "CASE WHEN t.SlNo IS NULL THEN 0 ELSE 1 END";
+    b.writes.columns = teacherColumns(codes);
+    b.reads.from = "KARVO_KeyVar k LEFT JOIN KARVO_Teacher t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
+    b.reads.joinedCode.clear();  // a school without teachers stays in
+    b.grid.nullCodesAs9 = false;
+    b.reads.sumColumn = "CASE WHEN t.SlNo IS NULL THEN 0 ELSE 1 END";
     // Whole months from the month of birth to the reference month (the school row's year is the
     // run's), then years rounded half away from zero; the text of the date gives year and month.
     const std::string dob = "CAST(t.DOB AS VARCHAR(10))";
@@ -32,9 +32,10 @@ builders::CountBuilder byAge() {
                                ", 6, 2) AS INTEGER)) END";
     const std::string age = "(CASE WHEN " + months + " >= 0 THEN (" + months + " + 6) / 12 ELSE -((6 - (" + months +
                             ")) / 12) END)";
-    b.classExpr = "CASE WHEN " + age + " BETWEEN 1 AND 17 THEN 1 WHEN " + age + " BETWEEN 18 AND 25 THEN 2 WHEN " + age +
-                  " BETWEEN 26 AND 35 THEN 3 WHEN " + age + " BETWEEN 36 AND 45 THEN 4 WHEN " + age +
-                  " BETWEEN 46 AND 55 THEN 5 WHEN " + age + " > 55 THEN 6 WHEN " + age + " = 0 THEN 7 END";
+    b.reads.classExpr = "CASE WHEN " + age + " BETWEEN 1 AND 17 THEN 1 WHEN " + age +
+                        " BETWEEN 18 AND 25 THEN 2 WHEN " + age + " BETWEEN 26 AND 35 THEN 3 WHEN " + age +
+                        " BETWEEN 36 AND 45 THEN 4 WHEN " + age + " BETWEEN 46 AND 55 THEN 5 WHEN " + age +
+                        " > 55 THEN 6 WHEN " + age + " = 0 THEN 7 END";
     return b;
 }
 

@@ -49,21 +49,21 @@ void SafeFile::fail(const std::string& problem) {
     if (error_.empty()) error_ = problem;
 }
 
-std::string SafeFile::open() {
-    if (target_.empty()) return "no file name given";
+Status SafeFile::open() {
+    if (target_.empty()) return Status::failure("no file name given");
     std::string real = target_;
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return "cannot write " + target_ + ": it is a folder";
+        if (S_ISDIR(st.st_mode)) return Status::failure("cannot write " + target_ + ": it is a folder");
         if (!S_ISREG(st.st_mode)) {  // a device or a pipe: nothing to replace, written in place
             fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd_ < 0) {
                 setError("cannot open it", errno);
-                return error_;
+                return Status::failure(error_);
             }
             inPlace_ = true;
             work_ = target_;
-            return {};
+            return Status::success();
         }
         // Through a link the file it names is replaced, the link stays.
         std::error_code ec;
@@ -78,19 +78,19 @@ std::string SafeFile::open() {
             const int err = errno;
             work_.clear();
             setError("cannot create a file in its folder", err);
-            return error_;
+            return Status::failure(error_);
         }
     }
     if (fd_ < 0) {
         work_.clear();
         setError("cannot create a file in its folder", EEXIST);
-        return error_;
+        return Status::failure(error_);
     }
     if (real != target_) target_ = real;
     // A file saved over keeps its permissions.
     if (::stat(real.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
     buffer_.reserve(kBufferSize);
-    return {};
+    return Status::success();
 }
 
 bool SafeFile::flushBuffer() {
@@ -125,7 +125,7 @@ bool SafeFile::write(std::string_view bytes) {
     return true;
 }
 
-std::string SafeFile::commit() {
+Status SafeFile::commit() {
     if (fd_ < 0 && error_.empty()) setError("the file is not open", 0);
     if (fd_ >= 0 && error_.empty()) {
         flushBuffer();
@@ -137,10 +137,10 @@ std::string SafeFile::commit() {
         if (::close(fd_) != 0) setError("the close failed", errno);
         fd_ = -1;
     }
-    if (!error_.empty()) return error_;
+    if (!error_.empty()) return Status::failure(error_);
     if (!inPlace_ && std::rename(work_.c_str(), target_.c_str()) != 0) {
         setError("it cannot be replaced", errno);
-        return error_;
+        return Status::failure(error_);
     }
     committed_ = true;
     // The rename itself reaches the disk with the folder.
@@ -150,7 +150,7 @@ std::string SafeFile::commit() {
         ::fsync(d);
         ::close(d);
     }
-    return {};
+    return Status::success();
 }
 
 }  // namespace tavo::layout

@@ -6,11 +6,13 @@
 // in place, checked the same way.
 //
 //   SafeFile out(path);
-//   if (std::string e = out.open(); !e.empty()) return e;
+//   if (Status s = out.open(); !s.ok()) return s;
 //   if (!out.write(...)) return out.commit();   // buffered; commit() reports the failure
-//   return out.commit();             // "" or the problem
+//   return out.commit();             // success, or the problem
 #include <string>
 #include <string_view>
+
+#include "platform/db/status.h"
 
 namespace tavo::layout {
 
@@ -21,8 +23,8 @@ public:
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
 
-    // Creates the temporary file; "" or the problem ("cannot write PATH: reason").
-    [[nodiscard]] std::string open();
+    // Creates the temporary file; a failure says why ("cannot write PATH: reason").
+    Status open();
     // Appends bytes; false once a write has failed (the problem is kept for commit()).
     [[nodiscard]] bool write(std::string_view bytes);
     // The file the bytes go to, for a library that writes a file by name itself (open() first).
@@ -31,8 +33,8 @@ public:
     int descriptor() const { return fd_; }
     // Marks the save failed with a writer's own problem; commit() then reports it.
     void fail(const std::string& problem);
-    // Writes what is buffered, syncs, closes and renames over the target; "" or the problem.
-    [[nodiscard]] std::string commit();
+    // Writes what is buffered, syncs, closes and renames over the target; a failure says why.
+    Status commit();
 
 private:
     bool flushBuffer();

@@ -151,7 +151,7 @@ std::string sylkText(const std::string& s) {
 }
 
 // Comma- or tab-separated lines, CR LF.
-std::string writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile& out) {
+Status writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile& out) {
     const char* sep = csv ? "," : "\t";
     auto field = [&](const db::Value& v) { return csv ? csvField(v) : textField(v); };
     std::string line;
@@ -159,7 +159,7 @@ std::string writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile&
         const auto h = headersOf(s);
         for (size_t i = 0; i < h.size(); ++i) line += (i ? sep : "") + field(db::Value(h[i]));
         line += "\r\n";
-        if (!out.write(line)) return {};
+        if (!out.write(line)) return Status::success();
     }
     eachRow(s, [&](const db::Values& r) {
         line.clear();
@@ -167,18 +167,22 @@ std::string writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile&
         line += "\r\n";
         return out.write(line);
     });
-    return {};
+    return Status::success();
 }
 
-std::string writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, true, out); }
-std::string writeText(const DataStore& s, const Exporter& e, SafeFile& out) { return writeDelimited(s, e.headers, false, out); }
+Status writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) {
+    return writeDelimited(s, e.headers, true, out);
+}
+Status writeText(const DataStore& s, const Exporter& e, SafeFile& out) {
+    return writeDelimited(s, e.headers, false, out);
+}
 
-std::string writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
+Status writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
     std::string o = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(s.layout()->name) +
                     "</title></head><body>\n<table border=\"1\">\n<tr>";
     for (const auto& h : headersOf(s)) o += "<th>" + html(h) + "</th>";
     o += "</tr>\n";
-    if (!out.write(o)) return {};
+    if (!out.write(o)) return Status::success();
     eachRow(s, [&](const db::Values& r) {
         o = "<tr>";
         for (const auto& v : r) o += std::string(v.isNumber() ? "<td align=\"right\">" : "<td>") + html(v.toString()) + "</td>";
@@ -186,10 +190,10 @@ std::string writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
         return out.write(o);
     });
     (void)out.write("</table>\n</body></html>\n");  // a failure is the commit's to report
-    return {};
+    return Status::success();
 }
 
-std::string writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
+Status writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
     const Layout& l = *s.layout();
     const std::string table = l.update ? l.update->table : l.name;
     std::string names;
@@ -202,10 +206,10 @@ std::string writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
         o += ");\r\n";
         return out.write(o);
     }, Codes::AsStored);
-    return {};
+    return Status::success();
 }
 
-std::string writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
+Status writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
     const auto h = headersOf(s);
     std::string o = "ID;PTAVO\r\n";
     int y = 0;
@@ -220,7 +224,7 @@ std::string writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
         ++y;
         for (size_t i = 0; i < h.size(); ++i) cell(static_cast<int>(i) + 1, db::Value(h[i]));
     }
-    if (!out.write(o)) return {};
+    if (!out.write(o)) return Status::success();
     eachRow(s, [&](const db::Values& r) {
         ++y;
         o.clear();
@@ -228,10 +232,10 @@ std::string writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
         return out.write(o);
     });
     (void)out.write("E\r\n");  // a failure is the commit's to report
-    return {};
+    return Status::success();
 }
 
-std::string writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
+Status writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
     auto quoted = [](const std::string& t) {
         std::string q = "\"";
         for (char c : t) q += c == '"' ? std::string("\"\"") : (c == '\r' || c == '\n') ? std::string(" ") : std::string(1, c);
@@ -241,7 +245,7 @@ std::string writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
     o += "VECTORS\r\n0," + std::to_string(s.layout()->columns.size()) + "\r\n\"\"\r\n";
     o += "TUPLES\r\n0," + std::to_string(s.rowCount()) + "\r\n\"\"\r\n";
     o += "DATA\r\n0,0\r\n\"\"\r\n";
-    if (!out.write(o)) return {};
+    if (!out.write(o)) return Status::success();
     eachRow(s, [&](const db::Values& r) {
         o = "-1,0\r\nBOT\r\n";
         for (const auto& v : r) {
@@ -251,14 +255,14 @@ std::string writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
         return out.write(o);
     });
     (void)out.write("-1,0\r\nEOD\r\n");  // a failure is the commit's to report
-    return {};
+    return Status::success();
 }
 
 // dBase III: 32-byte header, 32 bytes per field, 0x0D, records of fixed width, 0x1A.
-std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
+Status writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
     const auto headers = headersOf(s);
     const size_t nf = headers.size();
-    if (nf == 0 || nf > 255) return "dBase III takes 1 to 255 columns";
+    if (nf == 0 || nf > 255) return Status::failure("dBase III takes 1 to 255 columns");
     struct Field {
         std::string name;
         char type = 'C';
@@ -329,7 +333,7 @@ std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
         d[17] = static_cast<char>(fields[i].dec);
     }
     o[headerLen - 1] = 0x0D;
-    if (!out.write(o)) return {};
+    if (!out.write(o)) return Status::success();
     eachRow(s, [&](const db::Values& r) {
         o = " ";
         for (size_t i = 0; i < nf; ++i) {
@@ -351,16 +355,16 @@ std::string writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
         return out.write(o);
     });
     (void)out.write("\x1A");  // a failure is the commit's to report
-    return {};
+    return Status::success();
 }
 
 // XLSX through libxlsxwriter in its constant-memory mode: each row goes to the sheet's temporary
 // file as soon as the next begins, so memory does not grow with the rows.
-std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
+Status writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
     lxw_workbook_options opt{};
     opt.constant_memory = LXW_TRUE;
     lxw_workbook* wb = workbook_new_opt(out.workPath().c_str(), &opt);
-    if (!wb) return "the workbook cannot be made";
+    if (!wb) return Status::failure("the workbook cannot be made");
     std::string name = s.layout()->name.substr(0, 31);
     for (char& c : name)
         if (std::strchr("[]:*?/\\", c)) c = '_';
@@ -390,15 +394,16 @@ std::string writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
     errno = 0;
     const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happened
     const int closeErrno = errno;
-    if (failed != LXW_NO_ERROR) return "row " + std::to_string(row + 1) + ": " + lxw_strerror(failed);
+    if (failed != LXW_NO_ERROR) return Status::failure("row " + std::to_string(row + 1) + ": " + lxw_strerror(failed));
     // The library's own text for a failed write of the file is "Zip generic error ZIP_ERRNO":
     // the system's reason (a full disk) says what happened.
     if (closed != LXW_NO_ERROR)
-        return std::string(lxw_strerror(closed)) + (closeErrno ? std::string(": ") + std::strerror(closeErrno) : "");
-    return {};
+        return Status::failure(std::string(lxw_strerror(closed)) +
+                               (closeErrno ? std::string(": ") + std::strerror(closeErrno) : ""));
+    return Status::success();
 }
 
-std::string writeReport(const DataStore& s, const Exporter&, SafeFile& out);
+Status writeReport(const DataStore& s, const Exporter&, SafeFile& out);
 
 using T = SaveAsType;
 
@@ -467,44 +472,45 @@ SaveAsType withHeaders(SaveAsType type, bool headers) {
     return e.headers == headers ? type : e.twin;
 }
 
-std::string saveTargetProblem(const DataStore& store, const std::string& path) {
+Status saveTargetProblem(const DataStore& store, const std::string& path) {
     return overwritesDatabase(store.transObject(), path);
 }
 
-std::string overwritesDatabase(const db::Transaction* t, const std::string& path) {
+Status overwritesDatabase(const db::Transaction* t, const std::string& path) {
     const std::string dbFile = t ? t->databaseFile() : std::string();
-    if (dbFile.empty()) return {};
+    if (dbFile.empty()) return Status::success();
     for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
         std::error_code ec;
         if (std::filesystem::equivalent(path, dbFile + companion, ec))
-            return "cannot save over the open database file " + dbFile + ": choose another file name";
+            return Status::failure("cannot save over the open database file " + dbFile + ": choose another file name");
     }
-    return {};
+    return Status::success();
 }
 
 namespace {
 
-std::string save(const DataStore& store, const std::string& path, const Exporter& e) {
-    if (!store.layout()) return "the report has no layout";
+Status save(const DataStore& store, const std::string& path, const Exporter& e) {
+    if (!store.layout()) return Status::failure("the report has no layout");
     if (!e.write)
-        return "The format \"" + std::string(e.name) +
-               "\" is not supported: no library of today writes it, so nothing was saved. Choose another format.";
-    if (std::string p = saveTargetProblem(store, path); !p.empty()) return p;
+        return Status::failure(
+            "The format \"" + std::string(e.name) +
+            "\" is not supported: no library of today writes it, so nothing was saved. Choose another format.");
+    if (Status s = saveTargetProblem(store, path); !s.ok()) return s;
     SafeFile out(path);
-    if (std::string p = out.open(); !p.empty()) return p;
-    if (std::string p = e.write(store, e, out); !p.empty()) out.fail("cannot write " + path + ": " + p);
+    if (Status s = out.open(); !s.ok()) return s;
+    if (const Status s = e.write(store, e, out); !s.ok()) out.fail("cannot write " + path + ": " + s.error());
     return out.commit();
 }
 
 }  // namespace
 
-std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type) {
+Status saveAs(const DataStore& store, const std::string& path, SaveAsType type) {
     const auto pos = static_cast<size_t>(type);
-    if (pos < 1 || pos > exporters().size()) return "unknown save-as format";
+    if (pos < 1 || pos > exporters().size()) return Status::failure("unknown save-as format");
     return save(store, path, exporter(type));
 }
 
-std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress) {
+Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress) {
     struct Scope {
         explicit Scope(const SaveProgress* p) { tProgress = p; }
         ~Scope() { tProgress = nullptr; }
@@ -604,7 +610,7 @@ const char kMagic[] = "TAVO@K report\nversion 1\n";
 
 namespace {
 
-std::string writeReport(const DataStore& store, const Exporter&, SafeFile& out) {
+Status writeReport(const DataStore& store, const Exporter&, SafeFile& out) {
     const Layout* l = store.layout();
     std::string o = kMagic;
     o += "layout ";
@@ -630,19 +636,19 @@ std::string writeReport(const DataStore& store, const Exporter&, SafeFile& out) 
     }
     const size_t nc = l->columns.size();
     o += "\nrows " + std::to_string(store.rowCount()) + ";" + std::to_string(nc) + ";";
-    if (!out.write(o)) return {};
+    if (!out.write(o)) return Status::success();
     eachRow(store, [&](const db::Values& r) {
         o = "\n";
         for (const auto& v : r) putValue(o, v);
         return out.write(o);
     }, Codes::AsStored);
     (void)out.write("\nend\n");  // a failure is the commit's to report
-    return {};
+    return Status::success();
 }
 
 }  // namespace
 
-std::string writeReportFile(const DataStore& store, const std::string& path) {
+Status writeReportFile(const DataStore& store, const std::string& path) {
     return save(store, path, exporter(SaveAsType::Report));
 }
 
@@ -661,16 +667,17 @@ void setReportFileTables(const std::vector<std::string>& tables) {
 
 bool reportFileMayUpdate(const std::string& table) { return reportFileTables().count(rt::lowerName(table)) > 0; }
 
-std::string readReportText(const std::string& content, DataStore& store, const std::string& file) {
+Status readReportText(const std::string& content, DataStore& store, const std::string& file) {
     try {
         ReportReader rd(content);
-        if (content.rfind("TAVO@K report\n", 0) != 0) return file + ": not a report file";
+        if (content.rfind("TAVO@K report\n", 0) != 0) return Status::failure(file + ": not a report file");
         rd.expect("TAVO@K report\nversion ");
         const long long version = rd.number('\n');
-        if (version != 1) return file + ": report file version " + std::to_string(version) + " is not supported";
+        if (version != 1)
+            return Status::failure(file + ": report file version " + std::to_string(version) + " is not supported");
         rd.expect("layout ");
         const db::Value src = rd.value();
-        if (!src.isText()) return file + ": the report file holds no layout";
+        if (!src.isText()) return Status::failure(file + ": the report file holds no layout");
         Layout l = parseLayout(src.toString(), file);
         if (l.update && !reportFileMayUpdate(l.update->table)) l.update.reset();
         rd.expect("\narguments ");
@@ -687,7 +694,7 @@ std::string readReportText(const std::string& content, DataStore& store, const s
         rd.expect("\nrows ");
         const size_t nr = rd.count(';');
         const size_t nc = rd.count(';');
-        if (nc != l.columns.size()) return file + ": the rows do not match the layout's columns";
+        if (nc != l.columns.size()) return Status::failure(file + ": the rows do not match the layout's columns");
         std::vector<db::Values> rows;
         rows.reserve(nr);
         for (size_t r = 0; r < nr; ++r) {
@@ -698,19 +705,19 @@ std::string readReportText(const std::string& content, DataStore& store, const s
             rows.push_back(std::move(row));
         }
         rd.expect("\nend\n");
-        if (!rd.atEnd()) return file + ": unexpected data after the end";
+        if (!rd.atEnd()) return Status::failure(file + ": unexpected data after the end");
         store.loadSaved(std::move(l), std::move(args), std::move(rows));
-        return {};
+        return Status::success();
     } catch (const LayoutError& e) {
-        return e.what();
+        return Status::failure(e.what());
     } catch (const std::exception& e) {
-        return file + ": damaged report file: " + e.what();
+        return Status::failure(file + ": damaged report file: " + e.what());
     }
 }
 
-std::string readReportFile(const std::string& path, DataStore& store) {
+Status readReportFile(const std::string& path, DataStore& store) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot open " + path;
+    if (!in) return Status::failure("cannot open " + path);
     std::ostringstream ss;
     ss << in.rdbuf();
     return readReportText(ss.str(), store, path);

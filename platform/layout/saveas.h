@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/status.h"
 #include "platform/layout/store.h"
 
 namespace tavo::layout {
@@ -28,8 +29,8 @@ struct Exporter {
     bool fromExtension;                   // the format a file name with one of them is saved in
     bool headers;                         // a line of column headings first
     SaveAsType twin;                      // the same format with the other headers choice, or itself
-    // Writes the store's rows; "" or the problem. Null for a format no library writes any more.
-    std::string (*write)(const DataStore& store, const Exporter& self, SafeFile& out);
+    // Writes the store's rows; a failure says why. Null for a format no library writes any more.
+    Status (*write)(const DataStore& store, const Exporter& self, SafeFile& out);
 };
 
 // The save-as list in position order (position = SaveAsType's value).
@@ -45,26 +46,24 @@ std::string saveAsExtension(SaveAsType type);
 // The same format with or without a line of headers.
 SaveAsType withHeaders(SaveAsType type, bool headers);
 
-// Why the store must not be saved at path (the open database file), or "".
-[[nodiscard]] std::string saveTargetProblem(const DataStore& store, const std::string& path);
+// A failure saying why the store must not be saved at path (the open database file).
+Status saveTargetProblem(const DataStore& store, const std::string& path);
 // The same for any file written while the transaction is connected (a picture, a log).
-[[nodiscard]] std::string overwritesDatabase(const db::Transaction* tran, const std::string& path);
+Status overwritesDatabase(const db::Transaction* tran, const std::string& path);
 
-// Writes the file; "" on success, else the problem (formats no library writes any more answer
-// that they are not supported).
-[[nodiscard]] std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type);
+// Writes the file; a failure says why (formats no library writes any more answer that they are
+// not supported).
+Status saveAs(const DataStore& store, const std::string& path, SaveAsType type);
 // The same, telling `progress` how many of the rows are written: every few hundred rows and once
 // the last is (a progress bar of a long save).
 using SaveProgress = std::function<void(long long done, long long total)>;
-[[nodiscard]] std::string saveAs(const DataStore& store, const std::string& path, SaveAsType type,
-                                 const SaveProgress& progress);
+Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress);
 
 // Report files (.PSR): a version, the layout, its arguments, modified texts and the rows.
-[[nodiscard]] std::string writeReportFile(const DataStore& store, const std::string& path);
-// Reads a report file into store (no database needed); "" on success, else the problem.
-[[nodiscard]] std::string readReportFile(const std::string& path, DataStore& store);
-[[nodiscard]] std::string readReportText(const std::string& content, DataStore& store,
-                                         const std::string& file = "<report>");
+Status writeReportFile(const DataStore& store, const std::string& path);
+// Reads a report file into store (no database needed); a failure says why.
+Status readReportFile(const std::string& path, DataStore& store);
+Status readReportText(const std::string& content, DataStore& store, const std::string& file = "<report>");
 // The tables a report file read from disk may keep as its update table: the program's own result
 // tables, given once at start-up (case-insensitive). A report file that names any other table is
 // read without its update table: it can be shown and saved, not written back.

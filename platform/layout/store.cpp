@@ -710,43 +710,43 @@ std::string DataStore::quoted(const std::string& v) {
     return out + "'";
 }
 
-std::string DataStore::modify(const std::string& what) {
+Status DataStore::modify(const std::string& what) {
     std::vector<std::pair<std::string, std::string>> list;
-    if (!splitAssignments(what, list) || list.empty()) return "Modify: cannot read \"" + what + "\"";
+    if (!splitAssignments(what, list) || list.empty()) return Status::failure("Modify: cannot read \"" + what + "\"");
     for (const auto& [prop, val] : list) {
         const std::string p = rt::lowerName(prop);
         const std::string v = rt::lowerName(val);
         if (p == "layout.print.preview") {
-            if (v != "yes" && v != "no") return "Modify: Layout.Print.Preview takes Yes or No";
+            if (v != "yes" && v != "no") return Status::failure("Modify: Layout.Print.Preview takes Yes or No");
             preview_ = v == "yes";
             continue;
         }
         if (p == "layout.print.preview.zoom") {
             char* end = nullptr;
             const long z = std::strtol(val.c_str(), &end, 10);
-            if (val.empty() || *end || z < 1 || z > 1000) return "Modify: bad zoom \"" + val + "\"";
+            if (val.empty() || *end || z < 1 || z > 1000) return Status::failure("Modify: bad zoom \"" + val + "\"");
             zoom_ = static_cast<int>(z);
             continue;
         }
         const size_t dot = p.rfind('.');
         Object* o = layout_ && dot != std::string::npos ? layout_->findObject(p.substr(0, dot)) : nullptr;
-        if (!o) return "Modify: unknown object or property \"" + prop + "\"";
+        if (!o) return Status::failure("Modify: unknown object or property \"" + prop + "\"");
         const std::string attr = p.substr(dot + 1);
         if (attr == "text") {
             o->text = val;
         } else if (attr == "width") {
             char* end = nullptr;
             const long w = std::strtol(val.c_str(), &end, 10);
-            if (val.empty() || *end || w < 0) return "Modify: bad width \"" + val + "\"";
+            if (val.empty() || *end || w < 0) return Status::failure("Modify: bad width \"" + val + "\"");
             o->width = static_cast<int>(w);
         } else if (attr == "visible") {
-            if (v != "0" && v != "1") return "Modify: Visible takes 0 or 1";
+            if (v != "0" && v != "1") return Status::failure("Modify: Visible takes 0 or 1");
             o->visible = Expression::parse(v);
         } else {
-            return "Modify: unsupported property \"" + prop + "\"";
+            return Status::failure("Modify: unsupported property \"" + prop + "\"");
         }
     }
-    return {};
+    return Status::success();
 }
 
 std::string DataStore::describe(const std::string& what) const {

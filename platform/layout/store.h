@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/db/defaulted_move.h"
+#include "platform/db/status.h"
 #include "platform/db/transaction.h"
 #include "platform/layout/layout.h"
 
@@ -129,10 +130,10 @@ public:
     // Whether an update would write anything: a deleted row, a new row, or a changed value.
     bool hasChanges() const;
 
-    // "" on success, else the error. Understood: "Layout.Print.Preview = Yes|No",
+    // A failure says what cannot be changed. Understood: "Layout.Print.Preview = Yes|No",
     // "Layout.Print.Preview.Zoom = N", "<object>.Text = '...'", "<object>.Width = N",
     // "<object>.Visible = 0|1" (several, separated by blanks).
-    std::string modify(const std::string& what);
+    Status modify(const std::string& what);
     // A value quoted for a Modify string: '~' escapes the quote and itself.
     static std::string quoted(const std::string& v);
     // The same properties, and "Layout.Table.Select"; "!" for anything else.

@@ -6,6 +6,8 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/services.h"
 
+namespace tavo::ui { class WindowRegistry; }
+
 namespace tavo::rt {
 
 struct Context {
@@ -13,6 +15,10 @@ struct Context {
     Globals& g;
     db::Transaction& tran_orcl;
     UiServices& ui;
+    // The windows the program opens by name and how its modal ones run (platform/ui/
+    // window_registry.h), owned beside the registry by the desktop program and the window tests;
+    // none on the command line and in the headless tests.
+    ui::WindowRegistry* windows = nullptr;
 
     // Calls a registered global function by name (RuntimeFailure when unresolved).
     Value call(const std::string& name, const Args& args = {}) { return registry.call(*this, name, args); }

@@ -105,9 +105,8 @@ int f_saveas(rt::UiServices& ui, const std::string& file, const layout::DataStor
         if (path.empty()) return 0;
     }
     QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    const std::string problem = layout::writeReportFile(dw, path);
-    if (!problem.empty()) {
-        ui.messageBox("Save As", problem, rt::Icon::StopSign);
+    if (const Status saved = layout::writeReportFile(dw, path); !saved.ok()) {
+        ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
         return -1;
     }
     return 1;

@@ -128,21 +128,21 @@ namespace {
 
 // Paints the pages not skipped, each filling target; stop(), asked after each page, ends early.
 template <class Device>
-std::string paintAll(const ReportDocument& doc, Device& dev, QPainter& p, const std::function<bool(int)>& skip,
-                     const QRectF& target, const std::function<bool()>& stop = {}) {
+Status paintAll(const ReportDocument& doc, Device& dev, QPainter& p, const std::function<bool(int)>& skip,
+                const QRectF& target, const std::function<bool()>& stop = {}) {
     bool any = false;
     for (int pg = 1; pg <= doc.pageCount(); ++pg) {
         if (skip && skip(pg)) continue;
-        if (any && !dev.newPage()) return "cannot start a new page";
+        if (any && !dev.newPage()) return Status::failure("cannot start a new page");
         try {
             doc.paintPage(p, pg, target);
         } catch (const std::exception& e) {  // an expression that cannot be evaluated
-            return "page " + std::to_string(pg) + ": " + e.what();
+            return Status::failure("page " + std::to_string(pg) + ": " + e.what());
         }
         any = true;
         if (stop && stop()) break;
     }
-    return {};
+    return Status::success();
 }
 
 QPageLayout pageLayoutOf(const ReportDocument& doc) {
@@ -180,71 +180,72 @@ static void keepPageBuffers() {
 namespace {
 
 // Qt's PDF engine, for pages that hold what our own writer cannot draw (charts, pictures).
-std::string writeQtPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip) {
+Status writeQtPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip) {
     keepPageBuffers();
     // Whole or not at all: the pages go to a temporary file that replaces the target only when
     // every write, the painter's end and the flush have succeeded.
     layout::SafeFile out(path);
-    if (std::string e = out.open(); !e.empty()) return e;
+    if (Status s = out.open(); !s.ok()) return s;
     QFile file;
-    if (!file.open(out.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return "cannot write " + path;
+    if (!file.open(out.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return Status::failure("cannot write " + path);
     QPdfWriter w(&file);
-    if (!w.setPageLayout(pageLayoutOf(doc))) return "cannot set up the page of " + path;
+    if (!w.setPageLayout(pageLayoutOf(doc))) return Status::failure("cannot set up the page of " + path);
     w.setResolution(600);
     w.setCreator("TAVO reports module");
     w.setTitle(QString::fromStdString(doc.title()));
     QPainter p;
-    if (!p.begin(&w)) return "cannot write " + path;
-    const std::string err = paintAll(doc, w, p, skip, QRectF(0, 0, w.width(), w.height()));
+    if (!p.begin(&w)) return Status::failure("cannot write " + path);
+    const Status painted = paintAll(doc, w, p, skip, QRectF(0, 0, w.width(), w.height()));
     const bool ended = p.end();
     // A write that failed is the cause of what failed after it (a page that could not be
     // started): the file's own error, such as a full disk, is told first.
     if (!ended || !file.flush() || file.error() != QFileDevice::NoError)
         out.fail("cannot write " + path + ": " + file.errorString().toStdString());
-    if (!err.empty()) out.fail(err);
+    if (!painted.ok()) out.fail(painted.error());
     return out.commit();
 }
 
 // Our own writer (render_pdf.h): pages of text, lines and boxes, each text one run. Sets
 // unsupported, and writes nothing, when a page holds something else.
-std::string writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
-                        bool& unsupported) {
+Status writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
+                   bool& unsupported) {
     layout::SafeFile out(path);
-    if (std::string e = out.open(); !e.empty()) return e;
+    if (Status s = out.open(); !s.ok()) return s;
     detail::PdfPages pdf(out, doc.pageSizePoints(), QString::fromStdString(doc.title()));
     QPainter p;
-    if (!p.begin(&pdf)) return "cannot write " + path;
-    const std::string err = paintAll(doc, pdf, p, skip, QRectF(QPointF(0, 0), doc.pageSizePoints()),
-                                     [&] { return pdf.unsupported(); });
+    if (!p.begin(&pdf)) return Status::failure("cannot write " + path);
+    const Status painted = paintAll(doc, pdf, p, skip, QRectF(QPointF(0, 0), doc.pageSizePoints()),
+                                    [&] { return pdf.unsupported(); });
     p.end();
     unsupported = pdf.unsupported();
-    if (unsupported) return err;  // the temporary file goes with out
+    if (unsupported) return painted;  // the temporary file goes with out
     // commit() tells a failed write (a full disk) before what failed after it.
-    if (!err.empty()) out.fail(err);
+    if (!painted.ok()) out.fail(painted.error());
     else if (!pdf.finish()) out.fail("cannot write " + path);
     return out.commit();
 }
 
 }  // namespace
 
-std::string writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
-    if (!anyPageLeft(doc, skip)) return "no page of the report is to be printed";
+Status writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
+    if (!anyPageLeft(doc, skip)) return Status::failure("no page of the report is to be printed");
     bool unsupported = false;
-    std::string err = writeOwnPdf(doc, path, skip, unsupported);
-    if (!unsupported) return err;
+    Status written = writeOwnPdf(doc, path, skip, unsupported);
+    if (!unsupported) return written;
     return writeQtPdf(doc, path, skip);
 }
 
-std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {
-    if (!anyPageLeft(doc, skip)) return {};
+Status printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip) {
+    if (!anyPageLeft(doc, skip)) return Status::success();
     keepPageBuffers();
     printer.setPageLayout(pageLayoutOf(doc));
     printer.setFullPage(true);
     QPainter p;
-    if (!p.begin(&printer)) return "the printer cannot be opened";
-    const std::string err = paintAll(doc, printer, p, skip, QRectF(0, 0, printer.width(), printer.height()));
+    if (!p.begin(&printer)) return Status::failure("the printer cannot be opened");
+    const Status painted = paintAll(doc, printer, p, skip, QRectF(0, 0, printer.width(), printer.height()));
     p.end();
-    return err;
+    return painted;
 }
 
 }  // namespace tavo::ui

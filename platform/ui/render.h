@@ -7,7 +7,7 @@
 //                                                // landscape when the layout says so
 //   doc.paintPage(painter, 3, targetRect);       // page 3 scaled into targetRect
 //   doc.rowAt(3, pointInPagePoints);             // the data row under a point, 0 for none
-//   writePdf(doc, "out.pdf", skip);              // "" on success, else the error text
+//   writePdf(doc, "out.pdf", skip);              // a Status: ok(), or error() says why
 //   printDocument(doc, printer, skip);           // the same through a QPrinter
 //
 // The document is a snapshot: it keeps the texts it measured, so build a new one after the rows,
@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/status.h"
 #include "platform/layout/store.h"
 
 class QPainter;
@@ -93,12 +94,11 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Writes every page (or the pages for which skip(page) is false) to a PDF file. "" on success,
-// else the error text. A document whose pages are all skipped writes no file and says so.
-[[nodiscard]] std::string writePdf(const ReportDocument& doc, const std::string& path,
-                                   std::function<bool(int)> skip = {});
+// Writes every page (or the pages for which skip(page) is false) to a PDF file; a failure says
+// why. A document whose pages are all skipped writes no file and says so.
+Status writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip = {});
 // Prints through a set-up QPrinter the same way (the dialog is the caller's business).
-std::string printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip = {});
+Status printDocument(const ReportDocument& doc, QPrinter& printer, std::function<bool(int)> skip = {});
 
 // A letter-spaced title as it reads: "N u m b e r   o f   S c h o o l s" is "Number of Schools".
 // Blanks between single letters go, runs of blanks become one; a text that is not letter-spaced

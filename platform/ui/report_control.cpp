@@ -343,8 +343,9 @@ bool ReportControl::setDataObject(const std::string& name) {
     ShareDataOff();
     bool ok = true;
     if (QString::fromStdString(name).endsWith(".psr", Qt::CaseInsensitive)) {
-        error_ = layout::readReportFile(name, store_);
-        ok = error_.empty();
+        const Status read = layout::readReportFile(name, store_);
+        error_ = read.error();
+        ok = read.ok();
     } else if (!store_.setDataObject(name)) {
         error_ = store_.lastError();
         ok = false;
@@ -358,7 +359,7 @@ bool ReportControl::setDataObject(const std::string& name) {
     return ok;
 }
 
-std::string ReportControl::createGrid(const std::string& sql, const std::string& name) {
+Status ReportControl::createGrid(const std::string& sql, const std::string& name) {
     ShareDataOff();
     const bool ok = store_.createFromSelect(sql, name);
     error_ = ok ? std::string() : store_.lastError();
@@ -367,7 +368,7 @@ std::string ReportControl::createGrid(const std::string& sql, const std::string&
     filterText_.clear();
     dataChanged();
     showView();
-    return error_;
+    return ok ? Status::success() : Status::failure(error_);
 }
 
 std::string ReportControl::GetSQLSelect() const {
@@ -519,7 +520,7 @@ int ReportControl::reordered(int rc) {
 }
 
 std::string ReportControl::Modify(const std::string& what) {
-    const std::string problem = store_.modify(what);
+    const std::string problem = store_.modify(what).error();
     layoutChanged();
     showView();
     return problem;
@@ -652,19 +653,19 @@ int ReportControl::SaveAs() {
     QDir().mkpath(QString::fromStdString(outputDir()));  // where the proposed name lies
     SaveAsDialog d(outputDir() + "/" + safeFileName(dataObject()) + layout::saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
     if (runReportDialog(d) != QDialog::Accepted) return 0;
-    const std::string problem = layout::saveAs(store_, d.path(), d.type());
-    if (!problem.empty()) {
-        error_ = problem;
-        ctx_.ui.messageBox("Save As", problem, rt::Icon::StopSign);
+    const Status saved = layout::saveAs(store_, d.path(), d.type());
+    if (!saved.ok()) {
+        error_ = saved.error();
+        ctx_.ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
         return -1;
     }
     return 1;
 }
 
 int ReportControl::SaveAs(const std::string& path, layout::SaveAsType type, bool headers) {
-    const std::string problem = layout::saveAs(store_, path, layout::withHeaders(type, headers));
-    error_ = problem;
-    return problem.empty() ? 1 : -1;
+    const Status saved = layout::saveAs(store_, path, layout::withHeaders(type, headers));
+    error_ = saved.error();
+    return saved.ok() ? 1 : -1;
 }
 
 namespace {

@@ -81,8 +81,8 @@ public:
     // ".psr" is a report file: its layout and saved rows are loaded, no database needed.
     bool setDataObject(const std::string& name);
     // A grid layout generated from a SELECT on the bound transaction, with the statement's rows
-    // (Retrieve() runs it again). "" or the database's problem.
-    std::string createGrid(const std::string& sql, const std::string& name = "grid");
+    // (Retrieve() runs it again). A failure gives the database's problem.
+    Status createGrid(const std::string& sql, const std::string& name = "grid");
     std::string dataObject() const { return store_.dataObject(); }
     int SetTransObject(db::Transaction& t);
     // Rows retrieved, -1 on failure (the database's text in a "Database Error" box).

@@ -52,16 +52,6 @@ public:
 
 namespace {
 
-struct Registered {
-    std::string name;
-    WindowFactory factory;
-};
-
-std::map<std::string, Registered>& factories() {
-    static std::map<std::string, Registered> m;
-    return m;
-}
-
 std::vector<Window*>& openList() {
     static std::vector<Window*> v;
     return v;
@@ -75,11 +65,6 @@ int& runningDepth() {
 Message& returned() {
     static Message m;
     return m;
-}
-
-ModalDriver& modalDriver() {
-    static ModalDriver d;
-    return d;
 }
 
 Frame*& currentFrame() {
@@ -237,21 +222,26 @@ Window* Frame::activeSheet() const {
 
 // ---- registry of windows ----
 
-void registerWindow(const std::string& name, WindowFactory factory) {
-    factories()[rt::lowerName(name)] = {name, std::move(factory)};
+void WindowRegistry::add(const std::string& name, WindowFactory factory) {
+    factories_[rt::lowerName(name)] = {name, std::move(factory)};
 }
 
-bool isRegistered(const std::string& name) { return factories().count(rt::lowerName(name)) > 0; }
+bool WindowRegistry::has(const std::string& name) const { return factories_.count(rt::lowerName(name)) > 0; }
 
-std::vector<std::string> registeredWindows() {
+const WindowFactory* WindowRegistry::find(const std::string& name) const {
+    const auto it = factories_.find(rt::lowerName(name));
+    return it == factories_.end() ? nullptr : &it->second.factory;
+}
+
+std::vector<std::string> WindowRegistry::names() const {
     std::vector<std::string> out;
-    for (const auto& [k, r] : factories()) out.push_back(r.name);
+    for (const auto& [k, r] : factories_) out.push_back(r.name);
     return out;
 }
 
-const Message& lastReturn() { return returned(); }
+bool isRegistered(const rt::Context& ctx, const std::string& name) { return ctx.windows && ctx.windows->has(name); }
 
-void setModalDriver(ModalDriver driver) { modalDriver() = std::move(driver); }
+const Message& lastReturn() { return returned(); }
 
 Window* findWindow(const std::string& name) {
     const std::string key = rt::lowerName(name);
@@ -270,9 +260,10 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
         w->activateWindow();
         return w;
     }
-    auto it = factories().find(rt::lowerName(name));
-    if (it == factories().end()) throw rt::RuntimeFailure("Window '" + name + "' is not known to the program");
-    Window* w = it->second.factory(ctx);
+    const WindowFactory* factory = ctx.windows ? ctx.windows->find(name) : nullptr;
+    if (!factory) throw rt::RuntimeFailure("Window '" + name + "' is not known to the program");
+    const WindowFactory make = *factory;  // a window that registers windows while it is made
+    Window* w = make(ctx);
     if (!w) throw rt::RuntimeFailure("Window '" + name + "' could not be created");
     if (w->kind() != Kind::Main && w->kind() != Kind::Sheet) {
         QWidget* over = parent ? parent : Frame::current();
@@ -297,8 +288,10 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
         w->show();
     }
     if (w->kind() == Kind::Response) {
-        if (modalDriver()) {
-            modalDriver()(*w);
+        if (ctx.windows && ctx.windows->modalDriver()) {
+            // A copy: the driver may install another one while it runs.
+            const ModalDriver driver = ctx.windows->modalDriver();
+            driver(*w);
         } else {
             QEventLoop loop;
             QObject::connect(w, &Window::closed, &loop, &QEventLoop::quit);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/runtime/context.h"
+#include "platform/ui/window_registry.h"
 
 class QAbstractButton;
 class QMdiArea;
@@ -130,17 +131,16 @@ private:
     QStatusBar* status_;
 };
 
-// ---- the window registry: windows open by name ----
-using WindowFactory = std::function<Window*(rt::Context&)>;
-// Registers a window under its name (case-insensitive); a later registration replaces it.
-void registerWindow(const std::string& name, WindowFactory factory);
-bool isRegistered(const std::string& name);
-std::vector<std::string> registeredWindows();
+// ---- windows open by name (the context's WindowRegistry, window_registry.h) ----
+// Whether the context's registry holds the window (false for a context without windows).
+bool isRegistered(const rt::Context& ctx, const std::string& name);
 
 // Opens the window by name: creates it, runs its open event and shows it. A window of that name
-// already open is brought to the front and returned. A name that is not registered is a
-// RuntimeFailure. A response window returns once it is closed (then the result may be closed
-// already: use lastReturn()). `parent` is the window it opens over (none: the frame, if open).
+// already open is brought to the front and returned. A name that is not registered in the
+// context's WindowRegistry (or a context without one) is a RuntimeFailure. A response window
+// returns once it is closed (then the result may be closed already: use lastReturn()), or, when
+// the registry has a modal driver, once the driver returns. `parent` is the window it opens over
+// (none: the frame, if open).
 Window* openWindow(rt::Context& ctx, const std::string& name, const Message& message = {},
                    QWidget* parent = nullptr);
 // The value the last response window closed with.
@@ -162,12 +162,6 @@ T* findWindow(const std::string& name) {
 bool isOpen(const std::string& name);
 // Every open window (in order of opening).
 std::vector<Window*> openWindows();
-
-// How modal windows run. By default openWindow runs a local event loop until the window closes.
-// Tests and screenshots install a driver instead: it is called with the window once it is shown
-// and openWindow returns when the driver does (closing the window is up to the driver).
-using ModalDriver = std::function<void(Window&)>;
-void setModalDriver(ModalDriver driver);
 
 // Depth of running events (0 when none runs); used to decide where a failure is reported.
 int eventDepth();

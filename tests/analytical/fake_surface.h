@@ -30,9 +30,9 @@ public:
     }
     void setRedraw(bool on) override { redraw_ = on; }
     bool redraw() const override { return redraw_; }
-    std::string modify(const std::string& what) override {
+    Status modify(const std::string& what) override {
         modifies.push_back(what);
-        return {};
+        return Status::success();
     }
     bool hasObject(const std::string& o) const override { return objects.count(o) > 0; }
     void setObjectText(const std::string& o, const std::string& t) override {

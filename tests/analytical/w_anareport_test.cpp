@@ -360,7 +360,7 @@ TEST_P(DrivenWindow, SqlFileSpreadsheetFileReportFileAndPreview) {
     menu("m_savereport");
     EXPECT_EQ(asked, "R e p o r t s - Saving report ");
     layout::DataStore back;
-    ASSERT_EQ(layout::readReportFile(out.file("saved.PSR"), back), "");
+    ASSERT_EQ(layout::readReportFile(out.file("saved.PSR"), back).error(), "");
     EXPECT_EQ(back.rowCount(), w->core().rows);
     analytical::w_anareport::setFileDialog([](const std::string&, const std::string&) { return std::string(); });
     menu("m_savereport");  // cancelled: nothing written, nothing said

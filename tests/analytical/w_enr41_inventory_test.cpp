@@ -102,14 +102,14 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
                 ++withRows;
                 EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(name));
                 const std::string csv = dir.file("leaf.csv");
-                EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+                EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders).error(), "");
                 saves["code " + std::to_string(l.code) + " level " + std::to_string(*g.iilevel) + " entry " +
                       std::to_string(*g.gi_entrylevel) + " type " + std::to_string(*g.iirep_type) +
                       (group ? " group " : " ") + name] = test::readFile(csv);
                 if (rendered.insert(l.code).second) {
                     const std::string pdf = dir.file("leaf.pdf");
                     const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
-                    EXPECT_EQ(ui::writePdf(doc, pdf), "");
+                    EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
                     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
                 }
             }

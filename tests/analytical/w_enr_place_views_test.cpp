@@ -20,7 +20,7 @@ namespace {
 using test::LeafAnswers;
 
 std::string csvOf(const layout::DataStore& store, const test::TempDir& dir) {
-    EXPECT_EQ(layout::saveAs(store, dir.file("leaf.csv"), layout::SaveAsType::CSVHeaders), "");
+    EXPECT_EQ(layout::saveAs(store, dir.file("leaf.csv"), layout::SaveAsType::CSVHeaders).error(), "");
     return test::readFile(dir.file("leaf.csv"));
 }
 

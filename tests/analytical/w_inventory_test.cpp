@@ -96,7 +96,7 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
         EXPECT_GT(w.rows, 0);
         const std::string pdf = dir.file("leaf.pdf");
         const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
-        EXPECT_EQ(ui::writePdf(doc, pdf), "");
+        EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
         EXPECT_GT(std::filesystem::file_size(pdf), 0u);
         std::cout << "  leaf " << l.code << " level " << *g.iilevel << " type " << *g.iirep_type
                   << " group " << *g.ggroupmgt << " common " << *g.gcommon << " answer " << ui.answer << ": "

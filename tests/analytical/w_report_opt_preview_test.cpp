@@ -32,7 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().withWindows()));
         ui.boxes.clear();
         g.sdatemodified = "26.01.2013";
-        ui::setModalDriver([](ui::Window&) {});  // the dialog stays open for the test
+        windows.setModalDriver([](ui::Window&) {});  // the dialog stays open for the test
     }
     void TearDown() override { closeWindows(); }
     // Picks a list item as the user does.

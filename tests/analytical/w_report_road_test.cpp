@@ -33,7 +33,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             startDemo(test::DemoCensus().of(300).compiled({"2012-13"}, "school").withWindows().withoutCatalogue()));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
-        ui::setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
+        windows.setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
         if (const char* d = std::getenv("TAVO_SCREENSHOTS"); d && GetParam() == test::Backend::SQLite) shots = d;
     }
     void TearDown() override {

@@ -107,7 +107,7 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
             if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, l.level}).second) {
                 const std::string pdf = dir.file("leaf.pdf");
                 const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
-                EXPECT_EQ(ui::writePdf(doc, pdf), "");
+                EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
                 EXPECT_GT(std::filesystem::file_size(pdf), 0u);
             }
         }

@@ -83,7 +83,7 @@ TEST_P(SideInventory, EveryLeafResolvesRetrievesAndItsFamilyRenders) {
                 rendered[fam] = true;
                 const std::string pdf = dir.file("leaf.pdf");
                 const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
-                EXPECT_EQ(ui::writePdf(doc, pdf), "");
+                EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
                 EXPECT_GT(std::filesystem::file_size(pdf), 0u);
             }
         }

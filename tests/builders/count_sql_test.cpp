@@ -17,17 +17,18 @@ CountBuilder member() {
     CountBuilder b;
     b.name = "f_test_toilet";
     b.repId = 27;
-    b.from = "KARVO_KeyVar k JOIN KARVO_Facilities f ON f.SchCd = k.SchCd";
-    b.joinedCode = "f.SchCd";
-    b.condition = "f.Toilet = 1";
-    b.columns = {{"Cat1", "= 1"}, {"Cat9", "= 9"}};
-    b.managements = {1, 9};
-    b.areas = {1, 2};
+    b.reads.from = "KARVO_KeyVar k JOIN KARVO_Facilities f ON f.SchCd = k.SchCd";
+    b.reads.joinedCode = "f.SchCd";
+    b.reads.condition = "f.Toilet = 1";
+    b.writes.columns = {{"Cat1", "= 1"}, {"Cat9", "= 9"}};
+    b.grid.managements = {1, 9};
+    b.grid.areas = {1, 2};
     return b;
 }
 
 std::string counting(const CountBuilder& b, bool server = false, bool byBlock = false, int codeLength = 6) {
-    return countingSql(b, memberCounting(b, b.condition, b.classExpr, b.seqIds.front()), server, byBlock, codeLength);
+    return countingSql(b, memberCounting(b, b.reads.condition, b.reads.classExpr, b.grid.seqIds.front()), server,
+                       byBlock, codeLength);
 }
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -63,24 +64,24 @@ TEST(CountSql, CountingFollowsTheMembersValues) {
         {"a district pass: the code bound as :blk is a district's", [](CountBuilder&) {}, false, false, 4,
          {"WHERE SUBSTR(k.SchCd, 1, 4) = :blk AND"}, {"SUBSTR(k.SchCd, 1, 6)"}},
         {"one row a block: the grid's first management and area, no groups",
-         [](CountBuilder& b) { b.grouped = false; }, false, false, 6,
+         [](CountBuilder& b) { b.grid.grouped = false; }, false, false, 6,
          {"SELECT 1 AS MgtId, 1 AS RurUrb, 0 AS SeqId,"}, {"GROUP BY", "COALESCE(k.SchMgt"}},
-        {"null codes kept null", [](CountBuilder& b) { b.nullCodesAs9 = false; }, false, false, 6,
+        {"null codes kept null", [](CountBuilder& b) { b.grid.nullCodesAs9 = false; }, false, false, 6,
          {"SELECT k.SchMgt AS MgtId, k.RurUrb AS RurUrb,", "GROUP BY k.SchMgt, k.RurUrb"}, {", 9)"}},
-        {"a class expression", [](CountBuilder& b) { b.classExpr = "k.SchType"; }, false, false, 6,
+        {"a class expression", [](CountBuilder& b) { b.reads.classExpr = "k.SchType"; }, false, false, 6,
          {"k.SchType AS SeqId", "GROUP BY COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), k.SchType"}, {"0 AS SeqId"}},
-        {"a category key", [](CountBuilder& b) { b.categoryKey = "CatId"; }, false, false, 6,
+        {"a category key", [](CountBuilder& b) { b.grid.categoryKey = "CatId"; }, false, false, 6,
          {"0 AS SeqId, COALESCE(k.SchCat, 9) AS CatId, SUM(", "GROUP BY COALESCE(k.SchMgt, 9), COALESCE(k.RurUrb, 9), COALESCE(k.SchCat, 9)"},
          {}},
-        {"a summed column", [](CountBuilder& b) { b.sumColumn = "k.Enr_B"; }, false, false, 6,
+        {"a summed column", [](CountBuilder& b) { b.reads.sumColumn = "k.Enr_B"; }, false, false, 6,
          {"SUM(CASE WHEN k.SchCat = 1 THEN COALESCE(k.Enr_B, 0) ELSE 0 END) AS c0"}, {"THEN 1 ELSE"}},
         {"a column's own test and a column's measure",
          [](CountBuilder& b) {
-             b.columns[0].test = "k.SchType = 2";
-             b.columns[1].measure = "SUM(k.Tch_M)";
+             b.writes.columns[0].test = "k.SchType = 2";
+             b.writes.columns[1].measure = "SUM(k.Tch_M)";
          },
          false, false, 6, {"SUM(CASE WHEN k.SchType = 2 THEN 1 ELSE 0 END) AS c0", ", SUM(k.Tch_M) AS c1 FROM"}, {"k.SchCat ="}},
-        {"the year before", [](CountBuilder& b) { b.previousYear = true; }, false, false, 6,
+        {"the year before", [](CountBuilder& b) { b.reads.previousYear = true; }, false, false, 6,
          {"k.Ac_Year = :pyr"}, {":yr"}},
     };
     for (const auto& c : cases) {
@@ -94,15 +95,15 @@ TEST(CountSql, CountingFollowsTheMembersValues) {
 
 TEST(CountSql, PassesAreOneStatementUnlessAPassReadsRowsOfItsOwn) {
     CountBuilder b = member();
-    b.condition = "";
-    b.seqIds = {1, 2};
-    b.passes = {{"k.SchType = 1", 1, "", "", ""}, {"k.SchType = 2", 2, "", "", ""}};
+    b.reads.condition = "";
+    b.grid.seqIds = {1, 2};
+    b.reads.passes = {{"k.SchType = 1", 1, "", "", ""}, {"k.SchType = 2", 2, "", "", ""}};
     const std::string one = blockInsertSql(b, false);
     EXPECT_TRUE(holds(one, "CASE WHEN k.SchType = 1 THEN 1 WHEN k.SchType = 2 THEN 2 END AS SeqId")) << one;
     EXPECT_TRUE(holds(one, "AND ((k.SchType = 1) OR (k.SchType = 2)) GROUP BY")) << one;
     EXPECT_FALSE(holds(one, "UNION ALL SELECT COALESCE")) << one;
 
-    b.passes[1].previousYear = true;
+    b.reads.passes[1].previousYear = true;
     const std::string two = blockInsertSql(b, false);
     EXPECT_TRUE(holds(two, "1 AS SeqId")) << two;
     EXPECT_TRUE(holds(two, " UNION ALL SELECT COALESCE(k.SchMgt, 9) AS MgtId, COALESCE(k.RurUrb, 9) AS RurUrb, 2 AS SeqId")) << two;
@@ -136,20 +137,20 @@ TEST(CountSql, TheGridTakesTheCountsIntoZeroRows) {
     };
     for (const auto& v : values) {
         CountBuilder m = member();
-        m.nullSums = v.nullSums;
-        m.grouped = v.grouped;
-        m.columns[0].nullWithoutRows = v.nullWithoutRows;
-        m.columns[0].measure = v.measure;
+        m.writes.nullSums = v.nullSums;
+        m.grid.grouped = v.grouped;
+        m.writes.columns[0].nullWithoutRows = v.nullWithoutRows;
+        m.writes.columns[0].measure = v.measure;
         const std::string sql = blockInsertSql(m, false);
         EXPECT_TRUE(holds(sql, std::string("s.SeqId, ") + v.value + ", ")) << v.value << " in " << sql;
     }
 
     CountBuilder any = member();
-    any.managements.clear();
+    any.grid.managements.clear();
     EXPECT_TRUE(holds(blockInsertSql(any, false),
                       " CROSS JOIN (SELECT DISTINCT SchMgt_Id AS MgtId FROM KARVO_SchMgt WHERE SchMgt_Id <> 0) m "));
-    any.categoryKey = "CatId";
-    any.categories = {1, 2};
+    any.grid.categoryKey = "CatId";
+    any.grid.categories = {1, 2};
     const std::string cat = blockInsertSql(any, false);
     EXPECT_TRUE(holds(cat, "(DistCd, Ac_Year, MgtId, CatId, RurUrb, RepId, SeqId, Cat1, Cat9) SELECT bl.Blk, :yr, m.MgtId, ct.CatId, r.RurUrb"))
         << cat;
@@ -166,7 +167,7 @@ TEST(CountSql, UpdatesSetEachGroupIntoItsRow) {
     const std::string district = districtUpdateSql(b, 2, true);
     EXPECT_TRUE(holds(district, "FROM (" + counting(b, true, true) + ") AS c WHERE t.DistCd = c.Blk AND t.DistCd IN (SELECT bl.Blk FROM "))
         << district;
-    b.grouped = false;
+    b.grid.grouped = false;
     EXPECT_TRUE(blockUpdateSql(b, false).ends_with("WHERE t.DistCd = :blk AND t.Ac_Year = :yr AND t.RepId = 27"));
 }
 
@@ -176,8 +177,8 @@ TEST(CountSql, ZeroRowsAndKeys) {
               "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, RurUrb, RepId, SeqId, Cat1, Cat9) VALUES (?, ?, ?, ?, ?, ?, 0, 0)");
     EXPECT_EQ(keyCondition(b), " WHERE DistCd = :blk AND Ac_Year = :yr AND RepId = :rep AND MgtId = :mgt AND RurUrb = :rur AND SeqId = :seq");
     EXPECT_EQ(firstValue(b), 3u);
-    b.categoryKey = "CatId";
-    b.areaKey = "Area";
+    b.grid.categoryKey = "CatId";
+    b.grid.areaKey = "Area";
     EXPECT_EQ(zeroRowSql(b),
               "INSERT INTO KARVO_R_SRepByMCR (DistCd, Ac_Year, MgtId, CatId, Area, RepId, SeqId, Cat1, Cat9) VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0)");
     EXPECT_EQ(keyCondition(b),
@@ -210,9 +211,9 @@ TEST(CountSql, SmallTexts) {
 
     CountBuilder b = member();
     EXPECT_EQ(unitLength(b), 6);
-    b.districtPasses = true;
+    b.grid.districtPasses = true;
     EXPECT_EQ(unitLength(b), 4);
-    b.unit = CountBuilder::Unit::State;
+    b.grid.unit = CountBuilder::Unit::State;
     EXPECT_EQ(unitLength(b), 2);
 }
 

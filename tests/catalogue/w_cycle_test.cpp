@@ -17,7 +17,8 @@ class Cycle : public CatalogueDb {
 protected:
     void SetUp() override {
         test::qtApp();
-        catalogue::registerWindows();
+        ctx.windows = &windows;
+        catalogue::registerWindows(windows);
         for (const char* n : {"KARVO_District", "KARVO_Cycle"})
             ASSERT_EQ(db::createTableIfMissing(tran, *census::table(n)), 0) << tran.SQLErrText;
         // State 23: one district out of range, so the compilation opens the dialog; state 24 apart.
@@ -32,8 +33,9 @@ protected:
     void TearDown() override {
         for (ui::Window* w : ui::openWindows()) w->close();
         QApplication::processEvents();
-        ui::setModalDriver({});
+        windows.setModalDriver({});
     }
+    ui::WindowRegistry windows;
     std::string limits(const char* table, const char* where) {
         db::ResultSet rs;
         tran.query(std::string("SELECT PrLimit, UprLimit FROM ") + table + " WHERE " + where + " ORDER BY 1, 2", {}, rs);
@@ -46,7 +48,7 @@ protected:
 TEST_P(Cycle, DialogStartsOnTheStoredCycleAndWritesOnlyItsState) {
     std::string pr, upr;
     bool stayedOpenAfterNo = false;
-    ui::setModalDriver([&](ui::Window& w) {
+    windows.setModalDriver([&](ui::Window& w) {
         auto& d = dynamic_cast<catalogue::w_cycle&>(w);
         pr = d.ddlb_pr->currentText().toStdString();
         upr = d.ddlb_upr->currentText().toStdString();
@@ -73,7 +75,7 @@ TEST_P(Cycle, CancelWritesNothing) {
     exec("UPDATE KARVO_Cycle SET PrLimit = NULL, UprLimit = 9");
     tran.commit();
     std::string pr, upr;
-    ui::setModalDriver([&](ui::Window& w) {
+    windows.setModalDriver([&](ui::Window& w) {
         auto& d = dynamic_cast<catalogue::w_cycle&>(w);
         pr = d.ddlb_pr->currentText().toStdString();
         upr = d.ddlb_upr->currentText().toStdString();

@@ -15,17 +15,18 @@ using test::CompileFixture;
 
 namespace tavo::compile {
 void registerAll(rt::Registry&);
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 }
 
 namespace {
 
-// Opens the window by name as the program does; the dialog stays open for the test.
+// Opens the window by name as the program does (ctx holds a window registry); the dialog stays
+// open for the test.
 compile::w_compile* openCompile(rt::Context& ctx, const ui::Message& m = {}) {
     tavo::test::qtApp();
-    ui::setModalDriver([](ui::Window&) {});
+    ctx.windows->setModalDriver([](ui::Window&) {});
     compile::registerAll(ctx.registry);
-    compile::registerWindows();
+    compile::registerWindows(*ctx.windows);
     auto* w = dynamic_cast<compile::w_compile*>(ui::openWindow(ctx, "W_Compile", m));
     QCoreApplication::processEvents();  // the posted ue_postopen
     return w;
@@ -43,7 +44,14 @@ void shot(QWidget* w, const char* file) {
 
 }  // namespace
 
-using WindowRuns = CompileFixture;
+class WindowRuns : public CompileFixture {
+protected:
+    void SetUp() override {
+        CompileFixture::SetUp();
+        ctx->windows = &windows;
+    }
+    ui::WindowRegistry windows;
+};
 
 TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     standInAll();
@@ -51,7 +59,7 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     exec("INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('23', '2012-13', 'LAKELAND', 5, 8)");
     // The education-cycle dialog is another window; a stand-in registered under its name.
     bool cycleOpened = false;
-    ui::registerWindow("w_cycle", [&](rt::Context& c) {
+    windows.add("w_cycle", [&](rt::Context& c) {
         cycleOpened = true;
         return new ui::Window(c, "w_cycle", ui::Kind::Popup);
     });
@@ -203,7 +211,7 @@ public:
 // KeyVar from Master" synchronises at once; unticking either only puts "0" into the three counts.
 TEST_P(WindowRuns, SynchronisationBoxesAskRunAndResetTheCounts) {
     DefaultsRecorded rec;
-    rt::Context c2{registry, g, tran, rec};
+    rt::Context c2{registry, g, tran, rec, &windows};
     std::unique_ptr<compile::w_compile> owner(openCompile(c2));
     ASSERT_TRUE(owner);
     compile::w_compile& w = *owner;

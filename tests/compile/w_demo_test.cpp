@@ -24,7 +24,7 @@ protected:
         g.modname = "TAVO";
         catalogue::runSetup(ctx);
         ASSERT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
-        ui::setModalDriver([](ui::Window&) {});
+        windows.setModalDriver([](ui::Window&) {});
     }
     void TearDown() override { w.reset(); }
 

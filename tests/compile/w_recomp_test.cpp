@@ -17,7 +17,7 @@ using namespace tavo;
 
 namespace tavo::compile {
 void registerAll(rt::Registry&);
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 }
 
 namespace {
@@ -49,7 +49,8 @@ protected:
         CompileFixture::SetUp();
         test::qtApp();
         compile::registerAll(registry);
-        compile::registerWindows();
+        ctx->windows = &windows;
+        compile::registerWindows(windows);
         db::TableDef def = *catalogue::resultTable("KARVO_R_Process");
         def.keyName.clear();
         ASSERT_EQ(db::createTableIfMissing(tran, def), 0) << tran.SQLErrText;
@@ -60,7 +61,7 @@ protected:
         standInAll();
         // The compilation window opened modally: its post-open step runs (and with it the run),
         // then it is closed as the user would.
-        ui::setModalDriver([this](ui::Window& w) {
+        windows.setModalDriver([this](ui::Window& w) {
             if (w.name() != "w_compile") return;
             auto& c = dynamic_cast<compile::w_compile&>(w);
             c.cbx_updatekeyvar->setChecked(false);
@@ -75,7 +76,7 @@ protected:
         });
     }
     void TearDown() override {
-        ui::setModalDriver({});
+        windows.setModalDriver({});
         for (const char* n : {"w_process", "w_recomp", "w_cycle"}) adopt(ui::findWindow(n));
         for (auto& w : compileWindows) delete w.data();
         compileWindows.clear();
@@ -99,6 +100,7 @@ protected:
         return out;
     }
 
+    ui::WindowRegistry windows;
     Opened opened;
     std::vector<QPointer<ui::Window>> compileWindows;  // every window the test opened
 };
@@ -223,7 +225,7 @@ TEST_P(RecompWindow, PopupByName) {
 }
 
 TEST_P(RecompWindow, CompileWindowSchoolRunDisablesItsButtons) {
-    ui::setModalDriver([](ui::Window&) {});
+    windows.setModalDriver([](ui::Window&) {});
     exec("UPDATE KARVO_KeyVar SET Checkbit = 0");
     ASSERT_EQ(tran.commit(), 0);
     auto* w = dynamic_cast<compile::w_compile*>(adopt(ui::openWindow(*ctx, "w_compile")));
@@ -268,7 +270,7 @@ TEST_P(RecompWindow, CompileWindowSchoolRunDisablesItsButtons) {
 }
 
 TEST_P(RecompWindow, CompileWindowEnrolmentTransferButton) {
-    ui::setModalDriver([](ui::Window&) {});
+    windows.setModalDriver([](ui::Window&) {});
     for (const char* name : {"KARVO_Enrolment09"}) {
         db::TableDef def = *census::table(name);
         def.keyName.clear();

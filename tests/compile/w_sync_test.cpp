@@ -24,7 +24,7 @@ void registerAll(rt::Registry&);
 }
 namespace tavo::compile {
 void registerAll(rt::Registry&);
-void registerWindows();
+void registerWindows(ui::WindowRegistry& windows);
 }
 namespace tavo::host {
 void registerPipes();
@@ -61,7 +61,7 @@ protected:
         for (const char* s : {kKept1, kKept2, kNew1})
             exec(std::string("INSERT INTO KARVO_School (SchCd, SchName) VALUES ('") + s + "', 'SCHOOL " + s + "')");
         g.cnt_string = dbx->connectString();
-        ctx = std::make_unique<rt::Context>(rt::Context{registry, g, tran, ui});
+        ctx = std::make_unique<rt::Context>(rt::Context{registry, g, tran, ui, &windows});
         drv = std::make_unique<compile::CompileDriver>(*ctx);
     }
 
@@ -97,6 +97,7 @@ protected:
     std::unique_ptr<test::TestDb> dbx;
     db::Transaction tran;
     rt::Registry registry;
+    ui::WindowRegistry windows;
     rt::Globals g;
     rt::ScriptedServices ui;
     std::unique_ptr<rt::Context> ctx;
@@ -305,9 +306,9 @@ TEST_P(Sync, HarmonizeClickAnnouncesOnlyASynchronisationThatRan) {
     exec(std::string("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('") + kOrphan1 + "', '2012-13')");
     ASSERT_EQ(tran.commit(), 0);
     test::qtApp();
-    ui::setModalDriver([](ui::Window&) {});
+    windows.setModalDriver([](ui::Window&) {});
     compile::registerAll(registry);
-    compile::registerWindows();
+    compile::registerWindows(windows);
     ui.answerAll(1);
     std::unique_ptr<compile::w_compile> w(dynamic_cast<compile::w_compile*>(ui::openWindow(*ctx, "w_compile", {})));
     ASSERT_TRUE(w);

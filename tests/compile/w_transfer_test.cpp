@@ -14,11 +14,12 @@ using namespace tavo;
 TEST(TransferWindow, OpensByNameAndShowsTheModel) {
     test::qtApp();
     rt::Registry registry;
+    ui::WindowRegistry windows;
     rt::Globals g;
     db::Transaction tran;
     rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
-    ui::registerWindow("w_process_transfer", [](rt::Context& c) { return new compile::w_process_transfer(c); });
+    rt::Context ctx{registry, g, tran, ui, &windows};
+    windows.add("w_process_transfer", [](rt::Context& c) { return new compile::w_process_transfer(c); });
     std::unique_ptr<ui::Window> owner(ui::openWindow(ctx, "w_process_transfer"));
     auto* w = dynamic_cast<compile::w_process_transfer*>(owner.get());
     ASSERT_TRUE(w);

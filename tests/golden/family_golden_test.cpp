@@ -316,7 +316,7 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
         for (char& ch : file)
             if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '-';
         const std::string pdf = dir + "/" + file + ".pdf";
-        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
         grid += test::checkGrid(doc, pdf, std::min(doc.pageCount(), 2));
         const test::FigureCount n = test::checkFigures(doc, dw.store());
         stored += n.stored;

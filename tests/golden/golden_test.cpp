@@ -86,7 +86,7 @@ protected:
         ASSERT_GT(s.retrieve(p.args), 0) << s.lastError();
         ui::ReportDocument doc(s);
         const std::string pdf = dir_ + "/" + p.layout + ".pdf";
-        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
         const std::string png = dir_ + "/" + p.layout;
         std::filesystem::remove(png + ".png");
         output("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf),
@@ -251,7 +251,7 @@ TEST_P(Golden, ListPagesRepeatTheHeadings) {
     const int pages = doc.pageCount();
     ASSERT_GE(pages, 3);
     const std::string pdf = dir_ + "/dw_rep_rptrbycaste_vs_reason_list_pages.pdf";
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     for (int p = 1; p <= pages; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));
         const std::string text = pageText(pdf, p), flat = squeezed(text);
@@ -275,7 +275,7 @@ TEST_P(Golden, OneCardAPage) {
     ui::ReportDocument doc(s);
     ASSERT_EQ(doc.pageCount(), 3);
     const std::string pdf = dir_ + "/dw_rep_brc_july2011_all.pdf";
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const char* blocks[] = {"District Alpha Block North", "District Alpha Block South", "District Beta Block East"};
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));

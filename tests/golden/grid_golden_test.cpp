@@ -62,7 +62,7 @@ protected:
         s.setClock("2026-12-15 08:30:00");
         ui::ReportDocument doc(s);
         const std::string pdf = dir + "/" + name + ".pdf";
-        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
         headingsChecked += test::checkGrid(doc, pdf, std::min(doc.pageCount(), 3));
     }
     rt::Registry reg;
@@ -119,7 +119,7 @@ TEST(GoldenGrid, LongFreeLineWrapsOnThePage) {
     ui::ReportDocument doc(s);
     std::filesystem::create_directories("golden/grid");
     const std::string pdf = "golden/grid/longline.pdf";
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const auto pages = test::pdfWords(pdf, 1);
     ASSERT_EQ(pages.size(), 1u);
     const QRectF paper(QPointF(0, 0), pages[0].size);

@@ -167,7 +167,7 @@ TEST_P(PredesignedPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAndNamesItsPl
         dw.store().setClock("2026-12-15 08:30:00");
         const ui::ReportDocument doc(dw.store(), ui::RenderOptions{100, false});
         const std::string pdf = dir + "/" + p.layout + ".pdf";
-        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
         EXPECT_GT(test::checkGrid(doc, pdf, std::min(doc.pageCount(), 2)), 0);
         const test::FigureCount n = test::checkFigures(doc, dw.store());
         EXPECT_GT(n.stored, 0);

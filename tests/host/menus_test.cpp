@@ -34,14 +34,14 @@ using MenuTest = test::UiTest;
 
 TEST_F(MenuTest, FrameMenuDisablesWindowsNotHeldAndOpensWithTheParameter) {
     host::registerMenus();
-    ui::registerWindow("w_howto", [](rt::Context& c) { return new w_probe_report(c, "w_howto"); });
+    windows.add("w_howto", [](rt::Context& c) { return new w_probe_report(c, "w_howto"); });
     ui::Frame frame(ctx, "w_main_rep");
     ASSERT_TRUE(ui::buildMenu("m_stdist", frame.menuBar(), frame));
     for (const host::MenuItem& it : host::stdistItems()) {
         QAction* a = ui::menuItem(&frame, it.item);
         ASSERT_NE(a, nullptr) << it.item;
         EXPECT_TRUE(a->isVisible());
-        EXPECT_EQ(a->isEnabled(), *it.window && ui::isRegistered(it.window)) << it.item;
+        EXPECT_EQ(a->isEnabled(), *it.window && ui::isRegistered(ctx, it.window)) << it.item;
     }
     EXPECT_FALSE(ui::menuItem(&frame, "m_index")->isEnabled());
     ui::menuItem(&frame, "m_howto_reports")->trigger();

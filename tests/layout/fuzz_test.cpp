@@ -97,9 +97,9 @@ TEST(Fuzz, ReportFileReaderReportsErrors) {
     saved.loadSaved(parseLayout(kValidLayout, "d_fuzz.yaml"), {ArgValue("2010-11")},
                     {{tavo::db::Value(1), tavo::db::Value("x")}, {tavo::db::Value(2.5), tavo::db::Value()}});
     tavo::test::TempDir dir;
-    ASSERT_EQ(writeReportFile(saved, dir.file("r.psr")), "");
+    ASSERT_EQ(writeReportFile(saved, dir.file("r.psr")).error(), "");
     DataStore back;
-    ASSERT_EQ(readReportFile(dir.file("r.psr"), back), "");
+    ASSERT_EQ(readReportFile(dir.file("r.psr"), back).error(), "");
     std::ifstream in(dir.file("r.psr"), std::ios::binary);
     const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::mt19937 rng(99);
@@ -107,13 +107,13 @@ TEST(Fuzz, ReportFileReaderReportsErrors) {
     for (int i = 0; i < 5000; ++i) {
         const std::string text = mutate(good, rng, "NIDTL;:0123456789\n -abc");
         DataStore s;
-        const std::string err = readReportText(text, s, "fuzz.psr");
+        const std::string err = readReportText(text, s, "fuzz.psr").error();
         if (!err.empty()) ++refused;
         else EXPECT_EQ(s.columnCount(), 2);
     }
     EXPECT_GT(refused, 0);
     for (size_t cut = 0; cut < good.size(); cut += 7) {
         DataStore s;
-        EXPECT_NE(readReportText(good.substr(0, cut), s, "cut.psr"), "") << cut;
+        EXPECT_NE(readReportText(good.substr(0, cut), s, "cut.psr").error(), "") << cut;
     }
 }

@@ -116,7 +116,7 @@ TEST_P(RepeaterLayouts, SavesHeadThePlacesAndReasonsAsThePageDoes) {
     auto s = retrieve("dw_rep_rptrbyreason_dst", {"2012-13", null, null, null}, 4);
     test::TempDir dir;
     const std::string csv = dir.file("reasons.csv");
-    ASSERT_EQ(saveAs(*s, csv, SaveAsType::CSVHeaders), "");
+    ASSERT_EQ(saveAs(*s, csv, SaveAsType::CSVHeaders).error(), "");
     std::ifstream in(csv);
     std::string head, all((std::istreambuf_iterator<char>(in)), {});
     head = all.substr(0, all.find('\n'));

@@ -362,7 +362,7 @@ TEST_P(SchoolLayoutFigures, TheTeacherFloorTitlesTheSchoolsWithoutAFemaleTeacher
 TEST_P(SchoolLayoutFigures, SavesHeadTheFiguresWithTheirHeadings) {
     const std::string file = (std::filesystem::temp_directory_path() / ("tavo-school-save-" + test::backendName(GetParam()) + ".csv")).string();
     auto s = retrieve("Dw_Rep_SchWithWater_Cls", located("290101"));
-    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")), "");
+    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")).error(), "");
     std::ifstream in(file);
     std::string head;
     std::getline(in, head);
@@ -371,7 +371,7 @@ TEST_P(SchoolLayoutFigures, SavesHeadTheFiguresWithTheirHeadings) {
         EXPECT_NE(head.find(h), std::string::npos) << h << " in " << head;
     EXPECT_EQ(head.find("total_boys"), std::string::npos) << head;
     s = retrieve("dw_rep_schbywater_Cls", located("290101"));
-    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")), "");
+    ASSERT_EQ(saveAs(*s, file, *saveAsByName("csv with headers")).error(), "");
     std::ifstream again(file);
     std::getline(again, head);
     std::filesystem::remove(file);

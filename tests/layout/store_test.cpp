@@ -196,7 +196,7 @@ TEST_P(Store, SortFilterModifyDescribeShare) {
         {"Layout.Print.Preview = Maybe", "Yes or No", "Layout.Print.Preview", "no"},
     };
     for (const auto& c : cases) {
-        const std::string err = store_.modify(c.modify);
+        const std::string err = store_.modify(c.modify).error();
         if (*c.error == 0) EXPECT_EQ(err, "") << c.modify;
         else EXPECT_NE(err.find(c.error), std::string::npos) << c.modify << " -> " << err;
         EXPECT_EQ(store_.describe(c.property), c.described) << c.property;
@@ -230,9 +230,9 @@ TEST_P(Store, GridFromSelectKeepsDuplicateNames) {
             EXPECT_EQ(b.objects[i].gridLast, static_cast<int>(i)) << b.objects[i].text;
         }
     test::TempDir dir;
-    ASSERT_EQ(saveAs(g, dir.file("grid.psr"), SaveAsType::Report), "");
+    ASSERT_EQ(saveAs(g, dir.file("grid.psr"), SaveAsType::Report).error(), "");
     DataStore back;
-    ASSERT_EQ(readReportFile(dir.file("grid.psr"), back), "");
+    ASSERT_EQ(readReportFile(dir.file("grid.psr"), back).error(), "");
     ASSERT_EQ(back.columnCount(), 3);
     EXPECT_EQ(back.layout()->grid, g.layout()->grid);
     EXPECT_EQ(back.row(4).values, g.row(4).values);
@@ -244,7 +244,7 @@ TEST_P(Store, SavesEveryFormatAndReadsReportFilesBack) {
     ASSERT_EQ(store_.retrieve(all()), 4);
     store_.setSort("id A");
     store_.sort();
-    store_.modify("t_title.Text = 'Table No. : 3'");
+    ASSERT_EQ(store_.modify("t_title.Text = 'Table No. : 3'").error(), "");
     struct Case {
         SaveAsType type;
         const char* file;
@@ -266,11 +266,11 @@ TEST_P(Store, SavesEveryFormatAndReadsReportFilesBack) {
     };
     for (const auto& c : cases) {
         const std::string path = dir_.file(c.file);
-        ASSERT_EQ(saveAs(store_, path, c.type), "") << c.file;
+        ASSERT_EQ(saveAs(store_, path, c.type).error(), "") << c.file;
         EXPECT_NE(slurp(path).find(c.contains), std::string::npos) << c.file << ":\n" << slurp(path);
     }
     for (auto t : {SaveAsType::Dbase2, SaveAsType::WKS, SaveAsType::WK1Headers, SaveAsType::WindowsMetafile})
-        EXPECT_NE(saveAs(store_, dir_.file("x"), t).find("not supported"), std::string::npos);
+        EXPECT_NE(saveAs(store_, dir_.file("x"), t).error().find("not supported"), std::string::npos);
 
     // dBase III: header length, record count and record length agree with the file size.
     const std::string dbf = slurp(dir_.file("a.dbf"));
@@ -281,7 +281,7 @@ TEST_P(Store, SavesEveryFormatAndReadsReportFilesBack) {
     EXPECT_EQ(u8(8) + 256 * u8(9) + 4 * (u8(10) + 256 * u8(11)) + 1, dbf.size());
 
     DataStore back;
-    ASSERT_EQ(readReportFile(dir_.file("a.psr"), back), "");
+    ASSERT_EQ(readReportFile(dir_.file("a.psr"), back).error(), "");
     ASSERT_EQ(back.rowCount(), store_.rowCount());
     for (long long r = 1; r <= back.rowCount(); ++r) EXPECT_EQ(back.row(r).values, store_.row(r).values);
     EXPECT_EQ(back.describe("t_title.Text"), "Table No. : 3");
@@ -326,7 +326,7 @@ TEST_P(Store, CodeTablesShowTextsFromListsAndDropDownLayouts) {
     };
     for (const auto& c : saves) {
         const std::string path = dir_.file(c.file);
-        ASSERT_EQ(saveAs(s, path, c.type), "") << c.file;
+        ASSERT_EQ(saveAs(s, path, c.type).error(), "") << c.file;
         const std::string text = slurp(path);
         EXPECT_NE(text.find(c.contains), std::string::npos) << c.file << ":\n" << text;
         if (c.lacks) {
@@ -352,10 +352,10 @@ columns:
     s.setTransObject(&tr_);
     ASSERT_EQ(s.retrieve({Value("2012-13"), ArgValue({Value(1), Value(2)})}), 2);
     const std::string path = dir_.file("y.csv");
-    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders), "");
+    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders).error(), "");
     EXPECT_EQ(slurp(path).substr(0, slurp(path).find('\r')), "\"Items 1,2\",Quantity 2012-13 {TOther}");
     ASSERT_EQ(s.retrieve({Value(), ArgValue({Value(1)})}), 1);
-    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders), "");
+    ASSERT_EQ(saveAs(s, path, SaveAsType::CSVHeaders).error(), "");
     EXPECT_EQ(slurp(path).substr(0, slurp(path).find('\r')), "Items 1,Quantity {TOther}");
 }
 
@@ -379,16 +379,16 @@ TEST_P(Store, AFailedSaveReportsItAndKeepsTheOldFile) {
         std::string problem;
         {
             const test::FileSizeLimit full(16);  // the disk fills up after 16 bytes
-            problem = saveAs(store_, path, t);
+            problem = saveAs(store_, path, t).error();
         }
         EXPECT_NE(problem.find("cannot write"), std::string::npos) << problem;
         EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;  // the cause, named
         EXPECT_EQ(slurp(path), "old contents");
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"r" + saveAsExtension(t)});  // no temporary file left
         // A device that is full: written in place, and the failure is reported.
-        EXPECT_NE(saveAs(store_, "/dev/full", t).find("cannot write /dev/full"), std::string::npos);
+        EXPECT_NE(saveAs(store_, "/dev/full", t).error().find("cannot write /dev/full"), std::string::npos);
         // Saved again with room, the file is replaced whole.
-        ASSERT_EQ(saveAs(store_, path, t), "");
+        ASSERT_EQ(saveAs(store_, path, t).error(), "");
         EXPECT_NE(slurp(path), "old contents");
         EXPECT_EQ(filesIn(dir.path()).size(), 1u);
     }
@@ -398,7 +398,7 @@ TEST_P(Store, AFailedSaveReportsItAndKeepsTheOldFile) {
     const std::string cases[] = {dir_.file("plain") + "/r.csv", dir_.file(std::string(300, 'n') + ".csv"),
                                  dir_.file("no/such/folder/r.csv"), dir_.file("folder")};
     for (const auto& path : cases) {
-        const std::string p = saveAs(store_, path, SaveAsType::CSV);
+        const std::string p = saveAs(store_, path, SaveAsType::CSV).error();
         EXPECT_NE(p.find("cannot write " + path), std::string::npos) << p;
     }
     EXPECT_EQ(filesIn(dir_.path()), (std::vector<std::string>{"folder", "plain"}));
@@ -419,9 +419,10 @@ TEST_P(Store, RefusesToSaveOverTheOpenDatabase) {
     std::filesystem::create_symlink(dbFile, link);
     for (const auto& path : {dbFile, link}) {
         for (SaveAsType t : {SaveAsType::CSV, SaveAsType::Report, SaveAsType::ExcelHeaders}) {
-            EXPECT_NE(saveAs(store_, path, t).find("cannot save over the open database file"), std::string::npos);
+            EXPECT_NE(saveAs(store_, path, t).error().find("cannot save over the open database file"),
+                      std::string::npos);
         }
-        EXPECT_NE(writeReportFile(store_, path).find("open database file"), std::string::npos);
+        EXPECT_NE(writeReportFile(store_, path).error().find("open database file"), std::string::npos);
     }
     EXPECT_EQ(slurp(dbFile), before);
     EXPECT_EQ(store_.retrieve(all()), 4);
@@ -512,14 +513,14 @@ TEST_P(Store, CraftedReportFilesNeitherRunSqlNorWriteForeignTables) {
     for (const auto& yaml : crafted) {
         EXPECT_THROW(parseLayout(yaml, "crafted.yaml"), LayoutError) << yaml;
         DataStore s;
-        const std::string err = readReportText(reportFile(yaml), s, "crafted.psr");
+        const std::string err = readReportText(reportFile(yaml), s, "crafted.psr").error();
         EXPECT_NE(err.find("is not a plain name"), std::string::npos) << err;
     }
 
     // Plain names, but a table that is not the program's: shown, never written back.
     setReportFileTables({});
     DataStore foreign;
-    ASSERT_EQ(readReportText(reportFile(base), foreign, "foreign.psr"), "");
+    ASSERT_EQ(readReportText(reportFile(base), foreign, "foreign.psr").error(), "");
     foreign.setTransObject(&tr_);
     EXPECT_FALSE(foreign.layout()->update.has_value());
     ASSERT_EQ(foreign.setItem(1, "qty", Value(0)), 1);
@@ -540,7 +541,7 @@ TEST_P(Store, CraftedReportFilesNeitherRunSqlNorWriteForeignTables) {
     // One of the program's own tables keeps its update.
     setReportFileTables({"ITEMS"});
     DataStore own;
-    ASSERT_EQ(readReportText(reportFile(base), own, "own.psr"), "");
+    ASSERT_EQ(readReportText(reportFile(base), own, "own.psr").error(), "");
     setReportFileTables({});
     own.setTransObject(&tr_);
     ASSERT_EQ(own.setItem(1, "qty", Value(0)), 1);

@@ -65,7 +65,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
         ui.boxes.clear();
-        ui::setModalDriver([](ui::Window&) {});  // a dialog stays open, as for a user
+        windows.setModalDriver([](ui::Window&) {});  // a dialog stays open, as for a user
         ui::setAskOpenFile([this](const std::string& title, const std::string&) {
             asked.push_back(title);
             return answer;
@@ -295,7 +295,7 @@ TEST_P(OutputWindows, ThePagePrintingDialogHandsItsPageToTheAnalyticalWindow) {
     EXPECT_EQ(ui.boxes[0].title, "Print");
     EXPECT_EQ(ui::findWindow("w_printpage"), nullptr);
     // with it: Ue_Print (0, page) before the dialog closes
-    ui::registerWindow("w_anareport", [](rt::Context& c) { return new FakeAnaReport(c); });
+    windows.add("w_anareport", [](rt::Context& c) { return new FakeAnaReport(c); });
     ui::openWindow(ctx, "w_anareport");
     auto* a = ui::findWindow<FakeAnaReport>("w_anareport");
     ASSERT_NE(a, nullptr);
@@ -318,7 +318,6 @@ TEST_P(OutputWindows, ThePagePrintingDialogHandsItsPageToTheAnalyticalWindow) {
     settle();
     EXPECT_EQ(a->prints, 2);
     EXPECT_EQ(ui.boxes.size(), 1u);
-    analytical::registerWindows();  // the real window back for the other tests
 }
 
 TEST_P(OutputWindows, TheDistrictChooserListsTheDistrictsAndShowsTheCode) {
@@ -507,7 +506,7 @@ TEST_P(OutputWindows, TheOlderBatchWindowTakesItsModeAndSavesUnderTheDefaultName
     EXPECT_EQ(w->wf_save_defname(3), 1);
     EXPECT_EQ(w->st_mess->text(), "Ready");
     layout::DataStore back;
-    ASSERT_EQ(layout::readReportFile(out.file("REPORTS/DistSumm.Psr"), back), "");
+    ASSERT_EQ(layout::readReportFile(out.file("REPORTS/DistSumm.Psr"), back).error(), "");
     EXPECT_EQ(back.rowCount(), w->dw_1->RowCount());
     EXPECT_EQ(w->wf_save_defname(7), -1);
     EXPECT_NE(w->st_mess->text().indexOf("no default name"), -1);

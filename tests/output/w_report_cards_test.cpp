@@ -41,7 +41,7 @@ protected:
                       0)
                 << tran.SQLErrText;
         ASSERT_EQ(tran.commit(), 0);
-        ui::setModalDriver([](ui::Window&) {});
+        windows.setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_report_print");
         settle();
         w = ui::findWindow<output::w_report_print>("w_report_print");

@@ -39,7 +39,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         ::setenv("TAVO_OUTPUT_DIR", out.path().c_str(), 1);
         g.tpos = 0;
-        ui::setModalDriver([](ui::Window&) {});
+        windows.setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_report_save");
         test::settle();
         w = ui::findWindow<output::w_report_save>("w_report_save");

@@ -26,7 +26,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startDemo(test::DemoCensus().of(40).withWindows()));
         ASSERT_NO_FATAL_FAILURE(test::compilePredesigned(ctx));
         g.isyear = "";
-        ui::setModalDriver([](ui::Window&) {});
+        windows.setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_village_repopt");
         settle();
         w = ui::findWindow<output::w_village_repopt>("w_village_repopt");

@@ -172,7 +172,7 @@ void showEveryReport(test::Backend backend, test::SavesByReport& saves) {
             EXPECT_GT(w.rows, 0) << (w.chosen ? w.chosen->layout : "no layout");
             EXPECT_FALSE(host.closed);
             const std::string csv = dir.file("report.csv");
-            EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders), "");
+            EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders).error(), "");
             saves[key] = test::readFile(csv);
             (void)s.tran.rollback();
         }

@@ -39,7 +39,7 @@ struct Census {
         test::writeDemo(dbx, test::DemoCensus().of(40));
         dbx.connect(tran);
         host::loadLibraries(registry, host::defaultLayoutRoot());
-        host::registerWindows();
+        host::registerWindows(windows);
         catalogue::runSetup(ctx);
         for (const predesigned::BuilderDef& d : predesigned::builders())
             EXPECT_EQ(ctx.call(d.name, {kYear}).toInt(), 0) << d.name;
@@ -53,9 +53,10 @@ struct Census {
     test::TestDb dbx;
     db::Transaction tran;
     rt::Registry registry;
+    ui::WindowRegistry windows;
     rt::Globals g;
     rt::ScriptedServices ui;
-    rt::Context ctx{registry, g, tran, ui};
+    rt::Context ctx{registry, g, tran, ui, &windows};
     std::optional<std::string> block, school;
 };
 

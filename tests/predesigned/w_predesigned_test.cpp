@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 1"), 0);  // as the compilation leaves it
         ASSERT_EQ(tran.commit(), 0);
         ui.boxes.clear();
-        ui::setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
+        windows.setModalDriver([](ui::Window&) {});  // the dialog stays open, as for a user
     }
     void TearDown() override { closeWindows(); }
     static void settle() {

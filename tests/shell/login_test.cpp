@@ -12,7 +12,7 @@
 
 using namespace tavo;
 
-namespace tavo::shell { void registerWindows(); }
+namespace tavo::shell { void registerWindows(ui::WindowRegistry& windows); }
 
 namespace {
 
@@ -20,7 +20,7 @@ class LoginTest : public test::ShellTest, public ::testing::WithParamInterface<t
 protected:
     void SetUp() override {
         test::ShellTest::SetUp();
-        shell::registerWindows();
+        shell::registerWindows(windows);
         host::registerMenus();
         db::Transaction setup;
         fixture.connect(setup);
@@ -35,7 +35,7 @@ protected:
     }
     // Opens the splash and the login over it (the login is modal: the driver keeps it open).
     shell::w_show* openLogin() {
-        ui::setModalDriver([](ui::Window&) {});
+        windows.setModalDriver([](ui::Window&) {});
         ui::openWindow(ctx, "w_splash");
         auto* splash = ui::findWindow<shell::w_splash>("w_splash");
         if (!splash) return nullptr;

@@ -8,7 +8,7 @@
 
 using namespace tavo;
 
-namespace tavo::shell { void registerWindows(); }
+namespace tavo::shell { void registerWindows(ui::WindowRegistry& windows); }
 
 namespace {
 
@@ -16,7 +16,7 @@ class WindowsTest : public test::ShellTest {
 protected:
     void SetUp() override {
         test::ShellTest::SetUp();
-        shell::registerWindows();
+        shell::registerWindows(windows);
         host::registerMenus();
     }
 };
@@ -25,7 +25,7 @@ TEST_F(WindowsTest, SplashShowsReleaseAndPlaceLines) {
     ui::writeSetting("State", "HILL STATE");
     ui::writeSetting("DName", "RIVER TOWN ");
     g.sdatemodified = "27.08.2012";
-    ui::setModalDriver([](ui::Window&) {});
+    windows.setModalDriver([](ui::Window&) {});
     auto* w = dynamic_cast<shell::w_splash*>(ui::openWindow(ctx, "w_splash"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->st_date->text(), "R e l e a s e   2012 (Build 27.08.2012)");
@@ -110,7 +110,7 @@ TEST_F(WindowsTest, FramePostOpenCreatesTablesAndRefillsTheCatalogueInOrder) {
 }
 
 TEST_F(WindowsTest, MemoryAndAboutRowsAreFilled) {
-    ui::setModalDriver([](ui::Window&) {});
+    windows.setModalDriver([](ui::Window&) {});
     auto* m = dynamic_cast<shell::w_freemem*>(ui::openWindow(ctx, "w_freemem"));
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->st_memload->text().endsWith(" %"));

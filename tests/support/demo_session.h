@@ -107,9 +107,9 @@ struct CompiledDemo {
 inline std::string renderAndSaveCsv(const layout::DataStore& store, const TempDir& dir) {
     const std::string pdf = dir.file("leaf.pdf"), csv = dir.file("leaf.csv");
     const ui::ReportDocument doc(store, ui::RenderOptions{95, false});
-    EXPECT_EQ(ui::writePdf(doc, pdf), "");
+    EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
-    EXPECT_EQ(layout::saveAs(store, csv, layout::SaveAsType::CSVHeaders), "");
+    EXPECT_EQ(layout::saveAs(store, csv, layout::SaveAsType::CSVHeaders).error(), "");
     return readFile(csv);
 }
 
@@ -156,22 +156,23 @@ protected:
     void openSession(const DemoCensus& c) {
         dbx->connect(tran);
         host::loadLibraries(registry, host::defaultLayoutRoot());
-        if (c.windows) host::registerWindows();
+        if (c.windows) host::registerWindows(windows);
         if (c.catalogue) catalogue::runSetup(ctx);
     }
     // Closes what the test left open, lets the closing run, and gives modal windows back to Qt.
-    static void closeWindows() {
+    void closeWindows() {
         for (ui::Window* w : ui::openWindows()) w->close();
         QApplication::processEvents();
-        ui::setModalDriver({});
+        windows.setModalDriver({});
     }
 
     std::unique_ptr<TestDb> dbx;
     db::Transaction tran;
     rt::Registry registry;
+    ui::WindowRegistry windows;
     rt::Globals g;
     Services ui;
-    rt::Context ctx{registry, g, tran, ui};
+    rt::Context ctx{registry, g, tran, ui, &windows};
 };
 
 }  // namespace tavo::test

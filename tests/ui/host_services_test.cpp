@@ -68,7 +68,7 @@ TEST_F(HostServices, RelativeFoldersAreTakenInsideTheOutputFolderOnly) {
 TEST_F(HostServices, SaveAsWritesTheReportFileInBothModes) {
     EXPECT_EQ(ui::f_saveas(svc, "C:\\x\\r1.psr", store, 1), 1);
     layout::DataStore back;
-    ASSERT_EQ(layout::readReportFile(out.file("r1.psr"), back), "");
+    ASSERT_EQ(layout::readReportFile(out.file("r1.psr"), back).error(), "");
     EXPECT_EQ(back.rowCount(), 2);
 
     std::string proposed;

@@ -25,13 +25,14 @@ protected:
     void TearDown() override {
         for (ui::Window* w : ui::openWindows()) w->close();
         QApplication::processEvents();
-        ui::setModalDriver({});
+        windows.setModalDriver({});
     }
     rt::Registry reg;
+    ui::WindowRegistry windows;
     rt::Globals g;
     db::Transaction tran;
     rt::ScriptedServices svc;
-    rt::Context ctx{reg, g, tran, svc};
+    rt::Context ctx{reg, g, tran, svc, &windows};
 };
 
 }  // namespace tavo::test

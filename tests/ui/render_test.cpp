@@ -157,7 +157,7 @@ TEST_F(Render, TabularPagesCarryHeadingsFiguresAndPageNumbers) {
     const ui::ReportDocument doc(store);
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_NEAR(doc.pageSizePoints().width(), 595.3, 0.1);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     ASSERT_EQ(pdfPages(pdf), 3);
     for (int p = 1; p <= 3; ++p) {
         const std::string t = pageText(pdf, p);
@@ -193,7 +193,7 @@ TEST_F(Render, TabularPagesCarryHeadingsFiguresAndPageNumbers) {
 TEST_F(Render, FiguresAreRightAlignedUnderTheirHeadings) {
     loadTabular(store);
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const auto words = pageWords(pdf, 1);
     std::vector<Word> boys;
     const Word* heading = nullptr;
@@ -220,7 +220,7 @@ TEST_F(Render, FiguresAreRightAlignedUnderTheirHeadings) {
 TEST_F(Render, RowAtFindsTheRowUnderAPoint) {
     loadTabular(store);
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     // Where pdftotext finds a school's name, the document finds its row; on the group's
     // header or trailer, none.
     int found = 0;
@@ -243,13 +243,13 @@ TEST_F(Render, RowAtFindsTheRowUnderAPoint) {
 TEST_F(Render, SkippedPagesAreLeftOut) {
     loadTabular(store);
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf, [](int p) { return p != 2; }), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf, [](int p) { return p != 2; }).error(), "");
     ASSERT_EQ(pdfPages(pdf), 1);
     EXPECT_NE(pageText(pdf, 1).find("Page 2 of 3"), std::string::npos);
     const std::string none = dir.file("none.pdf");
-    EXPECT_NE(ui::writePdf(doc, none, [](int) { return true; }), "");
+    EXPECT_NE(ui::writePdf(doc, none, [](int) { return true; }).error(), "");
     EXPECT_FALSE(std::ifstream(none).good());
-    EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")), "");
+    EXPECT_NE(ui::writePdf(doc, dir.file("no/such/dir/x.pdf")).error(), "");
 }
 
 // A disk that fills up in the middle of a long report: the failed write is told as the cause,
@@ -271,7 +271,7 @@ TEST_F(Render, ADiskFullInTheMiddleOfAReportNamesTheCause) {
         std::string problem;
         {
             const test::FileSizeLimit full(4096);
-            problem = ui::writePdf(doc, pdf);
+            problem = ui::writePdf(doc, pdf).error();
         }
         EXPECT_NE(problem.find("cannot write " + pdf), std::string::npos) << problem;
         EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;
@@ -287,15 +287,15 @@ TEST_F(Render, AFailedPdfSaveReportsItAndKeepsTheOldFile) {
     std::string problem;
     {
         const test::FileSizeLimit full(4096);  // the disk fills up in the first page
-        problem = ui::writePdf(doc, pdf);
+        problem = ui::writePdf(doc, pdf).error();
     }
     EXPECT_NE(problem.find("cannot write " + pdf), std::string::npos) << problem;
     EXPECT_NE(problem.find(std::strerror(EFBIG)), std::string::npos) << problem;  // the cause, named
     std::ifstream in(pdf);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary file left
-    EXPECT_NE(ui::writePdf(doc, "/dev/full").find("cannot write /dev/full"), std::string::npos);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    EXPECT_NE(ui::writePdf(doc, "/dev/full").error().find("cannot write /dev/full"), std::string::npos);
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     EXPECT_EQ(pdfPages(pdf), 3);
 }
 
@@ -305,7 +305,7 @@ TEST_F(Render, PrintsThroughAPrinterLeavingOutSkippedPages) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
-    ASSERT_EQ(ui::printDocument(doc, printer, [](int p) { return p == 2; }), "");
+    ASSERT_EQ(ui::printDocument(doc, printer, [](int p) { return p == 2; }).error(), "");
     ASSERT_EQ(pdfPages(pdf), 2);
     EXPECT_NE(pageText(pdf, 1).find("Page 1 of 3"), std::string::npos);
     EXPECT_NE(pageText(pdf, 2).find("Page 3 of 3"), std::string::npos);
@@ -329,7 +329,7 @@ TEST_F(Render, ReportWithoutRowsHasOnePage) {
     store.loadSaved(layout::parseLayout(kTabular, "r.yaml"), {}, {});
     const ui::ReportDocument doc(store);
     EXPECT_EQ(doc.pageCount(), 1);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const std::string t = pageText(pdf, 1);
     EXPECT_NE(t.find("Page 1 of 1"), std::string::npos);
     EXPECT_NE(t.find("All Districts"), std::string::npos);
@@ -397,7 +397,7 @@ TEST_F(Render, FreeformCardsKeepTogetherWithSectionsSideBySide) {
     store.loadSaved(layout::parseLayout(kCards, "r_cards.yaml"), {layout::ArgValue("2010-11")}, rows);
     const ui::ReportDocument doc(store);
     ASSERT_GE(doc.pageCount(), 2);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     std::map<std::string, int> pageOf;  // first page each text is seen on
     std::map<std::string, Word> first;
     for (int p = 1; p <= doc.pageCount(); ++p)
@@ -472,7 +472,7 @@ graph:
     EXPECT_EQ(doc.pageCount(), 1);
     // A graph without a title text is named by its chart's title (a PDF's Title, a print job).
     EXPECT_EQ(doc.title(), "Enrolment by District");
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const std::string t = pageText(pdf, 1);
     for (const auto& want : c.texts) EXPECT_NE(t.find(want), std::string::npos) << want << " in\n" << t;
     EXPECT_NE(t.find("Page 1 of 1"), std::string::npos);
@@ -567,7 +567,7 @@ bands:
     ASSERT_EQ(both.retrieve({layout::ArgValue("D1")}), 0) << both.lastError();
     const ui::ReportDocument doc(both);
     ASSERT_EQ(doc.pageCount(), 2);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const std::string first = pageText(pdf, 1), second = pageText(pdf, 2);
     EXPECT_NE(first.find("Schools of D1"), std::string::npos) << first;
     EXPECT_TRUE(std::regex_search(first, std::regex("Sch-4\\s+104"))) << first;
@@ -610,7 +610,7 @@ bands:
                     {{db::Value("C-1"), db::Value(longText), db::Value("Amberpur")},
                      {db::Value("C-2"), db::Value("short"), db::Value("Birchgaon")}});
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const auto words = pageWords(pdf, 1);
     auto find = [&](const std::string& t) {
         for (const auto& w : words)
@@ -639,9 +639,9 @@ bands:
     EXPECT_LT(find("C-2").yMin - find("C-1").yMin, 60);  // the next row follows the wrapped one
     EXPECT_GT(find("C-2").yMin, *lines.rbegin());
     // A width given to the remark fixes its column; the text wraps within it.
-    ASSERT_EQ(store.modify("remark.Width = 120"), "");
+    ASSERT_EQ(store.modify("remark.Width = 120").error(), "");
     const ui::ReportDocument narrow(store);
-    ASSERT_EQ(ui::writePdf(narrow, pdf), "");
+    ASSERT_EQ(ui::writePdf(narrow, pdf).error(), "");
     const auto again = pageWords(pdf, 1);
     double left = 0, right = 0;
     for (const auto& w : again) {
@@ -718,7 +718,7 @@ TEST_F(Render, SparseLayoutsGiveOnePage) {
         const ui::ReportDocument doc(s);
         EXPECT_EQ(doc.pageCount(), 1);
         EXPECT_EQ(doc.rowAt(1, QPointF(100, 100)), 0);
-        ASSERT_EQ(ui::writePdf(doc, pdf), "");
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
         if (*c.shows) {
             EXPECT_NE(pageText(pdf, 1).find(c.shows), std::string::npos);
         }
@@ -738,7 +738,7 @@ TEST_F(Render, ExpressionsThatCannotBeEvaluatedAreReportedNotCrashed) {
     // Evaluated only when its page is painted: the PDF is refused with the reason.
     s.loadSaved(layout::parseLayout(base + "bands:\n  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
     const ui::ReportDocument doc(s);
-    const std::string err = ui::writePdf(doc, pdf);
+    const std::string err = ui::writePdf(doc, pdf).error();
     EXPECT_NE(err.find("page 1: computed field loop refers to itself"), std::string::npos) << err;
 }
 
@@ -758,7 +758,7 @@ bands:
 )YAML", "w.yaml"),
                     {}, {{db::Value("Kanchipuramvillagepanchayat"), db::Value(1234567LL)}});
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const auto words = pageWords(pdf, 1);
     double figureLeft = 0;
     std::string joined;
@@ -905,7 +905,7 @@ class RenderWriter : public Render, public ::testing::WithParamInterface<WriterC
 TEST_P(RenderWriter, PagesLookAsQtDrawsThem) {
     GetParam().load(store);
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const std::string qt = dir.file("qt.pdf");
     writeThroughQt(doc, qt);
     if (const char* out = std::getenv("TAVO_RENDER_OUT"))  // Qt's pages beside ours, to compare
@@ -995,7 +995,7 @@ bands:
     store.loadSaved(layout::parseLayout(yaml, dir.file("r_logo.yaml")), {}, rows);
     const ui::ReportDocument doc(store);
     ASSERT_GE(doc.pageCount(), 2);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     ASSERT_EQ(pdfPages(pdf), doc.pageCount());
     const std::string images = run("pdfimages -list '" + pdf + "'");
     for (int pg = 1; pg <= doc.pageCount(); ++pg) {
@@ -1010,7 +1010,7 @@ bands:
 TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
     loadScripts(store);
     const ui::ReportDocument doc(store);
-    ASSERT_EQ(ui::writePdf(doc, pdf), "");
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
     const QString raw = QString::fromStdString(run("pdftotext -raw '" + pdf + "' -"));
     for (const std::string& name : kScriptNames) {
         // pdftotext gives a right-to-left text in the order it is seen, between embedding marks.
@@ -1088,7 +1088,7 @@ TEST_F(Render, PdfsCarryTheReportsTitleAsTheirTitle) {
                                  c.header + "  detail:\n    - {column: school}\n";
         store.loadSaved(layout::parseLayout(yaml, dir.file(c.name + ".yaml")), {}, {{db::Value("School-1")}});
         const ui::ReportDocument doc(store);
-        ASSERT_EQ(ui::writePdf(doc, pdf), "") << c.name;
+        ASSERT_EQ(ui::writePdf(doc, pdf).error(), "") << c.name;
         const std::string info = run("pdfinfo '" + pdf + "'");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(info, m, std::regex("Title:\\s+([^\\n]*)"))) << c.name << ":\n" << info;

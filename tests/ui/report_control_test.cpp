@@ -577,7 +577,7 @@ TEST_P(ReportControlTest, SaveAsDialogWritesTheChosenFormat) {
         EXPECT_EQ(text.rfind(c.head, 0), 0u) << c.file << ": " << text.substr(0, 60);
     }
     layout::DataStore back;
-    ASSERT_EQ(layout::readReportFile(out_.file("r.psr"), back), "");
+    ASSERT_EQ(layout::readReportFile(out_.file("r.psr"), back).error(), "");
     EXPECT_EQ(back.rowCount(), 3);
 
     // Cancelled: nothing written. An empty name is not taken.
@@ -631,7 +631,7 @@ TEST_P(ReportControlTest, ReportFilesAndGeneratedGridsBecomeTheLayout) {
 
     // A grid from a SELECT: its columns as the statement names them, its SQL the statement.
     const std::string sql = "SELECT name AS item, qty FROM items WHERE qty > 300 ORDER BY qty DESC";
-    EXPECT_EQ(dw->createGrid(sql), "");
+    EXPECT_EQ(dw->createGrid(sql).error(), "");
     EXPECT_EQ(dw->RowCount(), 4);
     tran.execute("DELETE FROM items WHERE id = 7");
     EXPECT_EQ(dw->Retrieve(), 3);
@@ -640,7 +640,7 @@ TEST_P(ReportControlTest, ReportFilesAndGeneratedGridsBecomeTheLayout) {
     ASSERT_EQ(m->columnCount(), 2);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "item");
     EXPECT_EQ(m->index(0, 0).data().toString(), "box");
-    EXPECT_NE(dw->createGrid("SELECT nothing FROM nowhere"), "");
+    EXPECT_NE(dw->createGrid("SELECT nothing FROM nowhere").error(), "");
     EXPECT_EQ(dw->store().layout(), nullptr);
 }
 

@@ -53,8 +53,8 @@ class WindowTest : public test::UiTest {
 protected:
     void SetUp() override {
         test::UiTest::SetUp();
-        ui::registerWindow("w_probe", [](rt::Context& c) { return new w_probe(c); });
-        ui::registerWindow("w_probe_dlg", [](rt::Context& c) { return new w_probe(c, ui::Kind::Response); });
+        windows.add("w_probe", [](rt::Context& c) { return new w_probe(c); });
+        windows.add("w_probe_dlg", [](rt::Context& c) { return new w_probe(c, ui::Kind::Response); });
     }
 };
 
@@ -115,13 +115,41 @@ TEST_F(WindowTest, PostedEventOfAWindowClosedMeanwhileDoesNotRun) {
 }
 
 TEST_F(WindowTest, UnknownWindowNameIsARuntimeFailure) {
-    EXPECT_FALSE(ui::isRegistered("w_nowhere"));
+    EXPECT_FALSE(ui::isRegistered(ctx, "w_nowhere"));
     EXPECT_THROW(ui::openWindow(ctx, "w_nowhere"), rt::RuntimeFailure);
+}
+
+// The windows belong to the registry of the context that opens them: a context without one (the
+// command line's) knows none, and another program's registry and modal driver are its own.
+TEST_F(WindowTest, WindowsAndTheModalDriverAreTheContextsOwn) {
+    rt::Context headless{reg, g, tran, svc};
+    EXPECT_FALSE(ui::isRegistered(headless, "w_probe"));
+    EXPECT_THROW(ui::openWindow(headless, "w_probe"), rt::RuntimeFailure);
+    EXPECT_FALSE(ui::isOpen("w_probe"));
+
+    ui::WindowRegistry others;
+    rt::Context other{reg, g, tran, svc, &others};
+    EXPECT_THROW(ui::openWindow(other, "w_probe"), rt::RuntimeFailure);
+    int driven = 0, otherDriven = 0;
+    windows.setModalDriver([&](ui::Window& w) {
+        ++driven;
+        w.close();
+    });
+    others.setModalDriver([&](ui::Window& w) {
+        ++otherDriven;
+        w.close();
+    });
+    others.add("w_probe_dlg", [](rt::Context& c) { return new w_probe(c, ui::Kind::Response); });
+    ui::openWindow(other, "w_probe_dlg");
+    EXPECT_EQ(otherDriven, 1);
+    EXPECT_EQ(driven, 0);
+    EXPECT_EQ(others.names(), (std::vector<std::string>{"w_probe_dlg"}));
+    EXPECT_EQ(windows.names(), (std::vector<std::string>{"w_probe", "w_probe_dlg"}));
 }
 
 TEST_F(WindowTest, ResponseWindowReturnsWhenClosedWithItsValue) {
     bool driven = false;
-    ui::setModalDriver([&](ui::Window& w) {
+    windows.setModalDriver([&](ui::Window& w) {
         driven = w.isVisible() && w.isModal();
         w.closeWithReturn(ui::Message::ofNumber(2));
     });
