@@ -43,36 +43,6 @@ private:
     rt::UiServices& inner_;
 };
 
-// On a server, while a run over every district keeps its views from one district to the next,
-// each statement is planned for the values it runs with: the builders' statements run once a
-// district with the district's codes, and a plan made once for any codes (which the server
-// otherwise comes to keep after a few runs of a statement) read whole tables where the district's
-// rows were a few index pages. Set and put back each in a transaction of its own, so that no
-// rollback of the run's work undoes either.
-class CustomPlans {
-public:
-    explicit CustomPlans(db::Transaction& tr) : tr_(tr) {
-        if (tr_.backend() != db::BackendKind::PostgreSQL) return;
-        if (tr_.selectInto("SELECT current_setting('plan_cache_mode')", {}, {&before_}) == 0 &&
-            db::Dialect::checkIdentifier(before_) &&
-            tr_.executeImmediate("SET plan_cache_mode = force_custom_plan") == 0 && tr_.commit() == 0)
-            set_ = true;
-        else
-            tr_.rollback();
-    }
-    ~CustomPlans() {
-        if (!set_) return;
-        if (tr_.executeImmediate("SET plan_cache_mode = " + before_) != 0 || tr_.commit() != 0) tr_.rollback();
-    }
-    CustomPlans(const CustomPlans&) = delete;
-    CustomPlans& operator=(const CustomPlans&) = delete;
-
-private:
-    db::Transaction& tr_;
-    std::string before_;
-    bool set_ = false;
-};
-
 std::int64_t roundHalfAway(std::int64_t num, std::int64_t den) {
     if (den == 0) return 0;
     if (den < 0) num = -num, den = -den;
@@ -441,9 +411,6 @@ void CompileDriver::ue_compile_anarep() {
                 }
             } staged{staged_, runGuard_};
             staged_ = stage != nullptr;
-            // Declared after the stage: the views go, and the plans are put back, before a stage
-            // left unplaced is dropped.
-            const CustomPlans plans(ctx_.tran_orcl);
             runGuard_ = std::make_unique<CountGuard>(ctx_.tran_orcl);
             awaitingMark_.clear();
             // The window's own bar counts the districts compiled.

@@ -109,12 +109,6 @@ TEST_P(CompileFixture, AllAndSelectedDistricts) {
     drv->c.lb_year = "2011-12";
     drv->c.cbx_alldist = true;
     drv->c.ddlb_stat = "EAST - 2303";
-    const bool server = tran.backend() == db::BackendKind::PostgreSQL;
-    if (server) {
-        // The session's own setting, which the run changes for itself alone.
-        exec("SET plan_cache_mode = force_generic_plan");
-        ASSERT_EQ(tran.commit(), 0);
-    }
     ui.expect("Compile Data for All Districts", 1,
               "Data is available for 3 districts. Are you sure to compile the data for year \"2011-12\" for All 3 "
               "Districts?");
@@ -126,14 +120,6 @@ TEST_P(CompileFixture, AllAndSelectedDistricts) {
     EXPECT_EQ(calls[1].st_dist, "EAST - 2303");  // the drop-down's text, whichever district runs
     EXPECT_EQ(checkbits("2303", "2011-12"), "1");
     EXPECT_EQ(drv->lb_process.size(), 9u);  // district line, one builder, total time, per district
-    // The session plans as it did before the run.
-    if (server) {
-        std::string plans;
-        ASSERT_EQ(tran.selectInto("SELECT current_setting('plan_cache_mode')", {}, {&plans}), 0) << tran.SQLErrText;
-        EXPECT_EQ(plans, "force_generic_plan");
-        exec("RESET plan_cache_mode");
-    }
-    ASSERT_EQ(tran.commit(), 0);
 
     // Selected districts: no question, each entry selected in turn.
     calls.clear();
