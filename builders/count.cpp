@@ -89,7 +89,7 @@ public:
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
             values["dnxt"] = next;
-            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values));
+            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values), true);
             if (whole == db::GroupOutcome::NotUndone) return 0;
             district = whole == db::GroupOutcome::Done;
         }
@@ -235,10 +235,13 @@ private:
 
     // One set-based statement under a group: on failure back to where it began, for the caller to
     // go on statement by statement. A failure that cannot be undone stops the run (its box shows
-    // both failures, and the rollback takes the work back).
-    db::GroupOutcome setBased(const std::string& insert, const db::Values& binds) {
+    // both failures, and the rollback takes the work back). A district's statement runs once
+    // (`once`), planned for the district's codes: kept in the statement cache, the server would
+    // come to plan it once for any district after a few districts of as many blocks.
+    db::GroupOutcome setBased(const std::string& insert, const db::Values& binds, bool once = false) {
         db::StatementGroup group(r.tr);
-        const db::GroupOutcome outcome = group.settle(r.tr.execute(insert, binds) == 0);
+        const db::GroupOutcome outcome =
+            group.settle((once ? r.tr.executeOnce(insert, binds) : r.tr.execute(insert, binds)) == 0);
         if (outcome == db::GroupOutcome::NotUndone)
             r.fail(b.writes.updateOnly ? b.boxes.updateTitle : b.boxes.insertTitle);
         return outcome;

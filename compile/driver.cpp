@@ -404,9 +404,14 @@ void CompileDriver::ue_compile_anarep() {
             if (stagesEnrolment(tyear)) stage = builders::YearStage::open(ctx_.tran_orcl, kEnrolmentTable, tyear);
             struct Staged {
                 bool& flag;
-                ~Staged() { flag = false; }
-            } staged{staged_};
+                std::unique_ptr<CountGuard>& guard;
+                ~Staged() {
+                    flag = false;
+                    guard.reset();
+                }
+            } staged{staged_, runGuard_};
             staged_ = stage != nullptr;
+            runGuard_ = std::make_unique<CountGuard>(ctx_.tran_orcl);
             awaitingMark_.clear();
             // The window's own bar counts the districts compiled.
             wf_settotal(static_cast<std::int64_t>(distcd.size()));
@@ -420,6 +425,7 @@ void CompileDriver::ue_compile_anarep() {
                 if (dbError_) return;
                 if (!syncFailed()) wf_updatedisplay(1);
             }
+            runGuard_.reset();
             if (stage && !putStageInPlace(*stage, tyear)) return;
         } else if (c.cbx_seldist) {
             wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
@@ -505,8 +511,12 @@ bool CompileDriver::putStageInPlace(builders::YearStage& stage, const std::strin
 
 bool CompileDriver::markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled) {
     db::Transaction& t = ctx_.tran_orcl;
-    if (t.execute(compiled ? "UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?"
-                           : "UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ? AND DistCd = ?",
+    // The rows that carry the mark already are left as they are (a first compilation finds every
+    // school marked to compile; on a server each row written is a new version of it).
+    if (t.execute(compiled ? "UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ? AND "
+                             "(Checkbit IS NULL OR Checkbit <> 1)"
+                           : "UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ? AND DistCd = ? AND "
+                             "(Checkbit IS NULL OR Checkbit <> 0)",
                   {tyear, tstatcd}) != 0 ||
         t.commit() != 0)
         return dbFailed(compiled ? "The district " + tstatcd + " could not be marked compiled."
@@ -558,6 +568,8 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     // so a run over several districts writes them before its first district (and again before
     // each with the synchronisation, which reads the master).
     const bool locations = !locationsWritten_ || c.cbx_updatekeyvar;
+    // The census as it stands for the steps that write it or read it so.
+    if (runGuard_ && (locations || c.cbx_updatekeyvar)) runGuard_->off();
     if (locations && (ctx_.tran_orcl.execute(
             "UPDATE KARVO_Master SET DistCd = SUBSTR(SchCd, 1, 4), BlkCd = SUBSTR(SchCd, 1, 6), VilCd = SUBSTR(SchCd, 1, 9) "
             "WHERE Ac_Year = ? AND (DistCd IS NULL OR BlkCd IS NULL OR VilCd IS NULL OR DistCd <> SUBSTR(SchCd, 1, 4) "
@@ -612,7 +624,8 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         }
         if (const auto it = yearOdd_->find(tstatcd); it != yearOdd_->end()) noteImpossibleCounts(tstatcd, it->second);
     }
-    CountGuard guard(ctx_.tran_orcl);
+    std::optional<CountGuard> own;
+    CountGuard& guard = runGuard_ ? *runGuard_ : own.emplace(ctx_.tran_orcl);
     int running = 0;
     for (const auto& r : rows) {
         // The examination and repeater data are copied, and their views built, from the census
@@ -637,7 +650,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (r.category) wf_set_fbar(r.label, tot_functions, ++running);
     }
 
-    guard.off();
+    if (!runGuard_) guard.off();
     // Mark the district compiled, unless one of its builders failed; with the year's rows
     // written beside the live ones, once they are in place.
     if (failures_.size() == failedBefore) {

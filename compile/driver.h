@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,6 +194,9 @@ private:
     std::optional<std::map<std::string, std::vector<ImpossibleCount>>> yearOdd_;
     // The location codes of the school master were written in this run.
     bool locationsWritten_ = false;
+    // Over every district: the guard of the census counts, kept from one district to the next
+    // (a builder that writes a census table takes away its view alone, as within a district).
+    std::unique_ptr<CountGuard> runGuard_;
     // Whether a run over every district of the year writes its enrolment rows beside the live
     // ones: on a server, when the run's builders write them.
     bool stagesEnrolment(const std::string& tyear) const;

@@ -332,12 +332,14 @@ int Transaction::execute(std::string_view sql, const Values& binds) {
     return run(sql, binds, nullptr, true);
 }
 
-int Transaction::executeImmediate(std::string_view sql) {
+int Transaction::executeImmediate(std::string_view sql) { return executeOnce(sql, {}); }
+
+int Transaction::executeOnce(std::string_view sql, const Values& binds) {
     if (returnsRows(sql)) {
         ResultSet rs;
-        return run(sql, {}, &rs, false);
+        return run(sql, binds, &rs, false);
     }
-    return run(sql, {}, nullptr, false);
+    return run(sql, binds, nullptr, false);
 }
 
 int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out) {

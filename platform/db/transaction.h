@@ -106,6 +106,10 @@ public:
     [[nodiscard]] int execute(std::string_view sql, const Values& binds = {});
     // EXECUTE IMMEDIATE of a built statement: no binds, not kept in the statement cache.
     [[nodiscard]] int executeImmediate(std::string_view sql);
+    // A built statement with binds run once: not kept in the statement cache, so that the server
+    // plans it for these values (a cached statement run again and again may come to be planned
+    // once for any values).
+    [[nodiscard]] int executeOnce(std::string_view sql, const Values& binds);
     // Singleton SELECT INTO.
     [[nodiscard]] int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
     // A whole result into memory (reports, pipelines).

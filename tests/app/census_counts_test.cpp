@@ -15,23 +15,26 @@ namespace {
 
 class ImpossibleCounts : public test::CensusRuns {
 protected:
-    void set(const std::string& column, const db::Value& v) {
+    void set(const std::string& column, const db::Value& v, const std::string& at) {
         ASSERT_EQ(tran.execute("UPDATE KARVO_Enrolment09 SET " + column +
                                    " = ? WHERE SchCd = ? AND Ac_Year = ? AND ItemIdGroup = 1 AND CasteId = 1",
-                               {v, school, year}),
+                               {v, at, year}),
                   0)
             << tran.SQLErrText;
         ASSERT_EQ(tran.SQLNRows, 1);
     }
-    void pickSchool() {
+    void set(const std::string& column, const db::Value& v) { set(column, v, school); }
+    // The first school of the district with the row the test changes.
+    void pickSchool(std::string& out, const std::string& district) {
         ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_Enrolment09 WHERE Ac_Year = ? AND SUBSTR(SchCd, 1, 4) = ? "
                                   "AND ItemIdGroup = 1 AND CasteId = 1",
-                                  {year, districts[0]}, {&school}),
+                                  {year, district}, {&out}),
                   0)
             << tran.SQLErrText;
         tran.rollback();
-        ASSERT_FALSE(school.empty());
+        ASSERT_FALSE(out.empty());
     }
+    void pickSchool() { pickSchool(school, districts[0]); }
     std::string school;
 };
 
@@ -39,6 +42,11 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
     ASSERT_NO_FATAL_FAILURE(pickSchool());
+    // The last district's too: a run over every district keeps its views from one district to
+    // the next.
+    std::string last;
+    ASSERT_NO_FATAL_FAILURE(pickSchool(last, districts.back()));
+    ASSERT_NE(last, school);
     const bool sqlite = GetParam() == test::Backend::SQLite;
     // Each value as a blank field: the figures the compilation must publish.
     const std::vector<std::pair<std::string, db::Value>> values = [&] {
@@ -49,7 +57,10 @@ TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
         if (sqlite) v.push_back({"C4_G", db::Value(1e19)});
         return v;
     }();
-    for (const auto& [column, value] : values) set(column, db::Value());
+    for (const auto& [column, value] : values) {
+        set(column, db::Value());
+        set(column, db::Value(), last);
+    }
     ASSERT_EQ(tran.commit(), 0);
     const test::TavoResult blank = test::runTavo(compileArgs());
     ASSERT_EQ(blank.code, 0) << blank.output;
@@ -57,7 +68,10 @@ TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
     for (const auto& d : districts) reference[d] = rowsOf(d);
     tran.rollback();
 
-    for (const auto& [column, value] : values) set(column, value);
+    for (const auto& [column, value] : values) {
+        set(column, value);
+        set(column, value, last);
+    }
     ASSERT_EQ(tran.commit(), 0);
     const test::TavoResult r = test::runTavo(compileArgs());
     EXPECT_EQ(r.code, 0) << r.output;
@@ -69,6 +83,8 @@ TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
     EXPECT_TRUE(has(r.output, "has successfully been compiled.")) << r.output;
     EXPECT_TRUE(has(r.output, "were left out of the sums (no census form can hold them)")) << r.output;
     EXPECT_TRUE(has(r.output, districts[0] + " : " + school)) << r.output;
+    EXPECT_TRUE(has(r.output, districts.back() + " : " + last)) << r.output;
+    EXPECT_TRUE(has(r.output, "  " + last + " KARVO_Enrolment09.C1_B = -7")) << r.output;
     for (const auto& d : districts) {
         EXPECT_EQ(rowsOf(d), reference[d]) << d;
         EXPECT_EQ(mark(d), "compiled") << d;

@@ -126,7 +126,14 @@ const Case kCases[] = {
          EXPECT_EQ(e.t.SQLNRows, 3);
          EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM " + table), 3);
          EXPECT_EQ(e.t.executeImmediate("DROP TABLE nowhere_at_all"), -1);
-         // Built statements are not kept; only the counting select was added to the cache.
+         // One with binds, run once: the values bound as in a cached statement.
+         EXPECT_EQ(e.t.executeOnce("DELETE FROM " + table + " WHERE A >= :lo AND A < :hi", {2, 4}), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLNRows, 2);
+         EXPECT_EQ(e.t.executeOnce("UPDATE " + table + " SET A = :a WHERE A = :b", {7, 99}), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.t.SQLNRows, 0);
+         EXPECT_EQ(e.t.executeOnce("UPDATE nowhere_at_all SET A = :a", {1}), -1);
+         // Built statements are not kept; only the counting selects were added to the cache.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM " + table), 1);
          EXPECT_EQ(e.t.cachedStatements(), cached + 1);
      }},
     {"CommitRollbackConnectDisconnect",
