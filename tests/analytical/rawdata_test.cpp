@@ -3,10 +3,13 @@
 // empty grid, and the year and place as literals that no quote can break.
 #include <gtest/gtest.h>
 
+
 #include "analytical/anareport.h"
 #include "analytical/rawdata.h"
 #include "analytical/report_surface.h"
 #include "catalogue/result_tables.h"
+#include "census/demo.h"
+#include "census/raw_columns.h"
 #include "census/tables.h"
 #include "tests/support/session.h"
 
@@ -327,6 +330,64 @@ TEST_P(RawData, RefusalsAndQuoting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RawData, ::testing::ValuesIn(backends()),
+                         [](const auto& i) { return backendName(i.param); });
+
+// Grid 2 on the demo census: the committee columns of the schools with secondary classes hold
+// their committee, with its members adding up to the totals; those of the other schools are
+// empty.
+class RawDataOnDemo : public SessionTest {};
+
+TEST_P(RawDataOnDemo, CommitteesOfTheSecondarySchools) {
+    census::DemoOptions opt;
+    opt.schools = 150;
+    ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
+    analytical::StoreSurface dw{ctx};
+    analytical::AnaWindowHost host;
+    analytical::AnaReport w{ctx, dw, host};
+    w.irepcode = 2;
+    analytical::raw::wf_generate_rawdata2012(w, census::demoYears().back(), std::string());
+    ASSERT_TRUE(ui.boxes.empty()) << ui.boxes[0].title << ": " << ui.boxes[0].text;
+    const layout::DataStore& grid = dw.store();
+    ASSERT_GT(grid.rowCount(), 0);
+    const std::vector<std::string>& committee = census::raw::smdc().columns;
+    // The 43 columns after the 30 of the school and the 48 of the RTE row.
+    ASSERT_EQ(rt::lowerName(grid.layout()->columns[78].label), rt::lowerName(committee.front()));
+    int committees = 0, without = 0, primary = 0;
+    for (long long r = 1; r <= grid.rowCount(); ++r) {
+        const int cat = static_cast<int>(grid.getItem(r, "SchCat").toInt());
+        int filled = 0;
+        for (size_t k = 0; k < committee.size(); ++k) filled += grid.getItem(r, static_cast<int>(79 + k)).isNull() ? 0 : 1;
+        SCOPED_TRACE(grid.getItem(r, "SchCd").toString() + " of category " + std::to_string(cat));
+        if (cat != 3 && cat != 5 && cat != 6 && cat != 7) {
+            ++primary;
+            EXPECT_EQ(filled, 0);
+            continue;
+        }
+        const std::int64_t has = grid.getItem(r, 79).toInt();
+        ASSERT_TRUE(has == 1 || has == 2);
+        if (has == 2) {
+            ++without;
+            continue;
+        }
+        ++committees;
+        std::int64_t men = 0, women = 0;
+        for (const char* g : {"PARENTS", "LOCAL", "EBMC", "SCST", "DEO", "AAD", "SUBEXP", "AHM", "HM", "CP"}) {
+            men += grid.getItem(r, std::string(g) + "_M").toInt();
+            women += grid.getItem(r, std::string(g) + "_F").toInt();
+        }
+        // TCH_M and TCH_F come twice (the committee's teachers, then the school's): columns 95, 96.
+        men += grid.getItem(r, 95).toInt();
+        women += grid.getItem(r, 96).toInt();
+        EXPECT_EQ(grid.getItem(r, "TOT_M").toInt(), men);
+        EXPECT_EQ(grid.getItem(r, "TOT_F").toInt(), women);
+        EXPECT_GT(grid.getItem(r, "SMDCMEETING").toInt(), 0);
+    }
+    EXPECT_GT(committees, 0);
+    EXPECT_GT(without, 0);
+    EXPECT_GT(primary, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RawDataOnDemo, ::testing::ValuesIn(backends()),
                          [](const auto& i) { return backendName(i.param); });
 
 }  // namespace
