@@ -3,6 +3,8 @@
 // empty grid, and the year and place as literals that no quote can break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 
 #include "analytical/anareport.h"
 #include "analytical/rawdata.h"
@@ -11,6 +13,7 @@
 #include "census/demo.h"
 #include "census/raw_columns.h"
 #include "census/tables.h"
+#include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
 
 namespace tavo::test {
@@ -327,6 +330,33 @@ TEST_P(RawData, RefusalsAndQuoting) {
     EXPECT_NE(rt::lowerName(ui.boxes[0].text).find("karvo_rteinfo"), std::string::npos) << ui.boxes[0].text;
     EXPECT_FALSE(host.closed);
     EXPECT_FALSE(store().layout());
+}
+
+// tavo anarep of a grid tells on standard error how many rows it has read, ending at the grid's
+// rows, before the save's lines: at every step when TAVO_PROGRESS_INTERVAL is 0; a retrieval
+// this short leaves no line in a log otherwise.
+TEST_P(RawData, CommandTellsTheRowsItReads) {
+    TempDir dir;
+    const std::string csv = dir.file("grid.csv"), errors = dir.file("errors.txt");
+    const std::vector<std::string> args = {"anarep", "--db",   dbx.connectString(), "--cat",  "5",  "--code", "1",
+                                           "--level", "0",    "--year",            "2012-13", "--save", csv};
+    const TavoResult r = runTavo(args, "TAVO_PROGRESS_INTERVAL=0", errors);
+    const std::string said = readFile(errors);
+    ASSERT_EQ(r.code, 0) << r.output << said;
+    static const std::regex line("Retrieving the report: ([0-9]+) rows");
+    std::vector<long long> counts;
+    for (auto it = std::sregex_iterator(said.begin(), said.end(), line); it != std::sregex_iterator(); ++it)
+        counts.push_back(std::stoll((*it)[1].str()));
+    ASSERT_FALSE(counts.empty()) << said;
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << said;
+    EXPECT_EQ(counts.back(), 2) << said;  // A and C
+    EXPECT_LT(said.find("Retrieving the report"), said.find("saved to")) << said;
+    const std::string rows = readFile(csv);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;  // the headings and the two rows
+
+    const TavoResult quiet = runTavo(args, "env -u TAVO_PROGRESS_INTERVAL", errors);
+    ASSERT_EQ(quiet.code, 0) << quiet.output << readFile(errors);
+    EXPECT_EQ(readFile(errors).find("Retrieving the report"), std::string::npos) << readFile(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RawData, ::testing::ValuesIn(backends()),
