@@ -142,6 +142,7 @@ class Table:
     def __init__(self):
         self.cols, self.lines, self.heads = [], [], []
         self.fmt = "#,##0"
+        self.labels = {}  # what a save heads a column with that no cell of the page shows
     def col(self, name, sql):
         if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
         return name
@@ -320,6 +321,7 @@ def t_stage2012():
             for x, S, _ in SEXES:
                 t.col(f"k{caste}_{st}_{x}", " + ".join(enr09(group, caste, f"C{n}_{S}") for n in classes))
     t.col("schools", "COUNT(DISTINCT k.SchCd)")
+    t.labels["schools"] = "Number of Schools"  # beside the schools named in a list of schools
     def cells_of(k):
         out = []
         for st, text, _ in STAGES12[:2] + [("1to8", "", None)] + STAGES12[2:]:
@@ -456,10 +458,13 @@ def t_flow(kind, upper, grades=None):
     grades = grades or list(range(6, 9) if upper else range(1, 6))
     nxt = grades if upper else grades + [6]
     for n in sorted(set(grades + nxt)):
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
             if n in grades: t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
             t.col(f"ec{n}_{x}", s(f"ec.C{n}_Tot{S}"))
             t.col(f"rc{n}_{x}", s(f"rc.C{n}_Rep_{S}"))
+            if n not in grades:  # the next grade, which the promotion rates read
+                t.labels[f"ec{n}_{x}"] = f"Enrolment (Current Year) Grade {ROMAN[n - 1]} {word}"
+                t.labels[f"rc{n}_{x}"] = f"Repeaters (Current Year) Grade {ROMAN[n - 1]} {word}"
     def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
     def tot(prefix, ns, x): return "( " + " + ".join(T(f"{prefix}{n}", x) for n in ns) + " )"
     def ratio(num, den): return f"If( {den} = 0, 0, {num} / {den} * 100 )"
@@ -860,11 +865,13 @@ def t_share_mcr(kind):
     t = Table()
     cells, top = [], []
     for st, text, a, b in STAGES:
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
             cl = [f"r.C{n}_{S}" for n in range(a, b + 1)]
             t.col(f"{st}_{x}", add(*[s(c) for c in cl]))
+            t.labels[f"{st}_{x}"] = f"Enrolment {text} {word}"
             if kind == "rur":
                 t.col(f"{st}_rur_{x}", add(*[f"SUM(CASE WHEN r.RurId = 1 THEN COALESCE({c}, 0) ELSE 0 END)" for c in cl]))
+                t.labels[f"{st}_rur_{x}"] = f"Rural Enrolment {text} {word}"
         if kind == "rur":
             row = [(f"c_{st}_b", pct(f"{st}_rur_b", f"{st}_b")), (f"c_{st}_g", pct(f"{st}_rur_g", f"{st}_g")),
                    (f"c_{st}_t", pct(f"{st}_rur_b + {st}_rur_g", f"{st}_b + {st}_g"))]
@@ -1190,10 +1197,15 @@ def layout(f, name, level, args):
     lines.append("  WHERE " + "\n    AND ".join(where))
     lines.append("  GROUP BY " + ", ".join(e for e, _ in sel))
     lines.append("columns:")
+    unit_head = L["head"] if L["unit"] else "State"
+    if src == "area" and level == "cls": unit_head = "Villages"
+    # The code of a row's place, which no cell shows: a save heads it as the place's code.
+    code_label = {"unitcd": unit_head.rstrip("s") + " Code"}
     for _, a in sel + labels:
-        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}}}")
+        label = f", label: {q(code_label[a])}" if a in code_label else ""
+        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}{label}}}")
     for c in colnames:
-        lines.append(f"  - {{name: {c}, type: number}}")
+        lines.append(f"  - {{name: {c}, type: number" + (f", label: {q(t.labels[c])}" if c in t.labels else "") + "}")
     multi = len(t.lines) > 1
     grid = ["unit"] + (["line"] if multi else []) + [c for c, _ in t.lines[0][1]]
     if f.get("rowkey"): grid.insert(1, "medium")
@@ -1227,8 +1239,6 @@ def layout(f, name, level, args):
     if f["caste"]:
         h.append(obj(text="Social Category/Caste : ", name="t_caste", row=row)); row += 1
     nheads = len(t.heads)
-    unit_head = L["head"] if L["unit"] else "State"
-    if src == "area" and level == "cls": unit_head = "Villages"
     for i, hr in enumerate(t.heads):
         h.append(obj(text=unit_head if i == 0 else "", row=row + i, over="unit"))
         if f.get("rowkey"): h.append(obj(text="Medium" if i == 0 else "", row=row + i, over="medium"))
