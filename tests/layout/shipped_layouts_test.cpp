@@ -139,17 +139,8 @@ TEST(ShippedLayouts, SavesHeadEveryColumnWithALabelOfItsOwn) {
     // cards. Each must still have a column left unlabelled, so that a layout that gets its labels
     // leaves the table.
     static const std::regex kNotYetLabelled(
-        "dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011|dw_rep_enr1tchsch2010_blk(_g)?|"
-        "dw_rep_enr1tchsch2010_dst(_g)?|dw_rep_enravginsch_blk(_g)?|dw_rep_enravginsch_dst(_g)?|"
-        "dw_rep_enrbycaste_1to8_dst_p(_g)?|dw_rep_enrbycaste_dst_p|dw_rep_enrinschscr602010_blk(_g)?|"
-        "dw_rep_enrinschscr602010_dst(_g)?|dw_rep_enrpercentgirls2totenr_dst(_g)?|"
-        "dw_rep_enrpercentrur2totenr_dst(_g)?|dw_rep_enrpercentscst_blk(_g)?|"
-        "dw_rep_enrpercentscstgovtpvt_blk|dw_rep_enrpercentscstgovtpvt_dst|dw_rep_enrpup2010_blk_p(_g)?|"
-        "dw_rep_enrpup2010_dst_p(_g)?|dw_rep_enrtransition_worepeater_blk(_g)?|"
-        "dw_rep_enrtransition_worepeater_dst(_g)?|dw_rep_enrundover_allblk_g_p|dw_rep_enrundover_allblk_p|"
-        "dw_rep_enrundover_dst_g_p|dw_rep_enrundover_dst_p|dw_rep_ger_blk|dw_rep_ger_dst|"
-        "dw_rep_schbycatmgt_blk|dw_rep_schbycatmgt_dst|dw_rep_surviverate_blk(_g)?|"
-        "dw_rep_surviverate_dst(_g)?|dw_rep_surviverate_state(_g)?");
+        "dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011|dw_rep_enrbycaste_dst_p|"
+        "dw_rep_enrpercentgirls2totenr_dst(_g)?|dw_rep_enrpercentrur2totenr_dst(_g)?");
     std::map<std::string, std::map<std::string, std::string>> faults;  // fault -> layout -> columns
     int columns = 0;
     eachShippedLayout([&](const Layout& l, const std::string& where) {
