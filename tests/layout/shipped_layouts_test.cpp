@@ -134,13 +134,10 @@ TEST(ShippedLayouts, SavesHeadEveryColumnWithALabelOfItsOwn) {
                                         }) > 1;
          }},
     };
-    // The layouts whose columns are not all labelled yet: the counts a rate or share is computed
-    // from, which no heading of the page names, and the figures of the block and district report
-    // cards. Each must still have a column left unlabelled, so that a layout that gets its labels
-    // leaves the table.
-    static const std::regex kNotYetLabelled(
-        "dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011|dw_rep_enrbycaste_dst_p|"
-        "dw_rep_enrpercentgirls2totenr_dst(_g)?|dw_rep_enrpercentrur2totenr_dst(_g)?");
+    // The layouts whose columns are not all labelled yet: the block and district report cards,
+    // whose figures feed the card's rates rather than stand under headings. Each must still have a
+    // column left unlabelled, so that a layout that gets its labels leaves the table.
+    static const std::regex kNotYetLabelled("dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011");
     std::map<std::string, std::map<std::string, std::string>> faults;  // fault -> layout -> columns
     int columns = 0;
     eachShippedLayout([&](const Layout& l, const std::string& where) {
