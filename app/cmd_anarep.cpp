@@ -13,6 +13,7 @@
 #include "analytical/launch.h"
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/progress.h"
 #include "app/save_store.h"
 #include "catalogue/compiled_marks.h"
 
@@ -223,8 +224,16 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     analytical::StoreSurface dw(s.ctx);
     analytical::AnaWindowHost host;
     analytical::AnaReport w(s.ctx, dw, host);
+    // The rows read so far while the report retrieves them: a raw-data grid of a whole state is
+    // one long query.
+    Progress reading("Retrieving the report", "rows");
+    dw.store().setRowProgress([&reading](long long rows) { reading.update(rows, 0); });
+    s.ui.beforeOutput = [&reading] { reading.makeRoom(); };
     w.open(static_cast<double>(o.code), o.event.empty() ? "Ue_PostOpen" : o.event);
     const bool ran = w.runPosted();
+    reading.finish();
+    s.ui.beforeOutput = nullptr;
+    dw.store().setRowProgress(nullptr);
     // The report only reads; what its views left on the connection goes with it.
     (void)s.tran.rollback();
     if (!ran) return kExitFailure;

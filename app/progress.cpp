@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace tavo::app {
@@ -19,11 +20,20 @@ std::string clock(double seconds) {
     return buf;
 }
 
+// The seconds between two drawings that TAVO_PROGRESS_INTERVAL gives, or the default.
+double intervalOf(double fallback) {
+    const char* text = std::getenv("TAVO_PROGRESS_INTERVAL");
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    return *end == '\0' && seconds >= 0 ? seconds : fallback;
+}
+
 }  // namespace
 
 Progress::Progress(std::string what, std::string unit)
     : what_(std::move(what)), unit_(std::move(unit)), terminal_(::isatty(STDERR_FILENO) == 1),
-      start_(std::chrono::steady_clock::now()), last_(start_) {}
+      interval_(intervalOf(terminal_ ? 0.2 : 5.0)), start_(std::chrono::steady_clock::now()), last_(start_) {}
 
 Progress::~Progress() { finish(); }
 
@@ -57,8 +67,7 @@ void Progress::update(long long done, long long total) {
 void Progress::draw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     const double since = std::chrono::duration<double>(now - last_).count();
-    // A terminal is redrawn a few times a second; a log gets a line every five seconds.
-    if (silent_ || (!force && since < (terminal_ ? 0.2 : 5.0))) return;
+    if (silent_ || (!force && since < interval_)) return;
     last_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     if (terminal_) {
@@ -92,12 +101,12 @@ void Progress::makeRoom() {
 void Progress::finish() {
     if (finished_) return;
     finished_ = true;
-    // Work that ended within the first seconds leaves no line in a log.
+    // Work that ended before its first line was due leaves no line in a log.
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (terminal_ && drawn_) {
         draw(true);
         std::cerr << "\n" << std::flush;
-    } else if (!terminal_ && elapsed >= 5.0) {
+    } else if (!terminal_ && elapsed >= interval_) {
         draw(true);
     }
 }

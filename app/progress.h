@@ -1,6 +1,7 @@
 #pragma once
 // Progress of long work on standard error: on a terminal a bar with the count and the time left,
-// redrawn in place; otherwise (a log, a pipe) one line every few seconds.
+// redrawn in place a few times a second; otherwise (a log, a pipe) one line every five seconds.
+// TAVO_PROGRESS_INTERVAL gives other seconds between two drawings (0: at every step).
 #include <chrono>
 #include <string>
 
@@ -36,6 +37,7 @@ private:
     bool drawn_ = false;
     bool finished_ = false;
     bool silent_ = false;
+    double interval_;  // seconds between two drawings
     std::chrono::steady_clock::time_point start_, last_;
 };
 

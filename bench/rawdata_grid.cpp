@@ -85,7 +85,11 @@ int ours(const std::string& conn, const fs::path& dir, const std::string& out) {
     w.irepcode = 1;
     g.isyear = census::demoYears().back();
     Figures f;
+    // The rows read so far, told as `tavo anarep` tells them to its progress line.
+    long long told = 0;
+    dw.store().setRowProgress([&told](long long rows) { told = rows; });
     f.read = measure::seconds([&] { analytical::raw::wf_generate_rawdata2012(w, g.isyear, std::string()); });
+    if (told != dw.store().rowCount()) return 1;
     f.rows = dw.store().rowCount();
     if (f.rows <= 0) return 1;
     f.xlsx = measure::seconds([&] {

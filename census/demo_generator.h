@@ -209,6 +209,7 @@ private:
     void writeEnrMedInstr912(const SchoolYear& sy);
     void writeEnrByCasteMedium(const SchoolYear& sy);
     void writeFacilities(const SchoolYear& sy);
+    void writeSmdc(const SchoolYear& sy);
     void writeOlderMaster(const SchoolYear& sy);
     // The children of each class and sex with a disability, by kind (demo_school.cpp).
     std::array<ByClass, 10> disabled(const SchoolYear& sy) const;

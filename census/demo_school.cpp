@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "census/demo_generator.h"
+#include "census/raw_columns.h"
 #include "census/tables.h"
 
 namespace tavo::census::demo {
@@ -290,6 +291,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
     if (sy.g12) {
         writeEnrByCasteMedium(sy);
         writeFacilities(sy);
+        writeSmdc(sy);
     }
 }
 
@@ -886,6 +888,90 @@ void Generator::writeFacilities(const SchoolYear& sy) {
                                            .add("ItemValue1", value == 1 ? working : 0));
         }
     }
+}
+
+// The 2012 form's management and development committee of a school with secondary classes:
+// whether it has one; its members by group and sex (parents, local body, the education and
+// audit departments, subject experts, teachers, the assistant head, the head and the
+// chairperson), their totals and the women among them, its meetings, its development plan, its
+// bank account and its building and academic committees, and whether the elementary classes'
+// committee is the same one; then the school's parent-teacher association and the working days
+// and continuous evaluation of its secondary and higher secondary classes. Drawn on a stream of
+// its own (every value drawn whether it is used or not), so that every other figure keeps its
+// value.
+void Generator::writeSmdc(const SchoolYear& sy) {
+    if (sy.hi < 9) return;
+    const School& s = *sy.s;
+    Rng r(o_.seed, 0x90, static_cast<std::uint64_t>(sy.index));
+    std::map<std::string, db::Value> v;
+    const bool has = r.chance(0.8);
+    v["SMDC_YN"] = has ? 1 : 2;
+    struct Group {
+        const char* name;
+        int lo, hi;
+    };
+    static const Group groups[] = {{"PARENTS", 2, 5}, {"LOCAL", 0, 2}, {"EBMC", 0, 2}, {"SCST", 0, 2},
+                                   {"DEO", 0, 1},     {"AAD", 0, 1},   {"SUBEXP", 0, 2}, {"TCH", 1, 2},
+                                   {"AHM", 0, 1}};
+    std::int64_t men = 0, women = 0;
+    for (const Group& g : groups) {
+        const int m = r.range(g.lo, g.hi), f = r.range(g.lo, g.hi);
+        if (!has) continue;
+        v[std::string(g.name) + "_M"] = m;
+        v[std::string(g.name) + "_F"] = f;
+        men += m;
+        women += f;
+    }
+    // One head and one chairperson, a woman or a man.
+    for (const char* one : {"HM", "CP"}) {
+        const bool woman = r.chance(0.3);
+        if (!has) continue;
+        v[std::string(one) + "_M"] = woman ? 0 : 1;
+        v[std::string(one) + "_F"] = woman ? 1 : 0;
+        (woman ? women : men) += 1;
+    }
+    const int meetings = r.range(1, 12), plan = r.pick({{1, 70}, {2, 30}}), account = r.pick({{1, 75}, {2, 25}});
+    static const std::pair<const char*, const char*> banks[] = {
+        {"State Bank", "STBK"}, {"Gramin Bank", "GRBK"}, {"Cooperative Bank", "COBK"}, {"Union Bank", "UNBK"}};
+    const auto& bank = banks[static_cast<size_t>(r.range(0, 3))];
+    const int accountNo = r.range(0, 99999999), branchNo = r.range(0, 999999);
+    const int building = r.pick({{1, 60}, {2, 40}}), academic = r.pick({{1, 55}, {2, 45}});
+    const int same = r.pick({{1, 40}, {2, 60}});
+    if (has) {
+        v["TOT_M"] = men;
+        v["TOT_F"] = women;
+        v["WOMEN_M"] = women;
+        v["SMDCMEETING"] = meetings;
+        v["Meetings"] = meetings;
+        v["SIP_YN"] = plan;
+        v["BANKAC_YN"] = account;
+        if (account == 1) {
+            v["BANKNAME"] = bank.first;
+            v["BANKBRANCH"] = blocks_[static_cast<size_t>(s.block)].name;
+            v["BANKACNO"] = "30" + digits(accountNo, 8);
+            v["ACNAME"] = "SMDC " + s.name;
+            v["IFSC"] = std::string(bank.second) + "0" + digits(branchNo, 6);
+        }
+        v["SBC_YN"] = building;
+        v["AC_YN"] = academic;
+        if (sy.lo <= 8) v["SMCSMDC1_YN"] = same;
+    }
+    const int pta = r.pick({{1, 70}, {2, 30}}), ptaMeetings = r.range(1, 8);
+    v["PTA_YN"] = pta;
+    if (pta == 1) v["PTAMEETING"] = ptaMeetings;
+    const int days = r.range(200, 240), higherDays = std::clamp(days + r.range(-10, 10), 180, 240);
+    const int cce = r.pick({{1, 60}, {2, 40}}), higherCce = r.pick({{1, 50}, {2, 50}});
+    v["WORKDAYS_SEC"] = days;
+    v["CCESEC_YN"] = cce;
+    if (sy.hi >= 11) {
+        v["WORKDAYS_HSEC"] = higherDays;
+        v["CCEHSEC_YN"] = higherCce;
+    }
+    // Every column in every row, so that the rows share one INSERT.
+    Row row = schoolRow(sy);
+    row.add("Meetings", v["Meetings"]);
+    for (const std::string& c : raw::smdc().columns) row.add(c, v[c]);
+    insert("KARVO_SMDC", row);
 }
 
 // The older family's record of the school in the years before the item forms, compiled in its

@@ -261,7 +261,8 @@ void Transaction::closeStatement(bool guarded) {
     if (guarded) savepointHeld_ = true;
 }
 
-int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache) {
+int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache,
+                     const RowProgress* progress) {
     if (!ensureConnected()) return SQLCode;
     if (isTransactionControl(sql)) {
         const std::string kw = leadingKeyword(sql);
@@ -315,12 +316,13 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
             out->rows.push_back(std::move(row));
         }
         ++rows;
+        if (progress && rows % kProgressRows == 0) (*progress)(rows);
     }
+    if (progress) (*progress)(rows);
     const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
     p->stmt->reset();
     closeStatement(guarded);
     setOk(changes);
-    (void)rows;
     return 0;
 }
 
@@ -344,6 +346,10 @@ int Transaction::executeOnce(std::string_view sql, const Values& binds) {
 
 int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out) {
     return run(sql, binds, &out, true);
+}
+
+int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out, const RowProgress& progress) {
+    return run(sql, binds, &out, true, progress ? &progress : nullptr);
 }
 
 int Transaction::insertRows(const std::string& table, const std::vector<std::string>& columns,

@@ -10,6 +10,7 @@
 //  - prepared statements are cached per connection.
 // Values are always bound, never pasted into SQL text.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <list>
 #include <map>
@@ -38,6 +39,12 @@ using Target = std::variant<std::optional<std::int16_t>*, std::optional<std::int
 using Targets = std::vector<Target>;
 
 enum class BackendKind { None, SQLite, PostgreSQL };
+
+// Told how many rows of a result have been read so far, while a query reads them: every few
+// hundred rows and once when the last is read (a progress line of a long retrieval). On
+// PostgreSQL the server sends the whole result at once; the count then goes up as the rows are
+// taken in from it.
+using RowProgress = std::function<void(long long rowsRead)>;
 
 // A declared cursor: declare (Transaction::declare), open with binds, fetch into targets, close.
 class Cursor {
@@ -114,6 +121,8 @@ public:
     [[nodiscard]] int selectInto(std::string_view sql, const Values& binds, const Targets& targets);
     // A whole result into memory (reports, pipelines).
     [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out);
+    // The same, telling `progress` how many rows are read (it may be empty).
+    [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out, const RowProgress& progress);
     // Inserts the rows (each a value per column) as one statement: all or none. Table and column
     // names must be plain identifiers. PostgreSQL loads them with COPY, SQLite by multi-row INSERTs.
     [[nodiscard]] int insertRows(const std::string& table, const std::vector<std::string>& columns,
@@ -142,7 +151,8 @@ private:
     void setOk(long long rows = 0);
     Prepared* acquire(std::string_view sql, bool cache);
     // Runs a statement with statement-level atomicity; fills out when non-null.
-    int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache);
+    int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache,
+            const RowProgress* progress = nullptr);
     // A statement's atomicity: its savepoint when it needs one (guarded), the undo of a failure
     // (which reports the error and returns SQLCode), and the end of a statement that succeeded.
     bool openStatement(bool& guarded);
@@ -168,6 +178,7 @@ private:
     bool unflushed_ = false;   // a commit since the last durable one did not wait for the disk
     bool lostWork_ = false;  // the database ended a transaction with uncommitted work
     static constexpr size_t kCacheLimit = 256;
+    static constexpr long long kProgressRows = 500;  // rows between two progress calls
 };
 
 // What became of work tried under a statement group.

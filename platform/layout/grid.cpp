@@ -199,20 +199,25 @@ void placeCells(Layout& l) {
     checkFreeLines(l, index);
 }
 
-void labelColumns(Layout& l) {
+namespace {
+
+// A heading's text as the page shows it, one blank between words.
+std::string shownText(const std::string& t) {
+    std::string out;
+    for (char c : displayText(t)) {
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// The columns a table's cells show, labelled with the headings over them.
+void labelTableColumns(Layout& l) {
     const Band* header = l.band(BandKind::Header);
     const Band* detail = l.band(BandKind::Detail);
-    if (!header || !detail) return;
-    // A heading's text as the page shows it, one blank between words.
-    const auto shown = [](const std::string& t) {
-        std::string out;
-        for (char c : displayText(t)) {
-            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-            if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
-        }
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        return out;
-    };
+    if (!l.gridDeclared || !header || !detail) return;
+    const auto shown = shownText;
     struct Heading {
         int line, first, last;
         std::string text;
@@ -231,21 +236,64 @@ void labelColumns(Layout& l) {
         if (!text.empty()) heads.push_back({o.line, o.gridFirst, o.gridLast, text});
     }
     std::stable_sort(heads.begin(), heads.end(), [](const Heading& a, const Heading& b) { return a.line < b.line; });
-    for (auto& c : l.columns) {
-        // a label is one line, one blank between words
-        c.label = shown(c.label);
-        if (!c.label.empty()) continue;
-        const auto cell = std::find_if(detail->objects.begin(), detail->objects.end(), [&](const Object& o) {
-            return o.kind == ObjectKind::Column && o.column == c.name && o.gridFirst >= 0;
-        });
-        if (cell == detail->objects.end()) continue;
-        std::vector<std::string> words;
+    const auto headingsOver = [&heads](const Object& cell, std::vector<std::string>& words) {
         for (const auto& h : heads)
-            if (h.first <= cell->gridFirst && cell->gridLast <= h.last &&
+            if (h.first <= cell.gridFirst && cell.gridLast <= h.last &&
                 std::find(words.begin(), words.end(), h.text) == words.end())
                 words.push_back(h.text);
+    };
+    // A detail of several table lines (the classes 1 - 8 on one, 9 - 12 on the next) shows other
+    // figures of the same kind under the same headings on each: the captions of a line, under
+    // their own headings, say which figures a column holds.
+    std::set<int> tableLines;
+    for (const auto& o : detail->objects)
+        if (o.gridFirst >= 0) tableLines.insert(o.line);
+    const bool severalLines = tableLines.size() > 1;
+    // The detail cell that shows a column: the column's own, else an expression that is the
+    // column alone (a figure of a later line).
+    const auto cellOf = [&](const std::string& name) -> const Object* {
+        const Object* computed = nullptr;
+        for (const auto& o : detail->objects) {
+            if (o.gridFirst < 0) continue;
+            if (o.kind == ObjectKind::Column && o.column == name) return &o;
+            if (!computed && o.kind == ObjectKind::Compute && rt::lowerName(text::trim(o.expr.text())) == name)
+                computed = &o;
+        }
+        return computed;
+    };
+    for (auto& c : l.columns) {
+        if (!c.label.empty()) continue;
+        const Object* cell = cellOf(c.name);
+        if (!cell) continue;
+        std::vector<std::string> words;
+        // the figures of a grid column that other lines show too
+        const bool shared = severalLines && std::any_of(detail->objects.begin(), detail->objects.end(), [&](const Object& o) {
+            return o.line != cell->line && o.gridFirst >= 0 && o.gridFirst <= cell->gridLast && cell->gridFirst <= o.gridLast;
+        });
+        if (shared)
+            for (const auto& o : detail->objects)
+                if (o.kind == ObjectKind::Text && o.line == cell->line && o.gridFirst >= 0 && !shown(o.text).empty()) {
+                    headingsOver(o, words);
+                    words.push_back(shown(o.text));
+                }
+        headingsOver(*cell, words);
         for (const auto& w : words) c.label += (c.label.empty() ? "" : " ") + w;
     }
+}
+
+}  // namespace
+
+void labelColumns(Layout& l) {
+    for (auto& c : l.columns) c.label = shownText(c.label);  // a label is one line, one blank between words
+    labelTableColumns(l);
+    const auto shown = shownText;
+    // A chart's category, value and series, each a column alone, take the chart's names for them.
+    if (l.graph)
+        for (const auto& [e, label] : {std::pair{&l.graph->category, &l.graph->categoryLabel},
+                                       std::pair{&l.graph->value, &l.graph->valueLabel},
+                                       std::pair{&l.graph->series, &l.graph->seriesLabel}})
+            for (auto& c : l.columns)
+                if (c.label.empty() && rt::lowerName(text::trim(e->text())) == c.name) c.label = shown(*label);
     // A column shown on a free line of the header or a group header after a caption ("District :")
     // takes the caption.
     for (auto& c : l.columns) {

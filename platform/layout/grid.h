@@ -58,8 +58,12 @@ void placeCells(Layout& l);
 // A column of a table that declares its grid and that a detail cell shows under column headings
 // takes those headings, top to bottom, as its label when it has none (spreadsheet and text saves
 // head it so). A heading that shows a retrieval argument (a year over a column) stands in the
-// label as {Name}, which a save fills in with the argument's value. A column shown on a free line
-// of the header or a group header after a caption ("District :") takes the caption.
+// label as {Name}, which a save fills in with the argument's value. In a detail of several table
+// lines a column under which other lines show other figures has its line's caption first ("Class
+// 9-12"); an expression that is a column
+// alone labels that column as a cell of it does. A chart's category, value and series take the
+// chart's names for them, and a column shown on a free line of the header or a group header
+// after a caption ("District :") takes the caption.
 void labelColumns(Layout& l);
 
 // The objects of a band line by line (line number -> the band's objects on it, in order).

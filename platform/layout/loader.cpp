@@ -438,7 +438,7 @@ private:
                 if (!known(b)) fail(root_["groups"], "unknown column '" + b + "' in a group");
         try {
             placeCells(l);
-            if (l.gridDeclared) labelColumns(l);
+            labelColumns(l);
         } catch (const GridError& e) {
             if (e.object >= 0) {
                 const YAML::Node& at = objectNodes_[static_cast<size_t>(e.object)];

@@ -181,11 +181,12 @@ namespace {
 // (WITH d AS (DELETE ...) SELECT ...): it runs in a read-only stretch of the transaction (a
 // savepoint, read-only until it is rolled back to), so the server refuses such a statement and
 // the transaction goes on as before. SQLite allows no such statement in a query.
-int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Values& binds, db::ResultSet& rs) {
-    if (tran.backend() != db::BackendKind::PostgreSQL) return tran.query(sql, binds, rs);
+int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Values& binds, db::ResultSet& rs,
+                  const db::RowProgress& progress) {
+    if (tran.backend() != db::BackendKind::PostgreSQL) return tran.query(sql, binds, rs, progress);
     db::StatementGroup readOnly(tran);
     if (tran.executeImmediate("SET TRANSACTION READ ONLY") != 0) return -1;
-    const int rc = tran.query(sql, binds, rs);
+    const int rc = tran.query(sql, binds, rs, progress);
     // The read-only mode goes with the savepoint. A query's failure stays the error, with the
     // undo's after it when the savepoint could not be rolled back to.
     return readOnly.undoKeepingResult() ? rc : -1;
@@ -229,7 +230,7 @@ long long DataStore::retrieve(const ArgValues& args) {
 long long DataStore::load(const BoundSelection& selection) {
     const Layout& l = *layout_;
     db::ResultSet rs;
-    if (queryReadOnly(*tran_, selection.sql, selection.binds, rs) != 0) {
+    if (queryReadOnly(*tran_, selection.sql, selection.binds, rs, rowProgress_) != 0) {
         fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
         return -1;
     }
@@ -846,7 +847,7 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
         return false;
     }
     db::ResultSet rs;
-    if (tran_->query(sql, {}, rs) != 0) {
+    if (tran_->query(sql, {}, rs, rowProgress_) != 0) {
         fail(tran_->SQLErrText);
         return false;
     }

@@ -87,6 +87,8 @@ public:
     const std::string& dataObject() const { return dataObject_; }
 
     void setTransObject(db::Transaction* t) { tran_ = t; }
+    // Told how many rows a retrieval (or a grid's creation) has read so far, while it reads them.
+    void setRowProgress(db::RowProgress progress) { rowProgress_ = std::move(progress); }
     db::Transaction* transObject() const { return tran_; }
     const rt::Registry* registry() const { return registry_; }
     // Rows retrieved, 0 for none, -1 on failure (the database's text in lastError()). The store
@@ -189,6 +191,7 @@ private:
     std::shared_ptr<Layout> layout_;
     std::string dataObject_;
     db::Transaction* tran_ = nullptr;
+    db::RowProgress rowProgress_;
     std::shared_ptr<RowBuffers> rows_ = std::make_shared<RowBuffers>();
     ArgValues args_;
     std::string error_;

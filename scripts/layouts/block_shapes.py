@@ -10,7 +10,7 @@
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer, span_down
+from tabular import AREA, q, obj, footer, span_down, column_line
 import block_tables as bt
 import leaves
 from block_tables import ENR, ENR912, TCH, CLS, spaced
@@ -136,7 +136,7 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
     if font: lines.append(f"font: {font}")
     lines += ["arguments:"] + args + ["sql: |"] + sql.split("\n") + ["columns:"]
     for c, t in columns:
-        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
+        lines.append(column_line(c, t, "#,##0" if t == "number" else None))
     lines += list(extra)
     if grid: lines.append("grid: [" + ", ".join(grid) + "]")
     lines += ["bands:"]

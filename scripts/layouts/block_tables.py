@@ -9,7 +9,7 @@
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import AREA, q, obj, footer, span_down
+from tabular import AREA, q, obj, footer, span_down, column_line
 import leaves
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/blockcard"
@@ -312,7 +312,7 @@ def write(name, args, sql, columns, grid, head, detail, summary, sort, gen=GEN, 
     lines += ["sql: |"] + sql.split("\n")
     lines.append("columns:")
     for c, t in columns:
-        lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "") + "}")
+        lines.append(column_line(c, t, "#,##0" if t == "number" else None))
     lines.append("grid: [" + ", ".join(grid) + "]")
     lines += ["bands:", "  header:"] + span_down(head) + ["  detail:"] + detail + ["  summary:"] + summary + footer()
     lines += list(extra)

@@ -341,7 +341,10 @@ def write(leaf, out, place_arg=None):
     for _, n in captions:
         body.append(f"  - {{name: {n}, type: string}}")
     if split:
-        body.append("  - {name: split_code, type: number}")
+        # the place stands over its rows, the split's code beside their names: a save heads both
+        place_word = {"dst": "District", "blk": "Block", "cls": "Cluster"}.get(unit, "Place")
+        body[-2 - len(captions)] = f"  - {{name: place_code, type: string, label: {q(place_word + ' Code')}}}"
+        body.append(f"  - {{name: split_code, type: number, label: {q(word + ' Code')}}}")
         body.append("  - {name: split_name, type: string}")
     for _, n in out_cols:
         body.append(f"  - {{name: {n}, type: number, format: \"#,##0\"}}")

@@ -604,8 +604,8 @@ def dropdowns():
     """The drop-downs the item columns are shown through."""
     caste = ("name: ddw_caste\nstyle: grid\ndescription: Social categories by code.\nsql: |\n"
              "  SELECT 1 entity_id, 'General' entity_desc\n  UNION ALL SELECT 2, 'SC'\n  UNION ALL SELECT 3, 'ST'\n"
-             "  UNION ALL SELECT 4, 'OBC'\n  UNION ALL SELECT 5, 'Muslim'\ncolumns:\n  - {name: entity_id, type: number}\n"
-             "  - {name: entity_desc, type: string}\nsort: \"entity_id A\"\ngrid: [entity_id, entity_desc]\nbands:\n"
+             "  UNION ALL SELECT 4, 'OBC'\n  UNION ALL SELECT 5, 'Muslim'\ncolumns:\n  - {name: entity_id, type: number, label: \"Code\"}\n"
+             "  - {name: entity_desc, type: string, label: \"Social Category\"}\nsort: \"entity_id A\"\ngrid: [entity_id, entity_desc]\nbands:\n"
              "  detail:\n    - {column: entity_id}\n    - {column: entity_desc}\n")
     disability = ("name: ddw_disability\nstyle: grid\n"
                   "description: Kinds of disability, the visible entities of table 15 of the census's code dictionary.\n"
@@ -613,8 +613,8 @@ def dropdowns():
                   "    CAST(e.Entity_Id AS VARCHAR(10)) || ' - ' || e.Entity_Desc entity_desc, t.Table_Desc table_desc\n"
                   "  FROM KARVO_EntityMaster e JOIN KARVO_EntityTableMaster t ON t.Table_Id = e.Table_Id\n"
                   "  WHERE e.Table_Id = 15 AND COALESCE(e.Visible_YN, 0) = 0\ncolumns:\n"
-                  "  - {name: table_id, type: number}\n  - {name: entity_id, type: number}\n"
-                  "  - {name: entity_desc, type: string}\n  - {name: table_desc, type: string}\n"
+                  "  - {name: table_id, type: number, label: \"List Code\"}\n  - {name: entity_id, type: number, label: \"Code\"}\n"
+                  "  - {name: entity_desc, type: string, label: \"Disability\"}\n  - {name: table_desc, type: string, label: \"List\"}\n"
                   "sort: \"entity_id A\"\ngrid: [table_id, entity_id, entity_desc, table_desc]\nbands:\n  detail:\n"
                   "    - {column: table_id}\n    - {column: entity_id}\n    - {column: entity_desc}\n"
                   "    - {column: table_desc}\n")

@@ -142,6 +142,7 @@ class Table:
     def __init__(self):
         self.cols, self.lines, self.heads = [], [], []
         self.fmt = "#,##0"
+        self.labels = {}  # what a save heads a column with that no cell of the page shows
     def col(self, name, sql):
         if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
         return name
@@ -181,7 +182,9 @@ def t_enrpup(pcts):
     t = Table()
     cells = []
     for st, text, a, b in STAGES:
-        for x, S, _ in SEXES: t.col(f"{st}_{x}", stage_sql(a, b, S))
+        for x, S, word in SEXES:
+            t.col(f"{st}_{x}", stage_sql(a, b, S))
+            if pcts: t.labels[f"{st}_{x}"] = f"Enrolment {text} {word}"
         row = []
         if pcts:
             row = [(f"c_{st}_b", pct(f"{st}_b", f"{st}_b + {st}_g")), (f"c_{st}_g", pct(f"{st}_g", f"{st}_b + {st}_g"))]
@@ -204,9 +207,10 @@ CASTES = [("gen", "G", "General"), ("sc", "C", "SC"), ("st", "T", "ST"), ("obc",
 def t_caste_share():
     # each group's enrolment of classes 1-8 per 100 enrolled (the four groups make the total)
     t = Table()
-    for c, L, _ in CASTES:
-        for x, S, _ in SEXES: t.col(f"{c}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(1, 9)]))
-    for x, S, _ in SEXES: t.col(f"min_{x}", add(*[s(f"m.C{n}M{S}") for n in range(1, 9)]))
+    for c, L, text in CASTES + [("min", "M", "Muslim")]:
+        for x, S, word in SEXES:
+            t.col(f"{c}_{x}", add(*[s(f"e.C{n}_{L}{S}" if c != "min" else f"m.C{n}M{S}") for n in range(1, 9)]))
+            t.labels[f"{c}_{x}"] = f"{text} Enrolment Classes I - VIII {word}"
     tot = {x: " + ".join(f"{c}_{x}" for c, _, _ in CASTES) for x in ("b", "g")}
     cells, top = [], []
     for c, _, text in CASTES + [("min", "", "Muslim")]:
@@ -223,10 +227,12 @@ def t_scst_share():
     # SC and ST enrolment per 100 enrolled, primary and upper primary
     t = Table()
     for st, text, a, b in STAGES[:2]:
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
             t.col(f"{st}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1) for L in "GCTO"]))
+            t.labels[f"{st}_{x}"] = f"Enrolment {text} {word}"
             for L, g in (("C", "sc"), ("T", "st")):
                 t.col(f"{st}_{g}_{x}", add(*[s(f"e.C{n}_{L}{S}") for n in range(a, b + 1)]))
+                t.labels[f"{st}_{g}_{x}"] = f"{g.upper()} Enrolment {text} {word}"
     return ratio_heads(t, [(st, text) for st, text, _, _ in STAGES[:2]], [("sc", "SC"), ("st", "ST")],
                        lambda st, g: [(f"p_{st}_{g}_b", pct(f"{st}_{g}_b", f"{st}_b")),
                                       (f"p_{st}_{g}_g", pct(f"{st}_{g}_g", f"{st}_g")),
@@ -238,6 +244,10 @@ def t_scst_govtpvt():
     kinds = [("gov", "Government", "k.SchMgt IN (1, 2, 3)"), ("pvt", "Private", "k.SchMgt IN (4, 5)")]
     conds = {kd: cond for kd, _, cond in kinds}
     stages = {st: (a, b) for st, _, a, b in STAGES[:2]}
+    for kd, kt, _ in kinds:
+        for st, stt, _, _ in STAGES[:2]:
+            t.labels[f"{kd}_{st}"] = f"Enrolment {kt} Schools {stt}"
+            for g in ("sc", "st"): t.labels[f"{kd}_{st}_{g}"] = f"{g.upper()} Enrolment {kt} Schools {stt}"
 
     def row_of(kd, st):
         cond, (a, b) = conds[kd], stages[st]
@@ -256,9 +266,10 @@ def t_schools_with(cond):
     t = Table()
     t.col("sch_all", "COUNT(a.SchCd)")
     t.col("sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
-    for x, S, _ in SEXES:
+    for x, S, word in SEXES:
         t.col(f"enr_{x}", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_{S}, 0) ELSE 0 END)")
         t.col(f"all_{x}", s(f"a.Enr_{S}"))
+        t.labels[f"all_{x}"] = f"Enrolment of All Schools {word}"
     cells = [("c_sch_all", "sch_all"), ("c_sch", "sch"), ("c_enr_b", "enr_b"), ("c_enr_g", "enr_g"),
              ("c_enr_t", "enr_b + enr_g"), ("c_all_t", "all_b + all_g"), ("c_pct", pct("enr_b + enr_g", "all_b + all_g"))]
     t.lines = [(None, cells)]
@@ -320,6 +331,7 @@ def t_stage2012():
             for x, S, _ in SEXES:
                 t.col(f"k{caste}_{st}_{x}", " + ".join(enr09(group, caste, f"C{n}_{S}") for n in classes))
     t.col("schools", "COUNT(DISTINCT k.SchCd)")
+    t.labels["schools"] = "Number of Schools"  # beside the schools named in a list of schools
     def cells_of(k):
         out = []
         for st, text, _ in STAGES12[:2] + [("1to8", "", None)] + STAGES12[2:]:
@@ -424,7 +436,9 @@ def t_underover(pcts):
     cells, top = [], []
     for st, text, lo, hi, classes in (("p", "Primary ( Classes I - V )", 6, 10, range(1, 6)),
                                       ("up", "Upper Primary ( Classes VI - VIII )", 11, 14, range(6, 9))):
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
+            t.labels.update({f"{st}_enr_{x}": f"Enrolment {text} {word}", f"{st}_under_{x}": f"Under-age {text} {word}",
+                             f"{st}_over_{x}": f"Over-age {text} {word}"})
             allc = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k]]
             under = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) < lo]
             over = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) > hi]
@@ -456,10 +470,13 @@ def t_flow(kind, upper, grades=None):
     grades = grades or list(range(6, 9) if upper else range(1, 6))
     nxt = grades if upper else grades + [6]
     for n in sorted(set(grades + nxt)):
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
             if n in grades: t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
             t.col(f"ec{n}_{x}", s(f"ec.C{n}_Tot{S}"))
             t.col(f"rc{n}_{x}", s(f"rc.C{n}_Rep_{S}"))
+            if n not in grades:  # the next grade, which the promotion rates read
+                t.labels[f"ec{n}_{x}"] = f"Enrolment (Current Year) Grade {ROMAN[n - 1]} {word}"
+                t.labels[f"rc{n}_{x}"] = f"Repeaters (Current Year) Grade {ROMAN[n - 1]} {word}"
     def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
     def tot(prefix, ns, x): return "( " + " + ".join(T(f"{prefix}{n}", x) for n in ns) + " )"
     def ratio(num, den): return f"If( {den} = 0, 0, {num} / {den} * 100 )"
@@ -559,7 +576,9 @@ def t_survive():
     # enrolment of each class per 100 enrolled in class I, the same year
     t = Table()
     for n in range(1, 9):
-        for x, S, _ in SEXES: t.col(f"e{n}_{x}", s(f"ec.C{n}_Tot{S}"))
+        for x, S, word in SEXES:
+            t.col(f"e{n}_{x}", s(f"ec.C{n}_Tot{S}"))
+            t.labels[f"e{n}_{x}"] = f"Enrolment Class {ROMAN[n - 1]} {word}"
     lines = []
     for x, text in (("b", "Boys"), ("g", "Girls"), ("t", "Total")):
         def T(n): return f"(e{n}_b + e{n}_g)" if x == "t" else f"e{n}_{x}"
@@ -587,6 +606,7 @@ def t_avg_in_school():
         n = f"s{c or 'all'}"
         t.col(f"{n}_sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
         t.col(f"{n}_enr", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) ELSE 0 END)")
+        t.labels[f"{n}_enr"] = text.replace("\r", " ") + " Enrolment"
         row = [(f"c_{n}_sch", f"{n}_sch"), (f"c_{n}_avg", f"{n}_enr / {n}_sch")]
         cells += row
         top.append((text, row[0][0], row[-1][0]))
@@ -766,9 +786,13 @@ def t_ger(dst):
     # gross and net enrolment ratios: enrolment of classes I-V and VI-VIII (all ages, and of the
     # stage's ages) per 100 children of ages 6-10 and 11-13
     t = Table()
-    for x, S, _ in SEXES:
+    for x, S, word in SEXES:
         t.col(f"pop_p_{x}", s(f"p.TotPop_6To10{S}"))
         t.col(f"pop_up_{x}", s(f"p.TotPop_11To13{S}"))
+        t.labels.update({f"pop_p_{x}": f"Population Age 6 - 10 {word}", f"pop_up_{x}": f"Population Age 11 - 13 {word}",
+                         f"enr_p_{x}": f"Enrolment Classes I - V {word}", f"enr_up_{x}": f"Enrolment Classes VI - VIII {word}",
+                         f"age_p_{x}": f"Enrolment Classes I - V Age 6 - 10 {word}",
+                         f"age_up_{x}": f"Enrolment Classes VI - VIII Age 11 - 13 {word}"})
         if dst:
             t.col(f"enr_p_{x}", s(f"e.C1To5_TotEnr{S}"))
             t.col(f"enr_up_{x}", s(f"e.C6To8_TotEnr{S}"))
@@ -845,9 +869,11 @@ def t_transition_mcr():
     # the compiled transition counts (report 8): first upper-primary class of the year against the
     # last primary class of the year before
     t = Table()
-    for x, S, _ in SEXES:
+    for x, S, word in SEXES:
         t.col(f"ccy_5tot{x}", s(f"r.C1_{S}"))
         t.col(f"cly_4tot{x}", s(f"r.C3_{S}"))
+        t.labels.update({f"ccy_5tot{x}": f"Upper Primary First Class This Year {word}",
+                         f"cly_4tot{x}": f"Primary Last Class Last Year {word}"})
     cells = [("c_b", "ccy_5totb / cly_4totb * 100"), ("c_g", "ccy_5totg / cly_4totg * 100"),
              ("c_t", "( ccy_5totg + ccy_5totb ) / ( cly_4totg + cly_4totb ) * 100")]
     t.lines = [(None, cells)]
@@ -860,11 +886,13 @@ def t_share_mcr(kind):
     t = Table()
     cells, top = [], []
     for st, text, a, b in STAGES:
-        for x, S, _ in SEXES:
+        for x, S, word in SEXES:
             cl = [f"r.C{n}_{S}" for n in range(a, b + 1)]
             t.col(f"{st}_{x}", add(*[s(c) for c in cl]))
+            t.labels[f"{st}_{x}"] = f"Enrolment {text} {word}"
             if kind == "rur":
                 t.col(f"{st}_rur_{x}", add(*[f"SUM(CASE WHEN r.RurId = 1 THEN COALESCE({c}, 0) ELSE 0 END)" for c in cl]))
+                t.labels[f"{st}_rur_{x}"] = f"Rural Enrolment {text} {word}"
         if kind == "rur":
             row = [(f"c_{st}_b", pct(f"{st}_rur_b", f"{st}_b")), (f"c_{st}_g", pct(f"{st}_rur_g", f"{st}_g")),
                    (f"c_{st}_t", pct(f"{st}_rur_b + {st}_rur_g", f"{st}_b + {st}_g"))]
@@ -1193,10 +1221,15 @@ def layout(f, name, level, args):
     lines.append("  WHERE " + "\n    AND ".join(where))
     lines.append("  GROUP BY " + ", ".join(e for e, _ in sel))
     lines.append("columns:")
+    unit_head = L["head"] if L["unit"] else "State"
+    if src == "area" and level == "cls": unit_head = "Villages"
+    # The code of a row's place, which no cell shows: a save heads it as the place's code.
+    code_label = {"unitcd": unit_head.rstrip("s") + " Code"}
     for _, a in sel + labels:
-        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}}}")
+        label = f", label: {q(code_label[a])}" if a in code_label else ""
+        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}{label}}}")
     for c in colnames:
-        lines.append(f"  - {{name: {c}, type: number}}")
+        lines.append(f"  - {{name: {c}, type: number" + (f", label: {q(t.labels[c])}" if c in t.labels else "") + "}")
     multi = len(t.lines) > 1
     grid = ["unit"] + (["line"] if multi else []) + [c for c, _ in t.lines[0][1]]
     if f.get("rowkey"): grid.insert(1, "medium")
@@ -1230,8 +1263,6 @@ def layout(f, name, level, args):
     if f["caste"]:
         h.append(obj(text="Social Category/Caste : ", name="t_caste", row=row)); row += 1
     nheads = len(t.heads)
-    unit_head = L["head"] if L["unit"] else "State"
-    if src == "area" and level == "cls": unit_head = "Villages"
     for i, hr in enumerate(t.heads):
         h.append(obj(text=unit_head if i == 0 else "", row=row + i, over="unit"))
         if f.get("rowkey"): h.append(obj(text="Medium" if i == 0 else "", row=row + i, over="medium"))

@@ -112,6 +112,7 @@ class Table:
     # the columns, format), `heads` heading rows over the cells [(text, first, last)].
     def __init__(self):
         self.cols, self.cells, self.heads = [], [], []
+        self.labels = {}  # what a save heads a column with, where no cell shows it as it is
     def col(self, name, sql):
         if name not in [c for c, _ in self.cols]: self.cols.append((name, sql))
         return name
@@ -193,15 +194,21 @@ def table_parts(t, uhead, row):
     for c, e, f in t.cells:
         if e in colnames: d.append(obj(column=e, name=c, format=f, align="right"))
         else: d.append(obj(expression=e, name=c, format=f, align="right"))
-    # a column shown as it is carries the headings over its cell as its label (saves head it so)
+    # a column shown as it is carries the headings over its cell as its label (saves head it so);
+    # one that a cell shows in an expression (a percentage of it) the headings over that cell but
+    # the percentage's, unless the table names it
     label = {}
-    for c, e, _ in t.cells:
-        if e in colnames and e not in label:
-            col = [i for i, (cc, _, _) in enumerate(t.cells) if cc == c][0]
-            names = [cc for cc, _, _ in t.cells]
-            words = [text.replace("\r", " ") for hr in t.heads for text, a, b in hr
-                     if text and names.index(a) <= col <= names.index(b)]
-            label[e] = " ".join(w for i, w in enumerate(words) if w not in words[:i])
+    names = [cc for cc, _, _ in t.cells]
+    def over(col):
+        words = [text.replace("\r", " ") for hr in t.heads for text, a, b in hr
+                 if text and text != "%" and names.index(a) <= col <= names.index(b)]
+        return " ".join(w for i, w in enumerate(words) if w not in words[:i])
+    for i, (c, e, _) in enumerate(t.cells):
+        if e in colnames and e not in label: label[e] = over(i)
+    label.update(t.labels)
+    for i, (c, e, _) in enumerate(t.cells):
+        for n in re.findall(r"[a-z_][a-z0-9_]*", e):
+            if n in colnames and n not in label: label[n] = over(i)
     def column(c):
         return f"  - {{name: {c}, type: number, label: {q(label[c])}}}" if label.get(c) else f"  - {{name: {c}, type: number}}"
     return {"SELCOLS": ",\n    ".join(f"{sql} {c}" for c, sql in t.cols),
@@ -227,7 +234,8 @@ def tabular_text(name, title, subtitle, args, g, scope, frm, where, parts):
     lines.append("  WHERE " + "\n    AND ".join(where + locw))
     if U["group"]: lines.append("  GROUP BY " + U["group"])
     lines.append("columns:")
-    lines += [f"  - {{name: {a}, type: string}}" for _, a in sel + labels(args, g)]
+    lines += [f"  - {{name: {a}, type: string" + (f", label: {q(PLACE_LABELS(unit)[a])}" if a in PLACE_LABELS(unit) else "") + "}"
+              for _, a in sel + labels(args, g)]
     lines.append(p["COLUMNS"])
     lines.append("grid: [unit, " + p["GRID"] + "]")
     lines.append("bands:")
@@ -242,6 +250,15 @@ def tabular_text(name, title, subtitle, args, g, scope, frm, where, parts):
     lines += footer()
     lines.append("sort: " + q("unitcd A"))
     return "\n".join(lines) + "\n", U["head"], row
+
+def PLACE_LABELS(unit):
+    # What a save heads the place columns with that no cell shows: the rows' codes and the page's
+    # place line ("District : Chanira"); the single row of a state names the state beside the
+    # state's heading.
+    one = {"Academic Year": "Year", "State": "State"}.get(UNITS[unit]["head"], UNITS[unit]["head"].rstrip("s"))
+    out = {"unitcd": f"{one} Code", "placetext": "Place"}
+    if UNITS[unit]["head"] == "State": out["unitname"] = "State Name"
+    return out
 
 def family_form(title, subtitle, sub_member, mem):
     # the values of the title and subtitle (the subtitle the member's or the family's) and their places
@@ -284,8 +301,9 @@ def graph_text(name, title, subtitle, args, g, inner_sql, value_head, chart_titl
     extra = "".join(f", {e} {a}" for e, a in lab)
     lines.append(f"  SELECT u.unitcd, u.unitname, u.statname, u.series, u.figure{extra}\n  FROM (\n  {inner_sql}) u")
     lines.append("columns:")
-    lines += ["  - {name: unitcd, type: string}", "  - {name: unitname, type: string}", "  - {name: statname, type: string}",
-              "  - {name: series, type: string}", "  - {name: figure, type: number}"]
+    lines += ["  - {name: unitcd, type: string, label: \"District Code\"}", "  - {name: unitname, type: string}",
+              "  - {name: statname, type: string}", "  - {name: series, type: string, label: \"Series\"}",
+              "  - {name: figure, type: number}"]
     lines += [f"  - {{name: {a}, type: string}}" for _, a in lab]
     lines += ["graph:", "  type: column", f"  title: {q(chart_title or title)}", "  category: \"unitname\"", "  value: \"figure\"",
               "  series: \"series\"", "  categoryaxis: \"Districts\"", f"  valueaxis: {q(value_head)}"]
@@ -326,7 +344,9 @@ def school_list(name, title, subtitle, args, g, scope, frm, where, cols, sort="u
     lines += ["  " + f for f in frm + U["join"]]
     lines.append("  WHERE " + "\n    AND ".join(where + locw))
     lines.append("columns:")
-    lines += [f"  - {{name: {a}, type: string}}" for _, a in sel + labels(args, g)]
+    placed = PLACE_LABELS("dist" if unit in ("state", "year", "sch") else unit)
+    lines += [f"  - {{name: {a}, type: string" + (f", label: {q(placed[a])}" if a in placed and a != "unitname" else "") + "}"
+              for _, a in sel + labels(args, g)]
     lines += [f"  - {{name: {c}, type: {ty}}}" for c, _, ty, _ in cols]
     lines.append("grid: [" + ", ".join(["sl_no", "unit", "schcd", "schname"] + [c for c, _, _, _ in cols]) + "]")
     lines.append("bands:")
@@ -425,6 +445,7 @@ def tch_table(kind, items, pct_member):
         t.col("n_all", s("t.n_all"))
         for c, text in keys:
             t.cells.append((f"c_{c}", pct(c, "n_all") if pct_member else c, "0.00" if pct_member else "#,##0"))
+            t.labels[c] = text.replace("\r", " ")
         t.cells.append(("c_all", "n_all", "#,##0"))
         # where a teacher falls under one column each, the last is their total; where the columns
         # overlap or leave teachers out (trainings, the untrained) it counts every teacher
@@ -443,6 +464,7 @@ def tch_table(kind, items, pct_member):
         n = f"s{c or 'all'}"
         t.col(f"{n}_{a}", f"SUM(CASE WHEN {cond} THEN {asql} ELSE 0 END)")
         t.col(f"{n}_{b}", f"SUM(CASE WHEN {cond} THEN {bsql} ELSE 0 END)")
+        t.labels.update({f"{n}_{a}": f"{text} {atext}", f"{n}_{b}": f"{text} {btext}"})
         if pct_member:
             row = [(f"c_{n}_r", f"{n}_{num} / {n}_{den}", "0.00")]
             top.append((text, row[0][0], row[0][0]))
@@ -491,6 +513,7 @@ def sanpos_table(pct_member, with_para):
         heads += [("Para Posts\rSanctioned", "c_psan", "c_psan"), ("Para Teachers\rin Position", "c_ppos", "c_ppos")]
     cells.append(("c_pct", pct("pos", "san"), "0.00"))
     heads.append(("% Positioned\rto Sanctioned", "c_pct", "c_pct"))
+    t.labels = {c: text.replace("\r", " ") for (_, c, _), (text, _, _) in zip(cells, heads) if c in dict(t.cols)}
     if pct_member:
         cells = [c for c in cells if c[0] == "c_pct" or c[0] == "c_san"]
         heads = [h for h in heads if h[1] in ("c_pct", "c_san")]

@@ -602,7 +602,7 @@ def counts_layout(name, d, leaf, names, types):
     y += ["sql: |", indent(sql), "columns:", f"  - {{name: place_cd, type: string, label: {q(key_head)}}}"]
     if pname: y.append(f"  - {{name: place_name, type: string, label: {q(pname_head)}}}")
     y += [f"  - {{name: {c}, type: number, label: {q(h)}}}" for c, h, _ in cols]
-    y.append("  - {name: placetext, type: string}")
+    y.append("  - {name: placetext, type: string, label: \"Place\"}")
     if d["total"]:
         y += ["computed:", f"  - {{name: tot, expression: {q(' + '.join(c for c, _, _ in cols))}, format: \"#,##0\"}}"]
     y.append('sort: "place_cd A"')
@@ -637,7 +637,7 @@ def list_layout(name, d, leaf, names, types):
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
     y += [f"  - {{name: {c}, type: {'string' if t == 'string' else 'number'}, label: {q(h)}}}" for c, h, _, t in cols]
-    y += ["  - {name: placetext, type: string}", "computed:", "  - {name: sl_no, expression: \"GetRow()\", format: \"0\"}"]
+    y += ["  - {name: placetext, type: string, label: \"Place\"}", "computed:", "  - {name: sl_no, expression: \"GetRow()\", format: \"0\"}"]
     y += [f"  - {{name: {c}, expression: {q(e)}, format: \"0.0\"}}" for c, _, e, _ in ratios]
     cols += ratios
     y += ['sort: "schcd A"', f"grid: [sl_no, {', '.join(c for c, _, _, _ in cols)}]"]
@@ -670,7 +670,7 @@ def card_layout(name, d, leaf, names, types):
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
     y += [f"  - {{name: {c}, type: {t}, label: {q(h)}}}" for c, h, t in cols[:3]]
-    y.append("  - {name: placetext, type: string}")
+    y.append("  - {name: placetext, type: string, label: \"Place\"}")
     if d["verify"]: y += ["computed:", "  - {name: check, expression: \"'....................'\"}"]
     y += ['sort: "item_no A"', f"grid: [{', '.join(c for c, _, _ in cols)}]"]
     y += header_lines(d["title"], "(item by item)", names, False)
@@ -694,7 +694,7 @@ def teacher_layout(name, d, leaf, names, types):
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
     y += [f"  - {{name: {c}, type: {t}, label: {q(h)}}}" for c, h, _, t in cols]
-    y += ["  - {name: placetext, type: string}", "computed:", "  - {name: sl_no, expression: \"GetRow()\", format: \"0\"}",
+    y += ["  - {name: placetext, type: string, label: \"Place\"}", "computed:", "  - {name: sl_no, expression: \"GetRow()\", format: \"0\"}",
           'sort: "schcd A, slno A"', f"grid: [sl_no, {', '.join(c for c, _, _, _ in cols)}]"]
     y += header_lines(d["title"], "(teacher-wise)", names, False)
     y.append(obj(text="Sl.\r#", row=5, over="sl_no"))

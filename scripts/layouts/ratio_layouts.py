@@ -39,8 +39,14 @@ def sql_block(text):
     return ["sql: |"] + ["  " + line for line in text.strip("\n").split("\n")]
 
 
-def columns(cols):
-    return ["columns:"] + [f"  - {{name: {n}, type: {t}}}" for n, t in cols]
+# What a save heads the columns with that no cell of the page shows: the keys of the entry
+# grid's rows, the code of a row's place.
+KEY_LABELS = {"ac_year": "Year", "codeid": "Level Code", "entityid": "Age Group Code", "ageid": "Age"}
+
+def columns(cols, labels=None):
+    labels = dict(KEY_LABELS, **(labels or {}))
+    return ["columns:"] + [f"  - {{name: {n}, type: {t}" + (f", label: {q(labels[n])}" if n in labels else "") + "}"
+                           for n, t in cols]
 
 
 def write(root, library, name, lines):
@@ -106,7 +112,10 @@ def classwise(root, leaf, family, level):
 
     grid = (["unit"] if level != "state" else []) + ["attr_c", "sex"] + [f"k{k}" for k in range(1, 9)] + ["t18"]
     grid += [f"k{k}" for k in range(9, 13)] + ["t912"]
-    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols)
+    unit = {"dst": "District", "blk": "Block", "cls": "Cluster"}.get(level)
+    labels = {"distcd": "District Code", "distname": "District Name", "attr": "Code"}
+    if unit: labels.update(unitcd=unit + " Code", unitname=unit + " Name")
+    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, labels)
     lines.append("sort: \"" + ("unitname A, " if level != "state" else "") + "attr A\"")
     groups = []
     if level in ("blk", "cls"):
@@ -423,12 +432,13 @@ def gpi(root, leaf, upper, level, group):
            ("\nWHERE SUBSTR(b.BlkCd, 1, 4) = :TDistCd" if level == "blk" else "") +
            "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name)
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
+    code_label = {"unitcd": "Block Code" if level == "blk" else "District Code"}
     if not group: cols.append(("mgtdesc", "string"))
     cols.append(("catdesc", "string"))
     cols += [(f"y{i}{s}", "number") for i in range(5) for s in "bg"]
     order = [4, 3, 2, 1, 0]  # the oldest year first
     grid = ["unit"] + [f"c{i}{w}" for i in order for w in ("b", "g", "p")]
-    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols)
+    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, code_label)
     lines += ["sort: \"unitname A\"", "grid: [" + ", ".join(grid) + "]"]
     stage = "Upper Primary ( Classes VI - VIII )" if upper else "Primary ( Classes I - V )"
     head = ["bands:", "  header:", obj(text="Table No. :", name="t_tableno"),
@@ -478,7 +488,7 @@ def ner(root, leaf):
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
     cols += [(f"{k}_{st}_{s}", "number") for k in ("pop", "age") for st in "pu" for s in "bg"]
     grid = ["unit"] + [f"{k}_{st}_{s}" for st in "pu" for k in ("ce", "cp", "cr") for s in "bgt"]
-    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols)
+    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, {"unitcd": "District Code"})
     lines += ["sort: \"unitname A\"", "grid: [" + ", ".join(grid) + "]"]
     head = ["bands:", "  header:", obj(text="Table No. :", name="t_tableno"),
             obj(text="N e t    E n r o l m e n t    R a t i o", name="title_t", align="center", row=1),

@@ -202,6 +202,10 @@ def header(shape):
          obj(text="Year  :", name="ac_year_t", row=3), obj(expression="@YEARTEXT@", name="year_c", row=3)]
     return h
 
+# What a save heads the texts every page of a family carries with: the place line over the table
+# ("District : Chanira"), the category and the management.
+PAGE_LABELS = {"place_text": "Place", "schcat_desc": "Category", "schmgt_desc": "Management"}
+
 def label_cells(shape):
     if shape == "blkall":
         return [obj(column="district_name"), obj(column="place_code"), obj(column="place_name")], \
@@ -242,7 +246,7 @@ def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=N
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     # each figure carries its headings (its group's and its own) as its label (saves head it so)
-    label, group = dict(zip(labels, heads)), None
+    label, group = dict(zip(labels, heads), **PAGE_LABELS), None
     for c, g, h in heads_cols:
         if g is not None: group = g
         label[c] = " ".join(x for x in (group, h) if x)
@@ -296,9 +300,11 @@ def graph(shape, value, value_head, bands=False):
            + f"    {join}\n  GROUP BY {by}" + (", bs.band_no, bs.band_head" if bands else ""))
     lines = [GEN, "name: @NAME@", "style: graph", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
-    lines += ["columns:", "  - {name: place_code, type: string}", "  - {name: place_name, type: string}",
-              "  - {name: schcat_desc, type: string}", "  - {name: schmgt_desc, type: string}", "  - {name: place_text, type: string}"]
-    if bands: lines += ["  - {name: series, type: string}", "  - {name: band_no, type: number}"]
+    # the chart's category, series and value take the names of its axes
+    label = dict(zip(label_cells(shape)[1], label_cells(shape)[2]), **PAGE_LABELS, band_no="@BANDHEAD@ No.")
+    names = ["place_code", "place_name", "schcat_desc", "schmgt_desc", "place_text"] + (["series", "band_no"] if bands else [])
+    lines += ["columns:"] + [f"  - {{name: {c}, type: {'number' if c == 'band_no' else 'string'}"
+                             + (f", label: {q(label[c])}" if c in label else "") + "}" for c in names]
     lines += ["  - {name: figure, type: number}"]
     # The chart sums its rows by category: a time series is charted by its years (each row one
     # year of the same place), every other shape by its places' names.
@@ -355,7 +361,7 @@ def dist_text(shape, flavour, measure=False):
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     lines.append("columns:")
-    label = dict(zip(labels, heads), total_base="@BASEHEAD@")
+    label = dict(zip(labels, heads), total_base="@BASEHEAD@", **PAGE_LABELS)
     for c, t in label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string"), ("total_base", "number")]:
         lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "")
                      + (f", label: {q(label[c])}" if c in label else "") + "}")
@@ -398,8 +404,16 @@ def card_text():
     texts = ["school_code", "school_name", "ac_year", "district_name", "block_name", "cluster_name", "category", "management"]
     nums = ["enr_b", "enr_g", "enr9_b", "enr9_g", "tch_m", "tch_f", "tch_nr", "tot_tch", "tot_cls"] + [f"b{i + 1}" for i in range(n)]
     lines = [GEN, "name: @NAME@", "style: freeform", "arguments:", "@ARGS@", "sql: |"] + ["  " + l for l in sql.split("\n")]
-    lines += ["columns:"] + [f"  - {{name: {c}, type: string}}" for c in texts] + \
-             [f"  - {{name: {c}, type: number, format: \"#,##0\"}}" for c in nums]
+    # a save heads each column as the card names it
+    card = {"school_code": "School Code", "school_name": "School Name", "ac_year": "Year", "district_name": "District",
+            "block_name": "Block", "cluster_name": "Cluster", "category": "Category", "management": "Management",
+            "enr_b": "Enrolment Class I - VIII Boys", "enr_g": "Enrolment Class I - VIII Girls",
+            "enr9_b": "Enrolment Class IX - XII Boys", "enr9_g": "Enrolment Class IX - XII Girls",
+            "tch_m": "Teachers Male", "tch_f": "Teachers Female", "tch_nr": "Teachers No Response",
+            "tot_tch": "Teachers Total", "tot_cls": "Classrooms"}
+    card.update({f"b{i + 1}": label for i, (_, label) in enumerate(CARD_ITEMS)})
+    lines += ["columns:"] + [f"  - {{name: {c}, type: string, label: {q(card[c])}}}" for c in texts] + \
+             [f"  - {{name: {c}, type: number, format: \"#,##0\", label: {q(card[c])}}}" for c in nums]
     lines += ["computed:", "  - {name: ptr, expression: \"If(tot_tch = 0, 0, (enr_b + enr_g) / tot_tch)\", format: \"0.0\"}",
               "  - {name: scr, expression: \"If(tot_cls = 0, 0, (enr_b + enr_g) / tot_cls)\", format: \"0.0\"}"]
     lines += ["sections:", "  - {name: title}", "  - {name: ident, widths: [3, 5, 3, 5]}",

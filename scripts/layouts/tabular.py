@@ -76,3 +76,17 @@ def place_text(arg, kind="any"):
                      name("Cluster", "KARVO_Cluster", "CluName", "x.CluCd"),
                      name("State", "KARVO_District", "StatName", "SUBSTR(x.DistCd, 1, 2)")]}[kind]
     return "COALESCE(" + ", ".join(parts + ["'All Districts'"]) + ")"
+
+# What a save heads the place columns of a block or district table with where no heading of the
+# page stands over them (codes the rows are sorted by, the state on a free line).
+PLACE_COLUMN_LABELS = {"district_code": "District Code", "state_name": "State", "blkcd": "Block Code",
+                       "clucd": "Cluster Code", "cencd": "Centre Code", "bldstatus": "Building Status Code",
+                       "bndrywall": "Boundary Wall Code", "water": "Drinking Water Code"}
+
+def column_line(name, type_, fmt=None, label=None):
+    """A layout's column: its name, type and display format, with its label, or the place
+    column's where it has none."""
+    label = label or PLACE_COLUMN_LABELS.get(name)
+    return (f"  - {{name: {name}, type: {type_}" + (f", format: {q(fmt)}" if fmt else "")
+            + (f", label: {q(label)}" if label else "") + "}")
+

@@ -3,11 +3,17 @@
 // empty grid, and the year and place as literals that no quote can break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "analytical/anareport.h"
 #include "analytical/rawdata.h"
 #include "analytical/report_surface.h"
 #include "catalogue/result_tables.h"
+#include "census/demo.h"
+#include "census/raw_columns.h"
 #include "census/tables.h"
+#include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
 
 namespace tavo::test {
@@ -326,7 +332,92 @@ TEST_P(RawData, RefusalsAndQuoting) {
     EXPECT_FALSE(store().layout());
 }
 
+// tavo anarep of a grid tells on standard error how many rows it has read, ending at the grid's
+// rows, before the save's lines: at every step when TAVO_PROGRESS_INTERVAL is 0; a retrieval
+// this short leaves no line in a log otherwise.
+TEST_P(RawData, CommandTellsTheRowsItReads) {
+    TempDir dir;
+    const std::string csv = dir.file("grid.csv"), errors = dir.file("errors.txt");
+    const std::vector<std::string> args = {"anarep", "--db",   dbx.connectString(), "--cat",  "5",  "--code", "1",
+                                           "--level", "0",    "--year",            "2012-13", "--save", csv};
+    const TavoResult r = runTavo(args, "TAVO_PROGRESS_INTERVAL=0", errors);
+    const std::string said = readFile(errors);
+    ASSERT_EQ(r.code, 0) << r.output << said;
+    static const std::regex line("Retrieving the report: ([0-9]+) rows");
+    std::vector<long long> counts;
+    for (auto it = std::sregex_iterator(said.begin(), said.end(), line); it != std::sregex_iterator(); ++it)
+        counts.push_back(std::stoll((*it)[1].str()));
+    ASSERT_FALSE(counts.empty()) << said;
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << said;
+    EXPECT_EQ(counts.back(), 2) << said;  // A and C
+    EXPECT_LT(said.find("Retrieving the report"), said.find("saved to")) << said;
+    const std::string rows = readFile(csv);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 3) << rows;  // the headings and the two rows
+
+    const TavoResult quiet = runTavo(args, "env -u TAVO_PROGRESS_INTERVAL", errors);
+    ASSERT_EQ(quiet.code, 0) << quiet.output << readFile(errors);
+    EXPECT_EQ(readFile(errors).find("Retrieving the report"), std::string::npos) << readFile(errors);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RawData, ::testing::ValuesIn(backends()),
+                         [](const auto& i) { return backendName(i.param); });
+
+// Grid 2 on the demo census: the committee columns of the schools with secondary classes hold
+// their committee, with its members adding up to the totals; those of the other schools are
+// empty.
+class RawDataOnDemo : public SessionTest {};
+
+TEST_P(RawDataOnDemo, CommitteesOfTheSecondarySchools) {
+    census::DemoOptions opt;
+    opt.schools = 150;
+    ASSERT_EQ(census::generateDemo(tran, opt), 0) << tran.SQLErrText;
+    analytical::StoreSurface dw{ctx};
+    analytical::AnaWindowHost host;
+    analytical::AnaReport w{ctx, dw, host};
+    w.irepcode = 2;
+    analytical::raw::wf_generate_rawdata2012(w, census::demoYears().back(), std::string());
+    ASSERT_TRUE(ui.boxes.empty()) << ui.boxes[0].title << ": " << ui.boxes[0].text;
+    const layout::DataStore& grid = dw.store();
+    ASSERT_GT(grid.rowCount(), 0);
+    const std::vector<std::string>& committee = census::raw::smdc().columns;
+    // The 43 columns after the 30 of the school and the 48 of the RTE row.
+    ASSERT_EQ(rt::lowerName(grid.layout()->columns[78].label), rt::lowerName(committee.front()));
+    int committees = 0, without = 0, primary = 0;
+    for (long long r = 1; r <= grid.rowCount(); ++r) {
+        const int cat = static_cast<int>(grid.getItem(r, "SchCat").toInt());
+        int filled = 0;
+        for (size_t k = 0; k < committee.size(); ++k) filled += grid.getItem(r, static_cast<int>(79 + k)).isNull() ? 0 : 1;
+        SCOPED_TRACE(grid.getItem(r, "SchCd").toString() + " of category " + std::to_string(cat));
+        if (cat != 3 && cat != 5 && cat != 6 && cat != 7) {
+            ++primary;
+            EXPECT_EQ(filled, 0);
+            continue;
+        }
+        const std::int64_t has = grid.getItem(r, 79).toInt();
+        ASSERT_TRUE(has == 1 || has == 2);
+        if (has == 2) {
+            ++without;
+            continue;
+        }
+        ++committees;
+        std::int64_t men = 0, women = 0;
+        for (const char* g : {"PARENTS", "LOCAL", "EBMC", "SCST", "DEO", "AAD", "SUBEXP", "AHM", "HM", "CP"}) {
+            men += grid.getItem(r, std::string(g) + "_M").toInt();
+            women += grid.getItem(r, std::string(g) + "_F").toInt();
+        }
+        // TCH_M and TCH_F come twice (the committee's teachers, then the school's): columns 95, 96.
+        men += grid.getItem(r, 95).toInt();
+        women += grid.getItem(r, 96).toInt();
+        EXPECT_EQ(grid.getItem(r, "TOT_M").toInt(), men);
+        EXPECT_EQ(grid.getItem(r, "TOT_F").toInt(), women);
+        EXPECT_GT(grid.getItem(r, "SMDCMEETING").toInt(), 0);
+    }
+    EXPECT_GT(committees, 0);
+    EXPECT_GT(without, 0);
+    EXPECT_GT(primary, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RawDataOnDemo, ::testing::ValuesIn(backends()),
                          [](const auto& i) { return backendName(i.param); });
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
         {"KARVO_Repeaters912", "++++-"}, {"KARVO_Attendance09", "-++++"}, {"KARVO_Incentives09", "-++++"},
         {"KARVO_EnrMedInstr912", "-+++-"}, {"KARVO_EnrByCasteMedium", "----+"}, {"KARVO_Facilities", "----+"},
         {"KARVO_POPDROPNENR", "----+"},  {"KARVO_VilMaster", "+++++"},    {"Tavo2k_Master", "+----"},
+        {"KARVO_SMDC", "----+"},
     };
     const auto& years = census::demoYears();
     ASSERT_EQ(years.size(), 5u);
@@ -286,6 +287,37 @@ TEST_P(DemoCensus, PostsMealsAndWorkingDaysFollowTheSchool) {
         {"working days of 125 or fewer", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE WorkDays_Pr <= 125", true},
         {"working days above 250", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE WorkDays_Upr > 250", true},
         {"teachers with a disability", "SELECT COUNT(*) FROM KARVO_Teacher WHERE Disability_Type IS NOT NULL", true},
+        // The secondary classes' committee: a row for every open school with those classes and
+        // none for another, its members adding up to their totals, one head and one chairperson,
+        // yes and no as 1 and 2, and nothing of a committee or account the school lacks.
+        {"a committee of a school without secondary classes",
+         "SELECT COUNT(*) FROM KARVO_SMDC c JOIN KARVO_Master m ON m.SchCd = c.SchCd AND m.Ac_Year = c.Ac_Year WHERE "
+         "m.SchCat NOT IN (3, 5, 6, 7)"},
+        {"an open secondary school without its committee row",
+         "SELECT COUNT(*) FROM KARVO_Master m WHERE m.Ac_Year = '2012-13' AND m.SchStatus = 0 AND m.SchCat IN (3, 5, "
+         "6, 7) AND NOT EXISTS (SELECT 1 FROM KARVO_SMDC c WHERE c.SchCd = m.SchCd AND c.Ac_Year = m.Ac_Year)"},
+        {"committee members other than their totals",
+         "SELECT COUNT(*) FROM KARVO_SMDC WHERE TOT_M <> PARENTS_M + LOCAL_M + EBMC_M + SCST_M + DEO_M + AAD_M + "
+         "SUBEXP_M + TCH_M + AHM_M + HM_M + CP_M OR TOT_F <> PARENTS_F + LOCAL_F + EBMC_F + SCST_F + DEO_F + AAD_F + "
+         "SUBEXP_F + TCH_F + AHM_F + HM_F + CP_F OR WOMEN_M <> TOT_F OR (SMDC_YN = 1) <> (TOT_M IS NOT NULL)"},
+        {"a committee without one head and one chairperson",
+         "SELECT COUNT(*) FROM KARVO_SMDC WHERE SMDC_YN = 1 AND (HM_M + HM_F <> 1 OR CP_M + CP_F <> 1)"},
+        {"a committee's answer other than yes or no",
+         "SELECT COUNT(*) FROM KARVO_SMDC WHERE SMDC_YN NOT IN (1, 2) OR PTA_YN NOT IN (1, 2) OR CCESEC_YN NOT IN (1, "
+         "2) OR COALESCE(SIP_YN, 1) NOT IN (1, 2) OR COALESCE(BANKAC_YN, 1) NOT IN (1, 2) OR COALESCE(SBC_YN, 1) NOT "
+         "IN (1, 2) OR COALESCE(AC_YN, 1) NOT IN (1, 2) OR COALESCE(SMCSMDC1_YN, 1) NOT IN (1, 2) OR "
+         "COALESCE(CCEHSEC_YN, 1) NOT IN (1, 2)"},
+        {"meetings, a plan or an account without a committee",
+         "SELECT COUNT(*) FROM KARVO_SMDC WHERE SMDC_YN = 2 AND (SMDCMEETING IS NOT NULL OR Meetings IS NOT NULL OR "
+         "SIP_YN IS NOT NULL OR BANKAC_YN IS NOT NULL)"},
+        {"bank details without an account",
+         "SELECT COUNT(*) FROM KARVO_SMDC WHERE (BANKNAME IS NULL) <> (COALESCE(BANKAC_YN, 2) <> 1) OR (IFSC IS NULL) "
+         "<> (BANKNAME IS NULL) OR (PTAMEETING IS NULL) <> (PTA_YN <> 1)"},
+        {"higher secondary working days without those classes",
+         "SELECT COUNT(*) FROM KARVO_SMDC c JOIN KARVO_Master m ON m.SchCd = c.SchCd AND m.Ac_Year = c.Ac_Year WHERE "
+         "(c.WORKDAYS_HSEC IS NULL) <> (m.SchCat NOT IN (3, 5)) OR c.WORKDAYS_SEC IS NULL"},
+        {"secondary schools without a committee", "SELECT COUNT(*) FROM KARVO_SMDC WHERE SMDC_YN = 2", true},
+        {"committees with a bank account", "SELECT COUNT(*) FROM KARVO_SMDC WHERE BANKAC_YN = 1", true},
     };
     for (const auto& c : cases) EXPECT_EQ(scalar(t_, c.sql) > 0, c.present) << c.what;
     EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM KARVO_TchSubTaught"), 12);

@@ -1,6 +1,7 @@
 // The rules of the embedded-SQL object, one case each, run on every backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -569,6 +570,30 @@ const Case kCases[] = {
          ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
          EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
          EXPECT_EQ(e.count(e.t, "SELECT SUM(N) FROM T"), 11 + 20 + 30 + 50);
+     }},
+    {"QueryTellsTheRowsReadSoFar",
+     [](Env& e) {
+         // 1,234 rows of a count that needs no table.
+         const char* sql =
+             "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1234) SELECT i FROM n";
+         db::ResultSet rs;
+         std::vector<long long> told;
+         const db::RowProgress progress = [&](long long rows) {
+             told.push_back(rows);
+             // the rows already taken in, not a count ahead of them
+             EXPECT_EQ(static_cast<long long>(rs.rows.size()), rows);
+         };
+         ASSERT_EQ(e.t.query(sql, {}, rs, progress), 0) << e.t.SQLErrText;
+         ASSERT_EQ(rs.rows.size(), 1234u);
+         ASSERT_GE(told.size(), 2u) << "told while the rows are read, not only at the end";
+         EXPECT_EQ(std::adjacent_find(told.begin(), told.end(), std::greater_equal<>()), told.end())
+             << "counts that do not increase";
+         EXPECT_EQ(told.back(), 1234);
+         // A result without rows is told once, with none.
+         told.clear();
+         ASSERT_EQ(e.t.query("SELECT 1 AS one FROM (SELECT 1 AS x) t WHERE 1 = 0", {}, rs, progress), 0)
+             << e.t.SQLErrText;
+         EXPECT_EQ(told, std::vector<long long>{0});
      }},
     {"StatementGroupWorkKeptWhenItEnds",
      [](Env& e) {

@@ -170,6 +170,39 @@ TEST(ColumnGrid, ColumnsTakeTheHeadingsOverThemAsLabels) {
     EXPECT_EQ(captioned.columns[2].label, "") << "a text without a colon is no caption";
 }
 
+// A detail of several table lines shows other figures under the same headings on each: a
+// column's label says its line by the line's caption and the heading over the caption, whether
+// the line shows the column itself or an expression that is the column alone; the captions of a
+// single line add nothing.
+TEST(ColumnGrid, ColumnsOfSeveralDetailLinesSayTheirLine) {
+    const std::string head =
+        "name: t\ncolumns: [b1, g1, b2, g2]\ngrid: [line, b, g]\nbands:\n  header:\n"
+        "    - {text: \"Class\", row: 0, over: line}\n    - {text: \"Pupils\", row: 0, over: [b, g]}\n"
+        "    - {text: \"\", row: 1, over: line}\n    - {text: \"Boys\", row: 1, over: b}\n"
+        "    - {text: \"Girls\", row: 1, over: g}\n  detail:\n"
+        "    - {text: \"1 - 8\", name: line, row: 0}\n    - {column: b1, name: b, row: 0}\n"
+        "    - {column: g1, name: g, row: 0}\n";
+    const struct {
+        std::string yaml;
+        const char* labels;  // b1;g1;b2;g2
+    } cases[] = {
+        {head + "    - {text: \"9 - 12\", row: 1, over: line}\n    - {column: b2, row: 1, over: b}\n"
+                "    - {expression: \" g2 \", row: 1, over: g}\n",
+         "Class 1 - 8 Pupils Boys;Class 1 - 8 Pupils Girls;Class 9 - 12 Pupils Boys;Class 9 - 12 Pupils Girls"},
+        // one line: its caption is the table's, and b2 and g2 no cell shows
+        {head, "Pupils Boys;Pupils Girls;;"},
+        // an expression of more than the column is no cell of it
+        {head + "    - {text: \"9 - 12\", row: 1, over: line}\n    - {expression: \"b2 + g2\", row: 1, over: [b, g]}\n",
+         "Class 1 - 8 Pupils Boys;Class 1 - 8 Pupils Girls;;"},
+    };
+    for (const auto& c : cases) {
+        const Layout l = parseLayout(c.yaml, "t.yaml");
+        std::string got;
+        for (size_t k = 0; k < l.columns.size(); ++k) got += (k ? ";" : "") + l.columns[k].label;
+        EXPECT_EQ(got, c.labels) << c.yaml;
+    }
+}
+
 // Every table of the shipped layouts declares its grid, so no cell of them is placed by counting.
 TEST(ColumnGrid, EveryShippedTableDeclaresItsGrid) {
     int tables = 0;

@@ -5,12 +5,15 @@
 // - a layout of the years as rows (`_Ts`) has no total of its columns: a school or teacher of
 //   two years would be counted twice;
 // - a generated table's columns carry the headings they stand under as their labels, which
-//   spreadsheet and text saves head them with.
+//   spreadsheet and text saves head them with;
+// - a spreadsheet or text save heads every column it writes with a label of its own: never with
+//   the column's internal name, and never two columns of one save alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 
 #include "host/generated_layouts.h"
@@ -106,6 +109,63 @@ TEST(ShippedLayouts, GeneratedColumnsCarryTheHeadingsOverThemAsLabels) {
         },
         false);
     EXPECT_GT(labelled, 10000);
+}
+
+// What a spreadsheet or text save heads each column with (its label, else its name), and the
+// faults a heading may have: the rules, each with the layouts' columns that break it.
+TEST(ShippedLayouts, SavesHeadEveryColumnWithALabelOfItsOwn) {
+    struct Rule {
+        const char* fault;
+        std::function<bool(const Layout&, const Column&)> breaks;
+    };
+    // A column's name as written in the layout (lower case): "District" may head a column named
+    // district, "unitcd" heads none.
+    const auto isColumnName = [](const Layout& l, const std::string& text) {
+        return std::any_of(l.columns.begin(), l.columns.end(), [&](const Column& c) { return c.name == text; });
+    };
+    const Rule rules[] = {
+        {"no label: headed by its internal name", [](const Layout&, const Column& c) { return c.label.empty(); }},
+        {"labelled with an internal column name",
+         [&](const Layout& l, const Column& c) { return !c.label.empty() && isColumnName(l, c.label); }},
+        {"labelled as another column of the save",
+         [](const Layout& l, const Column& c) {
+             return !c.label.empty() && std::count_if(l.columns.begin(), l.columns.end(), [&](const Column& o) {
+                                            return o.label == c.label;
+                                        }) > 1;
+         }},
+    };
+    // The layouts whose columns are not all labelled yet: the block and district report cards,
+    // whose figures feed the card's rates rather than stand under headings. Each must still have a
+    // column left unlabelled, so that a layout that gets its labels leaves the table.
+    static const std::regex kNotYetLabelled("dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011");
+    std::map<std::string, std::map<std::string, std::string>> faults;  // fault -> layout -> columns
+    int columns = 0;
+    eachShippedLayout([&](const Layout& l, const std::string& where) {
+        if (std::regex_match(rt::lowerName(l.name), kNotYetLabelled)) {
+            const bool unlabelled = std::any_of(l.columns.begin(), l.columns.end(), [&](const Column& c) {
+                return std::any_of(std::begin(rules), std::end(rules), [&](const Rule& r) { return r.breaks(l, c); });
+            });
+            EXPECT_TRUE(unlabelled) << l.name << " (" << where << ") has its labels: take it out of the table";
+            return;
+        }
+        for (const Column& c : l.columns) {
+            ++columns;
+            for (const Rule& r : rules)
+                if (r.breaks(l, c)) {
+                    std::string& names = faults[r.fault][l.name + " (" + where + ")"];
+                    names += (names.empty() ? "" : ", ") + c.name + (c.label.empty() ? "" : " \"" + c.label + "\"");
+                }
+        }
+    });
+    for (const auto& [fault, layouts] : faults) {
+        std::string listed;
+        int shown = 0;
+        for (const auto& [layout, names] : layouts)
+            if (++shown <= 40) listed += "\n  " + layout + ": " + names;
+        ADD_FAILURE() << fault << ", in " << layouts.size() << " layouts:" << listed
+                      << (layouts.size() > 40 ? "\n  ..." : "");
+    }
+    EXPECT_GT(columns, 50000);
 }
 
 }  // namespace
