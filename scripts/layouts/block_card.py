@@ -5,7 +5,7 @@
 # it writes is committed: edit this script and build.
 #   block_card.py OUT_FILE               (the block card)
 #   block_card.py --district OUT_FILE    (the district card)
-import os, sys
+import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import leaves
@@ -25,6 +25,17 @@ HALVES = {"perf": "left", "groups": "left", "indic": "left",
           "enrol": "right", "rates": "right", "ger": "right", "flow": "right", "disab": "right"}
 HALF_COLS = {"left": 7, "right": 6}
 current = [None]
+labels = {}        # result column -> the heading a save gives it
+
+def text(t):
+    # a printed caption as one line of words: no line breaks, footnote stars or doubled ampersands
+    return " ".join(t.replace("\r", " ").replace("*", "").replace("&&", "&").split())
+
+def named(c, *words):
+    # A column's label: the card's words for the figure, its line's caption first and then the
+    # headings it stands under. The first table that shows a column names it.
+    c = c.lower()
+    labels.setdefault(c, " ".join(text(w) for w in words if text(w)))
 
 def col(c):
     c = c.lower()
@@ -108,6 +119,9 @@ field("pr_enr", " + ".join(Z(f"enr_cy_c{n}") for n in range(1, 6)))
 field("upr_enr", " + ".join(Z(f"enr_cy_c{n}") for n in range(6, 9)))
 
 # ---------------------------------------------------------------- title and identification
+named("statecd", "State code"); named("ac_year", "Academic year"); named("distcd", "District code")
+named("statename", "State"); named("distname", "District"); named("blkname", "Block")
+named("primarycycle", "Primary cycle"); named("uprimarycycle", "U. primary cycle")
 section("title")
 r = newrow()
 obj("title", r, expression=f"'{UNIT} ELEMENTARY EDUCATION REPORT CARD : ' + TYear", name="title_c", font="Arial 10 bold", align="center")
@@ -129,9 +143,10 @@ label("ident", r, "U. primary cycle"); obj("ident", r, expression="up_cycle", na
 section("reported", " Data reported from", widths=[3, 2, 3, 2, 3, 2] + ([3, 2] if DISTRICT else []))
 r = newrow()
 for t, c in ((("Number of Blocks", "blocks"),) if DISTRICT else ()) + (("Number of Clusters", "clusters"), ("Number of villages", "villages"), ("Number of schools", "totschools")):
-    label("reported", r, t); value("reported", r, f"{c}_c", Z(c))
+    label("reported", r, t); value("reported", r, f"{c}_c", Z(c)); named(c, t)
 
 section("basic", " Basic Data, 2001", widths=[4, 2, 4, 2])
+named("totpopulation", "Total population"); named("p_06_pop", "0 - 6 population")
 basic = [("Total population (in 000's)", "bd_totpop", f"{Z('totpopulation')} / 1000", "0"),
          ("% 0 - 6 population", "bd_pop06", guard(f"{col('p_06_pop')} / {col('totpopulation')} * 100"), "0.0"),
          ("% Urban population ", "bd_urban", Z("p_urb_pop"), "0.0"),
@@ -145,18 +160,23 @@ basic = [("Total population (in 000's)", "bd_totpop", f"{Z('totpopulation')} / 1
 for i, (t, n, e, f) in enumerate(basic):
     if i % 2 == 0: r = newrow()
     field(n, e)
+    for c in re.findall(r"IsNull\((\w+)\)", e): named(c, t)
     label("basic", r, t)
     # a value of 0 is not available: "na" stands in its place
     value("basic", r, f"{n}_c", f"If({n} = 0, 'na', String({n}, '{f}'))", fmt=None)
 
+KEY_HEADS = ("Total schools*", "Rural schools*", "Total enrolment*", "Rural enrolment*", "Teachers*")
 section("keydata", "Key data: Elementary Education", widths=[6] + [2] * 10)
 r = newrow()
 head("keydata", r, "School category")
-for t in ("Total schools*", "Rural schools*", "Total enrolment*", "Rural enrolment*", "Teachers*"): head("keydata", r, t, 2)
+for t in KEY_HEADS: head("keydata", r, t, 2)
 r = newrow()
 head("keydata", r, "")
 for _ in range(5): head("keydata", r, "Govt."); head("keydata", r, "Private")
 for c in CATS + [9]:
+    for h, stems in zip(KEY_HEADS, (("schgovt", "schpvt"), ("sch_r_govt", "sch_r_pvt"), ("enr_govt", "enr_pvt"),
+                                    ("enr_r_govt", "enr_r_pvt"), ("tch_govt", "tch_pvt"))):
+        named(f"{stems[0]}{c}", KEY_LABELS[c], h, "Govt."); named(f"{stems[1]}{c}", KEY_LABELS[c], h, "Private")
     r = newrow()
     label("keydata", r, KEY_LABELS[c])
     value("keydata", r, f"kd_schg{c}", f"schg{c}"); value("keydata", r, f"kd_schp{c}", f"schp{c}")
@@ -192,6 +212,7 @@ for t, n, stem, den in perf:
     r = newrow()
     label("perf", r, t, 2)
     for c in CATS:
+        if stem: named(f"{stem}{c}", IND_LABELS[c - 1], t.lstrip("% "))
         num = f"enrg{c}" if stem is None else Z(f"{stem}{c}")
         value("perf", r, f"{n}_{c}", guard(f"{num} / {den}{c} * 100"), "0.0")
 
@@ -217,8 +238,9 @@ groups = [("% SC enrolment", "sc", ("sc_enrp_cy", "pr_enr"), ("sc_enrup_cy", "up
 muslim = [("% Muslim\rEnrolment", "mus", ("muslim_p", "pr_enr"), ("muslim_up", "upr_enr"), False),
           ("% Muslim girls to\rMuslim Enrolment", "musg", ("muslim_g_p", "muslim_p"), ("muslim_g_up", "muslim_up"), True)]
 
-def share_cells(sec, r, n, p, up, guarded):
+def share_cells(sec, r, t, n, p, up, guarded):
     for stage, (num, den) in (("p", p), ("up", up)):
+        named(num, text(t).lstrip("% "), "Primary" if stage == "p" else "Upper primary")
         d = den if den in ("pr_enr", "upr_enr") else col(den)
         e = f"{Z(num)} / {d} * 100"
         if guarded:
@@ -229,10 +251,10 @@ def share_cells(sec, r, n, p, up, guarded):
 
 for i, (t, n, p, up, g) in enumerate(groups):
     r = newrow()
-    label("groups", r, t); share_cells("groups", r, n, p, up, g)
+    label("groups", r, t); share_cells("groups", r, t, n, p, up, g)
     if i < len(muslim):
         mt, mn, mp, mup, mg = muslim[i]
-        label("groups", r, mt, 2); share_cells("groups", r, mn, mp, mup, mg)
+        label("groups", r, mt, 2); share_cells("groups", r, mt, mn, mp, mup, mg)
 
 section("indic", "Indicators")
 category_heads("indic")
@@ -247,7 +269,9 @@ indic = [("% Girls", "in_girls", lambda c: guard(f"{Z(f'pc_girls{c}')} / enrol{c
 for t, n, e, f in indic:
     r = newrow()
     label("indic", r, t, 2)
-    for c in CATS: value("indic", r, f"{n}_{c}", e(c), f)
+    for c in CATS:
+        for stem in set(re.findall(r"IsNull\(([a-z_0-9]+?)%d\)" % c, e(c))) - {"tch_f"}: named(f"{stem}{c}", IND_LABELS[c - 1], t.lstrip("% "))
+        value("indic", r, f"{n}_{c}", e(c), f)
 
 # ---------------------------------------------------------------- right half
 section("enrol", "Enrolment*", "right", [3, 2, 2, 2, 2, 2])
@@ -259,7 +283,10 @@ for k in (4, 3, 2, 1):
         font=BOLD, align="center")
 obj("enrol", r, expression="TYear", name="year_0", font=BOLD, align="center")
 GREY = "If(uprimarycycle = 7, RGB(205, 201, 201), RGB(0, 0, 0))"
+YEARS = {0: "this year", 1: "1 year before", 2: "2 years before", 3: "3 years before", 4: "4 years before"}
 for n in range(1, 9):
+    for k, stem in ((0, "enr_cy_c"), (1, "enr_py1_c"), (2, "enr_py2_c"), (3, "enr_py3_c"), (4, "enr_py4_c")):
+        named(f"{stem}{n}", "Enrolment Grade", ROMAN[n - 1], YEARS[k])
     r = newrow()
     label("enrol", r, ROMAN[n - 1])
     for k, f in ((4, f"enrpy4c{n}"), (3, f"enrpy3c{n}"), (2, f"enrpy2c{n}"), (1, f"enrpyc{n}"), (0, f"enrc{n}")):
@@ -308,6 +335,8 @@ for t, n, f, vis in (("Gross Enrolment Ratio (Primary)", "gerp", "0.00", None),
                      ("Gross Enrolment Ratio (U. Primary)", "gerup", "0.0", None),
                      ("Net Enrolment Ratio (Primary)", "nerp", "0.0", "Not (nerp = 0) And Not (gerp > 175)"),
                      ("Net Enrolment Ratio (U. Primary)", "nerup", "0.0", "Not (nerup = 0) And Not (gerup > 175)")):
+    named(f"{n}_cy" if n.startswith("ner") else f"pop_ger_{n[3:]}", t if n.startswith("ner") else
+          t.replace("Gross Enrolment Ratio", "Population for the Gross Enrolment Ratio"))
     r = newrow()
     label("ger", r, t, 5); value("ger", r, f"{n}_c", n, f, visible=vis)
 
@@ -315,6 +344,7 @@ section("flow", "Flow rates")
 r = newrow()
 for t in ("Grade", "R.R.", "D.O.R.", "P.R."): head("flow", r, t)
 def flow_row(lbl, key, rr, pr):
+    if key.isdigit() and len(key) == 1: named(f"rep_c{key}", "Flow rates Grade", lbl, "Repeaters")
     r = newrow()
     label("flow", r, lbl)
     rrn = field(f"fr_rr{key}", guard(rr))
@@ -345,6 +375,9 @@ head("disab", r, "Grade"); head("disab", r, "All"); head("disab", r, "With disab
 r = newrow()
 head("disab", r, ""); head("disab", r, "Girls"); head("disab", r, "Boys"); head("disab", r, "Girls")
 for n in range(1, 9):
+    named(f"enr_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "All Girls")
+    named(f"enr_dis_b_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Boys")
+    named(f"enr_dis_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Girls")
     r = newrow()
     label("disab", r, ROMAN[n - 1])
     value("disab", r, f"dg_c{n}", Z(f"enr_g_c{n}")); value("disab", r, f"db_c{n}", Z(f"enr_dis_b_c{n}"))
@@ -366,7 +399,15 @@ for t in ("", "Total\rclassrooms", "", "", "", "", "Pucca", "Partially\rPucca", 
     head("rooms", r, t)
 ROOM_LABELS = ["Primary only", "Primary with Upper Primary", "Primary with U.P. & Sec/Hr. Sec.", "Upper Primary only",
                "Upper Primary with Sec./H. Sec"]
+BUILDINGS = ("Pucca", "Partially\rPucca", "Kuchcha", "Tent", "Multiple\rType", "No\rBuilding")
 for c in CATS:
+    room = ROOM_LABELS[c - 1]
+    named(f"tot_cls{c}", room, "Total classrooms")
+    for h, s in (("Good condition", "cls_good"), ("Minor repairs", "cls_minor"), ("Major repairs", "cls_major"),
+                 ("Other rooms", "cls_other")):
+        named(f"{s}{c}", room, "Classrooms" if s != "cls_other" else "", h)
+    for h, s in zip(BUILDINGS, ("bld_p", "bld_pp", "bld_kuccha", "bld_tent", "bld_multi", "bld_none")):
+        named(f"{s}{c}", room, "Schools by type of building", h)
     r = newrow()
     label("rooms", r, ROOM_LABELS[c - 1])
     value("rooms", r, f"cr_tot{c}", f"cls{c}")
@@ -385,6 +426,8 @@ r = newrow()
 for t in ("School category", "Below\rSecondary", "Secondary", "Higher\rSecondary", "Graduate", "Post\rGraduate",
           "M. Phil.", "Others", "No\rresponse", "", "Terminal\rgrade", "%\rPassed", "% Passed\rwith >60%"):
     head("qual", r, t)
+QUAL_HEADS = ["Below\rSecondary", "Secondary", "Higher\rSecondary", "Graduate", "Post\rGraduate", "M. Phil.",
+              "Others", "No\rresponse"]
 QUAL = ["tch_bs", "tch_s", "tch_hs", "tch_grad", "tch_pgrad", "tch_mph", "tch_oth", "tch_eduqual_nr"]
 QUAL_LABELS = ["Primary only", "Primary with Upper Primary", "Primary with U. P. & Sec/ Hr. Sec.", "Upper Primary only",
                "Upper Primary with Sec./Higher Secondary", "Contractual-teachers"]
@@ -393,10 +436,12 @@ for i, lbl in enumerate(QUAL_LABELS):
     r = newrow()
     suffix = str(i + 1) if i < 5 else "_p"
     label("qual", r, lbl)
+    for s, h in zip(QUAL, QUAL_HEADS): named(f"{s}{suffix}", lbl, "Teachers by qualification", h)
     for s in QUAL: value("qual", r, f"q_{s}{suffix}", Z(f"{s}{suffix}"))
     if i < 4:
         label("qual", r, "")
         t, k = EXAM[i]
+        named(f"pass_{k}", "Examination results", t, "% Passed"); named(f"pass_60_{k}", "Examination results", t, "% Passed with >60%")
         label("qual", r, t)
         pv = field(f"ex_pass_{k}", f"If({Z(f'pass_{k}')} > 100, 100, {Z(f'pass_{k}')})")
         p6 = field(f"ex_pass60_{k}", Z(f"pass_60_{k}"))
@@ -415,6 +460,13 @@ for t in ["", "", ""] + ["Male", "Female", "No res"] * 2 + ["Male", "Female"] * 
 GENDER_LABELS = ["Primary only", "Primary with Upper Prim.", "Prim.with U.P.Sec/Hr.Sec", "Upper Primary only",
                  "U. Primary with Sec./Hr.S"]
 for c in CATS:
+    g = GENDER_LABELS[c - 1]
+    for s, h in (("tch_m", "Regular teachers Male"), ("tch_f", "Regular teachers Female"), ("tch_nr", "Regular teachers No res"),
+                 ("tch_m_p", "Contractual-teachers Male"), ("tch_f_p", "Contractual-teachers Female"),
+                 ("tch_nr_p", "Contractual-teachers No res"), ("tch_sc_m", "SC teachers Male"), ("tch_sc_f", "SC teachers Female"),
+                 ("tch_st_m", "ST teachers Male"), ("tch_st_f", "ST teachers Female"),
+                 ("trn_tch_m", "Teachers recvd. In-service training Male"), ("trn_tch_f", "Teachers recvd. In-service training Female")):
+        named(f"{s}{c}", g, h)
     r = newrow()
     label("gender", r, GENDER_LABELS[c - 1])
     value("gender", r, f"g_avg{c}", guard(f"tch{c} / (schg{c} + schp{c})"), "0.0")
@@ -438,7 +490,10 @@ def medium_name(c):
     return e
 
 section("bottom", "", widths=[3, 2, 2, 2, 2, 2, 1, 2, 2, 1, 2, 2, 1, 3, 2, 2, 2, 2])
+named("grossness_p", "Total Grossness Primary"); named("grossness_up", "Total Grossness Upper Primary")
 for k in range(1, 6):
+    named(f"enr_med{k}", "Medium of instruction", str(k), "Code")
+    for c in CATS: named(f"enr_med{k}_{c}", IND_LABELS[c - 1], "Enrolment by medium of instruction", str(k))
     total = " + ".join(Z(f"enr_med{k}_{c}") for c in CATS)
     field(f"med{k}", f"If({total} = 0, '', {medium_name(col(f'enr_med{k}'))})")
 field("gross_pr", f"100 - {Z('grossness_p')} / ({' + '.join(col(f'enr_cy_c{n}') for n in range(1, 6))}) * 100")
@@ -458,6 +513,11 @@ r = newrow()
 for t in [""] * 14 + ["Boys", "Girls", "Boys", "Girls"]: head("bottom", r, t)
 INCENTIVES = [("Text books", "book"), ("Uniform", "uniform"), ("Attendance", "attend"), ("Stationery", "station")]
 for i, c in enumerate(CATS):
+    named(f"sdg_{c}", IND_LABELS[c - 1], "Schools recvd. School dev. grant")
+    named(f"tlm_{c}", IND_LABELS[c - 1], "Schools recvd. T L M grant")
+    if i < 4:
+        for ps, h in (("p_b", "Primary Boys"), ("p_g", "Primary Girls"), ("up_b", "Upper primary Boys"), ("up_g", "Upper primary Girls")):
+            named(f"{INCENTIVES[i][1]}_{ps}", "Incentives", INCENTIVES[i][0], h)
     r = newrow()
     label("bottom", r, IND_LABELS[c - 1])
     for k in range(1, 6):
@@ -484,6 +544,12 @@ label("foot", r, "* Some totals may not match due to no response in classificato
 
 # ---------------------------------------------------------------- the file
 for n, _, _ in computed: assert n not in used, n
+# every column saves under a label of its own, which is no column's name
+missing = [c for c in ["statecd", "ac_year", "distcd"] + used if not labels.get(c)]
+assert not missing, missing
+shown = [labels[c] for c in set(["statecd", "ac_year", "distcd"] + used)]
+assert len(set(shown)) == len(shown), sorted(l for l in shown if shown.count(l) > 1)
+assert not set(shown) & set(used), set(shown) & set(used)
 # The card is a leaf of the report-card dispatcher (build/leaves/repcards.tsv), which gives the
 # arguments in the order passed: the year and the location pattern (the card's TDistCd or TBlkCd).
 NAME = "dw_rep_drc_july2011" if DISTRICT else "dw_rep_brc_july2011"
@@ -507,7 +573,7 @@ lines += ["  FROM Drc_05061", "  WHERE ac_year = :TYear", f"    AND distcd LIKE 
           f"    AND Levels = {0 if DISTRICT else 3}", "  ORDER BY distname" + ("" if DISTRICT else ", blkname"), "columns:"]
 strings = {"statecd", "ac_year", "distcd", "statename", "distname", "blkname"}
 for c in ["statecd", "ac_year", "distcd"] + sel:
-    lines.append(f"  - {{name: {c}, type: {'string' if c in strings else 'number'}}}")
+    lines.append(f"  - {{name: {c}, type: {'string' if c in strings else 'number'}, label: {q(labels[c])}}}")
 lines.append("computed:")
 for n, e, f in computed:
     lines.append(f"  - {{name: {n}, expression: {q(e)}" + (f", format: {q(f)}" if f else "") + "}")

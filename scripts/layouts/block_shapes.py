@@ -135,8 +135,8 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
     if paper: lines.append(f"paper: {paper}")
     if font: lines.append(f"font: {font}")
     lines += ["arguments:"] + args + ["sql: |"] + sql.split("\n") + ["columns:"]
-    for c, t in columns:
-        lines.append(column_line(c, t, "#,##0" if t == "number" else None))
+    for c, t, *label in columns:   # a column's label, where given, follows its type
+        lines.append(column_line(c, t, "#,##0" if t == "number" else None, *label))
     lines += list(extra)
     if grid: lines.append("grid: [" + ", ".join(grid) + "]")
     lines += ["bands:"]
@@ -548,11 +548,25 @@ def drc_layout():
                             "JOIN KARVO_SchMgt m ON m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)",
                             f"LEFT JOIN ({inner}) s ON 1 = 1"])
            + "\n  WHERE d.DistCd = :TDistCd\n  GROUP BY d.DistCd, d.DistName, d.StatName, c.SchCat_Desc, m.SchMgt_Desc")
-    cols = [("district_code", "string"), ("district_name", "string"), ("state_name", "string"),
-            ("schcat_desc", "string"), ("schmgt_desc", "string")]
-    cols += [(n, "number") for n, _, _ in places]
-    cols += [(f"{n}_{k}", "number") for n, _, _ in measures for k, _ in CATS]
-    cols += [(n, "number") for n, _ in classes] + [(c, "number") for c in prior]
+    # The labels are the card's words for each figure: its line's caption, then its headings.
+    def words(t):
+        return " ".join(t.replace("\\r", " ").replace("&&", "&").split())
+    sexes = {"b": "Boys", "g": "Girls"}
+    kinds = {"rep": "Repeaters", "new": "New Adm.", "dis": "Disabled"}
+    roman = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
+    def class_label(n):   # c<class><caste><sex> or <kind><class><sex>
+        m = re.fullmatch(r"c(\d)([a-z])([bg])", n)
+        if m:
+            caste = dict((g.lower(), gt) for g, gt in CASTES)[m.group(2)]
+            return f"Enrolment Class {roman[int(m.group(1)) - 1]} {caste} {sexes[m.group(3)]}"
+        m = re.fullmatch(r"([a-z]+)(\d)([bg])", n)
+        return f"Enrolment Class {roman[int(m.group(2)) - 1]} {kinds[m.group(1)]} {sexes[m.group(3)]}"
+    cols = [("district_code", "string"), ("district_name", "string", "District"), ("state_name", "string"),
+            ("schcat_desc", "string", "Category"), ("schmgt_desc", "string", "Management")]
+    cols += [(n, "number", t) for n, _, t in places]
+    cols += [(f"{n}_{k}", "number", f"{t} {words(kt)}") for n, _, t in measures for k, kt in CATS]
+    cols += [(n, "number", class_label(n)) for n, _ in classes]
+    cols += [(c, "number", f"Pupils 2005-06 {dict(CASTES)[c[3].upper()]} {sexes[c[4]]}") for c in prior]
     sections = ["sections:", "  - {name: title}", "  - {name: ident, widths: [3, 5, 3, 5, 3, 5]}",
                 "  - {name: places, title: \"Places and Schools\", widths: [3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2]}",
                 "  - {name: bycat, title: \"Schools by Category\", widths: [8, 2, 2, 2, 2, 2, 2, 2]}",
@@ -578,7 +592,6 @@ def drc_layout():
         detail += [at(obj(text=f"{gt} Boys", align="right"), "enrol", 0), at(obj(text=f"{gt} Girls", align="right"), "enrol", 0)]
     for h in ("Repeaters", "New Adm.", "Disabled"):
         detail += [at(obj(text=f"{h} B", align="right"), "enrol", 0), at(obj(text=f"{h} G", align="right"), "enrol", 0)]
-    roman = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
     for c in range(1, 9):
         detail.append(at(obj(text=roman[c - 1]), "enrol", c))
         for g, _ in CASTES:

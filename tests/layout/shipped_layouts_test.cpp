@@ -134,20 +134,9 @@ TEST(ShippedLayouts, SavesHeadEveryColumnWithALabelOfItsOwn) {
                                         }) > 1;
          }},
     };
-    // The layouts whose columns are not all labelled yet: the block and district report cards,
-    // whose figures feed the card's rates rather than stand under headings. Each must still have a
-    // column left unlabelled, so that a layout that gets its labels leaves the table.
-    static const std::regex kNotYetLabelled("dw_rep_brc_july2011|dw_rep_drc_blk|dw_rep_drc_july2011");
     std::map<std::string, std::map<std::string, std::string>> faults;  // fault -> layout -> columns
     int columns = 0;
     eachShippedLayout([&](const Layout& l, const std::string& where) {
-        if (std::regex_match(rt::lowerName(l.name), kNotYetLabelled)) {
-            const bool unlabelled = std::any_of(l.columns.begin(), l.columns.end(), [&](const Column& c) {
-                return std::any_of(std::begin(rules), std::end(rules), [&](const Rule& r) { return r.breaks(l, c); });
-            });
-            EXPECT_TRUE(unlabelled) << l.name << " (" << where << ") has its labels: take it out of the table";
-            return;
-        }
         for (const Column& c : l.columns) {
             ++columns;
             for (const Rule& r : rules)
