@@ -119,7 +119,8 @@ field("pr_enr", " + ".join(Z(f"enr_cy_c{n}") for n in range(1, 6)))
 field("upr_enr", " + ".join(Z(f"enr_cy_c{n}") for n in range(6, 9)))
 
 # ---------------------------------------------------------------- title and identification
-named("statecd", "State code"); named("ac_year", "Academic year"); named("distcd", "District code")
+named("statecd", "State code"); named("ac_year", "Academic year")
+named("distcd", "District code" if DISTRICT else "Block code")  # the code of the card's unit
 named("statename", "State"); named("distname", "District"); named("blkname", "Block")
 named("primarycycle", "Primary cycle"); named("uprimarycycle", "U. primary cycle")
 section("title")
