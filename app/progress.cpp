@@ -59,6 +59,7 @@ std::string Progress::text(const std::string& what, const std::string& unit, lon
 }
 
 void Progress::update(long long done, long long total) {
+    if (done != done_ || total != total_) logged_ = false;
     done_ = done;
     total_ = total;
     draw(false);
@@ -75,6 +76,7 @@ void Progress::draw(bool force) {
         drawn_ = true;
     } else {
         std::cerr << text(what_, unit_, done_, total_, elapsed, 0) << std::endl;
+        logged_ = true;
     }
 }
 
@@ -101,12 +103,13 @@ void Progress::makeRoom() {
 void Progress::finish() {
     if (finished_) return;
     finished_ = true;
-    // Work that ended before its first line was due leaves no line in a log.
+    // Work that ended before its first line was due leaves no line in a log, and a log whose last
+    // line shows the last state already gets no second one.
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     if (terminal_ && drawn_) {
         draw(true);
         std::cerr << "\n" << std::flush;
-    } else if (!terminal_ && elapsed >= interval_) {
+    } else if (!terminal_ && elapsed >= interval_ && !logged_) {
         draw(true);
     }
 }

@@ -37,6 +37,7 @@ private:
     bool drawn_ = false;
     bool finished_ = false;
     bool silent_ = false;
+    bool logged_ = false;  // a log's last line shows the state as it is
     double interval_;  // seconds between two drawings
     std::chrono::steady_clock::time_point start_, last_;
 };

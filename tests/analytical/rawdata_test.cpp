@@ -349,6 +349,8 @@ TEST_P(RawData, CommandTellsTheRowsItReads) {
         counts.push_back(std::stoll((*it)[1].str()));
     ASSERT_FALSE(counts.empty()) << said;
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << said;
+    // Each state once: the end is not written again when the work finishes.
+    EXPECT_EQ(std::adjacent_find(counts.begin(), counts.end()), counts.end()) << said;
     EXPECT_EQ(counts.back(), 2) << said;  // A and C
     EXPECT_LT(said.find("Retrieving the report"), said.find("saved to")) << said;
     const std::string rows = readFile(csv);
