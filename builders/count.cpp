@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "builders/count_sql.h"
+#include "builders/run_lists.h"
 #include "builders/stage.h"
 #include "platform/runtime/signature.h"
 
@@ -73,8 +74,10 @@ public:
         }
         dropRepeatedCodes(blocks);
         if (b.grid.codeRange && !b.writes.updateOnly) {
-            b.grid.managements = codesBelow98("SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
-            b.grid.categories = codesBelow98("SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
+            b.grid.managements =
+                codesBelow98("KARVO_SchMgt", "SELECT MAX(SchMgt_Id) FROM KARVO_SchMgt WHERE SchMgt_Id < 98");
+            b.grid.categories =
+                codesBelow98("KARVO_SchCat", "SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
         }
         if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
         // The whole district in one statement, then the blocks' progress as each block would show
@@ -122,11 +125,18 @@ private:
     CountBuilder b;  // the member, its grid completed by the run
     const Mode mode;
 
-    // Codes 1 to the maximum a query gives: 1 to 9 when it fails, none when it gives null.
-    std::vector<int> codesBelow98(const std::string& sql) {
-        std::optional<std::int64_t> max;
-        const int rc = r.tr.selectInto(sql, {}, {&max});
-        const std::int64_t top = rc != 0 ? 9 : max.value_or(0);
+    // A number a query gives, null when it gives null.
+    using Number = std::optional<std::int64_t>;
+
+    // Codes 1 to the maximum a query of `table` gives: 1 to 9 when it fails, none when it gives
+    // null. A run reads it once.
+    std::vector<int> codesBelow98(const std::string& table, const std::string& sql) {
+        const auto max = readOnce<Number>(r.tr, sql, table, "", "", [&]() -> std::optional<Number> {
+            Number m;
+            if (r.tr.selectInto(sql, {}, {&m}) != 0) return std::nullopt;
+            return m;
+        });
+        const std::int64_t top = !max ? 9 : max->value_or(0);
         std::vector<int> codes;
         for (std::int64_t c = 1; c <= top; ++c) codes.push_back(static_cast<int>(c));
         return codes;
@@ -188,13 +198,19 @@ private:
     }
 
     // The last class of the primary stage in the district's state for the run's year: KARVO_Cycle's
-    // PrLimit, 5 when it is null, 0 when the state has no cycle row or the query fails.
+    // PrLimit, 5 when it is null, 0 when the state has no cycle row or the query fails. A run reads
+    // it once a district.
     std::int64_t primaryLimit() {
-        std::optional<std::int64_t> limit;
-        if (r.tr.selectInto("SELECT COALESCE(PrLimit, 5) FROM KARVO_Cycle WHERE StatCd = SUBSTR(?, 1, 2) AND Ac_Year = ?",
-                            {r.district, r.year}, {&limit}) != 0)
-            return 0;
-        return limit.value_or(0);
+        const auto limit =
+            readOnce<Number>(r.tr, "primary limit", "KARVO_Cycle", r.district, r.year, [&]() -> std::optional<Number> {
+                Number l;
+                if (r.tr.selectInto("SELECT COALESCE(PrLimit, 5) FROM KARVO_Cycle "
+                                    "WHERE StatCd = SUBSTR(?, 1, 2) AND Ac_Year = ?",
+                                    {r.district, r.year}, {&l}) != 0)
+                    return std::nullopt;
+                return l;
+            });
+        return limit ? limit->value_or(0) : 0;
     }
 
     // The total of a run of district passes: the KARVO_District rows whose code begins with the

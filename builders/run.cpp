@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "builders/run_lists.h"
+
 namespace tavo::builders {
 
 int barIncrement(int totdist) { return totdist < 1 ? 0 : rt::ProgressAr::kBarWidth / totdist; }
@@ -195,10 +197,8 @@ db::Values districtBinds(const std::string& district, const std::string& year) {
     return binds;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
-                                                         const std::string& district, const std::string& year) {
+std::optional<std::vector<std::string>> readBlocksOfDistrict(db::Transaction& tr, const std::string& table,
+                                                             const std::string& district, const std::string& year) {
     std::vector<std::string> blocks;
     if (serverSteppable(tr, district)) {
         db::ResultSet rs;
@@ -227,8 +227,8 @@ std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, co
     return blocks;
 }
 
-std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
-                                        const std::string& year) {
+std::optional<std::int64_t> readBlockCount(db::Transaction& tr, const std::string& table, const std::string& district,
+                                           const std::string& year) {
     if (serverSteppable(tr, district)) {
         std::optional<std::int64_t> n;
         if (tr.selectInto(codeStepsSql(table, !year.empty()) +
@@ -253,8 +253,8 @@ std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& 
     return static_cast<std::int64_t>(blocks->size());
 }
 
-std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,
-                                                 const std::string& district, const std::string& year) {
+std::optional<std::vector<Block>> readDistrictBlocks(db::Transaction& tr, const std::string& table,
+                                                     const std::string& district, const std::string& year) {
     std::vector<Block> out;
     auto read = [&](const std::string& sql, const db::Values& binds) {
         db::ResultSet rs;
@@ -302,6 +302,26 @@ std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std:
     }
     if (!read(sql + ") ORDER BY 1, 2", binds)) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
+                                                         const std::string& district, const std::string& year) {
+    return readOnce<std::vector<std::string>>(tr, "block codes", table, district, year,
+                                              [&] { return readBlocksOfDistrict(tr, table, district, year); });
+}
+
+std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,
+                                        const std::string& year) {
+    return readOnce<std::int64_t>(tr, "block count", table, district, year,
+                                  [&] { return readBlockCount(tr, table, district, year); });
+}
+
+std::optional<std::vector<Block>> districtBlocks(db::Transaction& tr, const std::string& table,
+                                                 const std::string& district, const std::string& year) {
+    return readOnce<std::vector<Block>>(tr, "block cursor", table, district, year,
+                                        [&] { return readDistrictBlocks(tr, table, district, year); });
 }
 
 void Run::start(const std::string& countSql, const db::Values& binds) {

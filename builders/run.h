@@ -47,6 +47,8 @@ std::string nextCode(const std::string& prefix);
 // recursive statement; for a district code other than four ASCII characters the grouped
 // statement). Null when a statement fails.
 // Those blocks themselves, in code order.
+// During a compilation run these and districtBlocks give each district's answer once read
+// (builders/run_lists.h).
 std::optional<std::vector<std::string>> blocksOfDistrict(db::Transaction& tr, const std::string& table,
                                                          const std::string& district, const std::string& year);
 std::optional<std::int64_t> countBlocks(db::Transaction& tr, const std::string& table, const std::string& district,

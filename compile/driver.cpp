@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "builders/run_lists.h"
 #include "compile/census_counts.h"
 #include "compile/compile_lock.h"
 #include "platform/db/dialect.h"
@@ -374,6 +375,9 @@ void CompileDriver::ue_compile_anarep() {
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
     const std::string yearq = std::string(kQuote) + text::trim(tyear) + kQuote;
+    // What every builder of a district reads again (its blocks, the highest codes, the primary
+    // limit) is read once for the run's districts, and forgotten with the run.
+    builders::RunLists lists(ctx_.tran_orcl);
     try {
         if (c.cbx_alldist) {
             std::vector<std::string> distcd;
@@ -591,6 +595,15 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         }
     }
 
+    // The lists the builders read once a district (builders/run_lists.h): those of the district
+    // before go (after it the cycle rows of its state may have been added), and all of them when
+    // the school master or the census has just been written.
+    builders::RunLists* lists = builders::runListsFor(ctx_.tran_orcl);
+    if (lists && (locations || c.cbx_updatekeyvar))
+        lists->forget();
+    else if (lists)
+        lists->nextDistrict();
+
     // The overall bar counts the builders of this district that report progress.
     const std::vector<BuilderRow> rows = plannedRows(tyear);
     tot_functions = 0;
@@ -647,6 +660,9 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (r.args == BuilderArgs::YearAndDistrict) args = {tyear, tstatcd};
         if (r.category) wf_setrepno(r.category, r.repno);
         runBuilder(r.builder, args);
+        // A step that writes the census by name (the examination transfer) may change what the
+        // lists were read from.
+        if (lists && !censusWrites(r.builder)) lists->forget();
         if (r.category) wf_set_fbar(r.label, tot_functions, ++running);
     }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "builders/run.h"
+#include "builders/run_lists.h"
 #include "builders/school/facilities.h"
 #include "builders/school/year_base.h"
 #include "tests/builders/fixture.h"
@@ -321,6 +322,87 @@ TEST_P(CountBuilders, BlockCursorAsTheGroupedCursor) {
         for (const auto& r : rs.rows) cursor.push_back(r[0].toString() + " " + r[1].toString());
         EXPECT_EQ(got, cursor) << c.district << " " << c.year;
     }
+}
+
+// While a run's lists are open, each block list is read once under its own table, district and
+// year and gives what its read gave; the lists of a district go at the next district, every list
+// when the run says it wrote them, and a failed read is read again. Closed, every read is fresh.
+TEST_P(CountBuilders, RunListsGiveWhatEachReadGave) {
+    for (const auto& [code, year, dist] : std::vector<std::array<const char*, 3>>{{"09050100001", kYearText, "0905"},
+                                                                                 {"09050200001", "2011-12", "0905"},
+                                                                                 {"09060100001", kYearText, "0905"}})
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd) VALUES (?, ?, ?)", {code, year, dist});
+    exec("INSERT INTO KARVO_Master (SchCd, Ac_Year, DistCd) VALUES ('09050300001', ?, '0905')", {kYearText});
+    exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('090501', 'A'), ('090502', 'B'), ('090503', 'C'), "
+         "('090601', 'D')");
+    ASSERT_EQ(tran.commit(), 0);
+    struct Case {
+        const char* table;
+        const char* district;
+        std::string year;
+    };
+    const std::vector<Case> cases = {{"KARVO_KeyVar", "0905", test::kYear}, {"KARVO_KeyVar", "0905", ""},
+                                     {"KARVO_KeyVar", "0906", test::kYear}, {"KARVO_Master", "0905", test::kYear},
+                                     {"KARVO_KeyVar", "0907", ""}};
+    // Each case's count, codes and cursor, one line a case.
+    auto answers = [&] {
+        std::vector<std::string> out;
+        for (const Case& c : cases) {
+            const auto n = builders::countBlocks(tran, c.table, c.district, c.year);
+            const auto codes = builders::blocksOfDistrict(tran, c.table, c.district, c.year);
+            const auto cursor = builders::districtBlocks(tran, c.table, c.district, c.year);
+            std::string line = std::string(c.table) + " " + c.district + " " + c.year + ":";
+            line += n ? " " + std::to_string(*n) : " failed";
+            for (const auto& code : codes.value_or(std::vector<std::string>{"failed"})) line += " " + code;
+            for (const auto& b : cursor.value_or(std::vector<builders::Block>{{"failed", ""}}))
+                line += " " + b.code + "=" + b.name;
+            out.push_back(line);
+        }
+        return out;
+    };
+    const auto before = answers();
+    EXPECT_EQ(before[0], "KARVO_KeyVar 0905 2012-13: 1 090501 090501=A 090601=D");
+    EXPECT_EQ(before[3], "KARVO_Master 0905 2012-13: 1 090503 090503=C");
+    EXPECT_EQ(before[2], "KARVO_KeyVar 0906 2012-13: 1 090601");
+    EXPECT_EQ(before[4], "KARVO_KeyVar 0907 : 0");
+    auto change = [&](const std::string& name) {
+        exec("UPDATE KARVO_Block SET BlkName = ? WHERE BlkCd = '090501'", {name});
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd) VALUES (?, ?, '0905')",
+             {"0905040000" + std::to_string(name.size()), kYearText});
+        ASSERT_EQ(tran.commit(), 0);
+    };
+    std::vector<std::string> forgotten;
+    {
+        builders::RunLists lists(tran);
+        EXPECT_EQ(answers(), before);
+        change("AA");
+        EXPECT_EQ(answers(), before);  // held for the district
+        lists.nextDistrict();
+        const auto next = answers();
+        EXPECT_NE(next, before);
+        change("AAA");
+        lists.forget();
+        forgotten = answers();
+        EXPECT_NE(forgotten, next);
+        EXPECT_EQ(answers(), forgotten);
+
+        // A read that fails is not held: once the table is there, it is read.
+        EXPECT_FALSE(builders::districtBlocks(tran, "KARVO_Later", "0905", ""));
+        tran.rollback();
+        exec("CREATE TABLE KARVO_Later (SchCd VARCHAR(11), Ac_Year VARCHAR(7), DistCd VARCHAR(4))");
+        exec("INSERT INTO KARVO_Later (SchCd, Ac_Year, DistCd) VALUES ('09050100001', '2012-13', '0905')");
+        ASSERT_EQ(tran.commit(), 0);
+        const auto later = builders::districtBlocks(tran, "KARVO_Later", "0905", "");
+        ASSERT_TRUE(later) << tran.SQLErrText;
+        ASSERT_EQ(later->size(), 1u);
+        EXPECT_EQ((*later)[0].name, "AAA");
+        change("AAAA");
+        EXPECT_EQ(answers(), forgotten);
+    }
+    EXPECT_EQ(builders::runListsFor(tran), nullptr);
+    const auto after = answers();
+    EXPECT_NE(after, forgotten);
+    EXPECT_NE(after[0].find("090501=AAAA"), std::string::npos) << after[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CountBuilders, ::testing::ValuesIn(test::backends()),
