@@ -59,10 +59,15 @@ bool YearStage::updatesStage(const std::string& district, int repId) {
     if (!holds(district, repId, {})) return false;
     if (std::find(indexed_.begin(), indexed_.end(), repId) == indexed_.end()) {
         // Made while the stage holds a district or so: the later rows of the report keep it up
-        // to date at little cost. Without it each update would read the whole stage.
+        // to date at little cost. Without it each update would read the whole stage. It holds
+        // the key's columns but the report and the year, so that each group of counts finds its
+        // one row (by the block code alone, each group read every row of its block).
         const std::string rep = std::to_string(repId);
-        if (tr_.executeImmediate("CREATE INDEX IF NOT EXISTS " + stage() + "_r" + rep + " ON " + stage() +
-                                 " (distcd) WHERE repid = " + rep) == 0)
+        std::string cols;
+        for (const auto& c : parts_.key())
+            if (c != "repid" && c != "ac_year") cols += (cols.empty() ? "" : ", ") + c;
+        if (tr_.executeImmediate("CREATE INDEX IF NOT EXISTS " + stage() + "_r" + rep + " ON " + stage() + " (" + cols +
+                                 ") WHERE repid = " + rep) == 0)
             indexed_.push_back(repId);
     }
     return true;

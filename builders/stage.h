@@ -43,8 +43,8 @@ public:
     // SeqId) once its transaction kept it: those rows of the live table are not kept.
     void deleted(const std::string& district, int repId, const std::vector<int>& seqIds);
     // Whether an update-only member's rows of the district are in the stage (written by an
-    // earlier member in this run); the stage then gets an index on the block code of that
-    // report's rows, which its updates look them up by.
+    // earlier member in this run); the stage then gets an index on that report's rows by the
+    // key's other columns (block code first), which its updates look them up by.
     bool updatesStage(const std::string& district, int repId);
 
     // Copies the rows of the year that no recorded delete took from the live table, builds the

@@ -33,6 +33,31 @@ void addPlaceIndex(db::Transaction& tr, const std::string& table) {
         (void)tr.executeImmediate("ANALYZE " + table);
 }
 
+// Room on each page of the school base table for a new version of its rows, made once (a table
+// with a fill factor of its own is left as it is), on PostgreSQL. A compilation marks every school
+// of a district twice (to compile, then compiled): a row updated on a full page moves to another
+// one and takes a new entry in each of the table's indexes, where one updated beside itself
+// touches none of them (none holds the mark). The table is rewritten once in the order of its key,
+// so that each page holds the years of its schools together and room for one year's marks, and
+// the rows a later load appends get that room as they come.
+void leaveRoomForMarks(db::Transaction& tr, const std::string& table) {
+    if (tr.backend() != db::BackendKind::PostgreSQL || !db::tableExists(tr, table)) return;
+    std::optional<std::int64_t> set;
+    if (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?) AND EXISTS (SELECT 1 FROM "
+                      "unnest(reloptions) o WHERE o LIKE 'fillfactor=%')",
+                      {table}, {&set}) != 0 ||
+        set.value_or(1) > 0)
+        return;
+    std::string key;
+    if (tr.selectInto(
+            "SELECT indexrelid::regclass::text FROM pg_index WHERE indrelid = to_regclass(?) AND indisprimary", {table},
+            {&key}) < 0 ||
+        tr.executeImmediate("ALTER TABLE " + table + " SET (fillfactor = 70)") != 0)
+        return;
+    if (!key.empty() && tr.executeImmediate("CLUSTER " + table + " USING " + key) == 0)
+        (void)tr.executeImmediate("ANALYZE " + table);
+}
+
 }  // namespace
 
 void runSetup(rt::Context& ctx) {
@@ -42,6 +67,7 @@ void runSetup(rt::Context& ctx) {
         addPlaceIndex(ctx.tran_orcl, t);
     // The reports keep the school base tables to a district or block by the school code's first
     // characters and to the schools in operation.
+    leaveRoomForMarks(ctx.tran_orcl, "KARVO_KeyVar");
     for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
         db::addExpressionStatistics(ctx.tran_orcl, t, rt::lowerName(t) + "_place",
                                     {"SUBSTR(SchCd, 1, 4)", "SUBSTR(SchCd, 1, 6)", "COALESCE(SchStatus, 1)"});

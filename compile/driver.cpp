@@ -44,6 +44,14 @@ private:
     rt::UiServices& inner_;
 };
 
+// Sets a district's mark for the year (1: compiled, 0: to compile) in the rows that do not carry
+// it yet: on a server each row written is a new version of it, whatever its value was.
+std::string markSql(bool compiled) {
+    const std::string v = compiled ? "1" : "0";
+    return "UPDATE KARVO_KeyVar SET Checkbit = " + v +
+           " WHERE Ac_Year = ? AND DistCd = ? AND (Checkbit IS NULL OR Checkbit <> " + v + ")";
+}
+
 std::int64_t roundHalfAway(std::int64_t num, std::int64_t den) {
     if (den == 0) return 0;
     if (den < 0) num = -num, den = -den;
@@ -497,9 +505,10 @@ bool CompileDriver::putStageInPlace(builders::YearStage& stage, const std::strin
     std::string error;
     const bool placed = stage.putInPlace(
         [&] {
+            // Each district of the run was marked to compile before its builders, so each of its
+            // rows takes the mark here, as on the district road.
             for (const auto& d : awaitingMark_)
-                if (t.execute("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ?", {tyear, d}) != 0)
-                    return false;
+                if (t.execute(markSql(true), {tyear, d}) != 0) return false;
             return true;
         },
         error);
@@ -516,13 +525,8 @@ bool CompileDriver::putStageInPlace(builders::YearStage& stage, const std::strin
 bool CompileDriver::markDistrict(const std::string& tyear, const std::string& tstatcd, bool compiled) {
     db::Transaction& t = ctx_.tran_orcl;
     // The rows that carry the mark already are left as they are (a first compilation finds every
-    // school marked to compile; on a server each row written is a new version of it).
-    if (t.execute(compiled ? "UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE Ac_Year = ? AND DistCd = ? AND "
-                             "(Checkbit IS NULL OR Checkbit <> 1)"
-                           : "UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ? AND DistCd = ? AND "
-                             "(Checkbit IS NULL OR Checkbit <> 0)",
-                  {tyear, tstatcd}) != 0 ||
-        t.commit() != 0)
+    // school marked to compile).
+    if (t.execute(markSql(compiled), {tyear, tstatcd}) != 0 || t.commit() != 0)
         return dbFailed(compiled ? "The district " + tstatcd + " could not be marked compiled."
                                  : "The district " + tstatcd + " could not be marked for compilation.");
     return true;

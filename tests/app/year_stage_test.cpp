@@ -81,6 +81,9 @@ TEST_P(YearStageRun, EveryDistrictAtOnceGivesTheRowsOfTheDistrictRoad) {
     ASSERT_EQ(road.code, 0) << road.output;
     const std::vector<std::string> byDistrict = yearRows();
     ASSERT_GT(number("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE Ac_Year = ? AND C1_B > 0"), 0);
+    // The update-only members' figures (the previous year's class in C3 of the transition reports)
+    // are among those compared.
+    ASSERT_GT(number("SELECT COUNT(*) FROM KARVO_R_ERepByMCR WHERE Ac_Year = ? AND RepId IN (8, 16) AND C3_B > 0"), 0);
 
     // Over every district, twice: the first puts the year's rows in place of rows the district
     // road wrote, the second in place of its own.

@@ -182,6 +182,42 @@ TEST_P(Setup, AViewOverTheCensusWaitsForTheCensusTables) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tavo2k_Block"), 0);
 }
 
+// On a server the school base table is rewritten once with room on its pages for its rows' marks:
+// its rows as they were, and a later setup leaves it as it is.
+TEST_P(Setup, TheSchoolBaseTableGetsRoomForItsMarksOnceAndKeepsItsRows) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "the storage of a server's table";
+    ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
+    for (int i = 0; i < 40; ++i)
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, DistCd, Checkbit) VALUES (?, ?, ?, '2301', ?)",
+             {"2301010" + std::to_string(1000 + i), i % 2 ? "2012-13" : "2011-12", "School " + std::to_string(i),
+              i % 3 ? db::Value(std::int64_t{i % 2}) : db::Value()});
+    ASSERT_EQ(tran.commit(), 0);
+    const auto rows = [&] {
+        std::optional<std::string> all;
+        EXPECT_EQ(
+            tran.selectInto("SELECT string_agg(SchCd || '|' || Ac_Year || '|' || SchName || '|' || DistCd || '|' || "
+                            "COALESCE(CAST(Checkbit AS TEXT), 'null'), ',' ORDER BY SchCd, Ac_Year) FROM KARVO_KeyVar",
+                            {}, {&all}),
+            0)
+            << tran.SQLErrText;
+        return all.value_or("");
+    };
+    const auto file = [&] { return count("SELECT relfilenode FROM pg_class WHERE oid = to_regclass('karvo_keyvar')"); };
+    const std::string before = rows();
+    const std::int64_t first = file();
+    catalogue::runSetup(ctx);
+    EXPECT_TRUE(ui.boxes.empty()) << (ui.boxes.empty() ? "" : ui.boxes.front().text);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('karvo_keyvar') AND reloptions = "
+                    "ARRAY['fillfactor=70']"),
+              1);
+    const std::int64_t rewritten = file();
+    EXPECT_NE(rewritten, first);
+    EXPECT_EQ(rows(), before);
+    catalogue::runSetup(ctx);
+    EXPECT_EQ(file(), rewritten);
+    EXPECT_EQ(rows(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Setup, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
