@@ -41,6 +41,7 @@ public:
         // (builders/stage.h): the member then writes the stage, and its delete runs only where
         // the stage holds its rows already.
         YearStage* stage = stageFor(r.tr, b.writes.table, r.year);
+        stage_ = stage;
         const std::vector<int> ownSeqIds = b.writes.deleteOwnSeqIds ? b.grid.seqIds : std::vector<int>{};
         bool recordDelete = false;
         if (b.writes.updateOnly) {
@@ -56,13 +57,17 @@ public:
                 " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
             if (b.writes.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
             std::vector<std::pair<std::string, db::Values>> deletes;
-            if (!stage || stage->holds(r.district, b.repId, ownSeqIds))
+            if (!stage || stage->holds(r.district, b.repId, ownSeqIds)) {
+                if (stage) stage->settle(r.district);  // the rows it deletes are written first
                 deletes.push_back({del, {r.year, r.district, r.district, next, b.repId}});
+            }
             if (!r.deleteOldRows(deletes, b.progress.afterDelete)) return 0;
             // The delete counts once its transaction keeps it: at once, or kept open, at the end.
-            if (stage && b.progress.afterDelete != AfterDelete::KeptOpen)
-                stage->deleted(r.district, b.repId, ownSeqIds);
-            recordDelete = stage && b.progress.afterDelete == AfterDelete::KeptOpen;
+            // Rows the stage's writers write stay whatever the run's transaction does: their
+            // member's delete counts at once.
+            const bool keptOpen = b.progress.afterDelete == AfterDelete::KeptOpen && !writtenAside();
+            if (stage && !keptOpen) stage->deleted(r.district, b.repId, ownSeqIds);
+            recordDelete = stage && keptOpen;
         }
 
         std::vector<Block> blocks;
@@ -124,6 +129,7 @@ private:
     Run r;
     CountBuilder b;  // the member, its grid completed by the run
     const Mode mode;
+    YearStage* stage_ = nullptr;  // the year's stage of the table the member writes, if any
 
     // A number a query gives, null when it gives null.
     using Number = std::optional<std::int64_t>;
@@ -255,6 +261,11 @@ private:
     // (`once`), planned for the district's codes: kept in the statement cache, the server would
     // come to plan it once for any district after a few districts of as many blocks.
     db::GroupOutcome setBased(const std::string& insert, const db::Values& binds, bool once = false) {
+        if (YearStage* stage = writtenAside()) {
+            stage->hand(r.district, insert, binds, once, b.writes.updateOnly ? b.repId : 0,
+                        b.writes.updateOnly ? b.boxes.updateTitle : b.boxes.insertTitle);
+            return db::GroupOutcome::Done;
+        }
         db::StatementGroup group(r.tr);
         const db::GroupOutcome outcome =
             group.settle((once ? r.tr.executeOnce(insert, binds) : r.tr.execute(insert, binds)) == 0);
@@ -263,9 +274,15 @@ private:
         return outcome;
     }
 
+    // The stage when the member writes it through the stage's writers (builders/stage.h).
+    YearStage* writtenAside() const {
+        return stage_ && stage_->writesAside() && b.writes.table == stage_->stage() ? stage_ : nullptr;
+    }
+
     // The block statement by statement: zero rows one by one, then each counting statement (the
     // member's one, or its passes in turn) fetched and added into its rows.
     bool blockByStatements(const std::string& blk, int codeLength) {
+        if (YearStage* stage = writtenAside()) stage->settle(r.district);  // its rows are read and added to
         std::vector<long long> mgts(b.grid.managements.begin(), b.grid.managements.end());
         if (b.grid.managements.empty() && !b.grid.codeRange) {
             db::ResultSet rs;

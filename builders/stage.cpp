@@ -1,9 +1,15 @@
 #include "builders/stage.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <tuple>
 
+#include "platform/db/dialect.h"
 #include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
@@ -25,6 +31,176 @@ bool overlap(const std::vector<int>& a, const std::vector<int>& b) {
 
 }  // namespace
 
+// The writers of a stage. Each has its own connection, used by its thread alone, and a short
+// queue; the run's thread hands statements over and, at the end, waits for them. A writer's
+// statement that fails is rolled back and kept as a failure; the writer goes on with the next.
+class StageWriters {
+public:
+    StageWriters(std::vector<std::unique_ptr<db::Transaction>> connections, std::string stage)
+        : stage_(std::move(stage)) {
+        for (auto& c : connections) writers_.push_back(std::make_unique<Writer>(std::move(c)));
+        for (auto& w : writers_) w->thread = std::thread([this, p = w.get()] { work(*p); });
+    }
+    // Stops at once: what is queued is not written (the stage goes in any case).
+    ~StageWriters() { stop(true); }
+    StageWriters(const StageWriters&) = delete;
+    StageWriters& operator=(const StageWriters&) = delete;
+
+    void beforeStep(const std::string& step, const SessionViews& views) {
+        step_ = step;
+        if (!views_ || *views_ != views) views_ = std::make_shared<const SessionViews>(views);
+    }
+
+    void hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once, int lookupFor,
+              const std::string& title) {
+        Writer& w = writerOf(district);
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.changed.wait(lock, [&] { return w.queue.size() < kQueued; });
+        w.queue.push_back({district, step_, title, sql, binds, once, lookupFor, views_});
+        w.changed.notify_all();
+    }
+
+    void settle(const std::string& district) {
+        const auto it = byDistrict_.find(district);
+        if (it == byDistrict_.end()) return;
+        Writer& w = *writers_[it->second];
+        std::unique_lock<std::mutex> lock(w.mutex);
+        w.changed.wait(lock, [&] { return w.queue.empty() && !w.busy; });
+    }
+
+    std::vector<StageFailure> finish(std::vector<int>& lookups) {
+        stop(false);
+        std::vector<StageFailure> out;
+        for (const auto& [district, index] : byDistrict_) {
+            (void)index;
+            for (auto& f : failures_)
+                if (f.district == district) out.push_back(f);
+        }
+        lookups.assign(lookups_.begin(), lookups_.end());
+        return out;
+    }
+
+private:
+    static constexpr size_t kQueued = 4;
+
+    struct Job {
+        std::string district, step, title, sql;
+        db::Values binds;
+        bool once = false;
+        int lookupFor = 0;
+        std::shared_ptr<const SessionViews> views;
+    };
+    struct Writer {
+        explicit Writer(std::unique_ptr<db::Transaction> c) : tr(std::move(c)) {}
+        std::unique_ptr<db::Transaction> tr;
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<Job> queue;
+        bool busy = false, closing = false, dropping = false;
+        SessionViews views;  // the views made on this connection
+    };
+
+    // A district's writer: the next in turn for a district not seen before.
+    Writer& writerOf(const std::string& district) {
+        const auto it = byDistrict_.find(district);
+        if (it != byDistrict_.end()) return *writers_[it->second];
+        const size_t index = byDistrict_.size() % writers_.size();
+        byDistrict_.emplace(district, index);
+        return *writers_[index];
+    }
+
+    void stop(bool drop) {
+        for (auto& w : writers_) {
+            std::lock_guard<std::mutex> lock(w->mutex);
+            w->closing = true;
+            if (drop) w->dropping = true;
+            w->changed.notify_all();
+        }
+        for (auto& w : writers_)
+            if (w->thread.joinable()) w->thread.join();
+    }
+
+    void work(Writer& w) {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(w.mutex);
+                w.changed.wait(lock, [&] { return !w.queue.empty() || w.closing; });
+                if (w.dropping) w.queue.clear();
+                if (w.queue.empty()) break;
+                job = std::move(w.queue.front());
+                w.queue.pop_front();
+                w.busy = true;
+            }
+            w.changed.notify_all();
+            std::string error;
+            if (!run(w, job, error)) {
+                std::lock_guard<std::mutex> lock(failuresMutex_);
+                failures_.push_back({job.district, job.step, job.title, error});
+            }
+            {
+                std::lock_guard<std::mutex> lock(w.mutex);
+                w.busy = false;
+            }
+            w.changed.notify_all();
+        }
+        w.tr->rollback();
+        w.tr->disconnect();
+    }
+
+    bool run(Writer& w, const Job& job, std::string& error) {
+        db::Transaction& tr = *w.tr;
+        const auto failed = [&] {
+            error = tr.SQLErrText;
+            tr.rollback();
+            return false;
+        };
+        if (job.views && w.views != *job.views) {
+            // The views the run's connection has now: those it no longer has go, the others are
+            // made (again where their statement changed).
+            for (const auto& [name, sql] : w.views)
+                if (std::none_of(job.views->begin(), job.views->end(), [&](const auto& v) { return v.first == name; }) &&
+                    tr.executeImmediate(tr.dialect().dropViewIfExists(name)) != 0)
+                    return failed();
+            for (const auto& v : *job.views)
+                if (std::find(w.views.begin(), w.views.end(), v) == w.views.end() && tr.executeImmediate(v.second) != 0)
+                    return failed();
+            if (tr.commit() != 0) return failed();
+            w.views = *job.views;
+        }
+        if (job.lookupFor > 0 && !lookup(tr, job.lookupFor)) return failed();
+        if ((job.once ? tr.executeOnce(job.sql, job.binds) : tr.execute(job.sql, job.binds)) != 0) return failed();
+        // Made durable by the commit that puts the stage in place, which comes after it.
+        if (tr.commitUnflushed() != 0) return failed();
+        return true;
+    }
+
+    // The lookup index of an update-only member's report rows, made once by the first writer
+    // that needs it (the others wait for it here, not on the table).
+    bool lookup(db::Transaction& tr, int repId) {
+        std::lock_guard<std::mutex> lock(lookupsMutex_);
+        if (lookups_.count(repId)) return true;
+        const std::string rep = std::to_string(repId);
+        if (tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + stage_ + "_r" + rep + " ON " + stage_ +
+                                " (distcd) WHERE repid = " + rep) != 0 ||
+            tr.commit() != 0)
+            return false;
+        lookups_.insert(repId);
+        return true;
+    }
+
+    const std::string stage_;
+    std::vector<std::unique_ptr<Writer>> writers_;
+    std::map<std::string, size_t> byDistrict_;  // the run's thread alone
+    std::string step_;
+    std::shared_ptr<const SessionViews> views_;
+    std::mutex failuresMutex_;
+    std::vector<StageFailure> failures_;
+    std::mutex lookupsMutex_;
+    std::set<int> lookups_;
+};
+
 YearStage::YearStage(db::Transaction& tr, const std::string& table, const std::string& year)
     : tr_(tr), parts_(tr, table, year), table_(text::lower(table)), year_(year) {}
 
@@ -37,12 +213,51 @@ std::unique_ptr<YearStage> YearStage::open(db::Transaction& tr, const std::strin
         return nullptr;
     }
     openStages()[&tr] = s.get();
+    s->startWriters();
     return s;
 }
 
+void YearStage::startWriters() {
+    // Half the machine's cores write, at most three: the run's own connection and the server's
+    // processes for it take the others.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = std::clamp(cores / 2, 1u, 3u);
+    std::vector<std::unique_ptr<db::Transaction>> connections;
+    for (unsigned i = 0; i < count; ++i) {
+        auto c = std::make_unique<db::Transaction>();
+        if (c->connect(tr_.connectParams()) != 0) return;  // the run writes the stage itself
+        connections.push_back(std::move(c));
+    }
+    writers_ = std::make_unique<StageWriters>(std::move(connections), stage());
+}
+
 YearStage::~YearStage() {
+    writers_.reset();  // before the stage goes: a writer may still hold it
     openStages().erase(&tr_);
     if (!placed_) parts_.dropStage();
+}
+
+void YearStage::beforeStep(const std::string& step, const SessionViews& views) {
+    if (writers_) writers_->beforeStep(step, views);
+}
+
+void YearStage::hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once,
+                     int lookupFor, const std::string& title) {
+    writers_->hand(district, sql, binds, once, lookupFor, title);
+}
+
+void YearStage::settle(const std::string& district) {
+    if (writers_) writers_->settle(district);
+}
+
+std::vector<StageFailure> YearStage::finishWriters() {
+    if (!writers_) return {};
+    std::vector<int> lookups;
+    std::vector<StageFailure> failures = writers_->finish(lookups);
+    writers_.reset();
+    for (int rep : lookups)
+        if (std::find(indexed_.begin(), indexed_.end(), rep) == indexed_.end()) indexed_.push_back(rep);
+    return failures;
 }
 
 bool YearStage::holds(const std::string& district, int repId, const std::vector<int>& seqIds) const {
@@ -57,6 +272,7 @@ void YearStage::deleted(const std::string& district, int repId, const std::vecto
 
 bool YearStage::updatesStage(const std::string& district, int repId) {
     if (!holds(district, repId, {})) return false;
+    if (writers_) return true;  // the writer makes the lookup index before the first update
     if (std::find(indexed_.begin(), indexed_.end(), repId) == indexed_.end()) {
         // Made while the stage holds a district or so: the later rows of the report keep it up
         // to date at little cost. Without it each update would read the whole stage. It holds

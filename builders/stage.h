@@ -15,11 +15,26 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/db/value.h"
 #include "platform/db/year_parts.h"
 
 namespace tavo::builders {
+
+// A statement a writer of the stage could not run: the district and the step (the builder's
+// name) it belonged to, the title of the box the step's own failure shows, and the database's
+// text.
+struct StageFailure {
+    std::string district, step, title, text;
+};
+
+// The temporary views of the run's connection that the members' statements read: each view's
+// name and the statement that makes it.
+using SessionViews = std::vector<std::pair<std::string, std::string>>;
+
+class StageWriters;
 
 class YearStage {
 public:
@@ -47,14 +62,39 @@ public:
     // key's other columns (block code first), which its updates look them up by.
     bool updatesStage(const std::string& district, int repId);
 
+    // Writers of the stage: connections of their own, each with a thread, to which the members
+    // hand their statements over the stage, so that the districts' rows are written side by side
+    // while the run goes on with its own statements, texts and commits. Nothing of the stage is
+    // read before it is put in place, so only the end of the run waits for them. A district's
+    // statements go to one writer, in the order they are handed over (an update after the
+    // insert of the rows it updates). Without writers (no connection could be opened again)
+    // the members write the stage on the run's connection, as before.
+    bool writesAside() const { return writers_ != nullptr; }
+    // What the next step of the run is called and which views its statements read; the writers
+    // make the same views on their connections before they run its statements.
+    void beforeStep(const std::string& step, const SessionViews& views);
+    // Hands a member's statement over the stage to the district's writer (waiting while that
+    // writer has a few queued). `lookupFor`: the report whose rows an update finds through the
+    // lookup index (see updatesStage), which the writer makes first; 0 for none.
+    void hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once, int lookupFor,
+              const std::string& title);
+    // Waits until the district's statements are written: before the run's own connection writes
+    // that district's rows of the stage.
+    void settle(const std::string& district);
+    // Waits until every statement handed over is written and ends the writers: what failed, in
+    // the order of the districts. Called before the stage is put in place.
+    std::vector<StageFailure> finishWriters();
+
     // Copies the rows of the year that no recorded delete took from the live table, builds the
     // key, and in one transaction puts the stage in the year's place and runs `alsoThen` (false:
     // nothing is put in place); false, after a rollback, with the error, when a step failed.
+    // The writers must have finished.
     bool putInPlace(const std::function<bool()>& alsoThen, std::string& error);
 
 private:
     YearStage(db::Transaction& tr, const std::string& table, const std::string& year);
     bool copyKeptRows(std::string& error);
+    void startWriters();
 
     struct Deleted {
         std::string district;
@@ -67,6 +107,7 @@ private:
     std::vector<Deleted> deleted_;
     std::vector<int> indexed_;  // the reports with a lookup index
     bool placed_ = false;
+    std::unique_ptr<StageWriters> writers_;
 };
 
 // The stage open on the transaction for the table and year, if any.

@@ -157,14 +157,14 @@ Status CountGuard::on(const std::vector<std::string>& kept) {
     };
     if (on_ && same(kept, kept_)) return Status::success();
     // The views of tables now kept go; the views in place stay.
-    std::vector<std::string> stay;
+    std::vector<std::pair<std::string, std::string>> stay;
     bool dropped = false;
-    for (const auto& v : views_) {
-        if (named(kept, v)) {
-            (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v));
+    for (auto& v : views_) {
+        if (named(kept, v.first)) {
+            (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v.first));
             dropped = true;
         } else {
-            stay.push_back(v);
+            stay.push_back(std::move(v));
         }
     }
     views_ = std::move(stay);
@@ -184,7 +184,9 @@ Status CountGuard::on(const std::vector<std::string>& kept) {
     }
     bool created = false;
     for (const CountTable& t : countTables()) {
-        if (written(t.def->name) || named(kept, t.def->name) || named(views_, t.def->name)) continue;
+        if (written(t.def->name) || named(kept, t.def->name) ||
+            std::any_of(views_.begin(), views_.end(), [&](const auto& v) { return v.first == t.def->name; }))
+            continue;
         if (!db::tableExists(tr_, t.def->name)) continue;
         db::ResultSet cols;
         if (tr_.query("SELECT * FROM " + t.def->name + " WHERE 1 = 0", {}, cols) != 0) continue;
@@ -196,13 +198,13 @@ Status CountGuard::on(const std::vector<std::string>& kept) {
                       (count ? countOrNull(c) + " AS " + c : c);
         }
         const std::string table = pg ? rt::lowerName(t.def->name) : t.def->name;
-        if (tr_.executeImmediate(d.createOrReplaceView(t.def->name, "SELECT " + select + " FROM " + qualifier + table,
-                                                        true)) != 0) {
+        std::string view = d.createOrReplaceView(t.def->name, "SELECT " + select + " FROM " + qualifier + table, true);
+        if (tr_.executeImmediate(view) != 0) {
             Status failed = Status::failure("the counts of " + t.def->name + " cannot be guarded: " + tr_.SQLErrText);
             off();
             return failed;
         }
-        views_.push_back(t.def->name);
+        views_.emplace_back(t.def->name, std::move(view));
         created = true;
     }
     kept_ = kept;
@@ -218,7 +220,7 @@ void CountGuard::off() {
     on_ = false;
     if (views_.empty()) return;
     for (const auto& v : views_)
-        (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v));  // a view of this session only
+        (void)tr_.executeImmediate(tr_.dialect().dropViewIfExists(v.first));  // a view of this session only
     views_.clear();
     tr_.commitOrRollback();
 }

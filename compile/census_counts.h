@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/status.h"
@@ -65,10 +66,12 @@ public:
     // Takes them away, so that the census tables read as they are (before a step that writes or
     // builds views over them).
     void off();
+    // The views in place: each one's name and the statement that made it.
+    const std::vector<std::pair<std::string, std::string>>& views() const { return views_; }
 
 private:
     db::Transaction& tr_;
-    std::vector<std::string> views_;
+    std::vector<std::pair<std::string, std::string>> views_;
     std::vector<std::string> kept_;  // the tables the views were put in place without
     bool on_ = false;
 };

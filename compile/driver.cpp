@@ -502,6 +502,18 @@ bool CompileDriver::stagesEnrolment(const std::string& tyear) const {
 
 bool CompileDriver::putStageInPlace(builders::YearStage& stage, const std::string& tyear) {
     db::Transaction& t = ctx_.tran_orcl;
+    // A statement the stage's writers could not write fails its builder in its district, as it
+    // would have on the run's own connection: its box, the district left marked to compile.
+    const std::vector<builders::StageFailure> late = stage.finishWriters();
+    for (const auto& f : late) {
+        ctx_.ui.messageBox(f.title, f.text, rt::Icon::StopSign);
+        failures_.push_back({f.district, f.step});
+        awaitingMark_.erase(std::remove(awaitingMark_.begin(), awaitingMark_.end(), f.district), awaitingMark_.end());
+    }
+    // The closing message lists the failures district by district.
+    if (!late.empty())
+        std::stable_sort(failures_.begin(), failures_.end(),
+                         [](const BuilderFailure& a, const BuilderFailure& b) { return a.district < b.district; });
     std::string error;
     const bool placed = stage.putInPlace(
         [&] {
@@ -663,6 +675,9 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (r.args == BuilderArgs::Year) args = {tyear};
         if (r.args == BuilderArgs::YearAndDistrict) args = {tyear, tstatcd};
         if (r.category) wf_setrepno(r.category, r.repno);
+        if (staged_)
+            if (builders::YearStage* stage = builders::stageFor(ctx_.tran_orcl, kEnrolmentTable, tyear))
+                stage->beforeStep(r.builder, guard.views());
         runBuilder(r.builder, args);
         // A step that writes the census by name (the examination transfer) may change what the
         // lists were read from.

@@ -83,6 +83,7 @@ int Transaction::connect(const ConnectParams& params) {
         return SQLCode;
     }
     conn_ = std::move(c);
+    params_ = params;
     kind_ = conn_->dialect().backend();
     inTransaction_ = false;
     setOk();
@@ -105,6 +106,7 @@ int Transaction::disconnect() {
     lru_.clear();
     oneShot_ = {};
     conn_.reset();
+    params_ = {};
     kind_ = BackendKind::None;
     inTransaction_ = false;
     setOk();

@@ -90,6 +90,8 @@ public:
 
     int connect(const ConnectParams& params);
     int disconnect();
+    // What the connection was opened with, for another connection to the same database.
+    const ConnectParams& connectParams() const { return params_; }
     bool isConnected() const { return conn_ != nullptr; }
     BackendKind backend() const { return kind_; }
     // The file of a connected file database (SQLite), "" otherwise.
@@ -160,6 +162,7 @@ private:
     void closeStatement(bool guarded);
 
     std::unique_ptr<Connection> conn_;
+    ConnectParams params_;
     BackendKind kind_ = BackendKind::None;
     bool inTransaction_ = false;
     std::map<std::string, Prepared, std::less<>> cache_;

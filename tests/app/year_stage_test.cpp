@@ -5,6 +5,7 @@
 // its rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -185,6 +186,61 @@ TEST_P(YearStageRun, ARunStoppedInTheMiddleLeavesTheOldRowsAndNoDistrictMarkedWi
     const test::TavoResult next = test::runTavo(analytical(true));
     ASSERT_EQ(next.code, 0) << next.output;
     for (const auto& d : districts) EXPECT_EQ(mark(d), "compiled") << d;
+}
+
+// The stage's writers write the districts' rows on connections of their own: a statement one
+// of them cannot write fails its builder in its district, as on the run's own connection.
+TEST_P(YearStageRun, AStatementAWriterCannotWriteFailsItsBuilderInItsDistrict) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "SQLite writes district by district";
+    ASSERT_GE(districts.size(), 2u);
+    const std::string refused = districts[1];
+    InProcess p(*dbx, year);
+    bool refusing = false;
+    p.drv->onLog = [&](const std::string& line) {
+        if (refusing || line.rfind("Total Time : ", 0) != 0) return;
+        // After the first district: the stage takes no row of the second.
+        refusing = true;
+        ASSERT_EQ(tran.executeImmediate("ALTER TABLE karvo_r_erepbymcr_stage ADD CONSTRAINT refuse_one CHECK "
+                                        "(SUBSTR(distcd, 1, 4) <> '" + refused + "') NOT VALID"),
+                  0)
+            << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+    };
+    p.drv->cb_proceed_clicked();
+    ASSERT_TRUE(refusing);
+    EXPECT_FALSE(p.drv->databaseFailed());
+
+    // Every failure is the refused district's, each an enrolment builder's, with its box.
+    ASSERT_FALSE(p.drv->failures().empty());
+    for (const auto& f : p.drv->failures()) {
+        EXPECT_EQ(f.district, refused);
+        EXPECT_EQ(f.builder.rfind("f_enr_", 0), 0u) << f.builder;
+    }
+    const auto refusal = std::find_if(p.ui.boxes.begin(), p.ui.boxes.end(), [](const rt::ScriptedServices::Box& b) {
+        return b.icon == rt::Icon::StopSign && b.text.find("refuse_one") != std::string::npos;
+    });
+    EXPECT_NE(refusal, p.ui.boxes.end());
+    ASSERT_FALSE(p.ui.boxes.empty());
+    EXPECT_NE(p.ui.boxes.back().text.find("has not been compiled completely"), std::string::npos)
+        << p.ui.boxes.back().text;
+    EXPECT_NE(p.ui.boxes.back().text.find(refused + " :"), std::string::npos) << p.ui.boxes.back().text;
+    p.tran.disconnect();
+
+    for (const auto& d : districts) EXPECT_EQ(mark(d), d == refused ? "to compile" : "compiled") << d;
+    // The rows of the other districts are in place: those of the district road.
+    std::optional<std::string> part;  // the stage, now the year's part of the table
+    ASSERT_EQ(tran.selectInto("SELECT conrelid::regclass::text FROM pg_constraint WHERE conname = 'refuse_one'", {},
+                              {&part}),
+              0)
+        << tran.SQLErrText;
+    ASSERT_TRUE(part);
+    ASSERT_EQ(tran.executeImmediate("ALTER TABLE " + *part + " DROP CONSTRAINT refuse_one"), 0) << tran.SQLErrText;
+    ASSERT_EQ(tran.commit(), 0);
+    std::map<std::string, std::vector<std::string>> staged;
+    for (const auto& d : districts)
+        if (d != refused) staged[d] = enrolmentRows(d);
+    ASSERT_EQ(test::runTavo(analytical(false)).code, 0);
+    for (const auto& [d, rows] : staged) EXPECT_EQ(enrolmentRows(d), rows) << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, YearStageRun, ::testing::ValuesIn(test::backends()),
