@@ -36,8 +36,10 @@ bool overlap(const std::vector<int>& a, const std::vector<int>& b) {
 // statement that fails is rolled back and kept as a failure; the writer goes on with the next.
 class StageWriters {
 public:
-    StageWriters(std::vector<std::unique_ptr<db::Transaction>> connections, std::string stage)
-        : stage_(std::move(stage)) {
+    // `lookupIndex`: the statement that makes the lookup index of a report's rows.
+    StageWriters(std::vector<std::unique_ptr<db::Transaction>> connections,
+                 std::function<std::string(int)> lookupIndex)
+        : lookupIndex_(std::move(lookupIndex)) {
         for (auto& c : connections) writers_.push_back(std::make_unique<Writer>(std::move(c)));
         for (auto& w : writers_) w->thread = std::thread([this, p = w.get()] { work(*p); });
     }
@@ -181,16 +183,12 @@ private:
     bool lookup(db::Transaction& tr, int repId) {
         std::lock_guard<std::mutex> lock(lookupsMutex_);
         if (lookups_.count(repId)) return true;
-        const std::string rep = std::to_string(repId);
-        if (tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + stage_ + "_r" + rep + " ON " + stage_ +
-                                " (distcd) WHERE repid = " + rep) != 0 ||
-            tr.commit() != 0)
-            return false;
+        if (tr.executeImmediate(lookupIndex_(repId)) != 0 || tr.commit() != 0) return false;
         lookups_.insert(repId);
         return true;
     }
 
-    const std::string stage_;
+    const std::function<std::string(int)> lookupIndex_;
     std::vector<std::unique_ptr<Writer>> writers_;
     std::map<std::string, size_t> byDistrict_;  // the run's thread alone
     std::string step_;
@@ -228,7 +226,7 @@ void YearStage::startWriters() {
         if (c->connect(tr_.connectParams()) != 0) return;  // the run writes the stage itself
         connections.push_back(std::move(c));
     }
-    writers_ = std::make_unique<StageWriters>(std::move(connections), stage());
+    writers_ = std::make_unique<StageWriters>(std::move(connections), [this](int repId) { return lookupIndex(repId); });
 }
 
 YearStage::~YearStage() {
@@ -273,20 +271,22 @@ void YearStage::deleted(const std::string& district, int repId, const std::vecto
 bool YearStage::updatesStage(const std::string& district, int repId) {
     if (!holds(district, repId, {})) return false;
     if (writers_) return true;  // the writer makes the lookup index before the first update
-    if (std::find(indexed_.begin(), indexed_.end(), repId) == indexed_.end()) {
-        // Made while the stage holds a district or so: the later rows of the report keep it up
-        // to date at little cost. Without it each update would read the whole stage. It holds
-        // the key's columns but the report and the year, so that each group of counts finds its
-        // one row (by the block code alone, each group read every row of its block).
-        const std::string rep = std::to_string(repId);
-        std::string cols;
-        for (const auto& c : parts_.key())
-            if (c != "repid" && c != "ac_year") cols += (cols.empty() ? "" : ", ") + c;
-        if (tr_.executeImmediate("CREATE INDEX IF NOT EXISTS " + stage() + "_r" + rep + " ON " + stage() + " (" + cols +
-                                 ") WHERE repid = " + rep) == 0)
-            indexed_.push_back(repId);
-    }
+    if (std::find(indexed_.begin(), indexed_.end(), repId) == indexed_.end() &&
+        tr_.executeImmediate(lookupIndex(repId)) == 0)
+        indexed_.push_back(repId);
     return true;
+}
+
+std::string YearStage::lookupIndex(int repId) const {
+    // Made while the stage holds a district or so: the later rows of the report keep it up to
+    // date at little cost. Without it each update would read the whole stage. It holds the key's
+    // columns but the report and the year, so that each group of counts finds its one row (by the
+    // block code alone, each group read every row of its block).
+    const std::string rep = std::to_string(repId);
+    std::string cols;
+    for (const auto& c : parts_.key())
+        if (c != "repid" && c != "ac_year") cols += (cols.empty() ? "" : ", ") + c;
+    return "CREATE INDEX IF NOT EXISTS " + stage() + "_r" + rep + " ON " + stage() + " (" + cols + ") WHERE repid = " + rep;
 }
 
 bool YearStage::copyKeptRows(std::string& error) {

@@ -95,6 +95,8 @@ private:
     YearStage(db::Transaction& tr, const std::string& table, const std::string& year);
     bool copyKeptRows(std::string& error);
     void startWriters();
+    // The statement that makes the lookup index of a report's rows on the stage.
+    std::string lookupIndex(int repId) const;
 
     struct Deleted {
         std::string district;
