@@ -83,7 +83,9 @@ public:
     }
 
 private:
-    static constexpr size_t kQueued = 4;
+    // Statements a writer holds before the run's thread waits for it: a few districts' worth,
+    // so that the run goes on to the next districts (of the other writers) while it writes.
+    static constexpr size_t kQueued = 64;
 
     struct Job {
         std::string district, step, title, sql;
