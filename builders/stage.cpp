@@ -31,9 +31,10 @@ bool overlap(const std::vector<int>& a, const std::vector<int>& b) {
 
 }  // namespace
 
-// The writers of a stage. Each has its own connection, used by its thread alone, and a short
-// queue; the run's thread hands statements over and, at the end, waits for them. A writer's
-// statement that fails is rolled back and kept as a failure; the writer goes on with the next.
+// The writers of a stage. Each has its own connection, used by its thread alone, and a queue of
+// a few districts' statements; the run's thread hands statements over and, at the end, waits for
+// them. A writer's statement that fails is rolled back and kept as a failure of its step in its
+// district (the first of them, as the step stops at its first failure); the writer goes on.
 class StageWriters {
 public:
     // `lookupIndex`: the statement that makes the lookup index of a report's rows.
@@ -76,7 +77,10 @@ public:
         for (const auto& [district, index] : byDistrict_) {
             (void)index;
             for (auto& f : failures_)
-                if (f.district == district) out.push_back(f);
+                if (f.district == district && std::none_of(out.begin(), out.end(), [&](const StageFailure& o) {
+                        return o.district == f.district && o.step == f.step;
+                    }))
+                    out.push_back(f);
         }
         lookups.assign(lookups_.begin(), lookups_.end());
         return out;
