@@ -40,8 +40,7 @@ public:
         // A run over every district of the year may write the year's rows beside the live ones
         // (builders/stage.h): the member then writes the stage, and its delete runs only where
         // the stage holds its rows already.
-        YearStage* stage = stageFor(r.tr, b.writes.table, r.year);
-        stage_ = stage;
+        YearStage* const stage = stage_ = stageFor(r.tr, b.writes.table, r.year);
         const std::vector<int> ownSeqIds = b.writes.deleteOwnSeqIds ? b.grid.seqIds : std::vector<int>{};
         bool recordDelete = false;
         if (b.writes.updateOnly) {

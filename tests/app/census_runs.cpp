@@ -37,6 +37,15 @@ std::vector<std::string> CensusRuns::compileArgs(bool yes) const {
     return a;
 }
 
+std::vector<std::string> CensusRuns::rowsOfEveryDistrict() {
+    std::vector<std::string> out;
+    for (const auto& d : districts) {
+        const auto rows = rowsOf(d);
+        out.insert(out.end(), rows.begin(), rows.end());
+    }
+    return out;
+}
+
 std::vector<std::string> CensusRuns::rowsOf(const std::string& dist) {
     std::vector<std::string> out;
     for (const auto& t : catalogue::resultTables()) {

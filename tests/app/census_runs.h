@@ -23,6 +23,8 @@ protected:
     std::vector<std::string> compileArgs(bool yes = true) const;
     // The district's rows in every result table that holds districts, as sorted text.
     std::vector<std::string> rowsOf(const std::string& dist);
+    // Those of every district, district by district.
+    std::vector<std::string> rowsOfEveryDistrict();
     // "compiled", "to compile" or "mixed" for the district's schools of the year.
     std::string mark(const std::string& dist);
     // Whether a district of the census reads "to compile": a run is inside one.

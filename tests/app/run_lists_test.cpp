@@ -56,16 +56,6 @@ protected:
         ASSERT_EQ(tran.commit(), 0);
     }
 
-    // Every row of the year in the result tables, district by district.
-    std::vector<std::string> yearRows() {
-        std::vector<std::string> out;
-        for (const auto& d : districts) {
-            const auto rows = rowsOf(d);
-            out.insert(out.end(), rows.begin(), rows.end());
-        }
-        return out;
-    }
-
     db::Transaction own;
     rt::Registry registry;
     rt::Globals g;
@@ -96,7 +86,7 @@ TEST_P(ListsOfARun, SelectedDistrictsShowAndWriteWhatEachBuilderOnItsOwnDoes) {
     };
     const std::vector<std::string> boxesInRun = builderBoxes();
     const std::vector<std::string> inRun = seen;
-    const std::vector<std::string> rowsInRun = yearRows();
+    const std::vector<std::string> rowsInRun = rowsOfEveryDistrict();
     EXPECT_EQ(std::count(withLists.begin(), withLists.end(), false), 0);
     EXPECT_EQ(builders::runListsFor(own), nullptr);
     const std::string d = districts.front();
@@ -121,7 +111,7 @@ TEST_P(ListsOfARun, SelectedDistrictsShowAndWriteWhatEachBuilderOnItsOwnDoes) {
     EXPECT_EQ(std::count(withLists.begin(), withLists.end(), true), 0);
     EXPECT_EQ(builderBoxes(), boxesInRun);
     EXPECT_EQ(seen, inRun);
-    EXPECT_EQ(yearRows(), rowsInRun);
+    EXPECT_EQ(rowsOfEveryDistrict(), rowsInRun);
 }
 
 TEST_P(ListsOfARun, TheNextRunReadsTheBlocksAndCodesAfresh) {

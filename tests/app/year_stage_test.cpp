@@ -51,10 +51,8 @@ protected:
     // of the other result tables.
     std::vector<std::string> yearRows() {
         std::vector<std::string> out = enrolmentRows("");
-        for (const auto& d : districts) {
-            const auto rows = rowsOf(d);
-            out.insert(out.end(), rows.begin(), rows.end());
-        }
+        const auto rest = rowsOfEveryDistrict();
+        out.insert(out.end(), rest.begin(), rest.end());
         return out;
     }
     // A row of a district the census does not have, and another year's row: neither is the
