@@ -1,6 +1,9 @@
 #include "compile/census_counts.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "census/tables.h"
@@ -8,6 +11,7 @@
 #include "platform/db/backend.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::compile {
@@ -76,41 +80,52 @@ std::string nextCode(std::string code) {
 
 namespace {
 
-// The impossible counts of the year's schools whose code begins with the district's code, or
-// (district empty) of every school of the year.
-Status findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
-                  std::vector<ImpossibleCount>& out) {
+// The count tables the database holds.
+std::vector<const CountTable*> presentTables(db::Transaction& tr) {
+    std::vector<const CountTable*> out;
+    for (const CountTable& t : countTables())
+        if (db::tableExists(tr, t.def->name)) out.push_back(&t);
+    return out;
+}
+
+// The impossible counts of the tables among the year's schools whose code begins with the
+// district's code, or (district empty) of every school of the year, by school, table and column.
+// The read is left open: the caller ends it.
+Status readCounts(db::Transaction& tr, const std::vector<const CountTable*>& tables, const std::string& year,
+                  const std::string& district, std::vector<ImpossibleCount>& out) {
     out.clear();
-    for (const CountTable& t : countTables()) {
-        if (!db::tableExists(tr, t.def->name)) continue;
+    for (const CountTable* t : tables) {
         std::string select = "SELECT SchCd", where;
-        for (const auto& c : t.counts) {
+        for (const auto& c : t->counts) {
             select += ", " + c;
             where += (where.empty() ? "" : " OR ") + impossible(c);
         }
         db::ResultSet rs;
         const bool one = !district.empty();
-        if (tr.query(select + " FROM " + t.def->name + " WHERE Ac_Year = ? " +
+        if (tr.query(select + " FROM " + t->def->name + " WHERE Ac_Year = ? " +
                          (one ? "AND SchCd >= ? AND SchCd < ? " : "") + "AND (" + where + ") ORDER BY SchCd",
-                     one ? db::Values{year, district, nextCode(district)} : db::Values{year}, rs) != 0) {
-            Status failed = Status::failure("the counts of " + t.def->name + " cannot be read: " + tr.SQLErrText);
-            tr.commitOrRollback();
-            return failed;
-        }
+                     one ? db::Values{year, district, nextCode(district)} : db::Values{year}, rs) != 0)
+            return Status::failure("the counts of " + t->def->name + " cannot be read: " + tr.SQLErrText);
         for (const auto& r : rs.rows)
-            for (size_t k = 0; k < t.counts.size(); ++k) {
+            for (size_t k = 0; k < t->counts.size(); ++k) {
                 const db::Value& v = r[k + 1];
                 if (v.isNull()) continue;
                 const bool bad = v.isInt() ? (v.toInt() < 0 || v.toInt() > kMaxCount)
                                            : !(v.toDouble() >= 0 && v.toDouble() <= static_cast<double>(kMaxCount));
-                if (bad) out.push_back({r[0].toString(), t.def->name, t.counts[k], v.toString()});
+                if (bad) out.push_back({r[0].toString(), t->def->name, t->counts[k], v.toString()});
             }
     }
-    tr.commitOrRollback();  // ends the read
     std::sort(out.begin(), out.end(), [](const ImpossibleCount& a, const ImpossibleCount& b) {
         return std::tie(a.school, a.table, a.column) < std::tie(b.school, b.table, b.column);
     });
     return Status::success();
+}
+
+Status findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
+                  std::vector<ImpossibleCount>& out) {
+    Status read = readCounts(tr, presentTables(tr), year, district, out);
+    tr.commitOrRollback();  // ends the read
+    return read;
 }
 
 }  // namespace
@@ -127,6 +142,99 @@ Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
     Status found = findCounts(tr, year, {}, all);
     for (auto& c : all) out[c.school.substr(0, 4)].push_back(std::move(c));
     return found;
+}
+
+struct CountsAhead::Reader {
+    std::unique_ptr<db::Transaction> tr;
+    std::string year;
+    std::vector<std::string> districts;
+    std::vector<const CountTable*> tables;
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::map<std::string, std::vector<ImpossibleCount>> found;
+    size_t read = 0;  // the districts read, in their order
+    std::string error;  // why the reader stopped short
+    bool stop = false;
+    std::thread thread;
+
+    void run() {
+        for (const std::string& district : districts) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop) break;
+            }
+            std::vector<ImpossibleCount> odd;
+            Status s = readCounts(*tr, tables, year, district, odd);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!s.ok()) {
+                error = s.error();
+                break;
+            }
+            found[district] = std::move(odd);
+            ++read;
+            ready.notify_all();
+        }
+        tr->rollback();  // ends the read: nothing was written
+        tr->disconnect();
+        std::lock_guard<std::mutex> lock(mutex);
+        if (read < districts.size() && error.empty()) error = "the reading stopped";
+        ready.notify_all();
+    }
+};
+
+CountsAhead::CountsAhead(std::unique_ptr<Reader> reader) : reader_(std::move(reader)) {}
+
+std::unique_ptr<CountsAhead> CountsAhead::start(db::Transaction& tr, const std::string& year,
+                                                std::vector<std::string> districts) {
+    const bool pg = tr.backend() == db::BackendKind::PostgreSQL;
+    if (districts.empty() || (!pg && tr.databaseFile().empty())) return nullptr;
+    auto r = std::make_unique<Reader>();
+    r->tr = std::make_unique<db::Transaction>();
+    if (r->tr->connect(tr.connectParams()) != 0) return nullptr;
+    db::Transaction& t = *r->tr;
+    if (pg) {
+        // Every statement of a transaction of this connection reads the census as its first one.
+        if (t.executeImmediate("SET default_transaction_isolation = 'repeatable read'") != 0 || t.commit() != 0)
+            return nullptr;
+    } else {
+        // Without the log a reader's lock would hold up the run's commits for the whole read.
+        std::optional<std::string> mode;
+        if (t.selectInto("PRAGMA journal_mode", {}, {&mode}) != 0 || !mode || text::lower(*mode) != "wal")
+            return nullptr;
+    }
+    // The transaction's first read: from here on it sees the census as it stands now, whatever
+    // the run writes after.
+    std::optional<std::int64_t> one;
+    if (t.selectInto(pg ? "SELECT 1" : "SELECT COUNT(*) FROM sqlite_master", {}, {&one}) != 0) return nullptr;
+    r->tables = presentTables(t);
+    r->year = year;
+    r->districts = std::move(districts);
+    Reader* reader = r.get();
+    r->thread = std::thread([reader] { reader->run(); });
+    return std::unique_ptr<CountsAhead>(new CountsAhead(std::move(r)));
+}
+
+CountsAhead::~CountsAhead() {
+    {
+        std::lock_guard<std::mutex> lock(reader_->mutex);
+        reader_->stop = true;
+    }
+    reader_->thread.join();
+}
+
+Status CountsAhead::take(const std::string& district, std::vector<ImpossibleCount>& out) {
+    Reader& r = *reader_;
+    const auto at = std::find(r.districts.begin(), r.districts.end(), district);
+    if (at == r.districts.end()) return Status::failure("the district " + district + " was not read ahead");
+    const size_t needed = static_cast<size_t>(at - r.districts.begin()) + 1;
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.ready.wait(lock, [&] { return r.read >= needed || !r.error.empty(); });
+    const auto it = r.found.find(district);
+    if (it == r.found.end())
+        return Status::failure(r.error.empty() ? "the counts of the district " + district + " were taken" : r.error);
+    out = std::move(it->second);
+    r.found.erase(it);
+    return Status::success();
 }
 
 std::string describe(const ImpossibleCount& c) { return c.school + " " + c.table + "." + c.column + " = " + c.value; }

@@ -14,6 +14,7 @@
 // the census's own.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,31 @@ Status findImpossibleCounts(db::Transaction& tr, const std::string& year, const 
 // characters): one scan of each table for a run over every district.
 Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
                                   std::map<std::string, std::vector<ImpossibleCount>>& out);
+
+// The impossible counts of a run's districts read ahead of the run, on a connection of their own
+// and in a thread, each district's list ready as soon as it is read, in the run's order: the run
+// waits only for the district it is at (its first a few hundredths of a second), not for the
+// year's whole scan. Every list comes from the census as it stood when the reader began (one
+// read transaction), as the year's scan on the run's connection would read it then.
+class CountsAhead {
+public:
+    // Null where no second connection can be opened, or none would see the census as the run's
+    // connection does (a SQLite database in memory, or not in WAL mode, where a long read would
+    // hold up the run's commits).
+    static std::unique_ptr<CountsAhead> start(db::Transaction& tr, const std::string& year,
+                                              std::vector<std::string> districts);
+    ~CountsAhead();  // stops the reader and waits for it
+    CountsAhead(const CountsAhead&) = delete;
+    CountsAhead& operator=(const CountsAhead&) = delete;
+    // The district's impossible counts, by school, table and column, once they are read; a
+    // failure (the reader's, or a district it was not given) says why.
+    Status take(const std::string& district, std::vector<ImpossibleCount>& out);
+
+private:
+    struct Reader;
+    explicit CountsAhead(std::unique_ptr<Reader> reader);
+    std::unique_ptr<Reader> reader_;
+};
 
 // "23010100101 KARVO_Enrolment09.C1_B = -7": one impossible count as the log shows it.
 std::string describe(const ImpossibleCount& c);

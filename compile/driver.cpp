@@ -357,6 +357,22 @@ void CompileDriver::noteImpossibleCounts(const std::string& district, const std:
     }
 }
 
+bool CompileDriver::takeCountsAhead(const std::string& tyear, const std::string& district) {
+    if (!countsAheadTried_) {
+        countsAheadTried_ = true;
+        const auto from = std::find(runDistricts_.begin(), runDistricts_.end(), district);
+        countsAhead_ = CountsAhead::start(ctx_.tran_orcl, tyear, {from, runDistricts_.end()});
+    }
+    if (!countsAhead_) return false;
+    std::vector<ImpossibleCount> odd;
+    if (!countsAhead_->take(district, odd).ok()) {
+        countsAhead_.reset();  // the run's connection finds the year's at once
+        return false;
+    }
+    noteImpossibleCounts(district, odd);
+    return true;
+}
+
 bool CompileDriver::guardFor(CountGuard& guard, const std::string& builder) {
     const auto writes = censusWrites(builder);
     if (!writes) {
@@ -375,6 +391,7 @@ void CompileDriver::ue_compile_anarep() {
     failures_.clear();
     impossible_.clear();
     yearOdd_.reset();
+    countsAheadTried_ = false;
     locationsWritten_ = false;
     // A district whose synchronisation failed ends the run.
     auto syncFailed = [this] { return !failures_.empty() && failures_.back().builder == kSyncFailure; };
@@ -417,11 +434,16 @@ void CompileDriver::ue_compile_anarep() {
             struct Staged {
                 bool& flag;
                 std::unique_ptr<CountGuard>& guard;
+                std::unique_ptr<CountsAhead>& ahead;
+                std::vector<std::string>& districts;
                 ~Staged() {
                     flag = false;
                     guard.reset();
+                    ahead.reset();
+                    districts.clear();
                 }
-            } staged{staged_, runGuard_};
+            } staged{staged_, runGuard_, countsAhead_, runDistricts_};
+            runDistricts_ = distcd;
             staged_ = stage != nullptr;
             runGuard_ = std::make_unique<CountGuard>(ctx_.tran_orcl);
             awaitingMark_.clear();
@@ -438,6 +460,7 @@ void CompileDriver::ue_compile_anarep() {
                 if (!syncFailed()) wf_updatedisplay(1);
             }
             runGuard_.reset();
+            countsAhead_.reset();
             if (stage && !putStageInPlace(*stage, tyear)) return;
         } else if (c.cbx_seldist) {
             wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
@@ -639,10 +662,11 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     // leaves it marked to compile, never marked compiled with part of its rows.
     if (!markDistrict(tyear, tstatcd, false)) return;
     // Counts that no census form can hold are named and left out of the builders' sums.
-    // Over every district they are found for the whole year at once, one scan of each table.
+    // Over every district they are read ahead of the run on a connection of their own, or else
+    // found for the whole year at once, one scan of each table.
     if (!c.cbx_alldist) {
         if (!listImpossibleCounts(tyear, tstatcd)) return;
-    } else {
+    } else if (yearOdd_ || !takeCountsAhead(tyear, tstatcd)) {
         if (!yearOdd_) {
             std::map<std::string, std::vector<ImpossibleCount>> all;
             if (!findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all).ok()) {

@@ -167,6 +167,9 @@ private:
     // every district), logs them and keeps them for the closing message; false (shown) when they
     // cannot be read.
     bool listImpossibleCounts(const std::string& tyear, const std::string& district);
+    // Over every district: the district's counts read ahead (from the first district on), logged
+    // and kept; false when they are not (the run's connection then finds the year's at once).
+    bool takeCountsAhead(const std::string& tyear, const std::string& district);
     // Logs the counts found and keeps them, by district, for the closing message.
     void noteImpossibleCounts(const std::string& district, const std::vector<ImpossibleCount>& odd);
     // The guard in place for the builder (off for one that runs without it); false (shown) when
@@ -192,6 +195,10 @@ private:
     std::vector<std::string> awaitingMark_;
     // Over every district: the impossible counts of the year, found once, by district.
     std::optional<std::map<std::string, std::vector<ImpossibleCount>>> yearOdd_;
+    // Over every district: the run's districts in their order, and their counts read ahead.
+    std::vector<std::string> runDistricts_;
+    std::unique_ptr<CountsAhead> countsAhead_;
+    bool countsAheadTried_ = false;
     // The location codes of the school master were written in this run.
     bool locationsWritten_ = false;
     // Over every district: the guard of the census counts, kept from one district to the next

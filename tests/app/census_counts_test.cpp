@@ -6,6 +6,7 @@
 #include <map>
 
 #include "compile/builder_sets.h"
+#include "compile/census_counts.h"
 #include "tests/app/census_runs.h"
 #include "tests/support/run_tavo.h"
 
@@ -156,6 +157,46 @@ TEST_P(ImpossibleCounts, CallsAndTheOtherRunsLeaveThemOutToo) {
     ASSERT_EQ(village.code, 0) << village.output;
     EXPECT_TRUE(has(village.output, "KARVO_TotEnrolment.C1_TotB = -5")) << village.output;
     EXPECT_TRUE(has(village.output, "Compilation over in")) << village.output;
+}
+
+// A run over every district reads them ahead on a connection of its own: each district's list
+// as the run's connection finds it, from the census as it stood when the reading began.
+TEST_P(ImpossibleCounts, AreReadAheadFromTheCensusAsItStoodWhenTheReadingBegan) {
+    ASSERT_NO_FATAL_FAILURE(pickSchool());
+    std::string last;
+    ASSERT_NO_FATAL_FAILURE(pickSchool(last, districts.back()));
+    set("C1_B", db::Value(-7));
+    set("C2_G", db::Value(100000));
+    set("C1_B", db::Value(-3), last);
+    ASSERT_EQ(tran.commit(), 0);
+    const auto described = [](const std::vector<compile::ImpossibleCount>& counts) {
+        std::vector<std::string> out;
+        for (const auto& c : counts) out.push_back(compile::describe(c));
+        return out;
+    };
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const auto& d : districts) {
+        std::vector<compile::ImpossibleCount> odd;
+        ASSERT_TRUE(compile::findImpossibleCounts(tran, year, d, odd).ok()) << tran.SQLErrText;
+        expected[d] = described(odd);
+    }
+    ASSERT_EQ(expected[districts[0]].size(), 2u);
+    ASSERT_EQ(expected[districts[0]][0], school + " KARVO_Enrolment09.C1_B = -7");
+
+    const std::unique_ptr<compile::CountsAhead> ahead = compile::CountsAhead::start(tran, year, districts);
+    ASSERT_NE(ahead, nullptr);
+    // Written by the run after the reading began: not in its lists.
+    set("C3_B", db::Value(-9), last);
+    ASSERT_EQ(tran.commit(), 0);
+    for (const auto& d : districts) {
+        std::vector<compile::ImpossibleCount> odd;
+        ASSERT_TRUE(ahead->take(d, odd).ok()) << d;
+        EXPECT_EQ(described(odd), expected[d]) << d;
+    }
+    std::vector<compile::ImpossibleCount> again;
+    EXPECT_FALSE(ahead->take(districts[0], again).ok());
+    EXPECT_FALSE(ahead->take("9999", again).ok());
+
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImpossibleCounts, ::testing::ValuesIn(test::backends()),
