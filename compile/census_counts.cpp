@@ -152,7 +152,7 @@ struct CountsAhead::Reader {
     std::mutex mutex;
     std::condition_variable ready;
     std::map<std::string, std::vector<ImpossibleCount>> found;
-    size_t read = 0;  // the districts read, in their order
+    size_t read = 0;    // the districts read, in their order
     std::string error;  // why the reader stopped short
     bool stop = false;
     std::thread thread;

@@ -196,7 +196,6 @@ TEST_P(ImpossibleCounts, AreReadAheadFromTheCensusAsItStoodWhenTheReadingBegan) 
     std::vector<compile::ImpossibleCount> again;
     EXPECT_FALSE(ahead->take(districts[0], again).ok());
     EXPECT_FALSE(ahead->take("9999", again).ok());
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ImpossibleCounts, ::testing::ValuesIn(test::backends()),
