@@ -121,25 +121,20 @@ Status readCounts(db::Transaction& tr, const std::vector<const CountTable*>& tab
     return Status::success();
 }
 
-Status findCounts(db::Transaction& tr, const std::string& year, const std::string& district,
-                  std::vector<ImpossibleCount>& out) {
-    Status read = readCounts(tr, presentTables(tr), year, district, out);
-    tr.commitOrRollback();  // ends the read
-    return read;
-}
-
 }  // namespace
 
 Status findImpossibleCounts(db::Transaction& tr, const std::string& year, const std::string& district,
                             std::vector<ImpossibleCount>& out) {
-    return findCounts(tr, year, district, out);
+    Status read = readCounts(tr, presentTables(tr), year, district, out);
+    tr.commitOrRollback();  // ends the read
+    return read;
 }
 
 Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
                                   std::map<std::string, std::vector<ImpossibleCount>>& out) {
     out.clear();
     std::vector<ImpossibleCount> all;
-    Status found = findCounts(tr, year, {}, all);
+    Status found = findImpossibleCounts(tr, year, {}, all);
     for (auto& c : all) out[c.school.substr(0, 4)].push_back(std::move(c));
     return found;
 }
