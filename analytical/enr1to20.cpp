@@ -83,19 +83,30 @@ void dropoutRates(std::vector<Rule>& out, int code) {
     for (bool group : {true, false}) {
         const std::string G = group ? "_G" : "";
         const auto upper = [&](const std::string& n, const ArgList& a) { return N(code, n, a).ask(kStage, kNotYes).group(group); };
+        // A management group: the name by the level and the schools compared, with no cycle
+        // question and no state rule.
+        if (group) {
+            out.push_back(upper(up + "_Com_dst" + G, state).level(L0).type(Ty(4)).common(true));
+            out.push_back(upper(up + "_dst" + G, state).level(L0).type(Ty(4)).common(false));
+            out.push_back(upper(up + "_Com_AllBlk" + G, state).level(L0).type(kNot4).common(true));
+            out.push_back(upper(up + "_AllBlk" + G, state).level(L0).type(kNot4).common(false));
+            out.push_back(upper(up + "_Com_blk" + G, district).level(L1).common(true));
+            out.push_back(upper(up + "_blk" + G, district).level(L1).common(false));
+            continue;
+        }
         // The state as a whole: the cycle question with common schools only.
-        out.push_back(upper(vyk + "_Com_dst" + G, state).level(L0).type(Ty(4)).common(true).ask(kCycle, kNo));
-        out.push_back(upper(up + "_Com_dst" + G, state).level(L0).type(Ty(4)).common(true));
-        out.push_back(upper(up + "_dst" + G, state).level(L0).type(Ty(4)).common(false));
+        out.push_back(upper(vyk + "_Com_dst", state).level(L0).type(Ty(4)).common(true).ask(kCycle, kNo));
+        out.push_back(upper(up + "_Com_dst", state).level(L0).type(Ty(4)).common(true));
+        out.push_back(upper(up + "_dst", state).level(L0).type(Ty(4)).common(false));
         // The districts: the cycle question.
-        out.push_back(upper(vyk + "_Com_dst" + G, state).level(L0).type(kNot4).common(true).ask(kCycle, kNo));
-        out.push_back(upper(up + "_Com_AllBlk" + G, state).level(L0).type(kNot4).common(true));
-        out.push_back(upper(vyk + "_dst" + G, state).level(L0).type(kNot4).common(false).ask(kCycle, kNo));
-        out.push_back(upper(up + "_AllBlk" + G, state).level(L0).type(kNot4).common(false));
+        out.push_back(upper(vyk + "_Com_dst", state).level(L0).type(kNot4).common(true).ask(kCycle, kNo));
+        out.push_back(upper(up + "_Com_AllBlk", state).level(L0).type(kNot4).common(true));
+        out.push_back(upper(vyk + "_dst", state).level(L0).type(kNot4).common(false).ask(kCycle, kNo));
+        out.push_back(upper(up + "_AllBlk", state).level(L0).type(kNot4).common(false));
         // The blocks of a district: the state whose cycle ends with grade VII, without a question.
-        out.push_back(upper(vyk + "_Com_blk" + G, district).level(L1).common(true).state("24"));
-        out.push_back(upper(up + "_Com_blk" + G, district).level(L1).common(true));
-        out.push_back(upper(up + "_blk" + G, district).level(L1).common(false));
+        out.push_back(upper(vyk + "_Com_blk", district).level(L1).common(true).state("24"));
+        out.push_back(upper(up + "_Com_blk", district).level(L1).common(true));
+        out.push_back(upper(up + "_blk", district).level(L1).common(false));
     }
 }
 

@@ -98,10 +98,7 @@ void body(AnaReport& w, const Event& e) {
     rt::Globals& g = ctx.g;
     Run run;
     run.base = frame::prologue(w);
-    // The names of the group's managements, separated by ", " (none after the last).
-    if (g.gsmgtlabel && g.gsmgtlabel->empty() && run.base.mgtText && run.base.mgtText->size() >= 2 &&
-        run.base.mgtText->compare(run.base.mgtText->size() - 2, 2, ", ") == 0)
-        run.base.mgtText->resize(run.base.mgtText->size() - 2);
+    // The names of the group's managements, each followed by ", " (the last too).
 
     // The caste-dependent views, rebuilt on every run with the caste choice (and the place).
     const bool from2012 = g.isyear && *g.isyear >= "2012-13";

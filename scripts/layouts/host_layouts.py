@@ -57,7 +57,9 @@ def school_from(level, joins, year="TYear", keyvar="KARVO_KeyVar"):
     if level in ("blk",):
         f.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
     if level in ("cls", "sch"):
+        # the block is named on the page of its clusters and schools
         f.append("  JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd")
+        f.append("  JOIN KARVO_Block bn ON bn.BlkCd = k.BlkCd")
     if level == "sch":
         f.append("  JOIN KARVO_School sc ON sc.SchCd = k.SchCd")
     f += ["  " + j for j in joins]
@@ -77,8 +79,8 @@ SCHOOL_UNIT = {
     None: [("d.StatName", "statname")],
     "dist": [("d.StatName", "statname"), ("d.DistCd", "unitcd"), ("d.DistName", "unitname")],
     "blk": [("d.StatName", "statname"), ("d.DistName", "distname"), ("b.BlkCd", "unitcd"), ("b.BlkName", "unitname")],
-    "clu": [("d.StatName", "statname"), ("d.DistName", "distname"), ("k.BlkCd", "blkcd"), ("cl.CluCd", "unitcd"), ("cl.CluName", "unitname")],
-    "sch": [("d.StatName", "statname"), ("d.DistName", "distname"), ("k.BlkCd", "blkcd"), ("cl.CluName", "cluname"),
+    "clu": [("d.StatName", "statname"), ("d.DistName", "distname"), ("bn.BlkName", "blkname"), ("cl.CluCd", "unitcd"), ("cl.CluName", "unitname")],
+    "sch": [("d.StatName", "statname"), ("d.DistName", "distname"), ("bn.BlkName", "blkname"), ("cl.CluName", "cluname"),
             ("k.SchCd", "unitcd"), ("sc.SchName", "unitname")],
 }
 
@@ -178,50 +180,7 @@ def stage_sql(first, last, sex, alias="e", pattern="C{n}_Tot{S}"):
 
 STAGES = [("p", "Classes I - V", 1, 5), ("up", "Classes VI - VIII", 6, 8), ("el", "Classes I - VIII", 1, 8)]
 
-def t_enrpup(pcts):
-    t = Table()
-    cells = []
-    for st, text, a, b in STAGES:
-        for x, S, word in SEXES:
-            t.col(f"{st}_{x}", stage_sql(a, b, S))
-            if pcts: t.labels[f"{st}_{x}"] = f"Enrolment {text} {word}"
-        row = []
-        if pcts:
-            row = [(f"c_{st}_b", pct(f"{st}_b", f"{st}_b + {st}_g")), (f"c_{st}_g", pct(f"{st}_g", f"{st}_b + {st}_g"))]
-        else:
-            row = [(f"c_{st}_b", f"{st}_b"), (f"c_{st}_g", f"{st}_g"), (f"c_{st}_t", f"{st}_b + {st}_g"),
-                   (f"c_{st}_gpi", f"{st}_g / {st}_b")]
-        cells += row
-        t.heads.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    sub = []
-    for c, _ in cells:
-        sub.append(({"b": "Boys %" if pcts else "Boys", "g": "Girls %" if pcts else "Girls", "t": "Total", "gpi": "GPI"}[c.rsplit("_", 1)[1]], c, c))
-    t.heads = [t.heads, sub]
-    t.fmt = "0.00" if pcts else "#,##0"
-    t.cellfmt = {c: "0.00" for c, _ in cells if c.endswith("_gpi")}
-    return t
-
 CASTES = [("gen", "G", "General"), ("sc", "C", "SC"), ("st", "T", "ST"), ("obc", "O", "OBC")]
-
-def t_caste_share():
-    # each group's enrolment of classes 1-8 per 100 enrolled (the four groups make the total)
-    t = Table()
-    for c, L, text in CASTES + [("min", "M", "Muslim")]:
-        for x, S, word in SEXES:
-            t.col(f"{c}_{x}", add(*[s(f"e.C{n}_{L}{S}" if c != "min" else f"m.C{n}M{S}") for n in range(1, 9)]))
-            t.labels[f"{c}_{x}"] = f"{text} Enrolment Classes I - VIII {word}"
-    tot = {x: " + ".join(f"{c}_{x}" for c, _, _ in CASTES) for x in ("b", "g")}
-    cells, top = [], []
-    for c, _, text in CASTES + [("min", "", "Muslim")]:
-        row = [(f"p_{c}_b", pct(f"{c}_b", tot["b"])), (f"p_{c}_g", pct(f"{c}_g", tot["g"])),
-               (f"p_{c}_t", pct(f"{c}_b + {c}_g", tot["b"] + " + " + tot["g"]))]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, sex_heads([c for c, _ in cells])]
-    t.fmt = "0.00"
-    return t
 
 def t_scst_share():
     # SC and ST enrolment per 100 enrolled, primary and upper primary
@@ -260,28 +219,6 @@ def t_scst_govtpvt():
 
     return ratio_heads(t, [(kd, kt + " Schools") for kd, kt, _ in kinds], [(st, stt) for st, stt, _, _ in STAGES[:2]],
                        row_of, lambda cells: [("SC %" if c.endswith("_sc") else "ST %", c, c) for c in cells])
-
-def t_schools_with(cond):
-    # schools passing a test and their enrolment beside all schools, from the school summary rows
-    t = Table()
-    t.col("sch_all", "COUNT(a.SchCd)")
-    t.col("sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
-    for x, S, word in SEXES:
-        t.col(f"enr_{x}", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_{S}, 0) ELSE 0 END)")
-        t.col(f"all_{x}", s(f"a.Enr_{S}"))
-        t.labels[f"all_{x}"] = f"Enrolment of All Schools {word}"
-    cells = [("c_sch_all", "sch_all"), ("c_sch", "sch"), ("c_enr_b", "enr_b"), ("c_enr_g", "enr_g"),
-             ("c_enr_t", "enr_b + enr_g"), ("c_all_t", "all_b + all_g"), ("c_pct", pct("enr_b + enr_g", "all_b + all_g"))]
-    t.lines = [(None, cells)]
-    # the first and the last figures are of every school, not sums of the columns beside them
-    t.heads = [[("All Schools", "c_sch_all", "c_sch_all"), ("Schools", "c_sch", "c_sch"),
-                ("Enrolment in these Schools", "c_enr_b", "c_enr_t"), ("Enrolment of All Schools", "c_all_t", "c_all_t"),
-                ("% of Total Enrolment", "c_pct", "c_pct")],
-               [("", "c_sch_all", "c_sch_all"), ("", "c_sch", "c_sch"), ("Boys", "c_enr_b", "c_enr_b"),
-                ("Girls", "c_enr_g", "c_enr_g"), ("Total", "c_enr_t", "c_enr_t"), ("", "c_all_t", "c_all_t"),
-                ("", "c_pct", "c_pct")]]
-    t.cellfmt = {"c_pct": "0.00"}
-    return t
 
 AGE_COLS = {1: ["L5"] + [str(a) for a in range(5, 13)], 2: [str(a) for a in range(5, 14)]}
 for _k in range(3, 9):
@@ -427,38 +364,6 @@ def t_exam2010():
                [(f"Grade  {g}", f"c_{gk.lower()}{c}_b", f"c_{gk.lower()}{c}_g") for gk, _ in groups for c, g in ((5, "V"), (8, "VIII"))],
                sex_heads([c for c, _ in lines[0][1]])]
     t.line_head = "Item"
-    return t
-
-def t_underover(pcts):
-    # under-age (younger than 6 in classes I-V, than 11 in VI-VIII) and over-age (older than 10,
-    # than 14) children per stage
-    t = Table()
-    cells, top = [], []
-    for st, text, lo, hi, classes in (("p", "Primary ( Classes I - V )", 6, 10, range(1, 6)),
-                                      ("up", "Upper Primary ( Classes VI - VIII )", 11, 14, range(6, 9))):
-        for x, S, word in SEXES:
-            t.labels.update({f"{st}_enr_{x}": f"Enrolment {text} {word}", f"{st}_under_{x}": f"Under-age {text} {word}",
-                             f"{st}_over_{x}": f"Over-age {text} {word}"})
-            allc = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k]]
-            under = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) < lo]
-            over = [f"a.C{k}_{a}{S}" for k in classes for a in AGE_COLS[k] if age_num(a) > hi]
-            t.col(f"{st}_enr_{x}", add(*[s(c) for c in allc]))
-            t.col(f"{st}_under_{x}", add(*[s(c) for c in under]))
-            t.col(f"{st}_over_{x}", add(*[s(c) for c in over]))
-        row = []
-        for what in (["under", "over"] if pcts else ["enr", "under", "over"]):
-            for x in ("b", "g"):
-                e = pct(f"{st}_{what}_{x}", f"{st}_enr_{x}") if pcts else f"{st}_{what}_{x}"
-                row.append((f"c_{st}_{what}_{x}", e))
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    mid = []
-    for c, _ in cells:
-        what = c.split("_")[2]
-        if c.endswith("_b"): mid.append(({"enr": "Enrolment", "under": "Under-age", "over": "Over-age"}[what], c, c[:-2] + "_g"))
-    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
-    t.fmt = "0.00" if pcts else "#,##0"
     return t
 
 def t_flow(kind, upper, grades=None):
@@ -613,27 +518,6 @@ def t_avg_in_school():
     t.lines = [(None, cells)]
     t.heads = [top, [("Schools" if c.endswith("_sch") else "Average\rEnrolment", c, c) for c, _ in cells]]
     t.cellfmt = {c: "0.00" for c, _ in cells if c.endswith("_avg")}
-    return t
-
-def t_repeaters_reason():
-    # repeaters of classes I-VIII by reason beside the enrolment
-    t = Table()
-    lines = []
-    for n in range(1, 9):
-        cells = []
-        for w, W in (("fail", "Fail"), ("abs", "Abs"), ("read", "Read")):
-            for x, S, _ in SEXES:
-                t.col(f"{w}{n}_{x}", s(f"r.C{n}_{W}{S}"))
-                cells.append((f"c_{w}_{x}", f"{w}{n}_{x}"))
-        for x, S, _ in SEXES:
-            cells.append((f"c_tot_{x}", f"fail{n}_{x} + abs{n}_{x} + read{n}_{x}"))
-        for x, S, _ in SEXES:
-            t.col(f"enr{n}_{x}", s(f"e.C{n}_Tot{S}"))
-            cells.append((f"c_enr_{x}", f"enr{n}_{x}"))
-        lines.append((f"Class {ROMAN[n - 1]}", cells))
-    t.lines = lines
-    whats = [("fail", "Failed"), ("abs", "Long Absentees"), ("read", "Re-admitted"), ("tot", "Total Repeaters"), ("enr", "Total Enrolment")]
-    t.heads = [[(text, f"c_{w}_b", f"c_{w}_g") for w, text in whats], sex_heads([f"c_{w}_{x}" for w, _ in whats for x in ("b", "g")])]
     return t
 
 DISB = [("blind", "Blind", "Seeing"), ("deaf", "Deaf", "Hearing"), ("dumb", "Dumb", "Speech"), ("ortho", "Ortho", "Moving"),
@@ -954,31 +838,15 @@ def members(levels):
     # dispatcher builds one, is of the same level)
     return {lv: lv for lv in levels}
 
-fam(stem="dw_rep_enrpup2010", lib="viewmaker", members=members(["dst", "blk"]),
-    title="E n r o l m e n t   i n   P r i m a r y  &&  U p p e r   P r i m a r y   C l a s s e s",
-    table=lambda: t_enrpup(False), joins=ENR_JOIN)
-fam(stem="dw_rep_enrpup2010", lib="viewmaker", members={"dst_p": "dst", "blk_p": "blk"},
-    title="P e r c e n t a g e   o f   B o y s   &&   G i r l s   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s",
-    table=lambda: t_enrpup(True), joins=ENR_JOIN)
 fam(stem="dw_rep_enrpercentrur2totenr", members=members(["blk"]), source="mcr", repid=1,
     title="P e r c e n t a g e   o f   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s   i n \rR u r a l   A r e a s   t o   T o t a l   E n r o l m e n t",
     table=lambda: t_share_mcr("rur"))
 fam(stem="dw_rep_enrpercentgirls2totenr", members=members(["blk"]), source="mcr", repid=1,
     title="P e r c e n t a g e   o f   G i r l s   E n r o l m e n t   t o   T o t a l   E n r o l m e n t",
     table=lambda: t_share_mcr("girls"))
-fam(stem="dw_rep_enrbycaste_1to8", lib="viewmaker", members={"dst_p": "dst"},
-    title="P e r c e n t a g e    o f     E n r o l m e n t      b y      C a s t e     t o     T o t a l     E n r o l m e n t",
-    subtitle="( Classes I - VIII )", table=t_caste_share, joins=CASTE_JOIN)
 fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    t o    T o t a l    E n r o l m e n t",
     table=t_scst_share, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enr1tchsch2010", lib="viewmaker", members=members(["dst", "blk"]),
-    title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s",
-    table=lambda: t_schools_with(ONE_TEACHER), joins=ANA_JOIN)
-fam(stem="dw_rep_enrinschscr602010", lib="viewmaker", members=members(["dst", "blk"]),
-    title="E n r o l m e n t    i n    S c h o o l s    h a v i n g    S t u d e n t    C l a s s r o o m    R a t i o    > =    6 0",
-    table=lambda: t_schools_with("COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"),
-    joins=ANA_JOIN)
 
 MASTER = "KARVO_Master"
 fam(stem="dw_rep_enrsummarybystage", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
@@ -1029,12 +897,6 @@ for common in (False, True):
         subtitle=FLOW_SUB["drop"] + " (Elementary cycle 1 to 7)" + (" (Common Schools)" if common else ""), caste=True,
         table=lambda: t_flow("drop", True, [6, 7]), joins=flow_joins("PYear", 6, 7, common))
 
-fam(stem="dw_rep_enrundover", lib="viewmaker", members={"dst": "dst", "allblk": "blk"},
-    table=lambda: t_underover(False), joins=AGE_JOIN,
-    title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
-fam(stem="dw_rep_enrundover", lib="viewmaker", members={"dst_p": "dst", "allblk_p": "blk"},
-    table=lambda: t_underover(True), joins=AGE_JOIN,
-    title="P e r c e n t a g e     o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n")
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
@@ -1055,8 +917,6 @@ fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mc
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
 EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
-fam(stem="dw_rep_examresult", lib="viewmaker", members=members(["state", "dst"]),
-    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
 SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :TYear"]
@@ -1075,11 +935,6 @@ fam(stem="dw_rep_enravginsch", lib="viewmaker", members=members(["dst"]),
 fam(stem="dw_rep_enravginsch", members=members(["blk"]),
     title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
     table=t_avg_in_school, joins=ANA_JOIN)
-REP_JOIN = ["LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"] + ENR_JOIN
-fam(stem="dw_rep_enrrepeaters", lib="viewmaker", members=members(["state", "dst"]), no_mgt_text=True,
-    title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
-fam(stem="dw_rep_enrrepeaters", members=members(["blk", "cls"]),
-    title="R e p e a t e r s    b y    R e a s o n    o f    R e p e t i t i o n", table=t_repeaters_reason, joins=REP_JOIN)
 DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
 DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"
@@ -1242,7 +1097,7 @@ def layout(f, name, level, args):
         h.append(obj(text=f["subtitle"], name="subtitle_t", align="center", row=row)); row += 1
     h += [obj(text="State :", row=row), obj(column="statname", row=row)]
     if level in ("blk", "cls", "sch"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
-    if level in ("cls", "sch"): h += [obj(text="Block :", row=row), obj(column="blkcd", row=row)]
+    if level in ("cls", "sch"): h += [obj(text="Block :", row=row), obj(column="blkname" if src == "school" else "blkcd", row=row)]
     if level == "sch": h += [obj(text="Cluster :", row=row), obj(column="cluname", row=row)]
     h.append(obj(text=L["label"], name="level_t", row=row)); row += 1
     yr = "Current_Year" if year == "Current_Year" else year

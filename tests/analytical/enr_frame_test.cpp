@@ -112,8 +112,11 @@ const Case kCases[] = {
      "2012-13, 2011-12, 2, 1, 1"},
     {10, "2012-13", 0, 1, false, false, "2301", {{"Flow Rates", 2}, {"Flow rates", 2}}, "dw_rpt_DropRate2010UprVyk_dst",
      "2012-13, 2011-12, 2, 1, 1"},
-    {16, "2012-13", 0, 1, true, false, "2301", {{"Flow Rates", 2}, {"Flow rates", 2}}, "dw_rpt_DropRate2010UprVyk_dst_G",
+    // with a management group no cycle question and no state rule
+    {16, "2012-13", 0, 1, true, false, "2301", {{"Flow Rates", 2}}, "dw_rpt_DropRate2010Upr_AllBlk_G",
      "2012-13, 2011-12, [1,3], 1, 1"},
+    {10, "2012-13", 1, 1, true, true, "2401", {{"Flow Rates", 2}}, "dw_rpt_DropRate2010Upr_Com_blk_G",
+     "2401, 2012-13, 2011-12, [1,3], 1, 1"},
     {10, "2012-13", 1, 1, false, true, "2401", {{"Flow Rates", 2}}, "dw_rpt_DropRate2010UprVyk_Com_blk",
      "2401, 2012-13, 2011-12, 2, 1, 1"},
     {10, "2012-13", 1, 1, false, true, "2301", {{"Flow Rates", 2}}, "dw_rpt_DropRate2010Upr_Com_blk",
@@ -399,7 +402,7 @@ TEST(EnrLeaves, OneArgumentListPerName) {
 class EnrGroupNames : public test::SessionTest {};
 
 // Without a label the group's header line is built from the names of its managements in
-// KARVO_SchMgt, separated by ", " (none after the last); a code without a row adds nothing.
+// KARVO_SchMgt, each followed by ", " (the last too); a code without a row adds nothing.
 TEST_P(EnrGroupNames, JoinedFromTheManagementTable) {
     exec("CREATE TABLE KARVO_SchMgt (SchMgt_Id NUMERIC(2) NOT NULL PRIMARY KEY, SchMgt_Desc VARCHAR(100))");
     exec("INSERT INTO KARVO_SchMgt VALUES (1, 'Department of Education ')");
@@ -417,7 +420,7 @@ TEST_P(EnrGroupNames, JoinedFromTheManagementTable) {
     g.iimgt_array = {3, 7, 1};
     w.open(19);
     ASSERT_TRUE(w.runPosted());
-    EXPECT_EQ(dw.texts.at(0), "t_mgt=Private Aided, Department of Education");
+    EXPECT_EQ(dw.texts.at(0), "t_mgt=Private Aided, Department of Education, ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnrGroupNames, ::testing::ValuesIn(test::backends()),

@@ -261,33 +261,17 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         const char* text;
         int entry = 0;
     } cases[] = {
-        // enrolment by stage from the school totals; the closed school X never counts
-        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_p_b", "30"},
-        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_p_t", "35"},
-        {"dw_rep_enrpup2010_dst", "Alpha", 0, "c_up_g", "4"},
-        {"dw_rep_enrpup2010_dst", "", 0, "c_p_b", "37"},
-        {"dw_rep_enrpup2010_dst_p", "Alpha", 0, "c_p_b", "85.71"},
-        {"dw_rep_enrpup2010_dst_p", "", 0, "c_p_b", "88.10"},  // 37 of 42: the ratio of the sums
-        {"dw_rep_enrpup2010_blk_g", "South", 0, "c_p_b", "20"},
         // compiled counts of report 1 by block: rural share and girls' share
         {"dw_rep_enrpercentrur2totenr_blk", "North", 0, "c_p_b", "100.00"},
         {"dw_rep_enrpercentrur2totenr_blk", "South", 0, "c_p_b", "0.00"},
         {"dw_rep_enrpercentrur2totenr_blk", "", 0, "c_p_b", "33.33"},
         {"dw_rep_enrpercentgirls2totenr_blk", "South", 0, "c_p_g", "50.00"},
         {"dw_rep_enrpercentgirls2totenr_blk", "", 0, "c_p_g", "45.45"},
-        // shares by social group of the caste enrolment (26 general of 50 boys)
-        {"dw_rep_enrbycaste_1to8_dst_p", "Alpha", 0, "p_gen_b", "52.00"},
-        {"dw_rep_enrbycaste_1to8_dst_p", "Beta", 0, "p_gen_b", "100.00"},
+        // SC and ST shares of the caste enrolment
         {"dw_rep_enrpercentscst_blk", "North", 0, "p_p_sc_b", "14.81"},
         {"dw_rep_enrpercentscst_blk", "South", 0, "p_p_st_b", "100.00"},
         {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_gov_p_sc", "12.50"},
         {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_pvt_p_st", "100.00"},
-        // schools by teachers and classrooms, from the school summary rows
-        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_sch", "1"},
-        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_enr_t", "41"},
-        {"dw_rep_enr1tchsch2010_dst", "Alpha", 0, "c_pct", "17.01"},
-        {"dw_rep_enrinschscr602010_dst", "Alpha", 0, "c_enr_t", "200"},
-        {"dw_rep_enrinschscr602010_dst", "Beta", 0, "c_sch", "0"},  // no classroom: no ratio
         {"dw_rep_enravginsch_dst", "Alpha", 0, "c_sall_avg", "120.50"},
         {"dw_rep_enravginsch_dst", "", 0, "c_sall_avg", "82.00"},
         // flow rates: 8 repeaters of class I of 37 enrolled the year before, 9 promoted
@@ -303,24 +287,15 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
         {"dw_rep_surviverate_dst", "Alpha", 0, "c5", "26.67"},
         {"dw_rep_retentionrate_dst", "Alpha", 0, "c_rate_b", "21.62"},
-        // under-age (below 6) and over-age (above 10) children of the primary classes
-        {"dw_rep_enrundover_dst", "Alpha", 0, "c_p_under_b", "1"},
-        {"dw_rep_enrundover_dst", "Alpha", 0, "c_p_over_b", "2"},
-        {"dw_rep_enrundover_dst_p", "Alpha", 0, "c_up_over_g", "25.00"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 2, "c_tot", "11"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 1, "c_15", "1"},
         // repeaters
         {"dw_rep_enrrptrbycls", "Alpha", 0, "c_1_b", "8"},
-        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_fail_b", "2"},
-        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_tot_g", "1"},
-        {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_enr_b", "30"},
         {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 2, "c_1_b", "5"},
         {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 4, "c_1_b", "2"},
         {"dw_rep_rptrbyreason_blk", "South", 0, "c_1_b", "8"},
         // examinations, disabilities, class, caste and class, medium
-        {"dw_rep_examresult_dst", "Alpha", 0, "c_pass_b", "6"},
-        {"dw_rep_examresult_dst", "Alpha", 0, "c_pct", "66.67"},
         {"dw_rep_examresult912_state", "Lakeland", 2, "c_pct", "80.00"},
         {"dw_rep_examresult912_state", "Lakeland", 1, "c_pass_g", "4"},
         {"dw_rep_enrbydisb_dst", "Alpha", 0, "c_tot_b", "2"},
