@@ -1,17 +1,13 @@
-# What the enrolment report families of codes 1 to 20 share beyond tabular.py: the members a
-# family's stem has among the enrolment dispatchers' leaves, the names of the arguments they
-# pass, the selection of the year's schools by category, management and area, and the common
-# page (captions, title, level text, footnotes).
+# What the enrolment report families of codes 1 to 20 share beyond the layout kit (tabular.py):
+# the members a family's stem has among the enrolment dispatchers' leaves, the captions and
+# filters of the year's schools as these families name them, the common page's header (title,
+# level text, places, captions) and the file around the family's figures.
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
-
-# The layouts' names for the selection values the dispatchers pass; the location code passed
-# first is TDistCd whatever its level (a district's, a block's or a cluster's code).
-NAMES = {"isyear": "TYear", "prevyear": "PYear", "iicat": "TCat", "iimgt": "TMgt", "iimgt_array": "TMgt",
-         "iirur": "TRur", "isdistcd": "TDistCd", "isblk": "TDistCd", "iscls": "TDistCd"}
 
 
 def members(stem, suffixes):
@@ -27,40 +23,32 @@ def members(stem, suffixes):
         core = "_".join(t for t in key[len(stem) + 1:].split("_") if not (group and t == "g"))
         if core not in suffixes:
             continue
-        args = leaves.Args(leaves.arguments(of_name, lambda v, t: NAMES.get(v)))
-        out.append((key, core, args))
+        out.append((key, core, leaves.Args(leaves.arguments(of_name, kit.names()))))
     return out
 
 
 def selection(args, k="k"):
     """The conditions on the school register row `k` for the category, management and area
-    arguments a layout takes (null meaning all; a management group's list with IN)."""
-    w = []
-    if "TCat" in args: w.append(f"(CAST(:TCat AS INTEGER) IS NULL OR {k}.SchCat = :TCat)")
-    if "TMgt" in args:
-        w.append(f"{k}.SchMgt IN (:TMgt)" if args.grouped() else f"(CAST(:TMgt AS INTEGER) IS NULL OR {k}.SchMgt = :TMgt)")
-    if "TRur" in args: w.append(f"(CAST(:TRur AS INTEGER) IS NULL OR {k}.RurUrb = :TRur)")
-    return w
+    arguments a layout takes."""
+    return kit.selection_filters(k, args, args.grouped())
 
 
 def captions(args):
-    """The selected columns of the category and management captions (the code tables' row 0 when
-    all are chosen; a management group has none: its names go into t_mgt)."""
+    """The selected columns of the category and management captions (a management group has
+    none: its names go into t_mgt)."""
     out = []
-    if "TCat" in args:
-        out.append(("(SELECT MAX(SchCat_Desc) FROM KARVO_SchCat WHERE SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0))", "SchCat_Desc"))
-    if "TMgt" in args and not args.grouped():
-        out.append(("(SELECT MAX(SchMgt_Desc) FROM KARVO_SchMgt WHERE SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0))", "SchMgt_Desc"))
+    if "TCat" in args: out.append((kit.CATEGORY_TEXT, "SchCat_Desc"))
+    if "TMgt" in args and not args.grouped(): out.append((kit.MANAGEMENT_TEXT, "SchMgt_Desc"))
     return out
 
 
 def header(title, args, state_col, state_text="State :", level_text=None, places=(), area_text="Rural / Urban :",
            subtitle=None, gap=" "):
-    """The free lines over a table: t_tableno, the title (and a subtitle), the state (and the places of the
-    page, [(caption, column)]), the level text, the year, category, management (or t_mgt) and
-    area (`gap` the blanks before the colons of the category and management captions). Returns
-    (band objects, the next free row)."""
-    h = [obj(text="Table No. :", name="t_tableno"), obj(text=title, name="title_t", align="center", row=1)]
+    """The free lines over a table: t_tableno, the title (and a subtitle), the state (and the
+    places of the page, [(caption, column)]), the level text, the year, category, management (or
+    t_mgt) and area (`gap` the blanks before the colons of the category and management
+    captions). Returns (band objects, the next free row)."""
+    h = [kit.table_no(), obj(text=title, name="title_t", align="center", row=1)]
     row = 2
     if subtitle:
         h.append(obj(text=subtitle, name="subtitle_t", align="center", row=row)); row += 1
@@ -70,7 +58,7 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     for text, col in places:
         h += [obj(text=text, row=row), obj(column=col, row=row)]
     row += 1
-    h += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=" TYear ", format="[general]", name="year_c", row=row)]
+    h += kit.year(row, format="[general]")
     row += 1
     if "TCat" in args: h += [obj(text=f"Category{gap}:", row=row), obj(column="SchCat_Desc", row=row)]
     h.append(obj(text=f"Management{gap}:", row=row))
@@ -82,7 +70,7 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
 def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None):
     """A layout file: columns [(name, type, label or None)], computed [(name, expression, format)],
     bands {band: [objects]}, groups [(by columns, header objects, trailer objects)]."""
-    lines = [f"# Generated by scripts/layouts/{generator}: edit the script, not this file.", f"name: {name}",
+    lines = [kit.stamp(generator), f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     lines += [f"  - {{name: {a}, type: {args.types[a]}}}" for a in args]
     lines.append("sql: |")

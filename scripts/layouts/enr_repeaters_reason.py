@@ -4,7 +4,7 @@
 # failed, were long absent or were re-admitted, the repeaters in all and the enrolment of the
 # class (KARVO_TotEnrolment), by sex. Members: "_state" (the state, one place), "_dst" (the
 # districts), "_blk" (the blocks of the district TDistCd), "_cls" (the clusters of the block
-# TDistCd), each with its management group's "_g".
+# TBlkCd), each with its management group's "_g".
 #
 # The state and district lists serve the years up to 2009-10 only and read the older table of
 # repeaters (KARVO_Repeaters); the block and cluster lists serve every year, so after 2009-10
@@ -15,7 +15,7 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tabular import obj
+from tabular import BR, obj
 import enr_common as ec
 
 GENERATOR = "enr_repeaters_reason.py"
@@ -28,11 +28,11 @@ LAST_OLDER_YEAR = "2009-10"
 
 LEVELS = {
     "state": dict(unit="StatName", head="Classes", level="( S t a t e   L e v e l  )", group=None, places=[]),
-    "dst": dict(unit="DistName", head="Districts\r&& Class", level="( S t a t e   L e v e l  )", group=("District :", "DistName"),
+    "dst": dict(unit="DistName", head="Districts" + BR + "&& Class", level="( S t a t e   L e v e l  )", group=("District :", "DistName"),
                 places=[]),
-    "blk": dict(unit="BlkName", head="Blocks\r&& Class", level="( D i s t r i c t   L e v e l  )", group=("Block :", "BlkName"),
+    "blk": dict(unit="BlkName", head="Blocks" + BR + "&& Class", level="( D i s t r i c t   L e v e l  )", group=("Block :", "BlkName"),
                 places=[("District :", "DistName")]),
-    "cls": dict(unit="CluName", head="Clusters\r&& Class", level="( B l o c k   L e v e l  )", group=("Cluster :", "CluName"),
+    "cls": dict(unit="CluName", head="Clusters" + BR + "&& Class", level="( B l o c k   L e v e l  )", group=("Cluster :", "CluName"),
                 places=[("District :", "DistName"), ("Block :", "BlkName")]),
 }
 
@@ -81,7 +81,7 @@ def layout(member, core, args):
     # closed schools are left out (a null status counts as closed)
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if level == "blk": where.append("k.DistCd = :TDistCd")
-    if level == "cls": where.append("k.BlkCd = :TDistCd")
+    if level == "cls": where.append("k.BlkCd = :TBlkCd")
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY " + ", ".join(e for e, _ in sel)]
     columns = [(n, "string", None) for _, n in sel + caps] + [(n, "number", None) for _, n in figures]

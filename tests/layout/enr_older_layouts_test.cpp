@@ -201,7 +201,7 @@ protected:
         for (const auto& d : s->layout()->arguments) {
             if (d.name == "TYear")
                 a.emplace_back(year);
-            else if (d.name == "TDistCd")
+            else if (d.name == "TDistCd" || d.name == "TBlkCd")
                 a.emplace_back(place);
             else if (d.type == ArgType::NumberList)
                 a.emplace_back(group);
