@@ -811,6 +811,38 @@ def flow_joins(prev, first, last, common, cur=":TYear", inner=False):
 
 FLOW_TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
               True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
+# The formulas under the flow rates: repetition in every family, promotion in the promotion and
+# dropout families, dropout and its note in the dropout family (the fraction's numerator on the
+# line of "for Class N = ", its denominator under it).
+FLOW_NOTES = {
+    "rep": [["Formula for calculating Repetition Rate for Class N"],
+            ["for Class N = ", "Number of Repeaters in class N in current year", "* 100"],
+            ["Enrolment in class N in previous year"]],
+    "prom": [["Formula for calculating Promotion Rate for Class N"],
+             ["for Class N = ", "( Enrolment in class N + 1 in current year - Number of Repeaters in class N + 1 in current year )", "* 100"],
+             ["Enrolment in class N in previous year"]],
+    "drop": [["Formula for calculating Dropout Rate for Class N"],
+             ["for Class N = ", "100 - ( Promotion Rate of class N + Repetition Rate of class N )"],
+             ["NOTE :", "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100."]],
+}
+FLOW_NOTE_KINDS = {"rep": ["rep"], "prom": ["rep", "prom"], "drop": ["rep", "prom", "drop"]}
+
+def flow_notes(kind):
+    return [line for k in FLOW_NOTE_KINDS[kind] for line in FLOW_NOTES[k]]
+
+# The definition of the transition rate, printed with the report, and its formula.
+def transition_notes(lower, upper, cls_lower, cls_upper):
+    return [["Definition"],
+            [f"The transition rate is the number of pupils of the final grade of {lower} who go on to the first grade of "
+             f"{upper}, as a percentage of the enrolment of that final grade in the previous school year."],
+            ["Method of calculation"],
+            [f"Divide the new entrants of the first grade of {upper} by the enrolment of the final grade of {lower} "
+             "in the previous year, and multiply by 100."],
+            [f"Formula for calculating Transition Rate from {lower.title()} to {upper.title()}"],
+            [f"Transition Rate [ {lower.title()} to {upper.title()} ] =",
+             f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )", "* 100"],
+            [f"Enrolment in class {cls_lower} in previous year"]]
+
 FLOW_SUB = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)", "drop": "(Repetition Rate, Promotion Rate, Dropout Rate)"}
 
 FAMILIES = []
@@ -878,7 +910,7 @@ for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate"
             fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
                 members=dict(FLOW_LEVELS),
                 title=FLOW_TITLE[upper],
-                subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True,
+                subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True, notes=flow_notes(kind),
                 table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
                 joins=flow_joins("PYear", first, last, common))
 # The upper primary grades of an elementary cycle that ends with grade VII: grades VI and VII.
@@ -887,6 +919,7 @@ for common in (False, True):
         members=members(["dst", "blk"]),
         title=FLOW_TITLE[True],
         subtitle=FLOW_SUB["drop"] + " (Elementary cycle 1 to 7)" + (" (Common Schools)" if common else ""), caste=True,
+        notes=flow_notes("drop"),
         table=lambda: t_flow("drop", True, [6, 7]), joins=flow_joins("PYear", 6, 7, common))
 
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
@@ -896,10 +929,12 @@ for common in (False, True):
     fam(stem="dw_rpt_transitionrate" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
         title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
         subtitle="(Common Schools)" if common else None, caste=True, table=t_transition,
+        notes=transition_notes("primary", "upper primary", "V", "VI"),
         joins=flow_joins("PYear", 6, 6, common))
     fam(stem="dw_rpt_transitionrate8to9" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
         title="T r a n s i t i o n    R a t e    f r o m    E l e m e n t a r y    ( V I I I )    t o    S e c o n d a r y    ( I X )",
         subtitle="(Common Schools)" if common else None, caste=True, table=t_transition8to9,
+        notes=transition_notes("elementary", "secondary", "VIII", "IX"),
         joins=flow_joins("PYear", 9, 9, common))
 fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
@@ -1141,10 +1176,16 @@ def layout(f, name, level, args):
                 s_.append(cell(cname, expr, i, False, "summary"))
     lines.append("  detail:")
     lines += d
-    if L["summary"] and not f.get("no_totals"):
+    # the notes at the end of the report: free lines after the totals (a report of one row
+    # has no totals, only its notes), each line a list of texts
+    notes = [[f["note"]]] if f.get("note") else f.get("notes", [])
+    totals = bool(L["summary"]) and not f.get("no_totals")
+    if totals or notes:
         lines.append("  summary:")
-        lines += s_
-        if f.get("note"): lines.append(obj(text=f["note"], row=len(t.lines)))
+        if totals: lines += s_
+        first = len(t.lines) if totals else 0
+        for i, texts in enumerate(notes):
+            lines += [obj(text=text, row=first + i) for text in texts]
     lines += footer()
     if f.get("rowkey"):
         lines += ["codetables:", "  medium:", "    values:"]

@@ -317,6 +317,49 @@ TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
     EXPECT_FALSE(hasText(*rep->layout(), "All Districts"));
 }
 
+// The formulas printed under the flow rates (each family its own and those before it) and the
+// definition of the transition rates.
+TEST_P(EnrOlderLayouts, FlowAndTransitionNotes) {
+    const std::string rep = "Formula for calculating Repetition Rate for Class N",
+                      prom = "Formula for calculating Promotion Rate for Class N",
+                      drop = "Formula for calculating Dropout Rate for Class N", note = "NOTE :",
+                      noteText =
+                          "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100.";
+    struct Case {
+        const char* layout;
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {"dw_rpt_reprate2010_dst",
+         {rep, "for Class N = ", "Number of Repeaters in class N in current year",
+          "Enrolment in class N in previous year", "* 100"},
+         {prom, drop, note}},
+        {"dw_rpt_promrate2010upr_com_allblk", {rep, prom}, {drop, note}},
+        {"dw_rpt_droprate2010_blk_g",
+         {rep, prom, drop, "100 - ( Promotion Rate of class N + Repetition Rate of class N )", note, noteText},
+         {}},
+        {"dw_rpt_transitionrate_dst",
+         {"Definition", "Method of calculation",
+          "Formula for calculating Transition Rate from Primary to Upper Primary",
+          "Transition Rate [ Primary to Upper Primary ] =",
+          "( Enrolment in class VI in current year - Number of Repeaters in class VI in current year )",
+          "Enrolment in class V in previous year"},
+         {rep}},
+        {"dw_rpt_transitionrate8to9_com_blk",
+         {"Transition Rate [ Elementary to Secondary ] =",
+          "( Enrolment in class IX in current year - Number of Repeaters in class IX in current year )",
+          "Enrolment in class VIII in previous year"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto s = std::make_unique<DataStore>(&registry);
+        ASSERT_TRUE(s->setDataObject(c.layout)) << s->lastError();
+        for (const auto& t : c.present) EXPECT_TRUE(hasText(*s->layout(), t)) << t;
+        for (const auto& t : c.absent) EXPECT_FALSE(hasText(*s->layout(), t)) << t;
+    }
+}
+
 TEST_P(EnrOlderLayouts, FiguresFromTheCensus) {
     struct Case {
         const char* layout;
