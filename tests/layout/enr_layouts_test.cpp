@@ -25,14 +25,7 @@ const char* kY = "2012-13";  // the year of the reports
 const char* kP = "2011-12";  // the year before
 
 void put(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
-    std::string names, marks;
-    db::Values v;
-    for (auto& [c, x] : cells) {
-        names += (names.empty() ? "" : ", ") + c;
-        marks += std::string(marks.empty() ? "" : ", ") + "?";
-        v.push_back(x);
-    }
-    test::run(tr, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", v);
+    test::insert(tr, table, std::move(cells));
 }
 
 // District 2901 Alpha (block North): A open, B open (private, urban), X closed, N without a

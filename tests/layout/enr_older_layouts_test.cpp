@@ -31,14 +31,7 @@ const char* kY = "2011-12";  // the year of most reports
 const char* kO = "2009-10";  // the last year of the older repeaters table
 
 void put(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
-    std::string names, marks;
-    db::Values v;
-    for (auto& [c, x] : cells) {
-        names += (names.empty() ? "" : ", ") + c;
-        marks += std::string(marks.empty() ? "" : ", ") + "?";
-        v.push_back(x);
-    }
-    test::run(tr, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", v);
+    test::insert(tr, table, std::move(cells));
 }
 
 // A row of a school table: the school, the year, then column=value pairs.

@@ -19,6 +19,18 @@ inline void run(db::Transaction& tr, const std::string& sql, const db::Values& b
     ASSERT_EQ(tr.execute(sql, binds), 0) << sql << ": " << tr.SQLErrText;
 }
 
+// One row of a table: its columns and their values.
+inline void insert(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
+    std::string names, marks;
+    db::Values v;
+    for (auto& [c, x] : cells) {
+        names += (names.empty() ? "" : ", ") + c;
+        marks += std::string(marks.empty() ? "" : ", ") + "?";
+        v.push_back(x);
+    }
+    run(tr, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", v);
+}
+
 // Two districts of state 29. Alpha: block North (clusters One and Two) and block South (cluster
 // Three); Beta: block East (cluster Four). A school per cluster is open; Elm is closed, Fir has no
 // status and Amber has a row of another year, none of which may count. Cedar has repeaters by
