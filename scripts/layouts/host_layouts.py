@@ -432,17 +432,21 @@ def t_cohort(prev, cur, prev_text, cur_text, rates):
     t.cellfmt = {f"c_{g}_{x}": "0.00" for g, _, _ in rates for x in ("b", "g", "t")}
     return t
 
+def guarded(e):
+    # a rate without pupils the year before shows 0
+    return f"If( IsNull( {e} ), 0, {e} )"
+
+TRANSITION_RATES = [
+    ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: guarded(f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100")),
+    ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: guarded(f"{T(ec)} / {T(ep)} * 100"))]
+
 def t_transition():
     # class V of the year before into class VI of the year, with and without class VI's repeaters
-    return t_cohort(5, 6, "Previous Year", "Current Year", [
-        ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100"),
-        ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: f"{T(ec)} / {T(ep)} * 100")])
+    return t_cohort(5, 6, "Previous Year", "Current Year", TRANSITION_RATES)
 
 def t_transition8to9():
     # class VIII of the year before into class IX of the year, with and without class IX's repeaters
-    return t_cohort(8, 9, "Previous Year", "Current Year", [
-        ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100"),
-        ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: f"{T(ec)} / {T(ep)} * 100")])
+    return t_cohort(8, 9, "Previous Year", "Current Year", TRANSITION_RATES)
 
 def t_exam(grades):
     # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, per grade

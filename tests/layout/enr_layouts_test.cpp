@@ -169,9 +169,9 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         {"dw_rpt_droprate2010_dst", "Lakeland", 4, "c_1_b", "13.04"},
         {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_b", "69.57"},
         {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_g", "0.00"},
-        // transition VIII to IX: Beta had no class VIII the year before, so it has no rate
+        // transition VIII to IX: Beta had no class VIII the year before, so its rate shows 0.00
         {"dw_rpt_transitionrate8to9_dst", "Alpha", 0, "c_with_b", "60.00"},
-        {"dw_rpt_transitionrate8to9_dst", "Beta", 0, "c_with_b", ""},
+        {"dw_rpt_transitionrate8to9_dst", "Beta", 0, "c_with_b", "0.00"},
         {"dw_rpt_transitionrate8to9_dst", "", 0, "c_wo_b", "60.00"},
         // under- and over-age children from the all-categories rows
         {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_p_under_b", "2"},
