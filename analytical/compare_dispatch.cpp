@@ -42,6 +42,9 @@ ArgList twoYear(Is group) { return {A::Year, A::PrevYear, A::Cat, mgtOf(group), 
 ArgList yearMgtRur(Is group) { return {A::Year, mgtOf(group), A::Rur}; }
 // The one-year list with category and management.
 ArgList yearCatMgtRur(Is group) { return {A::Year, A::Cat, mgtOf(group), A::Rur}; }
+// The year, then nulls where a layout shared with the school reports takes its filters: the
+// report counts every category, management and area.
+ArgList placeYearOnly() { return {A::Year, A::Null, A::Null, A::Null}; }
 
 // A row naming a layout, then its conditions.
 struct R {
@@ -181,9 +184,9 @@ Rows noResponse(int code, const std::string& gen) {
         R(code, 1, base + "2010_blk", distYear).year(Yr::UpTo2011),
         R(code, 1, base + gen + "_blk", distYear).year(Yr::From2012),
         nothing(code, 1),
-        R(code, 2, base + "_cls", at(2) + yearCatMgtRur(P)),
+        R(code, 2, base + "_cls", at(2) + placeYearOnly()),
         R(code, 3, base + gen + "_sch", distYear).type(5),
-        R(code, 3, base + "_list", at(3) + yearCatMgtRur(P)),
+        R(code, 3, base + "_list", at(3) + placeYearOnly()),
     };
 }
 // The facilities comparisons of codes 22 and 23: the base name by the facility choice and type,
@@ -287,10 +290,11 @@ Rows buildRows() {
          R(9, 1, "dw_rep_schwithnoresponse2012a_blk_G", at(1) + yearCatMgtRur(G)).group(G).year(Yr::From2012),
          R(9, 1, "dw_rep_schwithnoresponse2012a_sch", at(1) + yearCatMgtRur(P)).year(Yr::From2012).type(5),
          R(9, 1, "dw_rep_schwithnoresponse2012a_blk", at(1) + yearCatMgtRur(P)).year(Yr::From2012),
-         // the school reports' block and cluster layouts, with the filters chosen
-         R(9, 2, "dw_rep_schwithnoresponse_cls", at(2) + yearCatMgtRur(P)),
+         // the school reports' block and cluster layouts, with the place and the year only: their
+         // filters stay open, whatever category, management or area is chosen
+         R(9, 2, "dw_rep_schwithnoresponse_cls", at(2) + placeYearOnly()),
          R(9, 3, "dw_rep_schwithnoresponse2012a_sch", at(1) + yearCatMgtRur(P)).type(5),
-         R(9, 3, "dw_rep_schwithnoresponse_list", at(3) + yearCatMgtRur(P))},
+         R(9, 3, "dw_rep_schwithnoresponse_list", at(3) + placeYearOnly())},
         // 10 Compare Classwise Enrolment (1 to 8)
         classwise(10, "dw_rep_enrbyclass_compare2012", Yr::From2012),
         classwise(10, "dw_rep_enrbyclass_compare", Yr::Before2012),
@@ -482,7 +486,8 @@ std::vector<Leaf> leaves() {
         for (int level = 0; level <= 3; ++level)
             for (const char* year : {"2012-13", "2010-11", "2008-09"})
                 for (int type = 1; type <= 6; ++type)
-                    for (int v = 0; v < 3; ++v)
+                    // plain, group, time series, and both (the dialog lets a group go with the time series)
+                    for (int v = 0; v < 4; ++v)
                         for (bool s33 : {false, true})
                             for (int with : {1, 2}) {
                                 rt::ReportSelection s;
@@ -490,8 +495,8 @@ std::vector<Leaf> leaves() {
                                 s.iilevel = level;
                                 s.iirep_type = type;
                                 s.isyear = year;
-                                s.ggroupmgt = v == 1;
-                                s.gtimeseries = v == 2;
+                                s.ggroupmgt = v == 1 || v == 3;
+                                s.gtimeseries = v == 2 || v == 3;
                                 s.iiwith = with;
                                 rt::Globals g;
                                 static_cast<rt::ReportSelection&>(g) = s;

@@ -228,9 +228,23 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
            (g.iirep_cat ? std::to_string(*g.iirep_cat) : std::string()) + "-" + std::to_string(code);
 }
 
-void noRows(AnaReport& w) {
+std::string refuseYearNotHeld(AnaReport& w) {
+    const rt::Globals& g = w.ctx().g;
+    const layout::Layout* l = w.dw_1().store().layout();
+    if (!l || !g.isyear) return {};
+    const bool olderViews = *g.isyear < "2012-13";
+    std::string why = enr::yearNotHeld(w.ctx().tran_orcl, l->sql, g.isyear, g.gicaste, olderViews);
+    if (!why.empty()) w.rows = 0;
+    return why;
+}
+
+std::string noRowsText(const std::string& why) {
+    return why.empty() ? std::string(kNoRowsText) : std::string(kNoRowsText) + "\r\r" + why;
+}
+
+void noRows(AnaReport& w, const std::string& why) {
     w.host().compileNotice({});
-    w.ctx().ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
+    w.ctx().ui.messageBox(kNoRowsTitle, noRowsText(why), rt::Icon::Information, rt::Buttons::OK, 1);
     // No report of an earlier run stays on show, and the control repaints again.
     w.dw_1().reset();
     w.dw_1().setRedraw(true);
@@ -243,7 +257,7 @@ void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
     const rt::Globals& g = ctx.g;
     ReportSurface& dw = w.dw_1();
     if (steps.skipCat5AndNull && (!g.iirep_cat || *g.iirep_cat == 5)) return;
-    if (w.rows < 1) return noRows(w);
+    if (const std::string why = refuseYearNotHeld(w); w.rows < 1) return noRows(w, why);
     bool mgt = false;
     if (g.ggroupmgt.value_or(false)) {
         switch (steps.mgt) {

@@ -123,14 +123,26 @@ struct TailSteps {
     bool skipCat5AndNull = true;  // categories 5 and null end the event before the tail
 };
 
-// The tail. With rows: t_mgt, redraw on, preview at zoom 95, the print-preview item ticked,
-// focus, t_tableno ("Table No.: Sch-" or, for type 3, "Graph No.: Sch-", then the category, "-"
-// and the code), maximized, "Ready", the arrow. Without: the no-rows box, no report left in
-// dw_1, redraw on again, "Ready", the arrow; the window stays open.
+// The tail, after refuseYearNotHeld. With rows: t_mgt, redraw on, preview at zoom 95, the
+// print-preview item ticked, focus, t_tableno ("Table No.: Sch-" or, for type 3, "Graph No.:
+// Sch-", then the category, "-" and the code), maximized, "Ready", the arrow. Without: the no-rows
+// box (with the reason, when there is one), no report left in dw_1, redraw on again, "Ready", the
+// arrow; the window stays open.
 void tail(AnaReport& w, const Run& run, const TailSteps& steps = {});
 
-// The no-rows box, no report left in dw_1, redraw on again, "Ready", the arrow.
-void noRows(AnaReport& w);
+// The no-rows rule of every tail: a report on dw_1 that reads a table of the older census forms
+// holding no row of the selected year (a census of 2012-13 fills the newer forms only) would show
+// zeros, so rows becomes 0 and the reason is returned ("The table KARVO_Enrolment, which this
+// report reads, holds no rows for 2012-13."); "" when the report may show its rows. The caste views
+// are taken to be of the year's generation (f_create_views2012 from 2012-13).
+std::string refuseYearNotHeld(AnaReport& w);
+
+// The no-rows box's text, with the reason after it when there is one.
+std::string noRowsText(const std::string& why = {});
+
+// The no-rows box (with the reason, when there is one), no report left in dw_1, redraw on again,
+// "Ready", the arrow.
+void noRows(AnaReport& w, const std::string& why = {});
 
 // "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".
 std::string tableNumber(const rt::Globals& g, std::int32_t repCode);

@@ -14,7 +14,8 @@ constexpr Ans Any = Ans::Any, Yes = Ans::Yes, No = Ans::No;
 constexpr Entry EAny = Entry::Any, E0 = Entry::E0, E1 = Entry::E1, E2 = Entry::E2, E01 = Entry::E01;
 constexpr Ty TAny = Ty::Any, T4 = Ty::Is4, TNot4 = Ty::Not4;
 constexpr A Year = A::Year, Y1 = A::Y1, Y2 = A::Y2, Y3 = A::Y3, Y4 = A::Y4, Dist = A::Dist, Blk = A::Blk,
-            Cat = A::Cat, Mgt = A::Mgt, MgtOrList = A::MgtOrList, Rur = A::Rur, EntryLevel = A::EntryLevel;
+            Cat = A::Cat, Mgt = A::Mgt, MgtOrList = A::MgtOrList, Rur = A::Rur, EntryLevel = A::EntryLevel,
+            Caste = A::Caste;
 
 const std::vector<Question> kQuestions = {
     {Q::Gpi, "Click \"YES\" for Primary Level\r\rClick \"NO\" for Upper Primary\r\rClick \"CANCEL\" to abort"},
@@ -26,12 +27,15 @@ const std::vector<Question> kQuestions = {
 };
 
 // Code 41 passes the selected year with its four earlier ones at both levels, so the five-year
-// series holds the year chosen. Codes 45 to 47 take no management group; 46 passes iimgt.
+// series holds the year chosen, and the social category last, so its figures are the caste's its
+// page names. Codes 45 to 47 take no management group; 46 passes iimgt.
 const std::vector<Leaf> kLeaves = {
-    {41, L0, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
-    {41, L0, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
-    {41, L1, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Blk", true, {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
-    {41, L1, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Blk", true, {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur}},
+    {41, L0, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
+    {41, L0, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
+    {41, L1, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Blk", true,
+     {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
+    {41, L1, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Blk", true,
+     {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
 
     {42, LAny, Any, Any, EAny, TAny, "dw_rep_nerbg_dst", false, {Year}},
 
@@ -115,6 +119,7 @@ const char* argName(A a) {
         case A::MgtOrList: return "mgt";
         case A::Rur: return "iirur";
         case A::EntryLevel: return "gi_entrylevel";
+        case A::Caste: return "gicaste";
     }
     return "?";
 }
@@ -140,6 +145,7 @@ layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vect
                 break;
             case A::Rur: out.emplace_back(db::Value(g.iirur)); break;
             case A::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
+            case A::Caste: out.emplace_back(db::Value(g.gicaste)); break;
         }
     return out;
 }
@@ -207,7 +213,8 @@ std::vector<std::pair<std::string, std::string>> argSpec(const Leaf& l, bool gro
             case A::Cat:
             case A::Mgt:
             case A::Rur:
-            case A::EntryLevel: out.emplace_back(argName(a), "number"); break;
+            case A::EntryLevel:
+            case A::Caste: out.emplace_back(argName(a), "number"); break;
             case A::MgtOrList:
                 out.emplace_back(groupMgt ? "iimgt_array" : "iimgt", groupMgt ? "number list" : "number");
                 break;
@@ -288,8 +295,8 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
     }
 
     // Tail.
-    if (w.rows < 1) {
-        frame::noRows(w);
+    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1) {
+        frame::noRows(w, why);
         w.host().close();
         return;
     }

@@ -31,8 +31,8 @@ bool asksLevel(int code);  // 44, 48, 49
 std::vector<std::string> earlierYears(const std::optional<std::string>& year);
 
 // A retrieval argument; Y1..Y4 the earlier years, MgtOrList the group (a list) when ggroupmgt is
-// set, else iimgt.
-enum class A { Year, Y1, Y2, Y3, Y4, Dist, Blk, Cat, Mgt, MgtOrList, Rur, EntryLevel };
+// set, else iimgt; Caste gicaste.
+enum class A { Year, Y1, Y2, Y3, Y4, Dist, Blk, Cat, Mgt, MgtOrList, Rur, EntryLevel, Caste };
 
 enum class Lv { Any, L0, L1, L2 };
 enum class Ans { Any, Yes, No };

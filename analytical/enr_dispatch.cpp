@@ -360,7 +360,7 @@ std::string decimal(double d) {
 // views built over them (the caste's enrolment, the repeaters up to 2008-09, the GER's
 // enrolment). From 2012-13 the census fills the newer forms only.
 std::vector<std::string> olderSources(const std::string& sql, const std::optional<std::string>& year,
-                                      std::optional<std::int32_t> caste) {
+                                      std::optional<std::int32_t> caste, bool olderViews) {
     std::vector<std::string> out;
     const auto reads = [&](const char* name) {
         return std::regex_search(sql, std::regex(std::string("\\b") + name + "\\b", std::regex::icase));
@@ -368,23 +368,30 @@ std::vector<std::string> olderSources(const std::string& sql, const std::optiona
     const auto add = [&](const std::string& t) {
         if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     };
+    // A report that reads the newer form of the same figures as well (KARVO_Enrolment09, or
+    // classes IX to XII of KARVO_TotEnrolment, C9_TotB) takes them from the form of its year.
+    const bool newerEnrolment = reads("KARVO_Enrolment09"), newer912 = newerEnrolment || reads("C9_TotB");
     for (const char* t : {"KARVO_Enrolment", "KARVO_Enrolment912", "KARVO_Repeaters", "KARVO_EnrolAge",
-                          "KARVO_Disability", "KARVO_Disability912"})
+                          "KARVO_Disability", "KARVO_Disability912"}) {
+        const std::string name = t;
+        if ((name == "KARVO_Enrolment" && newerEnrolment) || (name == "KARVO_Enrolment912" && newer912)) continue;
         if (reads(t)) add(t);
-    if (reads("KARVO_V_TotEnrolment")) add(caste.value_or(0) == 5 ? "KARVO_Enrolment912" : "KARVO_Enrolment");
+    }
+    if (olderViews && reads("KARVO_V_TotEnrolment"))
+        add(caste.value_or(0) == 5 ? "KARVO_Enrolment912" : "KARVO_Enrolment");
     if (reads("KARVO_V_TotEnr")) add("KARVO_Enrolment");
-    if (reads("KARVO_V_TotRepeaters") && year && *year <= "2008-09") add("KARVO_Repeaters");
+    if (olderViews && reads("KARVO_V_TotRepeaters") && year && *year <= "2008-09") add("KARVO_Repeaters");
     return out;
 }
 
 }  // namespace
 
 std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::optional<std::string>& year,
-                        std::optional<std::int32_t> caste) {
+                        std::optional<std::int32_t> caste, bool olderViews) {
     if (!year) return {};
     // The older form of the year is missing when none of its tables the report reads holds a row
     // of the year (a report reading the older enrolment beside an empty Muslim table still shows).
-    const std::vector<std::string> tables = olderSources(sql, year, caste);
+    const std::vector<std::string> tables = olderSources(sql, year, caste, olderViews);
     for (const std::string& table : tables) {
         db::ResultSet rs;
         if (t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {*year}, rs) != 0 || rs.rows.empty() ||

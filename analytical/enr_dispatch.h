@@ -74,9 +74,11 @@ layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const Ru
 
 // Why a report over `sql` (a layout's selection) is not retrieved for `year`: "" when it may be,
 // else, when no older census table it reads (directly or through the report-time views of the
-// caste) holds a row of the year, the first of them, named in the no-rows box.
+// caste) holds a row of the year, the first of them, named in the no-rows box. `olderViews`:
+// the caste views on the connection are those of the older forms (f_create_views), not those of
+// 2012-13 (f_create_views2012, over the newer forms).
 std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::optional<std::string>& year,
-                        std::optional<std::int32_t> caste);
+                        std::optional<std::int32_t> caste, bool olderViews = true);
 
 // The event body.
 void ue_view_anarep_enr(AnaReport& w);

@@ -59,8 +59,8 @@ void tail(AnaReport& w, const Event& e, const Run& run) {
     rt::Context& ctx = w.ctx();
     const rt::Globals& g = ctx.g;
     ReportSurface& dw = w.dw_1();
-    if (w.rows < 1) {
-        ctx.ui.messageBox(kNoRowsTitle, kNoRowsText, rt::Icon::Information, rt::Buttons::OK, 1);
+    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1) {
+        ctx.ui.messageBox(kNoRowsTitle, frame::noRowsText(why), rt::Icon::Information, rt::Buttons::OK, 1);
         // No report of an earlier run stays on show, and the control draws again.
         dw.reset();
         dw.setRedraw(true);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kPopulationView = "Karvo_V_Population";
 constexpr const char* kTotEnrView = "Karvo_V_TotEnr";
-constexpr const char* kPopulationTitle = "Error in Creating View Karvo_V_Population";
+constexpr const char* kPopulationTitle = "Error in Creating View KARVO_V_Population";
 
 // Population column prefixes by caste selector 0 to 5.
 constexpr std::array<const char*, 6> kPopPrefix = {"TOT", "GEN", "SC", "ST", "OBC", "MIN_"};
@@ -180,10 +180,11 @@ int gerViews(rt::Context& ctx, const std::string& tyear, const GerChoice& choice
     } else if (!choice.gi_entrylevel || *choice.gi_entrylevel < 0 || *choice.gi_entrylevel > 9) {
         (void)tr.executeImmediate("DROP VIEW IF EXISTS " + tempName(tr, kPopulationView));
         result = refuse("No level of population data is chosen.");
-    } else if (replaceTempView(tr, kPopulationView,
-                               population(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel)) != 0) {
-        // The database's own text; the statement stays out of the box.
-        result = refuse(tr.SQLErrText);
+    } else if (const std::string select =
+                   population(d, *year, *choice.iilevel, *choice.gicaste, *choice.gi_entrylevel);
+               replaceTempView(tr, kPopulationView, select) != 0) {
+        // The database's own text, then the statement it refused.
+        result = refuse(tr.SQLErrText + " SQL : CREATE TEMP VIEW " + kPopulationView + " AS " + select);
     }
     // The enrolment view is built in any case.
     if (replaceTempView(tr, kTotEnrView, totEnrSelect(d, *year, *choice.gicaste)) != 0) {

@@ -451,6 +451,7 @@ void BandRenderer::build() {
     scale = fit * zoom;
     contentW = printableW / scale;
     fitToWidth();
+    splitColumns(zoom);
     for (auto& sl : slices) measureHeights(sl);
     finishSlices();
     const long long rows = store.rowCount();
@@ -467,6 +468,92 @@ void BandRenderer::build() {
     const double pageH = (pageSize_.height() - 2 * kMargin) / scale;
     layout::Paginator pg(pageH, headerSlice.height, footerSlice.height);
     pages_ = pg.paginate(plan);
+}
+
+const std::vector<double>& BandRenderer::gridOf(const BandSpec& b, long long page) const {
+    if (!b.segments.empty() || columnPages_.empty()) return gridOf(b);
+    return columnPages_[pageAt(page).second].grid;
+}
+
+std::pair<size_t, size_t> BandRenderer::pageAt(long long page) const {
+    const size_t across = std::max<size_t>(1, columnPages_.size());
+    const size_t i = page > 0 ? static_cast<size_t>(page - 1) : 0;
+    return {std::min(i / across, pages_.empty() ? 0 : pages_.size() - 1), i % across};
+}
+
+void BandRenderer::splitColumns(double zoom) {
+    columnPages_.clear();
+    const double readable = kMinGridPoints / std::max(1.0, baseFont.points);
+    if (lay.style != layout::Style::Grid || colX.size() < 2 || scale >= readable) return;
+    const size_t n = colX.size() - 1;
+    const double tableW = colX[n];
+    if (pageSize_.width() < pageSize_.height()) pageSize_.transpose();
+    printableW = pageSize_.width() - 2 * kMargin;
+    scale = std::max(readable, std::min(zoom, printableW / tableW));
+    contentW = printableW / scale;
+    if (tableW <= contentW) return;
+    const auto width = [&](size_t k) { return colX[k + 1] - colX[k]; };
+    // The key columns: the school's code and name, else the first column; none that would leave
+    // the other columns less than half the page.
+    std::vector<bool> key(n, false);
+    for (size_t k = 0; k < n && k < lay.grid.size(); ++k) {
+        const QString c = QString::fromStdString(lay.grid[k]).toLower();
+        key[k] = c == "schcd" || c == "schname";
+    }
+    if (std::find(key.begin(), key.end(), true) == key.end()) key[0] = true;
+    double keyW = 0;
+    for (size_t k = 0; k < n; ++k) keyW += key[k] ? width(k) : 0;
+    if (keyW > contentW / 2) {
+        const size_t first = static_cast<size_t>(std::find(key.begin(), key.end(), true) - key.begin());
+        key.assign(n, false);
+        keyW = width(first);
+        if (keyW <= contentW / 2) key[first] = true;
+        else keyW = 0;
+    }
+    // The other columns in their order, as many on a page as its room takes (one at least).
+    std::vector<std::vector<bool>> shown;
+    double used = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (key[k]) continue;
+        if (shown.empty() || (used > 0 && used + width(k) > contentW - keyW)) {
+            shown.push_back(key);
+            used = 0;
+        }
+        shown.back()[k] = true;
+        used += width(k);
+    }
+    for (const auto& on : shown) {
+        ColumnPage cp;
+        cp.grid.assign(n + 1, 0.0);
+        for (size_t k = 0; k < n; ++k) {
+            cp.grid[k + 1] = cp.grid[k] + (on[k] ? width(k) : 0.0);
+            if (!on[k]) continue;
+            const int col = static_cast<int>(k);
+            if (!cp.runs.empty() && cp.runs.back().second + 1 == col) cp.runs.back().second = col;
+            else cp.runs.emplace_back(col, col);
+        }
+        columnPages_.push_back(std::move(cp));
+    }
+}
+
+QString BandRenderer::columnsText(size_t columnPage) const {
+    const ColumnPage& cp = columnPages_[columnPage];
+    QStringList runs;
+    for (const auto& [a, b] : cp.runs)
+        runs << (a == b ? QString::number(a + 1) : QString("%1 - %2").arg(a + 1).arg(b + 1));
+    const auto name = [&](int k) {
+        const size_t i = static_cast<size_t>(k);
+        return i < lay.grid.size() ? QString::fromStdString(lay.grid[i]) : QString();
+    };
+    // The columns of this page after the key columns: the first and the last by name.
+    const auto& last = cp.runs.back();
+    const int from = cp.runs.size() > 1 ? cp.runs[1].first : cp.runs.front().first;
+    return QString("Columns %1 of %2: %3 to %4 (page %5 of %6 across)")
+        .arg(runs.join(", "))
+        .arg(colX.size() - 1)
+        .arg(name(from), name(last.second))
+        .arg(columnPage + 1)
+        .arg(columnPages_.size());
 }
 
 // Free-line cells: one after the other; a centred one centred on the page, a right-aligned one
@@ -528,7 +615,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer || showsPage(c);
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
         }
-        const auto& grid = gridOf(b);
+        const auto& grid = gridOf(b, page);
         std::vector<Placed> free;
         if (!l.grid || grid.empty()) free = placeFree(l, texts);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
@@ -541,6 +628,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
                 double down = h;  // a heading spanning rows stands over the lines it spans
                 for (size_t k = li + 1; k <= lastLine(b, li, c); ++k) down += s.lineHeights[k];
                 r = QRectF(grid[a], y, grid[e] - grid[a], down);
+                if (!columnPages_.empty() && r.width() <= 0) continue;  // a column of another page
             } else {
                 r = QRectF(free[ci].x, y, free[ci].w, h);
             }
@@ -631,7 +719,25 @@ void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const 
         p.restore();
         return;
     }
-    const layout::Page& pg = pages_[static_cast<size_t>(page - 1)];
+    const layout::Page& pg = pages_[pageAt(page).first];
+    if (!columnPages_.empty()) {
+        // Which columns the page holds, in the margin above the table.
+        p.save();
+        p.scale(1 / scale, 1 / scale);
+        FontSpec f = baseFont;
+        f.points = kMinGridPoints;
+        const Metrics& fm = metricsOf(f);
+        const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
+        const QPointF at(0, -fm.fm().descent() - 3);
+        const QString text = columnsText(pageAt(page).second);
+        if (PdfPages* pdf = PdfPages::of(p)) pdf->drawText(p.transform(), at, fm.paintFont(dpi), text, Qt::black);
+        else {
+            p.setFont(fm.paintFont(dpi));
+            p.setPen(Qt::black);
+            p.drawText(at, text);
+        }
+        p.restore();
+    }
     SliceData head = headerSlice;
     head.row = pg.firstRow > 0 ? pg.firstRow : head.row;
     paintSlice(p, head, 0, page);
@@ -649,7 +755,7 @@ long long BandRenderer::rowAt(int page, QPointF pt) const {
     const double y = (pt.y() - kMargin) / scale - headerSlice.height;
     const double x = (pt.x() - kMargin) / scale;
     if (x < 0 || x > contentW) return 0;
-    for (const auto& ps : pages_[static_cast<size_t>(page - 1)].slices) {
+    for (const auto& ps : pages_[pageAt(page).first].slices) {
         const SliceData& s = slices[ps.index];
         if (s.band->kind != BandKind::Detail) continue;
         if (y >= ps.y && y < ps.y + s.height) return s.row;
@@ -659,7 +765,7 @@ long long BandRenderer::rowAt(int page, QPointF pt) const {
 
 std::pair<long long, long long> BandRenderer::pageRows(int page) const {
     if (pages_.empty()) return {0, 0};
-    const auto& pg = pages_[static_cast<size_t>(page - 1)];
+    const auto& pg = pages_[pageAt(page).first];
     return {pg.firstRow, pg.lastRow};
 }
 

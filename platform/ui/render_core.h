@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -38,6 +39,7 @@ constexpr double kPadY = 1.0;
 constexpr double kFlowGap = 18.0;         // between objects of a free line
 constexpr double kLabelGap = 4.0;         // after a label ending in ':'
 constexpr double kMaxTextColumn = 170.0;  // leading text columns wider than this wrap
+constexpr double kMinGridPoints = 7.0;    // the smallest text a grid is printed at
 
 // The measuring device: 72 dots per inch, so a font of n points is n units high and every
 // measure comes out in points.
@@ -175,7 +177,7 @@ class BandRenderer : public StyleRenderer {
 public:
     using StyleRenderer::StyleRenderer;
     void build() override;
-    size_t pages() const override { return pages_.size(); }
+    size_t pages() const override { return pages_.size() * std::max<size_t>(1, columnPages_.size()); }
     void paintPage(QPainter& p, int page, const QRectF& target) const override;
     long long rowAt(int page, QPointF pointInPage) const override;
     std::pair<long long, long long> pageRows(int page) const override;
@@ -216,6 +218,8 @@ protected:
     const Metrics& metricsOf(const Cell& c) const;
     const BandSpec& detailBand() const { return bodyBands[0]; }
     const std::vector<double>& gridOf(const BandSpec& b) const { return b.segments.empty() ? colX : b.colX; }
+    // The grid a page shows its table in: the columns of its column page, the others of no width.
+    const std::vector<double>& gridOf(const BandSpec& b, long long page) const;
     double cellWidth(const BandSpec& b, const Cell& c) const;
     // The last line of the band a cell stands on (its own, or the last one a heading spans).
     static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
@@ -241,11 +245,24 @@ protected:
 private:
     void makeBands();
     std::vector<Pending> rowOrder() const;
+    // A grid too wide for its page at kMinGridPoints: printed landscape at a readable scale, its
+    // columns continued over pages (each row page once for every column page), the key columns
+    // (school code and name, else the first) on every one.
+    void splitColumns(double zoom);
+    // The row page and the column page (0-based) of a page (1-based).
+    std::pair<size_t, size_t> pageAt(long long page) const;
+    // "Columns 1 - 2, 31 - 58 of 172: c1_b to c12_g": what a column page holds.
+    QString columnsText(size_t columnPage) const;
 
     QString shared(QString text) const;
 
     static constexpr qsizetype kMaxShared = 100000;
     std::vector<layout::Page> pages_;
+    struct ColumnPage {
+        std::vector<double> grid;  // the x of every column line; a column not on the page of no width
+        std::vector<std::pair<int, int>> runs;  // the columns it shows, first and last, in order
+    };
+    std::vector<ColumnPage> columnPages_;  // none: every column on every page
     mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
     mutable QSet<QString> texts_;                                // the texts kept, once each
     mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted

@@ -73,8 +73,10 @@ def classwise(root, leaf, family, level):
             if k <= 8:
                 counts.append((f"c{k}{s}", f"COALESCE(e.C{k}_Tot{s.upper()}, 0)"))
             else:
+                # the census of 2012-13 holds classes IX to XII in KARVO_TotEnrolment only
                 terms = " + ".join(f"COALESCE(n.C{k}{grp}{s.upper()}, 0)" for grp in "GCTO")
-                counts.append((f"c{k}{s}", terms))
+                counts.append((f"c{k}{s}", f"CASE WHEN k.Ac_Year >= '2012-13' THEN COALESCE(e.C{k}_Tot{s.upper()}, 0) "
+                                           f"ELSE {terms} END"))
     place_code = {"state": "k.DistCd", "dst": "k.DistCd", "blk": "k.BlkCd", "cls": "k.CluCd"}[level]
     where = [":TYear = k.Ac_Year", "COALESCE(k.SchStatus, 1) = 0"] + [FILTER[f] for f in filters]
     if level == "blk": where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
@@ -163,12 +165,14 @@ def classwise(root, leaf, family, level):
     both = lambda k: f"(c{k}b + c{k}g)"
     detail = ["  detail:"] + figure_line(0, "B", boys) + figure_line(1, "G", girls) + figure_line(2, "All", both)
     span = ["unit", "attr_c"] if level != "state" else ["attr_c", "attr_c"]
+    # the districts of the category and type families close with the state's "All" line alone
+    state_total = level == "dst" and family != "schmgt"
     out_groups = []
     for i, (code, nm, label) in enumerate(groups):
         g = [f"  - by: [{code}]", "    header:",
              "  " + obj(expression=f"'{label} ' + {code} + ' - ' + {nm}", over=[span[0], "sex"])]
         last = i == len(groups) - 1
-        if last:  # the place's total, three lines
+        if last and not state_total:  # the place's total, three lines
             g.append("    trailer:")
             for r, (label2, fn) in enumerate((("B", boys), ("G", girls), ("All", both))):
                 for o in figure_line(r, label2, fn, aggregate=True,
@@ -177,7 +181,10 @@ def classwise(root, leaf, family, level):
         out_groups += g
     summary = []
     total_label = {"state": "State Total", "dst": None, "blk": "District Total", "cls": "Block Total"}[level]
-    if total_label:  # three lines as the places' totals, each over the detail line it adds up
+    if state_total:
+        summary = ["  summary:"] + figure_line(0, "All", both, aggregate=True,
+                                               first_cell=obj(text="State Total", row=0, over=span))
+    elif total_label:  # three lines as the places' totals, each over the detail line it adds up
         summary = ["  summary:"]
         for r, (label2, fn) in enumerate((("B", boys), ("G", girls), ("All", both))):
             summary += figure_line(r, label2, fn, aggregate=True,
@@ -400,6 +407,30 @@ def entry_grid(root, leaf, name, table, place, by_age):
 
 # ---- the gender parity index over five years (41) and the net enrolment ratio (42) ----
 
+# The enrolment of classes 1 to 8 of a school and year for the social category :TCasteId: every
+# category from KARVO_TotEnrolment (0, or none chosen); a category from 2012-13 from
+# KARVO_Enrolment09 (Muslim in item group 2), before it from the older form's columns of the
+# category (KARVO_Enrolment; Muslim in KARVO_Enrolment912). Columns C1_TotB ... C8_TotG.
+CASTE = "CAST(:TCasteId AS INTEGER)"
+
+
+def caste_enrolment():
+    tot = ", ".join(f"C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
+    new = ", ".join(f"SUM(COALESCE(C{k}_{s}, 0)) AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
+    old = ", ".join(f"CASE {CASTE} " + " ".join(f"WHEN {i} THEN C{k}_{l}{s}" for i, l in enumerate("GCTO", 1)) +
+                    f" END AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
+    muslim = ", ".join(f"C{k}M{s} AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
+    return ("SELECT SchCd, Ac_Year, " + tot + " FROM KARVO_TotEnrolment\n"
+            f"    WHERE COALESCE({CASTE}, 0) NOT BETWEEN 1 AND 5\n"
+            "  UNION ALL SELECT SchCd, Ac_Year, " + new + " FROM KARVO_Enrolment09\n"
+            f"    WHERE Ac_Year >= '2012-13' AND CasteId = {CASTE}\n"
+            f"      AND ItemIdGroup = CASE WHEN {CASTE} = 5 THEN 2 ELSE 1 END GROUP BY SchCd, Ac_Year\n"
+            "  UNION ALL SELECT SchCd, Ac_Year, " + old + " FROM KARVO_Enrolment\n"
+            f"    WHERE Ac_Year < '2012-13' AND {CASTE} BETWEEN 1 AND 4\n"
+            "  UNION ALL SELECT SchCd, Ac_Year, " + muslim + " FROM KARVO_Enrolment912\n"
+            f"    WHERE Ac_Year < '2012-13' AND {CASTE} = 5")
+
+
 def gpi(root, leaf, upper, level, group):
     name = "dw_awp_enr_gpi" + ("upr" if upper else "") + "_" + level + ("_g" if group else "")
     classes = range(6, 9) if upper else range(1, 6)
@@ -418,7 +449,7 @@ def gpi(root, leaf, upper, level, group):
              "KARVO_District d\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
     on = ["k.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(k.SchStatus, 1) = 0", CAT_ARG, mgt, RUR_ARG]
     sql = ("SELECT " + ",\n  ".join(select) + "\nFROM " + place + "\n  AND " + "\n  AND ".join(on) +
-           "\nLEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
+           "\nLEFT JOIN (" + caste_enrolment() + ") e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
            ("\nWHERE SUBSTR(b.BlkCd, 1, 4) = :TDistCd" if level == "blk" else "") +
            "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name)
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
@@ -435,6 +466,7 @@ def gpi(root, leaf, upper, level, group):
             obj(text="E n r o l m e n t    a n d    G e n d e r    P a r i t y    I n d e x", name="title_t",
                 align="center", row=1),
             obj(text=stage, align="center", row=2), *kit.state(3, "statname"),
+            obj(text="Social Category/Caste : ", name="t_caste", row=3),
             *kit.category(4)]
     if group: head.append(obj(text="", name="t_mgt", row=4))
     else: head += kit.management(4, "mgtdesc")

@@ -112,9 +112,9 @@ TEST_F(CompareTest, TheDecisionTableChoosesTheLayoutAndItsArguments) {
         {{9, 0, "2012-13", 1, true}, "dw_rep_schwithnoresponse2012a_dst_G: 2012-13, null, [1,2], 1"},
         {{9, 1, "2011-12", 1, true}, "dw_rep_schwithnoresponse2010_blk: 2301, 2011-12, null, 3, 1"},
         {{9, 1, "2012-13", 1, true}, "dw_rep_schwithnoresponse2012a_blk_G: 2301, 2012-13, null, [1,2], 1"},
-        {{9, 2, "2012-13", 5, true}, "dw_rep_schwithnoresponse_cls: 230101, 2012-13, null, 3, 1"},
+        {{9, 2, "2012-13", 5, true}, "dw_rep_schwithnoresponse_cls: 230101, 2012-13, null, null, null"},
         {{9, 3, "2008-09", 5}, "dw_rep_schwithnoresponse2012a_sch: 2301, 2008-09, null, 3, 1"},
-        {{9, 3, "2012-13"}, "dw_rep_schwithnoresponse_list: 2301010001, 2012-13, null, 3, 1"},
+        {{9, 3, "2012-13"}, "dw_rep_schwithnoresponse_list: 2301010001, 2012-13, null, null, null"},
         // codes 10 and 13: the class-wise families by year, "_dst_G" at the state
         {{10, 2, "2011-12"}, "dw_rep_enrbyclass_compare_cls: 230101, 2011-12, 2010-11, null, 3, 1"},
         {{10, 2, "2012-13"}, "dw_rep_enrbyclass_compare2012_cls: 230101, 2012-13, 2011-12, null, 3, 1"},

@@ -47,8 +47,10 @@ protected:
             exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, BlkCd, SchMgt, SchCat, SchType, RurUrb, SchStatus) "
                  "VALUES (?, '2012-13', '2301', ?, ?, 1, 3, 1, ?)",
                  {s.code, s.block, s.mgt, s.status});
-            exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C1_TotG) VALUES (?, '2012-13', 10, 20)",
+            exec("INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB, C1_TotG, C9_TotB) "
+                 "VALUES (?, '2012-13', 10, 20, 5)",
                  {s.code});
+            // The older form of classes IX to XII, which the reports of 2012-13 on do not read.
             exec("INSERT INTO KARVO_Enrolment912 (SchCd, Ac_Year, C9GB, C9CB) VALUES (?, '2012-13', 1, 2)", {s.code});
         }
         ASSERT_EQ(tran.commit(), 0);
@@ -257,7 +259,7 @@ TEST_P(Enr41Entry, ClasswiseByManagement) {
     for (long long r = 1; r <= s.rowCount(); ++r)
         got += s.getItem(r, "unitcd").toString() + ":" + s.getItem(r, "attr").toString() + ":" +
                s.getItem(r, "c1b").toString() + "/" + s.getItem(r, "c9b").toString() + ";";
-    EXPECT_EQ(got, "2301:1:10/3;2301:4:10/3;2302::0/0;");
+    EXPECT_EQ(got, "2301:1:10/5;2301:4:10/5;2302::0/0;");  // class IX of 2012-13 from KARVO_TotEnrolment
     g.iilevel = 1;
     g.isdistcd = "2301";
     ASSERT_TRUE(run(45));

@@ -22,7 +22,7 @@ namespace e41 = analytical::enr41;
 
 namespace {
 
-// Answers the dispatcher's questions from a queue; records every other box but the no-rows one.
+// Answers the dispatcher's questions from a queue; records the no-rows boxes and every other box.
 class Answers : public rt::UiServices {
 public:
     int messageBox(const std::string& title, const std::string& text, rt::Icon, rt::Buttons buttons, int) override {
@@ -32,12 +32,16 @@ public:
             queue.erase(queue.begin());
             return a;
         }
-        if (title != an::kNoRowsTitle) others.push_back(title + ": " + text);
+        (title == an::kNoRowsTitle ? noRows : others).push_back(title + ": " + text);
         return 1;
     }
     std::vector<int> queue;
-    std::vector<std::string> others;
+    std::vector<std::string> others, noRows;
 };
+
+// The net enrolment ratio reads the older census form's enrolment by age, which a census of
+// 2012-13 does not fill.
+bool readsOlderFormsOnly(int code) { return code == 42; }
 
 int levelOf(e41::Lv l) { return l == e41::Lv::L1 ? 1 : l == e41::Lv::L2 ? 2 : 0; }
 // The population entry level a leaf is reached with: its own, or for a report of any entry level
@@ -62,7 +66,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
     rt::Context& ctx = run.ctx;
     test::TempDir dir;
     std::set<int> rendered;
-    int withRows = 0, all = 0;
+    int withRows = 0, all = 0, refused = 0;
     std::optional<std::string> district;
     ASSERT_EQ(tran.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&district}), 0);
     std::optional<std::string> block;
@@ -84,6 +88,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             g.isdistcd = district;
             g.isblk = block;
             ui.others.clear();
+            ui.noRows.clear();
             ui.queue.clear();
             if (e41::firstQuestion(l.code) != e41::Q::None) ui.queue.push_back(l.answer == e41::Ans::No ? 2 : 1);
             if (e41::asksLevel(l.code) && l.answer == e41::Ans::Yes) ui.queue.push_back(l.level2 == e41::Ans::No ? 2 : 1);
@@ -98,7 +103,17 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             probe.setDataObject(name);
             ASSERT_NE(probe.store().layout(), nullptr);
             EXPECT_LE(probe.store().layout()->arguments.size(), l.args.size());
-            if (w.rows > 0) {
+            if (readsOlderFormsOnly(l.code)) {
+                // No zeros for a year the older tables lack: the box says which table and year.
+                EXPECT_EQ(w.rows, 0);
+                EXPECT_TRUE(host.closed);
+                ASSERT_EQ(ui.noRows.size(), 1u);
+                EXPECT_NE(ui.noRows[0].find("The table KARVO_Enrolment, which this report reads, holds no rows for "
+                                            "2012-13."),
+                          std::string::npos)
+                    << ui.noRows[0];
+                ++refused;
+            } else if (w.rows > 0) {
                 ++withRows;
                 EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(name));
                 const std::string csv = dir.file("leaf.csv");
@@ -118,7 +133,96 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             (void)tran.rollback();
         }
     std::cout << all << " leaves, " << withRows << " with rows, on " << test::backendName(backend) << "\n";
-    EXPECT_EQ(withRows, all) << "every leaf has rows on the demo census";
+    EXPECT_EQ(withRows + refused, all) << "every leaf has rows on the demo census, or says why not";
+}
+
+// The sum of a query's one figure.
+long long figure(db::Transaction& tran, const std::string& sql) {
+    db::ResultSet rs;
+    EXPECT_EQ(tran.query(sql, {}, rs), 0) << tran.SQLErrText;
+    return rs.rows.empty() || rs.rows[0].empty() ? -1 : rs.rows[0][0].toInt();
+}
+
+// The sum of a column over the report's rows.
+long long columnSum(const an::StoreSurface& dw, const std::string& column) {
+    long long sum = 0;
+    for (long long r = 1; r <= dw.store().rowCount(); ++r) sum += dw.store().getItem(r, column).toInt();
+    return sum;
+}
+
+// The figures of a census of 2012-13 where the older forms hold none for the year: classes IX to
+// XII of codes 45 to 47 from KARVO_TotEnrolment, code 41 of the social category chosen (with its
+// line on the page), code 46's state total.
+void runYearOf2012(test::Backend backend) {
+    SCOPED_TRACE(test::backendName(backend));
+    test::CompiledDemo<Answers> run(backend);
+    ASSERT_NO_FATAL_FAILURE(run.start({"2012-13"}));
+    rt::Globals& g = run.g;
+    int caste = 0;
+    const auto show = [&](int code, std::vector<int> answers, auto&& check) {
+        g = rt::Globals{};
+        g.iirep_cat = 2;
+        g.isyear = "2012-13";
+        g.iilevel = 0;
+        g.iirep_type = 1;
+        g.gi_entrylevel = 0;
+        g.ggroupmgt = false;
+        g.gicaste = caste;
+        g.iicat.reset();  // every category, management and area
+        g.iimgt.reset();
+        g.iirur.reset();
+        run.ui.queue = std::move(answers);
+        run.ui.noRows.clear();
+        an::StoreSurface dw(run.ctx);
+        an::AnaWindowHost host;
+        an::AnaReport w(run.ctx, dw, host);
+        w.open(code, "Ue_View_AnaRep_Enr41To50");
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_TRUE(run.ui.noRows.empty()) << run.ui.noRows[0];
+        EXPECT_GT(w.rows, 0);
+        if (w.rows > 0) check(dw);
+        (void)run.tran.rollback();
+    };
+    const std::string open2012 = " JOIN KARVO_KeyVar k ON k.SchCd = e.SchCd AND k.Ac_Year = e.Ac_Year "
+                                 "WHERE e.Ac_Year = '2012-13' AND COALESCE(k.SchStatus, 1) = 0";
+    const long long class9 = figure(run.tran, "SELECT SUM(e.C9_TotB) FROM KARVO_TotEnrolment e" + open2012);
+    ASSERT_GT(class9, 0);
+    for (int code : {45, 46, 47}) {
+        SCOPED_TRACE(code);
+        show(code, {}, [&](const an::StoreSurface& dw) { EXPECT_EQ(columnSum(dw, "c9b"), class9); });
+    }
+    // The category table closes with the state's total of every class.
+    show(46, {}, [&](const an::StoreSurface& dw) {
+        const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
+        bool total = false;
+        for (const ui::PlacedCell& c : doc.placedCells(doc.pageCount())) total = total || c.text == "State Total";
+        EXPECT_TRUE(total) << "no State Total on the last page";
+    });
+    // Code 41, primary level: the pupils of the chosen category, under its name.
+    std::string terms;
+    for (int k = 1; k <= 5; ++k)
+        terms += std::string(terms.empty() ? "" : " + ") + "COALESCE(e.C" + std::to_string(k) + "_B, 0)";
+    const long long sc = figure(run.tran, "SELECT SUM(" + terms + ") FROM KARVO_Enrolment09 e" + open2012 +
+                                              " AND e.ItemIdGroup = 1 AND e.CasteId = 2");
+    std::optional<long long> all;
+    for (int c : {0, 2}) {
+        caste = c;
+        show(41, {1}, [&](const an::StoreSurface& dw) {
+            const long long boys = columnSum(dw, "y0b");
+            if (c == 0) {
+                all = boys;
+                EXPECT_EQ(dw.objectText("t_caste"), "Social Category/Caste : All Caste");
+                return;
+            }
+            EXPECT_EQ(boys, sc);
+            EXPECT_LT(boys, all.value_or(0));
+            EXPECT_EQ(dw.objectText("t_caste"), "Social Category/Caste : SC");
+        });
+    }
+}
+
+TEST(Enr41Inventory, AYearOf2012ReadsTheFormsThatHoldIt) {
+    for (test::Backend b : test::backends()) runYearOf2012(b);
 }
 
 TEST(Enr41Inventory, EveryLeafRetrievesAndSavesTheSameRowsOnEveryBackend) {

@@ -1101,3 +1101,61 @@ TEST_F(Render, PdfsCarryTheReportsTitleAsTheirTitle) {
 }
 
 }  // namespace
+
+// A grid far too wide for a page (the raw-data grids have up to some 200 columns) prints as a
+// readable table: landscape pages, no text below 7 points, the columns continued over the pages
+// that follow with the school's code and name on each, and every page naming the columns it holds.
+TEST_F(Render, AGridTooWideForAPageContinuesItsColumnsOnTheFollowingPages) {
+    const int n = 172, rows = 30;
+    std::string yaml = "name: r_wide\nstyle: grid\ncolumns:\n  - {name: schcd, type: string}\n"
+                       "  - {name: schname, type: string}\n";
+    std::string grid = "grid: [schcd, schname", header = "bands:\n  header:\n    - {text: \"SchCd\", over: schcd}\n"
+                                                         "    - {text: \"SchName\", over: schname}\n";
+    std::string detail = "  detail:\n    - {column: schcd}\n    - {column: schname}\n";
+    for (int k = 3; k <= n; ++k) {
+        const std::string c = "col" + std::to_string(k);
+        yaml += "  - {name: " + c + ", type: number}\n";
+        grid += ", " + c;
+        header += "    - {text: \"Col" + std::to_string(k) + "\", over: " + c + "}\n";
+        detail += "    - {column: " + c + "}\n";
+    }
+    yaml += grid + "]\n" + header + detail;
+    std::vector<db::Values> data;
+    for (int r = 1; r <= rows; ++r) {
+        db::Values v{db::Value("23010100" + std::to_string(10 + r)), db::Value("Govt School " + std::to_string(r))};
+        for (int k = 3; k <= n; ++k) v.push_back(db::Value(static_cast<long long>(k * 100 + r)));
+        data.push_back(std::move(v));
+    }
+    store.loadSaved(layout::parseLayout(yaml, "r_wide.yaml"), {}, data);
+    const ui::ReportDocument doc(store, ui::RenderOptions{95, false});
+    EXPECT_GT(doc.pageSizePoints().width(), doc.pageSizePoints().height()) << "landscape";
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
+    const int pages = pdfPages(pdf);
+    ASSERT_EQ(pages, doc.pageCount());
+    ASSERT_GT(pages, 2);
+    std::set<std::string> headings;
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        bool code = false, name = false, columns = false;
+        int figures = 0;
+        for (const Word& w : pageWords(pdf, p)) {
+            EXPECT_GE(w.yMax - w.yMin, 7.0) << w.text << " is smaller than 7 points";
+            if (w.text == "SchCd") code = true;
+            if (w.text == "SchName") name = true;
+            if (w.text == "Columns") columns = true;
+            if (w.text.rfind("Col", 0) == 0 && w.text.size() > 3) headings.insert(w.text);
+            if (!w.text.empty() && std::isdigit(static_cast<unsigned char>(w.text[0]))) ++figures;
+        }
+        EXPECT_TRUE(code && name) << "the key columns stand on every page";
+        EXPECT_TRUE(columns) << "the page names its columns";
+        EXPECT_GT(figures, 0);
+    }
+    for (int k = 3; k <= n; ++k)
+        EXPECT_EQ(headings.count("Col" + std::to_string(k)), 1u) << "Col" << k << " on no page";
+    // The cells of a page are its columns alone, each on one page of its row page.
+    std::map<int, int> pagesOf;
+    for (int p = 1; p <= doc.pageCount(); ++p)
+        for (const ui::PlacedCell& c : doc.placedCells(p))
+            if (c.heading && c.first >= 2) ++pagesOf[c.first];
+    for (int k = 2; k < n; ++k) EXPECT_EQ(pagesOf[k], 1) << "grid column " << k;
+}

@@ -103,19 +103,22 @@ TEST_P(GerViews, RefusedChoicesAndFailures) {
         ui.boxes.clear();
         EXPECT_EQ(build(c.level, c.caste, c.entry, c.year), -1);
         ASSERT_EQ(ui.boxes.size(), 1u) << boxes();
-        EXPECT_EQ(ui.boxes[0].title, "Error in Creating View Karvo_V_Population");
+        EXPECT_EQ(ui.boxes[0].title, "Error in Creating View KARVO_V_Population");
         // Nothing of an earlier choice is left under the names.
         EXPECT_FALSE(readable("KARVO_V_Population"));
         EXPECT_EQ(readable("KARVO_V_TotEnr"), c.enrolmentBuilt);
     }
-    // A database failure shows the database's text, never the statement.
+    // A database failure shows the database's text, then " SQL : " and the statement it refused.
     exec("DROP TABLE KARVO_Population_All");
     ui.boxes.clear();
     EXPECT_EQ(build(0, 0, 1), -1);
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_FALSE(ui.boxes[0].text.empty());
-    EXPECT_EQ(ui.boxes[0].text.find("SELECT"), std::string::npos) << ui.boxes[0].text;
-    EXPECT_EQ(ui.boxes[0].text.find("SUM("), std::string::npos) << ui.boxes[0].text;
+    EXPECT_EQ(ui.boxes[0].title, "Error in Creating View KARVO_V_Population");
+    const std::string& text = ui.boxes[0].text;
+    const size_t sql = text.find(" SQL : CREATE TEMP VIEW Karvo_V_Population AS SELECT ");
+    ASSERT_NE(sql, std::string::npos) << text;
+    EXPECT_GT(sql, 0u) << "the database's text comes first";
+    EXPECT_NE(text.find("KARVO_Population_All", sql), std::string::npos) << text;
     EXPECT_TRUE(readable("KARVO_V_TotEnr"));
 }
 

@@ -204,14 +204,15 @@ std::vector<Leaf> teacherLeaves() {
             for (int tch = 1; tch <= 3; ++tch)
                 for (int level = 0; level <= 3; ++level)
                     for (int type = 1; type <= 6; ++type)
-                        for (int v = 0; v < 3; ++v) {
+                        // plain, group, time series, and both (the dialog lets a group go with the time series)
+                        for (int v = 0; v < 4; ++v) {
                             rt::Globals g = selection(3);
                             g.isyear = year;
                             g.gitchtype = tch;
                             g.iilevel = level;
                             g.iirep_type = type;
-                            g.ggroupmgt = v == 1;
-                            g.gtimeseries = v == 2;
+                            g.ggroupmgt = v == 1 || v == 3;
+                            g.gtimeseries = v == 2 || v == 3;
                             const auto ch = an::tch::choose(code, g);
                             if (!ch) continue;
                             const auto base = an::tch::baseName(code, g.isyear);
