@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include <QApplication>
 
@@ -26,8 +27,8 @@ namespace {
 
 struct BatchOptions {
     std::string conn, folder, format = "csv", district, block, year, phase;
-    int code = 0;
-    long long level = 1;
+    double code = 0;  // a whole number
+    std::optional<long long> level;
     std::optional<long long> mgt, cat, area, tchcat;
     bool allMgt = false, allCat = false, allArea = false, allTch = false, allPhase = false;
     bool yes = false, no = false;
@@ -40,10 +41,7 @@ int batchRun(const BatchOptions& o);
 Run defineBatch(CLI::App& cmd) {
     auto o = std::make_shared<BatchOptions>();
     cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
-    cmd.add_option("--code", o->code, "Report code (the report list's Rep_Code)")->required()->type_name("N");
-    cmd.add_option("--level", o->level, "Level (iilevel): 1 state (default), 2 district, 3 block")
-        ->check(wholeNumber(1, 3))
-        ->type_name("N");
+    addReportCodeAndLevel(cmd, o->code, o->level);
     cmd.add_option("--district", o->district, "District code (isdistcd); default the first district of the list")
         ->check(districtForm())
         ->type_name("D");
@@ -113,7 +111,7 @@ int batchRun(const BatchOptions& o) {
         std::cerr << "\n";
         return kExitUsage;
     }
-    const bool timeSeries = b::timeSeries(o.code);
+    const bool timeSeries = b::timeSeries(static_cast<int>(o.code));
     if (!timeSeries && o.year.empty()) return usageError("batch", "this report takes a year: give --year");
     std::error_code ec;
     std::filesystem::create_directories(o.folder, ec);
@@ -126,29 +124,37 @@ int batchRun(const BatchOptions& o) {
     if (!s.open(o.conn)) return kExitFailure;
     if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
     if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
+    predesigned::setInstallationState(s.ctx);
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : Answer::Default);
 
     predesigned::DialogChoices c;
     c.code = o.code;
-    c.level = static_cast<int>(o.level);
+    c.level = predesigned::chosenLevel(o.code, o.level);
     if (!o.district.empty()) c.district = o.district;
     if (!o.block.empty()) c.block = o.block;
     if (!o.year.empty()) c.year = o.year;
+    if (!o.phase.empty()) c.phase = o.phase;
+    if (const std::string refusal = predesigned::choicesRefusal(s.tran, c); !refusal.empty())
+        return usageError("batch", refusal);
+    c.phase.reset();  // the batch passes its group to each pass itself
     if (const std::string problem = predesigned::launchSelection(s.ctx, c); !problem.empty()) {
         std::cerr << "tavo batch: " << problem << "\n";
         return kExitFailure;
     }
-    if (!o.year.empty()) {
-        if (const std::string refusal = predesigned::yearRefusal(s.tran, o.year, false); !refusal.empty()) {
-            std::cerr << "tavo batch: " << refusal << "\n";
-            return kExitFailure;
-        }
+    // The window's Save refuses a year changed since its compilation; a time series runs over
+    // every year, so every year's changes count.
+    if (const std::string refusal = timeSeries       ? predesigned::seriesRefusal(s.tran)
+                                    : o.year.empty() ? std::string()
+                                                     : predesigned::yearRefusal(s.tran, o.year, false);
+        !refusal.empty()) {
+        std::cerr << "tavo batch: " << rt::consoleText(refusal) << "\n";
+        return kExitFailure;
     }
 
     b::Options opt;
-    opt.code = o.code;
-    opt.level = static_cast<int>(o.level);
+    opt.code = static_cast<int>(o.code);
+    opt.level = c.level;
     auto sel = [](const std::optional<long long>& v, int allEntry, bool all) {
         return b::Selector{v ? std::optional<int>(static_cast<int>(*v)) : std::optional<int>(allEntry), all};
     };
@@ -163,8 +169,17 @@ int batchRun(const BatchOptions& o) {
     opt.defaultNames = true;
     opt.format = type.value_or(layout::SaveAsType::CSV);
     opt.folder = o.folder;
+    // A "Save all" of an option the report is not split by gives one report, not one a value.
+    const b::Split split = b::splitOf(opt.code, opt.level);
+    for (const auto& [asked, splits, flag] :
+         {std::tuple{o.allMgt, split.mgt, "--all-mgt"}, std::tuple{o.allCat, split.cat, "--all-cat"},
+          std::tuple{o.allArea, split.area, "--all-area"}, std::tuple{o.allTch, split.tch, "--all-tch-cat"},
+          std::tuple{o.allPhase, split.phase, "--all-phase"}})
+        if (asked && !splits)
+            std::cerr << "tavo batch: " << flag << ": report " << opt.code
+                      << " is not split by this option at this level: one report covers every value\n";
 
-    Progress bar("Saving report " + std::to_string(o.code), "reports");
+    Progress bar("Saving report " + std::to_string(opt.code), "reports");
     s.ui.beforeOutput = [&bar] { bar.makeRoom(); };
     b::Hooks hooks;
     hooks.progress = [&bar, &stop](const b::Progress& p) {

@@ -139,16 +139,24 @@ int popupRun(const PopupOptions& o) {
     w.open(o.code);
     bool ran = w.runPosted();
     // The verification cards are printed by the opening itself: --print-all does not ask again.
+    bool printedNothing = false;
     if (ran && o.printAll && !host.closed && !w.cardsRun) {
         ran = w.trigger("ue_printall") == 1;
-        std::cout << w.printed << " report(s) printed into " << o.folder << ", " << w.leftOut << " without rows\n";
+        // A code printed over no block, school or pass (the window disables its Print All) prints
+        // nothing: said, and not a success.
+        printedNothing = w.printed + w.leftOut == 0;
+        if (printedNothing)
+            std::cerr << "tavo popup: --print-all: report " << o.code
+                      << " is not printed over blocks, schools or passes; nothing was printed\n";
+        else
+            std::cout << w.printed << " report(s) printed into " << o.folder << ", " << w.leftOut << " without rows\n";
     }
     s.tran.commitOrRollback();
     if (w.cardsRun) {
         if (w.printed > 0) std::cout << w.printed << " verification card(s) printed into " << o.folder << "\n";
         return ran && w.printed > 0 ? 0 : kExitFailure;
     }
-    if (!ran || host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
+    if (!ran || host.closed || w.rows <= 0 || !dw.store().layout() || printedNothing) return kExitFailure;
     if (target) return saveStore(dw.store(), *target, dw.store().zoom());
     return 0;
 }

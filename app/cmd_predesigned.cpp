@@ -21,7 +21,8 @@ namespace {
 struct PredesignedOptions {
     std::string conn, file, format, district, block, year, phase;
     double code = 0;
-    long long level = 1, mgt = 7, cat = 4, area = 3, tchcat = 9;
+    std::optional<long long> level;
+    long long mgt = 7, cat = 4, area = 3, tchcat = 9;
     bool yes = false, no = false, cancel = false;
 };
 
@@ -29,16 +30,21 @@ int predesignedRun(const PredesignedOptions& o);
 
 }  // namespace
 
+void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level) {
+    cmd.add_option("--code", code, "Report code (the report list's Rep_Code)")
+        ->required()
+        ->check(wholeNumber(0, 32767))
+        ->type_name("N");
+    cmd.add_option("--level", level,
+                   "Level (iilevel): 1 state, 2 district, 3 block; default the widest the report offers")
+        ->check(wholeNumber(1, 3))
+        ->type_name("N");
+}
+
 Run definePredesigned(CLI::App& cmd) {
     auto o = std::make_shared<PredesignedOptions>();
     cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
-    cmd.add_option("--code", o->code, "Report code (the report list's Rep_Code)")
-        ->required()
-        ->check(CLI::Range(0.0, 32767.0))
-        ->type_name("N");
-    cmd.add_option("--level", o->level, "Level (iilevel): 1 state (default), 2 district, 3 block")
-        ->check(wholeNumber(1, 3))
-        ->type_name("N");
+    addReportCodeAndLevel(cmd, o->code, o->level);
     cmd.add_option("--district", o->district,
                    "District code (isdistcd), four characters; default the first district of the list")
         ->check(districtForm())
@@ -86,16 +92,20 @@ int predesignedRun(const PredesignedOptions& o) {
     if (!s.open(o.conn)) return kExitFailure;
     if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
     if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
+    predesigned::setInstallationState(s.ctx);
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
 
     predesigned::DialogChoices c;
     c.code = o.code;
-    c.level = static_cast<int>(o.level);
+    // The level the dialog checks for the report, unless one is given.
+    c.level = predesigned::chosenLevel(o.code, o.level);
     if (!o.district.empty()) c.district = o.district;
     if (!o.block.empty()) c.block = o.block;
     if (!o.year.empty()) c.year = o.year;
-    if (!o.phase.empty()) c.phase = o.phase;
+    if (!o.phase.empty() && o.phase != "All") c.phase = o.phase;  // the list's "All": every group
+    if (const std::string refusal = predesigned::choicesRefusal(s.tran, c); !refusal.empty())
+        return usageError("predesigned", refusal);
     c.mgt = static_cast<int>(o.mgt);
     c.cat = static_cast<int>(o.cat);
     c.area = static_cast<int>(o.area);
@@ -108,7 +118,7 @@ int predesignedRun(const PredesignedOptions& o) {
     if (!o.year.empty()) {
         const bool village = family == predesigned::Family::Village;
         if (const std::string refusal = predesigned::yearRefusal(s.tran, o.year, village); !refusal.empty()) {
-            std::cerr << "tavo predesigned: " << refusal << "\n";
+            std::cerr << "tavo predesigned: " << rt::consoleText(refusal) << "\n";
             return kExitFailure;
         }
     }

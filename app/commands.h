@@ -1,5 +1,6 @@
 #pragma once
 // The tavo executable's commands (each in its own cmd_*.cpp) and the desktop program.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ Run defineCatalogue(CLI::App& cmd);
 Run defineStatus(CLI::App& cmd);
 Run defineDemoDb(CLI::App& cmd);
 Run defineOpen(CLI::App& cmd);
+
+// The options --code (a whole number) and --level (default the widest level the report offers)
+// of the pre-designed report commands, tavo predesigned and tavo batch.
+void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level);
 
 struct GuiOptions {
     std::string db;

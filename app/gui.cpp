@@ -1,6 +1,7 @@
 // The desktop program: `tavo [--db CONN]` starts it; `tavo --screenshot NAME FILE [--db CONN]`
 // opens one window by its name offscreen and writes a PNG of it.
 #include <QApplication>
+#include <QPointer>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -22,7 +23,7 @@ namespace {
 class ScreenshotServices : public ui::QtServices {
 public:
     int messageBox(const std::string& title, const std::string& text, rt::Icon, rt::Buttons buttons, int) override {
-        std::cerr << "[" << title << "] " << text << "\n";
+        std::cerr << "[" << title << "] " << rt::consoleText(text) << "\n";
         switch (buttons) {
             case rt::Buttons::OK: return 1;
             case rt::Buttons::YesNoCancel: case rt::Buttons::AbortRetryIgnore: return 3;
@@ -67,8 +68,13 @@ int screenshot(int argc, char** argv, const GuiOptions& o) {
         std::cerr << "tavo: window '" << args[0] << "' did not open\n";
         return 1;
     }
+    const QPointer<QWidget> alive(w);
     if (!ui::saveScreenshot(w, QString::fromStdString(args[1]))) {
-        std::cerr << "tavo: cannot write " << args[1] << "\n";
+        // A window that closes itself has said why (a report without rows, its box above).
+        if (!alive || !alive->isVisible())
+            std::cerr << "tavo: the window '" << args[0] << "' closed itself; no picture was taken\n";
+        else
+            std::cerr << "tavo: cannot write " << args[1] << "\n";
         return 1;
     }
     return 0;

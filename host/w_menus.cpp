@@ -93,6 +93,8 @@ void addEventItems(QMenu* menu, ui::Window& owner, const std::vector<EventItem>&
         const bool check = checkItem && std::string(it.item) == checkItem;
         a->setCheckable(check);
         const std::string event = it.event;
+        // A window (not a frame, whose sheets change) offers only the items whose event it has.
+        if (!dynamic_cast<ui::Frame*>(o) && !o->hasEvent(event)) a->setVisible(false);
         QObject::connect(a, &QAction::triggered, o, [o, event] {
             ui::Window* target = menuTarget(*o);
             if (!target) return;

@@ -121,7 +121,8 @@ w_report_save::w_report_save(rt::Context& ctx)
     ddlb_year = list(*this, "ddlb_year");
     tpl.make("cb_2")->hide();
     tpl.make("cb_1");
-    cb_show = make<QPushButton>("cb_show", QStringLiteral("&Save"));
+    // The caption says what the button does: "&Save" once "&Save as" is ticked, "&View" until then.
+    cb_show = make<QPushButton>("cb_show", cbx_print->isChecked() ? QStringLiteral("&Save") : QStringLiteral("&View"));
     cb_show->setDefault(true);
     tpl.make("cb_close");
     tpl.make("p_1");
@@ -262,6 +263,18 @@ w_report_save::w_report_save(rt::Context& ctx)
     });
     onClicked(cb_show, [this] { cb_show_clicked(); });
     ddlb_dist->installEventFilter(this);
+
+    // The tab order of the design; the check boxes and radio buttons are outside it.
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{cbx_defname, cbx_print, cbx_pause, cbx_prev, cbx_tch, cbx_phase,
+                                                 cbx_rur, cbx_cat, cbx_mgt, rb_blk2, rb_dist2, rb_stat2})
+        b->setFocusPolicy(Qt::ClickFocus);
+    const std::initializer_list<QWidget*> order = {
+        tab_1,  dw_report, ddlb_mgt,  ddlb_year, ddlb_cat, ddlb_rururb, ddlb_phase, ddlb_tchcat, ddlb_saveas,
+        lb_dir, sle_pause, ddlb_dist, ddlb_blk,  mle_desc, dw_1,        cb_show,    tpl.cb_close};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it) setTabOrder(*it, *(it + 1));
+    // The designed size, not resizable.
+    setFixedSize(unitsToPixelsX(3260), unitsToPixelsY(2289));
 }
 
 void w_report_save::onOpen() {
@@ -664,16 +677,16 @@ void w_report_save::cb_show_clicked() {
     };
     const int tab = tab_1->currentIndex() + 1;
     // The time series run over every year: their check counts every year's changes.
+    // The refusal names the years changed.
     std::optional<long long> changed = tchkbit;
+    std::optional<std::string> year = g.isyear;
     if (tab == 2) {
-        std::int64_t n = 0;
-        changed = ctx().tran_orcl.selectInto("SELECT COUNT(*) FROM KARVO_KeyVar WHERE Checkbit = 0", {}, {&n}) == 0
-                      ? std::optional<long long>(n)
-                      : std::nullopt;
+        const auto years = predesigned::changedYears(ctx().tran_orcl);
         ctx().tran_orcl.commitOrRollback();
+        changed = years ? std::optional<long long>(static_cast<long long>(years->size())) : std::nullopt;
+        year = predesigned::yearList(years.value_or(std::vector<std::string>{}));
     }
-    if (const auto r = yearAndCompileCheck(tab, tab == 1 ? g.isyear : std::optional<std::string>(""), changed))
-        return refuse(*r);
+    if (const auto r = yearAndCompileCheck(tab, year, changed)) return refuse(*r);
     // The values chosen in the lists go back into the globals of the boxes not ticked.
     if (!cbx_mgt->isChecked()) g.iimgt = oldmgt;
     if (!cbx_cat->isChecked()) g.iicat = oldcat;
@@ -786,6 +799,21 @@ void w_report_save::wf_printall() {
         QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
         loop.exec();
         return !progress.wasCanceled();
+    };
+    // The pause shows the report over the whole window (its designed place X 1, Y 1, 3246 x 2261
+    // units) and then puts it back in the description's place.
+    h.pausing = [this](bool begins) {
+        if (begins) {
+            descOrReport_->removeWidget(dw_1);
+            dw_1->setParent(this);
+            dw_1->setGeometry(unitsToPixelsX(1), unitsToPixelsY(1), unitsToPixelsX(3246), unitsToPixelsY(2261));
+            dw_1->show();
+            dw_1->raise();
+        } else {
+            descOrReport_->insertWidget(1, dw_1);
+            descOrReport_->setCurrentWidget(cbx_prev->isChecked() ? static_cast<QWidget*>(dw_1) : mle_desc);
+        }
+        QApplication::processEvents();
     };
     h.askFile = [this](const std::string& proposed) {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), QString::fromStdString(proposed)).toStdString();

@@ -130,6 +130,8 @@ w_village_repopt::w_village_repopt(rt::Context& ctx)
     tpl.levelSet = [this](int) {
         this->ctx().g.flagstat = 0;
         this->ctx().g.flagdist = 0;
+        // No block is chosen yet at this level: a block of an earlier choice must not be reported.
+        this->ctx().g.isblk = "00";
     };
     tpl.placed = [this](long long row) {
         if (this->ctx().g.iilevel.value_or(0) == 2)
@@ -160,12 +162,20 @@ void w_village_repopt::onOpen() {
 }
 
 void w_village_repopt::ue_postopen() {
-    for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM Tavo2k_Master"))
-        addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
+    // The years of the school master and those of the village records: a year whose village data
+    // are compiled is offered though the school master holds only older years.
+    for (const db::Values& r : cursorRows(ctx().tran_orcl,
+                                          "SELECT Ac_Year FROM Tavo2k_Master UNION SELECT Ac_Year "
+                                          "FROM KARVO_VilMaster"))
+        if (const QString y = QString::fromStdString(text::trim(r[0].toString()));
+            !y.isEmpty() && ddlb_year->findText(y) < 0)
+            addSorted(ddlb_year, y);
     ddlb_year->setCurrentIndex(-1);
     ctx().g.isblk = "00";
     dw_report->setDataObject("Dw_Rep_Opt");
     retrieveReports(80, 86);
+    // The level shown chosen is the level set: its handler runs, so the first Show reads its flags.
+    if (rb_dist->isChecked()) rb_dist_clicked();
     ddlb_year->setFocus();
 }
 
@@ -249,6 +259,7 @@ void w_village_repopt::showBlockList() {
 
 void w_village_repopt::placeBlock(const std::string& code, const std::string& name) {
     rt::Globals& g = ctx().g;
+    g.isblk = code;  // the block variants report this block, at the Cluster and School levels too
     g.isdistcd = code.substr(0, 4);
     g.blkname = name;
     std::optional<std::string> dist;

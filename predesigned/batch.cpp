@@ -147,6 +147,7 @@ std::string reportName(const char* fileCode, int code, const Pass& p) {
 
 Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, const Hooks& hooks) {
     Result res;
+    res.saving = o.save;
     auto refuse = [&](const std::string& title, const std::string& text) {
         res.problem = text;
         ctx.ui.messageBox(title, text);
@@ -222,6 +223,7 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
             setWidth(dw_1, "ver_t", 420);
             setText(dw_1, "ver_t", "TAVO@K ");
             pr.outcome = Progress::Outcome::Shown;
+            if (!o.save) ++res.shown;
             if (o.preview) {
                 (void)dw_1.modify("Layout.Print.Preview = Yes");
                 (void)dw_1.modify("Layout.Print.Preview.Zoom = 90");
@@ -248,7 +250,11 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
             }
         }
         bool go = !hooks.progress || hooks.progress(pr);
-        if (go && rows > 0 && o.pauseSeconds) go = pauseFor(hooks, *o.pauseSeconds);
+        if (go && rows > 0 && o.pauseSeconds) {
+            if (hooks.pausing) hooks.pausing(true);
+            go = pauseFor(hooks, *o.pauseSeconds);
+            if (hooks.pausing) hooks.pausing(false);
+        }
         if (!go) {
             res.cancelled = true;
             for (size_t k = static_cast<size_t>(res.passes); k < all.size(); ++k)
@@ -267,8 +273,9 @@ std::string summary(const Result& r) {
         std::string(r.cancelled ? "Cancelled after " + std::to_string(r.passes) + " of " +
                                       std::to_string(r.passes + static_cast<int>(r.notRun.size())) + " reports. "
                                 : "") +
-        "Saved " + std::to_string(r.saved) + ", empty " + std::to_string(r.empty) + ", failed " +
-        std::to_string(r.failed) + (r.kept ? ", kept " + std::to_string(r.kept) : "") + ".";
+        (r.saving ? "Saved " + std::to_string(r.saved) : "Shown " + std::to_string(r.shown)) + ", empty " +
+        std::to_string(r.empty) + ", failed " + std::to_string(r.failed) +
+        (r.kept ? ", kept " + std::to_string(r.kept) : "") + ".";
     for (const Failure& f : r.failures) s += "\n" + f.report + ": " + f.reason;
     if (r.cancelled) {
         // What a cancelled batch leaves: the files it saved, whole, and the reports it did not run.

@@ -91,7 +91,9 @@ struct Failure {
 struct Result {
     int passes = 0;  // combinations run
     int saved = 0, empty = 0, failed = 0;
-    int kept = 0;  // reports with rows whose earlier file the user chose to keep
+    bool saving = true;  // the run saved what it showed; else it only showed (viewed) them
+    int shown = 0;       // a run that does not save: the reports with rows it showed
+    int kept = 0;        // reports with rows whose earlier file the user chose to keep
     std::vector<Failure> failures;
     std::vector<std::string> files;  // saved, in order
     bool cancelled = false;
@@ -114,6 +116,8 @@ struct Hooks {
     std::function<bool(int ms)> wait;
     // Seconds of a steady clock; the pause lasts pauseSeconds by it.
     std::function<double()> clock;
+    // A pause begins (true: the report is shown over the window) and ends (false: put back).
+    std::function<void(bool)> pausing;
     // Without default names: the file chosen for the proposed path, "" to skip the report.
     std::function<std::string(const std::string& proposed)> askFile;
     // Writes the report to the path instead of the save-as format (a PDF); a failure says why.

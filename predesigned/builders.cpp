@@ -1,5 +1,8 @@
 #include "predesigned/builders.h"
 
+#include <algorithm>
+
+#include "platform/db/schema.h"
 #include "platform/db/statistics.h"
 #include "platform/runtime/signature.h"
 
@@ -147,6 +150,8 @@ std::string enrolmentItems() {
                 s += ", " + sum;
             }
         parts.push_back(s + " FROM KARVO_Disability a WHERE a.Ac_Year = :y");
+        // The children with multiple disabilities, whom the older form keeps in a table of their own.
+        parts.push_back(itemSelect("DISB", "0", "m", "C#Multi@", "KARVO_Disability912 m WHERE m.Ac_Year = :y"));
     }
     // Examinations of the primary and upper primary stage: 1 appeared, 2 passed, 3 passed with
     // 60 per cent or more; the older form holds classes 5 and 7, the newer classes 5 and 8.
@@ -204,19 +209,23 @@ std::string enrolmentByClass() {
 const char* const kAge =
     "(CAST(SUBSTR(k.Ac_Year, 1, 4) AS INTEGER) - CAST(SUBSTR(CAST(x.DOB AS VARCHAR(10)), 1, 4) AS INTEGER))";
 
+// The teachers of each band by sex: men (M), women (F) and those whose sex is not recorded (U), so
+// that the three of a band count every teacher of it.
+const char* const kSexes[] = {"x.Sex = 1", "x.Sex = 2", "(x.Sex IS NULL OR x.Sex NOT IN (1, 2))"};
+
 std::string teacherBands(const std::vector<std::string>& conditions) {
     std::string out;
     for (const auto& c : conditions)
-        for (const char* sex : {"1", "2"})
-            out += std::string(out.empty() ? "" : ", ") + "SUM(CASE WHEN (" + c + ") AND x.Sex = " + sex +
-                   " THEN 1 ELSE 0 END)";
+        for (const char* sex : kSexes)
+            out +=
+                std::string(out.empty() ? "" : ", ") + "SUM(CASE WHEN (" + c + ") AND " + sex + " THEN 1 ELSE 0 END)";
     return out;
 }
 
 Cols sexBands(const std::string& prefix, int n) {
     Cols out;
     for (int i = 1; i <= n; ++i)
-        for (const char* s : {"M", "F"}) out.push_back(count(prefix + std::to_string(i) + s));
+        for (const char* s : {"M", "F", "U"}) out.push_back(count(prefix + std::to_string(i) + s));
     return out;
 }
 
@@ -268,16 +277,19 @@ std::vector<BuilderDef> build() {
                            kMaster)});
     out.push_back({"f_sy_sch_tch", table("KARVO_P_SchTch", {}, counts({"T0", "T1", "T2", "T3", "T4", "T5"})),
                    grouped(bands("COALESCE(t.n, 0)", {"= 0", "= 1", "= 2", "= 3", "= 4", ">= 5"}), kTeachers)});
-    out.push_back({"f_sy_sch_clrooms",
-                   table("KARVO_P_SchCls", {},
-                         counts({"R0", "R1", "R2", "R3", "R4", "R5", "ClRooms", "ClGood", "ClMinor", "ClMajor", "OthRooms",
-                                 "WithOth", "Bld1", "Bld2", "Bld3", "Bld4", "Bld5", "Bld9"})),
-                   grouped(bands("COALESCE(b.ClRooms, 0)", {"= 0", "= 1", "= 2", "= 3", "= 4", ">= 5"}) +
-                               ", SUM(COALESCE(b.ClRooms, 0)), SUM(COALESCE(b.ClGood, 0)), SUM(COALESCE(b.ClMinor, 0)), "
-                               "SUM(COALESCE(b.ClMajor, 0)), SUM(COALESCE(b.OthRooms, 0)), "
-                               "SUM(CASE WHEN COALESCE(b.OthRooms, 0) > 0 THEN 1 ELSE 0 END), " +
-                               bands("COALESCE(b.BldStatus, 9)", {"= 1", "= 2", "= 3", "= 4", "= 5", "NOT IN (1, 2, 3, 4, 5)"}),
-                           kBuilding)});
+    out.push_back(
+        {"f_sy_sch_clrooms",
+         table("KARVO_P_SchCls", {},
+               counts({"R0", "R1", "R2", "R3", "R4", "R5", "R9", "ClRooms", "ClGood", "ClMinor", "ClMajor", "OthRooms",
+                       "WithOth", "Bld1", "Bld2", "Bld3", "Bld4", "Bld5", "Bld9"})),
+         // A school without a building record (or whose classrooms are not recorded) has
+         // no known number of classrooms: R9, not R0.
+         grouped(bands("b.ClRooms", {"= 0", "= 1", "= 2", "= 3", "= 4", ">= 5", "IS NULL"}) +
+                     ", SUM(COALESCE(b.ClRooms, 0)), SUM(COALESCE(b.ClGood, 0)), SUM(COALESCE(b.ClMinor, 0)), "
+                     "SUM(COALESCE(b.ClMajor, 0)), SUM(COALESCE(b.OthRooms, 0)), "
+                     "SUM(CASE WHEN COALESCE(b.OthRooms, 0) > 0 THEN 1 ELSE 0 END), " +
+                     bands("COALESCE(b.BldStatus, 9)", {"= 1", "= 2", "= 3", "= 4", "= 5", "NOT IN (1, 2, 3, 4, 5)"}),
+                 kBuilding)});
     out.push_back({"f_ts_tchprof_byage", table("KARVO_P_TchAge", {}, sexBands("A", 6)),
                    std::string("SELECT ") + kGrain + ", " +
                        teacherBands({ageOf + " < 25", ageOf + " BETWEEN 25 AND 34", ageOf + " BETWEEN 35 AND 44",
@@ -418,6 +430,13 @@ int runBuilder(rt::Context& ctx, const BuilderDef& b, const std::string& year) {
         return -1;
     };
     if (db::createTableIfMissing(tr, b.table) != 0) return fail("Error in creating ");
+    // A table of an earlier release lacks the counts added since: they are added, 0 for the years
+    // it holds, so this year's rows can be written.
+    const std::vector<std::string> have = db::tableColumns(tr, b.table.name);
+    for (const db::ColumnDef& c : b.table.columns)
+        if (std::find(have.begin(), have.end(), rt::lowerName(c.name)) == have.end() &&
+            tr.execute(db::addColumnSql(b.table.name, db::withDefault(c, "0"), tr.dialect())) != 0)
+            return fail("Error in adding " + c.name + " to ");
     db::refreshStatistics(tr, db::tablesRead(b.select));
     if (tr.execute("DELETE FROM " + b.table.name + " WHERE Ac_Year = :y", {db::Value(year)}) != 0)
         return fail("Error in emptying ");

@@ -1,5 +1,9 @@
 #include "predesigned/launch.h"
 
+#include <algorithm>
+
+#include "platform/db/text.h"
+#include "predesigned/catalogue.h"
 #include "predesigned/dispatch.h"
 
 namespace tavo::predesigned {
@@ -28,6 +32,101 @@ std::string yearRefusal(db::Transaction& t, const std::string& year, bool villag
     t.commitOrRollback();
     if (!changed) return "Unable to capture check bit information.";
     return *changed > 0 ? modifiedRefusal(year) : std::string();
+}
+
+std::optional<std::vector<std::string>> changedYears(db::Transaction& t) {
+    std::vector<std::string> years;
+    // A year never compiled is in no series: only the compiled years whose records changed since.
+    db::Cursor c = t.declare(
+        "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar WHERE Checkbit = 0 AND Ac_Year IN (SELECT Ac_Year FROM "
+        "KARVO_R_Process WHERE Process_Id = 1) ORDER BY Ac_Year");
+    if (c.open({}) != 0) return std::nullopt;
+    std::optional<std::string> y;
+    while (c.fetch({&y}) == 0) years.push_back(text::trim(y.value_or("")));
+    (void)c.close();
+    return years;
+}
+
+std::string yearList(const std::vector<std::string>& years) {
+    std::string list;
+    for (const std::string& y : years) list += (list.empty() ? "" : ", ") + y;
+    return list;
+}
+
+std::string seriesRefusal(db::Transaction& t) {
+    const auto years = changedYears(t);
+    t.commitOrRollback();
+    if (!years) return "Unable to capture check bit information.";
+    return years->empty() ? std::string() : modifiedRefusal(yearList(*years));
+}
+
+std::vector<int> offeredLevels(double code) {
+    const Report* r = report(static_cast<int>(code));
+    if (!r || static_cast<double>(r->code) != code) return {};
+    switch (r->mask / 10000) {
+        case 1:
+            return {1};
+        case 2:
+            return {2};
+        case 3:
+            return {3};
+        case 4:
+            return {1, 2};
+        case 5:
+            return {2, 3};
+        case 6:
+            return {1, 2, 3};
+        default:
+            return {};
+    }
+}
+
+int chosenLevel(double code, const std::optional<long long>& level) {
+    if (level) return static_cast<int>(*level);
+    const std::vector<int> offered = offeredLevels(code);
+    return offered.empty() ? 1 : offered.front();
+}
+
+namespace {
+const char* levelName(int level) { return level == 1 ? "1 (state)" : level == 2 ? "2 (district)" : "3 (block)"; }
+}  // namespace
+
+std::string choicesRefusal(db::Transaction& t, const DialogChoices& c) {
+    if (const std::vector<int> levels = offeredLevels(c.code);
+        !levels.empty() && std::find(levels.begin(), levels.end(), c.level) == levels.end()) {
+        std::string offered;
+        for (size_t i = 0; i < levels.size(); ++i)
+            offered += std::string(i == 0 ? "" : i + 1 == levels.size() ? " or " : ", ") + levelName(levels[i]);
+        return "--level " + std::to_string(c.level) + ": report " + std::to_string(static_cast<int>(c.code)) +
+               " is offered at the level " + offered + " only";
+    }
+    if (c.district && c.level == 1) return "--district: a state-level report (--level 1) takes no district";
+    if (c.block && c.level != 3) return "--block: only a block-level report (--level 3) takes a block";
+    if (c.phase && !c.phase->empty() && *c.phase != "All") {
+        std::vector<std::string> groups;
+        db::Cursor cur = t.declare("SELECT DISTINCT Phase FROM KARVO_DistPhase ORDER BY Phase");
+        if (cur.open({}) == 0) {
+            std::optional<std::string> v;
+            while (cur.fetch({&v}) == 0)
+                if (const std::string g = text::trim(v.value_or("")); !g.empty() && g != "0") groups.push_back(g);
+            (void)cur.close();
+        }
+        t.commitOrRollback();
+        if (std::find(groups.begin(), groups.end(), text::trim(*c.phase)) == groups.end()) {
+            std::string list;
+            for (const std::string& g : groups) list += (list.empty() ? "" : ", ") + g;
+            return "--phase " + *c.phase + ": the census has no such phase group" +
+                   (groups.empty() ? std::string(" (it has none)") : " (its groups: " + list + ")");
+        }
+    }
+    return {};
+}
+
+void setInstallationState(rt::Context& ctx) {
+    std::optional<std::string> statcd;
+    if (ctx.tran_orcl.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
+        ctx.g.gstatcd = statcd;
+    ctx.tran_orcl.commitOrRollback();
 }
 
 std::string launchSelection(rt::Context& ctx, const DialogChoices& c) {

@@ -1,5 +1,6 @@
 #include "predesigned/popup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -92,6 +93,7 @@ void Popup::ue_postopen() {
                                   dist.empty() ? db::Values{} : db::Values{dist}, {&name}) == 0 &&
         name)
         g.gdist = text::trim(*name);
+    if (ctx_.tran_orcl.selectInto("SELECT COUNT(*) FROM Tavo2k_District", {}, {&districts_}) != 0) districts_ = 0;
     iprlvl = readCycle(ctx_.tran_orcl, g, Family::SingleYear).prlimit.value_or(0);
     ctx_.tran_orcl.commitOrRollback();
 }
@@ -129,8 +131,14 @@ void Popup::setText(const std::string& object, const std::string& text) {
     if (dw_.hasObject(object)) dw_.setObjectText(object, text);
 }
 
-void Popup::heading(Header h, bool firstVariant, const rt::Globals& g) {
-    const std::string text = "District: " + g.gdist.value_or("");
+std::string Popup::districtText(const std::vector<LArg>& args, const rt::Globals& g) const {
+    const bool oneBlock = std::find(args.begin(), args.end(), LArg::Blk) != args.end() && g.isblk && *g.isblk != "00";
+    if (oneBlock || districts_ <= 1) return "District: " + g.gdist.value_or("");
+    return "All districts";
+}
+
+void Popup::heading(Header h, bool firstVariant, const rt::Globals& g, const std::vector<LArg>& args) {
+    const std::string text = districtText(args, g);
     switch (h) {
         case Header::None: break;
         case Header::TDname: setText("t_dname", text); break;
@@ -163,7 +171,7 @@ void Popup::ue_view_report() {
         adjust(c->adjust, sel_);
         const Chosen ch = choose(c->variant, c->first, c->second, c->args, c->argsSecond, sel_);
         rows = retrieve(ch.layout, values(ch.args, sel_, iprlvl));
-        if (ch.layout) heading(c->header, ch.first, sel_);
+        if (ch.layout) heading(c->header, ch.first, sel_, ch.args);
     }
     tail(true, kTitle, kNoRowsView);
 }
@@ -243,7 +251,8 @@ void Popup::ue_printall() {
                 else if (group == Group::Retrieve) rows = dw_.retrieve(values(k->args, sel_, iprlvl));
                 else if (group != Group::None) rows = wf_mgt_loop();
             }
-            if (k->header) setText("t_dname", "District: " + sel_.gdist.value_or(""));
+            if (k->header)
+                setText("t_dname", districtText(group == Group::Retrieve ? k->args : viewArgs(ch.layout), sel_));
         }
         if (printed + leftOut > 0)
             ctx_.ui.messageBox(kTitle, std::to_string(printed) + " report(s) printed." +
@@ -283,7 +292,7 @@ long long Popup::wf_mgt_loop() {
     rt::Globals g = sel_;
     auto once = [&](const std::string& name, int pass) {
         rows = dw_.retrieve(values(args, g, iprlvl, pass));
-        if (k && k->header) setText("t_dname", "District: " + g.gdist.value_or(""));
+        if (k && k->header) setText("t_dname", districtText(args, g));
         if (rows > 0 && host_.printNamed(name) == 1) ++printed;
         else ++leftOut;
     };

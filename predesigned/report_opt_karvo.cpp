@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "platform/db/text.h"
 #include "predesigned/launch.h"
@@ -550,6 +551,13 @@ void ReportOptKarvo::ue_callreport() {
     if (!code) throw rt::RuntimeFailure("The report list has no current row");
     box("Report Code", std::to_string(static_cast<long long>(*code)));
     ctx_.ui.setPointer(rt::Pointer::HourGlass);
+    std::string number;
+    if (parameter) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *parameter);
+        number = buf;
+    }
+    ctx_.ui.setMicroHelp("Retrieving data for Report " + number);
 }
 
 // ---- buttons ----

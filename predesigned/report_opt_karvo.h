@@ -67,6 +67,7 @@ public:
     long long tchkbit = 0;       // changed records of the chosen year (the last count)
     std::string focus;           // the control the last handler gave the focus
     std::vector<std::string> eventLog;  // every handler in the order it ran
+    std::optional<double> parameter;    // the number the window was opened with (its message's)
 
     OptList* list(const std::string& name);
 

@@ -149,6 +149,8 @@ void Viewer::tail(bool retrieved) {
         if (!flagcomp && !code5) {
             setWidth("stat_t", 900);
             setText("stat_t", "State : " + cycle.statname);
+        } else {
+            setWidth("stat_t", 0);  // no state is written: no bare "State :" caption either
         }
         if (!code5) {
             setWidth("ver_t", 420);

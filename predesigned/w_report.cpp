@@ -26,6 +26,11 @@ public:
         ViewerHost::openOptions();
         ui::openWindow(r_.ctx(), "w_report_opt_preview_karvo", {});
     }
+    void closeActiveSheet() override {
+        ViewerHost::closeActiveSheet();
+        if (ui::Frame* frame = ui::Frame::current())
+            if (ui::Window* sheet = frame->activeSheet()) sheet->close();
+    }
 
 private:
     w_report& r_;
@@ -72,9 +77,7 @@ static void screenshotSelection(rt::Context& ctx, const ui::Message& m) {
         throw rt::RuntimeFailure("the database holds no census year to show a report of");
     DialogChoices c;
     c.code = m.number.value_or(1);
-    const Report* r = report(static_cast<int>(c.code));
-    const int levels = r ? r->mask / 10000 : 1;
-    c.level = levels == 1 || levels == 4 || levels == 6 ? 1 : levels == 3 ? 3 : 2;
+    c.level = chosenLevel(c.code, std::nullopt);
     c.year = *year;
     if (const std::string problem = launchSelection(ctx, c); !problem.empty()) throw rt::RuntimeFailure(problem);
 }

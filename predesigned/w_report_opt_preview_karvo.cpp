@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -108,6 +109,9 @@ w_report_opt_preview_karvo::w_report_opt_preview_karvo(rt::Context& c)
     gb_arguments = make<QGroupBox>("gb_arguments", "Arguments");
     QRadioButton* rb_cls = radio(m.rb_cls, "&Cluster", &ReportOptKarvo::rb_cls_clicked);
     QComboBox* ddlb_blk = view_.addList(m.ddlb_blk, pick);
+    // The list's text changed by the user: after its selectionchanged, its modified handler.
+    connect(ddlb_blk, &QComboBox::activated, this,
+            [this] { handle("ddlb_blk::modified", [this] { model_->ddlb_blk_modified(); }); });
     QComboBox* ddlb_dist = view_.addList(m.ddlb_dist, pick);
     auto* gb_4 = make<QGroupBox>("gb_4");
     tab_1 = make<QTabBar>("tab_1");
@@ -122,6 +126,13 @@ w_report_opt_preview_karvo::w_report_opt_preview_karvo(rt::Context& c)
         l->setBuddy(buddy);
         l->setEnabled(false);
     }
+    // The lists' own accelerators (the greyed labels' letters do not act): Alt and the letter
+    // gives the list the focus.
+    const std::pair<const char*, QComboBox*> keys[] = {
+        {"Alt+A", ddlb_year}, {"Alt+M", ddlb_mgt}, {"Alt+C", ddlb_cat}, {"Alt+I", ddlb_blk}, {"Alt+L", ddlb_lang}};
+    for (auto [key, list] : keys)
+        connect(new QShortcut(QKeySequence(QString::fromLatin1(key)), this), &QShortcut::activated, list,
+                [list] { list->setFocus(Qt::ShortcutFocusReason); });
     mle_desc->setReadOnly(true);
     mle_desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cb_show->setDefault(true);
@@ -282,6 +293,7 @@ void w_report_opt_preview_karvo::sync() {
 }
 
 void w_report_opt_preview_karvo::onOpen() {
+    model_->parameter = message().number;
     model_->open();
     sync();
 }

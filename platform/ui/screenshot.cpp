@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 
@@ -26,8 +27,13 @@ void prepareScreenshot(rt::Context& ctx, const std::string& window, const Messag
 
 bool saveScreenshot(QWidget* w, const QString& path) {
     if (!w) return false;
+    // The window may close itself while its posted events run (a report without rows does):
+    // nothing is drawn of a window that is gone.
+    const QPointer<QWidget> alive(w);
+    const bool shown = w->window()->isVisible();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    QWidget* top = w->window();
+    if (!alive || (shown && !alive->window()->isVisible())) return false;
+    QWidget* top = alive->window();
     const QPixmap body = top->grab();
     // The offscreen platform draws no window decoration: a caption strip carries the title.
     const int strip = kCaptionHeight;

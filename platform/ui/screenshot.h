@@ -18,7 +18,8 @@ void registerScreenshotSetup(const std::string& window, ScreenshotSetup setup);
 void prepareScreenshot(rt::Context& ctx, const std::string& window, const Message& param);
 
 // Lets posted events and layouts settle, then renders the widget's window into a PNG file, under
-// a caption strip with the window's title.
+// a caption strip with the window's title. False when the file cannot be written, or when the
+// window closed itself meanwhile (then nothing is drawn).
 constexpr int kCaptionHeight = 26;
 bool saveScreenshot(QWidget* w, const QString& path);
 

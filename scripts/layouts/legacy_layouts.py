@@ -103,14 +103,18 @@ def ages():
 
 
 def sex_totals(prefix, headings):
-    return [(f"c{i}", h, f"SUM(x.{prefix}{i}M + x.{prefix}{i}F)") for i, h in enumerate(headings, 1)]
+    """Teachers of each band, of every sex (the builders' M, F and U: not recorded)."""
+    return [(f"c{i}", h, f"SUM(x.{prefix}{i}M + x.{prefix}{i}F + x.{prefix}{i}U)") for i, h in enumerate(headings, 1)]
 
 
 def sex_pairs(prefix, headings):
+    """Men and women of each band, then those of every band whose sex is not recorded."""
     out = []
     for i, h in enumerate(headings, 1):
         out.append((f"c{2 * i - 1}", h.replace("\r", " ") + "\rMale", f"SUM(x.{prefix}{i}M)"))
         out.append((f"c{2 * i}", h.replace("\r", " ") + "\rFemale", f"SUM(x.{prefix}{i}F)"))
+    unrecorded = " + ".join(f"x.{prefix}{i}U" for i in range(1, len(headings) + 1))
+    out.append((f"c{len(out) + 1}", "Sex not\rrecorded", f"SUM({unrecorded})"))
     return out
 
 
@@ -163,7 +167,7 @@ SIZE = sums([("x.E1", "No\rpupil"), ("x.E2", "1 - 50"), ("x.E3", "51 - 100"), ("
 WDAYS = sums([("x.W1", "Below 180\rdays"), ("x.W2", "180 - 199\rdays"), ("x.W3", "200 - 219\rdays"),
               ("x.W4", "220 days\rand more"), ("x.W9", NOT_REC)])
 ROOMS_N = sums([("x.R0", "No\rclassroom"), ("x.R1", "1\rclassroom"), ("x.R2", "2\rclassrooms"), ("x.R3", "3\rclassrooms"),
-                ("x.R4", "4\rclassrooms"), ("x.R5", "5 classrooms\rand more")])
+                ("x.R4", "4\rclassrooms"), ("x.R5", "5 classrooms\rand more"), ("x.R9", NOT_REC)])
 BUILDING = sums([("x.Bld1", "Private"), ("x.Bld2", "Rented"), ("x.Bld3", "Government"),
                  ("x.Bld4", "Government school\rin a rent-free\rbuilding"), ("x.Bld5", "No\rbuilding"), ("x.Bld9", NOT_REC)])
 CONDITION = sums([("x.ClGood", "Good"), ("x.ClMinor", "Needing minor\rrepair"), ("x.ClMajor", "Needing major\rrepair")])
@@ -522,8 +526,11 @@ def place_sql(names, blocks_named=True):
         parts.append("'District : ' || :gdist")
     if "issch" in names:
         parts.append("'School : ' || " + kit.place_name("school", ":issch"))
-    if not parts: return "'All blocks of the district'"
-    return "COALESCE(" + ", ".join(parts + ["'All blocks of the district'"]) + ")"
+    # The layouts take no district: over every block they cover every district of the database.
+    every = ("CASE WHEN (SELECT COUNT(*) FROM KARVO_District) > 1 THEN 'All blocks of every district' "
+             "ELSE 'All blocks of the district' END")
+    if not parts: return every
+    return "COALESCE(" + ", ".join(parts + [every]) + ")"
 
 
 # ---------------------------------------------------------------- writing

@@ -52,19 +52,25 @@ def by_class(seven):
 def managements(measure):
     return pivot("SchMgt", measure, [("= 1", "Department of Education"), ("= 2", "Tribal Welfare Department"),
                                      ("= 3", "Local Body"), ("= 4", "Private Aided"), ("= 5", "Private Unaided"),
-                                     ("= 6", "Others"), ("NOT BETWEEN 1 AND 6", "Not recorded")])
+                                     ("= 6", "Others"), ("= 7", "Central Government"), ("= 8", "Unrecognised"),
+                                     ("NOT BETWEEN 1 AND 8", "Not recorded")])
 
 
 def sex_bands(prefix, headings):
+    """Men and women of each band, then the teachers of every band whose sex is not recorded (the
+    builders' U bands): the columns count every teacher."""
     out = []
     for k, h in enumerate(headings, 1):
         for s, word in (("M", "Male"), ("F", "Female")):
             out.append((f"c{len(out) + 1}", f"{h}\r{word}", f"SUM(x.{prefix}{k}{s})"))
+    unrecorded = " + ".join(f"x.{prefix}{k}U" for k in range(1, len(headings) + 1))
+    out.append((f"c{len(out) + 1}", "Sex not\rrecorded", f"SUM({unrecorded})"))
     return out
 
 
 def sex_totals(prefix, headings):
-    return [(f"c{i}", h, f"SUM(x.{prefix}{i}M + x.{prefix}{i}F)") for i, h in enumerate(headings, 1)]
+    """The teachers of each band, of every sex (recorded or not)."""
+    return [(f"c{i}", h, f"SUM(x.{prefix}{i}M + x.{prefix}{i}F + x.{prefix}{i}U)") for i, h in enumerate(headings, 1)]
 
 
 QUALIFICATIONS = ["JBT / PTT", "B.Ed. or equivalent", "M.Ed. or equivalent", "Other professional", "None",
@@ -135,7 +141,7 @@ CATEGORY_CODES = [("= 1", "Primary\ronly"), ("= 2", "Primary with\rUpper Primary
                   ("= 6", "Primary to\rSecondary"), ("= 7", "Upper Primary\rto Secondary"),
                   ("NOT BETWEEN 1 AND 7", "Not recorded")]
 ROOMS = [("R0", "No\rclassroom"), ("R1", "1\rclassroom"), ("R2", "2\rclassrooms"), ("R3", "3\rclassrooms"),
-         ("R4", "4\rclassrooms"), ("R5", "5 classrooms\rand more")]
+         ("R4", "4\rclassrooms"), ("R5", "5 classrooms\rand more"), ("R9", "Not\rrecorded")]
 
 
 def enrolment_by_management(seven):

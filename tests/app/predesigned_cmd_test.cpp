@@ -49,15 +49,63 @@ TEST_P(PredesignedCommand, SavesAReportOfTheCompiledYearAndRefusesWhatItCannotSh
         int code;
         const char* says;
     };
+    // What the options window cannot ask is refused, naming the option (and what it may be).
+    const std::string folder = dir.file("batch");
+    const std::vector<std::string> year = {"--year", "2012-13"};
+    auto run = [&](std::vector<std::string> a, std::vector<std::string> more) {
+        a.insert(a.begin() + 1, {"--db", db});
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const std::vector<std::string> save = {"--save", csv}, into = {"--folder", folder};
     const Refusal refusals[] = {
         {{"predesigned", "--db", db, "--code", "12", "--save", csv}, 2, "this report takes a year"},
         {{"predesigned", "--db", db, "--code", "12", "--year", "1999-00", "--save", csv}, 1, "1999-00"},
+        {run({"predesigned", "--code", "12", "--level", "3", "--block", "230101", "--year", "2012-13"}, save), 2,
+         "--level 3: report 12 is offered at the level 1 (state) or 2 (district) only"},
+        {run({"predesigned", "--code", "1", "--level", "1", "--year", "2012-13"}, save), 2,
+         "--level 1: report 1 is offered at the level 2 (district) or 3 (block) only"},
+        {run({"predesigned", "--code", "nan", "--year", "2012-13"}, save), 2, "--code"},
+        {run({"predesigned", "--code", "1.5", "--year", "2012-13"}, save), 2, "--code"},
+        {run({"predesigned", "--code", "12", "--level", "1", "--district", "2301", "--year", "2012-13"}, save), 2,
+         "--district: a state-level report"},
+        {run({"predesigned", "--code", "37", "--level", "2", "--block", "230101", "--year", "2012-13"}, save), 2,
+         "--block: only a block-level report"},
+        {run({"predesigned", "--code", "12", "--level", "1", "--phase", "7", "--year", "2012-13"}, save), 2,
+         "--phase 7: the census has no such phase group (its groups: "},
+        {run({"batch", "--code", "12", "--level", "3", "--year", "2012-13"}, into), 2,
+         "--level 3: report 12 is offered at the level 1 (state) or 2 (district) only"},
+        {run({"batch", "--code", "45", "--level", "1", "--year", "2012-13"}, into), 2, "--level 1: report 45"},
+        {run({"batch", "--code", "13", "--phase", "7", "--year", "2012-13"}, into), 2, "--phase 7"},
+        {run({"batch", "--code", "1.5", "--year", "2012-13"}, into), 2, "--code"},
+        {run({"popup", "--code", "55", "--print-all"}, into), 1,
+         "--print-all: report 55 is not printed over blocks, schools or passes"},
     };
     for (const Refusal& f : refusals) {
+        SCOPED_TRACE(f.says);
         r = test::runTavo(f.args);
         EXPECT_EQ(r.code, f.code) << r.output;
         EXPECT_NE(r.output.find(f.says), std::string::npos) << r.output;
     }
+    // A report window without rows says so and closes itself: its screenshot takes no picture of
+    // the window gone, and exits 1 with the message.
+    for (const std::vector<std::string>& shot : std::vector<std::vector<std::string>>{
+             {"w_report", "--number", "80"}, {"w_popup", "--number", "10"}, {"w_preview", "--number", "80"}}) {
+        SCOPED_TRACE(shot.front());
+        const std::string png = dir.file(shot.front() + ".png");
+        std::vector<std::string> a = {"--screenshot", shot.front(), png, "--db", db};
+        a.insert(a.end(), shot.begin() + 1, shot.end());
+        r = test::runTavo(a);
+        EXPECT_EQ(r.code, 1) << r.output;
+        EXPECT_NE(r.output.find("closed itself; no picture was taken"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("No Rows Retrieved"), std::string::npos) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(png));
+    }
+    // A "Save all" of an option the report is not split by saves one report, and says so.
+    r = test::runTavo(run({"batch", "--code", "1", "--level", "2", "--year", "2012-13", "--all-mgt"}, into));
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("--all-mgt: report 1 is not split by this option"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Saved 1, empty 0, failed 0."), std::string::npos) << r.output;
 
     // A record entered again after the compilation (its mark back at 0) refuses its family's
     // reports of the year, and only those: a changed school leaves the village reports alone.
@@ -82,7 +130,8 @@ TEST_P(PredesignedCommand, SavesAReportOfTheCompiledYearAndRefusesWhatItCannotSh
         };
         r = show(c.code);
         EXPECT_EQ(r.code, 1) << r.output;
-        EXPECT_NE(r.output.find("Data has been modified for the year 2012-13 after the last compilation."),
+        // Its two sentences on two lines: no bare carriage return for a terminal to overwrite.
+        EXPECT_NE(r.output.find("Data has been modified for the year 2012-13 after the last compilation.\nData must"),
                   std::string::npos)
             << r.output;
         if (*c.other) {

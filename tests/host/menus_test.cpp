@@ -57,6 +57,9 @@ TEST_F(MenuTest, ResultMenuSendsEventsAndTogglesThePreviewMark) {
     for (const char* item : {"m_sort", "m_filter", "m_saveas", "m_print", "m_printpreview", "m_savereport", "m_showsql",
                              "m_save2xl", "m_printall", "m_savedata", "m_delrow"})
         EXPECT_NE(ui::menuItem(&w, item), nullptr) << item;
+    // The window offers only the items whose event it has.
+    EXPECT_TRUE(ui::menuItem(&w, "m_sort")->isVisible());
+    EXPECT_FALSE(ui::menuItem(&w, "m_delrow")->isVisible());
     ui::menuItem(&w, "m_sort")->trigger();
     ui::menuItem(&w, "m_printpreview")->trigger();
     ui::menuItem(&w, "m_printpreview")->trigger();

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "output/rules.h"
 #include "output/w_report_save.h"
 #include "predesigned/builders.h"
 #include "predesigned/report_opt_karvo.h"
@@ -75,7 +76,12 @@ TEST_P(ReportSaveWindow, OpensWithItsControlsAndRefusesInOrder) {
     EXPECT_FALSE(w->tab_1->isTabVisible(3));
     EXPECT_EQ(w->gb_2->title(), "Description");
     EXPECT_TRUE(w->lb_dir->isEnabled());
-    EXPECT_EQ(w->cb_show->text(), "&Save");
+    EXPECT_EQ(w->cb_show->text(), "&View");  // "Save as" is not ticked: the button views
+    EXPECT_EQ(w->size(), QSize(output::unitsToPixelsX(3260), output::unitsToPixelsY(2289)));
+    // The tab order of the design: the lists in their order, the boxes and buttons outside it.
+    EXPECT_EQ(w->ddlb_mgt->nextInFocusChain(), w->ddlb_year);
+    EXPECT_EQ(w->ddlb_saveas->nextInFocusChain(), w->lb_dir);
+    EXPECT_EQ(w->cbx_print->focusPolicy(), Qt::ClickFocus);
     for (const char* hidden : {"cbx_tch", "ddlb_tchcat", "rb_sch", "rb_cls", "dw_blk", "ddlb_lang", "mle_1", "p_1",
                                "gb_1", "cb_1", "cb_2"})
         EXPECT_TRUE(w->control(hidden)->isHidden()) << hidden;
@@ -83,6 +89,7 @@ TEST_P(ReportSaveWindow, OpensWithItsControlsAndRefusesInOrder) {
 
     // the format list records its position only while "Save as" is ticked
     format("TAVO@K report");
+    EXPECT_EQ(w->cb_show->text(), "&Save");
     EXPECT_EQ(g.tpos, 9);
     EXPECT_EQ(w->tformat, "TAVO@K report");
     w->cbx_print->click();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -62,10 +63,10 @@ TEST_P(VillageWindow, ChoosesLevelsPlacesAndValuesAndOpensTheViewer) {
     EXPECT_TRUE(w->tpl.rb_cls->isEnabled());
     EXPECT_FALSE(w->ddlb_mgt->isEnabled());
 
-    // cluster level: the blocks of the year, then the clusters of the block chosen (the years
-    // are those of the older school master, which the demo census holds for its first year)
-    pick(w->ddlb_year, w->ddlb_year->itemText(w->ddlb_year->count() - 1));
-    EXPECT_EQ(g.isyear, w->ddlb_year->itemText(w->ddlb_year->count() - 1).toStdString());
+    // cluster level: the blocks of the year, then the clusters of the block chosen (the older
+    // school master, whose schools the school level lists, holds the demo census's first year)
+    pick(w->ddlb_year, w->ddlb_year->itemText(0));
+    EXPECT_EQ(g.isyear, w->ddlb_year->itemText(0).toStdString());
     w->tpl.rb_cls->click();
     settle();
     EXPECT_EQ(g.iilevel, 3);
@@ -152,6 +153,38 @@ TEST_P(VillageWindow, ChoosesLevelsPlacesAndValuesAndOpensTheViewer) {
     w->cb_show->click();
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
     EXPECT_EQ(ui.pending(), 0u);
+}
+
+// The first Show after opening serves the level shown chosen; a block chosen at the Cluster level
+// after an earlier choice is the block reported; the years of the village records are offered.
+TEST_P(VillageWindow, ShowsThePlaceChosenAtEveryLevelFromTheFirstShowOn) {
+    pick(w->ddlb_year, "2012-13");  // compiled village data of a year the school master lacks
+    report(81);
+    EXPECT_EQ(g.flagdist, 1);
+    w->cb_show->click();
+    settle();
+    QPointer<predesigned::w_report> v = ui::findWindow<predesigned::w_report>("w_report");
+    ASSERT_FALSE(v.isNull());
+    EXPECT_EQ(v->dw_1->dataObject(), "dw_d_vilsummary");
+    EXPECT_GT(v->dw_1->RowCount(), 0);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+
+    g.isblk = "999999";  // the block of an earlier choice
+    w->tpl.rb_cls->click();
+    settle();
+    EXPECT_EQ(g.isblk, "00");
+    ASSERT_GE(w->ddlb_blk->count(), 1);
+    pick(w->ddlb_blk, w->ddlb_blk->itemText(0));
+    const std::string blk = w->ddlb_blk->currentData().toString().toStdString();
+    EXPECT_EQ(g.isblk, blk);
+    w->cb_show->click();
+    settle();
+    v = ui::findWindow<predesigned::w_report>("w_report");
+    ASSERT_FALSE(v.isNull());
+    ASSERT_GT(v->dw_1->RowCount(), 0);
+    for (long long r = 1; r <= v->dw_1->RowCount(); ++r)
+        EXPECT_EQ(v->dw_1->store().getItem(r, "place_cd").toString(), blk);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, VillageWindow, ::testing::ValuesIn(test::backends()),

@@ -59,6 +59,33 @@ protected:
     std::string schoolsOfYear(const std::string& column = "SchCd") {
         return "SELECT " + column + " FROM KARVO_KeyVar WHERE Ac_Year = '" + kYear + "' AND COALESCE(SchStatus, 1) = 0";
     }
+    // The report of the code at the level as the dialog launches it, through the viewer.
+    std::unique_ptr<analytical::StoreSurface> show(double code, int level) {
+        DialogChoices c;
+        c.code = code;
+        c.level = level;
+        c.year = kYear;
+        EXPECT_EQ(launchSelection(ctx, c), "");
+        auto dw = std::make_unique<analytical::StoreSurface>(ctx);
+        ViewerHost host;
+        Viewer w(ctx, *dw, host);
+        w.open(code);
+        EXPECT_TRUE(w.runPosted());
+        EXPECT_GT(w.rows, 0) << code;
+        return dw;
+    }
+    // The sum of a column over the rows (of the year, for a time series).
+    static std::int64_t column(const layout::DataStore& s, const std::string& col, const char* year = nullptr) {
+        std::int64_t total = 0;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            if (!year || s.getItem(r, "place_cd").toString() == year) total += s.getItem(r, col).toInt();
+        return total;
+    }
+    static std::int64_t columns(const layout::DataStore& s, int first, int last, const char* year = nullptr) {
+        std::int64_t total = 0;
+        for (int k = first; k <= last; ++k) total += column(s, "c" + std::to_string(k), year);
+        return total;
+    }
 };
 
 TEST_P(Predesigned, BuildersCountWhatTheCensusHolds) {
@@ -87,7 +114,7 @@ TEST_P(Predesigned, BuildersCountWhatTheCensusHolds) {
         {"KARVO_P_School", "Teachers", teachers},
         {"KARVO_P_SchCat", "Schools", schools},
         {"KARVO_P_SchTch", "T0 + T1 + T2 + T3 + T4 + T5", schools},
-        {"KARVO_P_SchCls", "R0 + R1 + R2 + R3 + R4 + R5", schools},
+        {"KARVO_P_SchCls", "R0 + R1 + R2 + R3 + R4 + R5 + R9", schools},
         {"KARVO_P_SchCls", "Bld1 + Bld2 + Bld3 + Bld4 + Bld5 + Bld9", schools},
         {"KARVO_P_SchEnr", "E1 + E2 + E3 + E4 + E5 + E6", schools},
         {"KARVO_P_SchWrk", "W1 + W2 + W3 + W4 + W9", schools},
@@ -95,9 +122,11 @@ TEST_P(Predesigned, BuildersCountWhatTheCensusHolds) {
         {"KARVO_P_SelInd", "Schools", schools},
         {"KARVO_P_Bed",
          "C1B + C2B + C3B + C4B + C5B + C6B + C7B + C8B + C1G + C2G + C3G + C4G + C5G + C6G + C7G + C8G", pupils},
-        {"KARVO_P_TchQual", "N6M + N6F",
-         count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ? AND Sex IN (1, 2) AND SchCd IN (" + schoolsOfYear() + ")",
-               {kYear})},
+        {"KARVO_P_TchQual", "N6M + N6F + N6U", teachers},
+        {"KARVO_P_TchAge",
+         "A1M + A1F + A1U + A2M + A2F + A2U + A3M + A3F + A3U + A4M + A4F + A4U + A5M + A5F + A5U + "
+         "A6M + A6F + A6U",
+         teachers},
     };
     for (const Case& c : cases) EXPECT_EQ(sum(c.table, c.expr), c.expected) << c.table << ": " << c.expr;
     // new admissions, item by item
@@ -185,24 +214,6 @@ TEST(PredesignedReports, EveryReportShowsAtEveryLevelItsMaskOffersWithTheSameRow
 
 // A few figures of the reports against the census, and the time series over the compiled years.
 TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
-    auto show = [&](double code, int level) {
-        DialogChoices c;
-        c.code = code;
-        c.level = level;
-        c.year = kYear;
-        EXPECT_EQ(launchSelection(ctx, c), "");
-        auto dw = std::make_unique<analytical::StoreSurface>(ctx);
-        ViewerHost host;
-        Viewer w(ctx, *dw, host);
-        w.open(code);
-        EXPECT_TRUE(w.runPosted());
-        return dw;
-    };
-    auto column = [](const layout::DataStore& s, const std::string& col) {
-        std::int64_t total = 0;
-        for (long long r = 1; r <= s.rowCount(); ++r) total += s.getItem(r, col).toInt();
-        return total;
-    };
     const std::int64_t schools = count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen, {kYear});
     // schools district-wise, and by management at the state level
     auto agg = show(1, 2);
@@ -210,9 +221,7 @@ TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
     EXPECT_EQ(column(agg->store(), "c1"), schools);
     auto mgt = show(12, 1);
     EXPECT_EQ(mgt->store().dataObject(), "dw_s_sch_mgt");
-    std::int64_t byMgt = 0;
-    for (int k = 1; k <= 7; ++k) byMgt += column(mgt->store(), "c" + std::to_string(k));
-    EXPECT_EQ(byMgt, schools);
+    EXPECT_EQ(columns(mgt->store(), 1, 9), schools);
     EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM KARVO_KeyVar WHERE ") + kOpen + " AND SchMgt = 1", {kYear}),
               column(mgt->store(), "c1"));
     // the time series: one row a compiled year
@@ -220,6 +229,85 @@ TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
     ASSERT_EQ(ts->store().rowCount(), 2);
     EXPECT_EQ(ts->store().getItem(1, "place_cd").toString(), kEarlier);
     EXPECT_EQ(ts->store().getItem(2, "c1").toInt(), schools);
+}
+
+// What a census leaves unrecorded or codes apart is counted where it belongs: a teacher whose sex
+// is not recorded in every teacher report, a school without a building record under "Not recorded"
+// classrooms (not "No classroom"), managements 7 and 8 under their own names, and the children with
+// multiple disabilities among the disabled.
+TEST_P(Predesigned, UnrecordedAndOtherCodesAreCountedWhereTheyBelong) {
+    std::string first, second, third;
+    ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE " + std::string(kOpen), {kYear}, {&first}), 0);
+    ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE " + std::string(kOpen) + " AND SchCd > ?",
+                              {kYear, first}, {&second}),
+              0);
+    ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE " + std::string(kOpen) + " AND SchCd > ?",
+                              {kYear, second}, {&third}),
+              0);
+    exec("UPDATE KARVO_Teacher SET Sex = NULL WHERE Ac_Year = '" + std::string(kYear) + "' AND SchCd IN ('" + first +
+         "', '" + second + "')");
+    exec("DELETE FROM KARVO_BldEqp WHERE Ac_Year = '" + std::string(kYear) + "' AND SchCd = '" + first + "'");
+    exec("UPDATE KARVO_KeyVar SET SchMgt = 7 WHERE Ac_Year = '" + std::string(kYear) + "' AND SchCd = '" + second +
+         "'");
+    exec("UPDATE KARVO_KeyVar SET SchMgt = 8 WHERE Ac_Year = '" + std::string(kYear) + "' AND SchCd = '" + third + "'");
+    exec("UPDATE KARVO_Disability912 SET C1MultiB = 5, C2MultiG = 3 WHERE Ac_Year = '" + std::string(kYear) +
+         "' AND SchCd = '" + first + "'");
+    ASSERT_EQ(tran.commit(), 0);
+    for (const BuilderDef& b : builders()) ASSERT_EQ(ctx.call(b.name, {kYear}).toInt(), 0) << b.name;
+    ASSERT_GT(count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ? AND Sex IS NULL AND SchCd IN (" +
+                        schoolsOfYear() + ")",
+                    {kYear}),
+              0);
+    ASSERT_EQ(count("SELECT SUM(C1MultiB + C2MultiG) FROM KARVO_Disability912 WHERE Ac_Year = ? AND SchCd = ?",
+                    {kYear, first}),
+              8);
+
+    const std::int64_t teachers =
+        count("SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = ? AND SchCd IN (" + schoolsOfYear() + ")", {kYear});
+    EXPECT_EQ(column(show(41, 2)->store(), "c6"), teachers);    // "All teachers"
+    EXPECT_EQ(columns(show(44, 1)->store(), 1, 13), teachers);  // age bands by sex, and sex not recorded
+    EXPECT_EQ(columns(show(46, 1)->store(), 1, 9), teachers);   // categories
+    EXPECT_EQ(columns(show(43, 2)->store(), 1, 7), teachers);   // qualifications
+    EXPECT_EQ(columns(show(70, 1)->store(), 1, 7, kYear), teachers);
+
+    auto schoolsWhere = [&](const std::string& cond) {
+        return count(
+            std::string("SELECT COUNT(*) FROM KARVO_KeyVar k WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0 "
+                        "AND ") +
+                cond,
+            {kYear});
+    };
+    auto mgt = show(12, 1);
+    EXPECT_EQ(column(mgt->store(), "c7"), schoolsWhere("k.SchMgt = 7"));
+    EXPECT_EQ(column(mgt->store(), "c8"), schoolsWhere("k.SchMgt = 8"));
+    EXPECT_EQ(column(mgt->store(), "c9"), schoolsWhere("(k.SchMgt IS NULL OR k.SchMgt NOT BETWEEN 1 AND 8)"));
+    EXPECT_GE(column(mgt->store(), "c7"), 1);
+
+    const std::string building =
+        "EXISTS (SELECT 1 FROM KARVO_BldEqp b WHERE b.SchCd = k.SchCd AND b.Ac_Year = k.Ac_Year";
+    auto rooms = show(13, 1);
+    EXPECT_EQ(column(rooms->store(), "c1"), schoolsWhere(building + " AND b.ClRooms = 0)"));
+    EXPECT_EQ(column(rooms->store(), "c7"), schoolsWhere("NOT " + building + " AND b.ClRooms IS NOT NULL)"));
+    EXPECT_GE(column(rooms->store(), "c7"), 1);
+
+    std::string kinds;
+    for (int c = 1; c <= 8; ++c)
+        for (const char* kind : {"Blind", "Deaf", "Dumb", "Ortho", "Mental", "Oth"})
+            for (const char* x : {"B", "G"})
+                kinds += std::string(kinds.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + "_" + kind + x +
+                         ", 0)";
+    std::string multi;
+    for (int c = 1; c <= 8; ++c)
+        for (const char* x : {"B", "G"})
+            multi += std::string(multi.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + "Multi" + x + ", 0)";
+    const std::int64_t disabled =
+        count(
+            "SELECT SUM(" + kinds + ") FROM KARVO_Disability WHERE Ac_Year = ? AND SchCd IN (" + schoolsOfYear() + ")",
+            {kYear}) +
+        count("SELECT SUM(" + multi + ") FROM KARVO_Disability912 WHERE Ac_Year = ? AND SchCd IN (" + schoolsOfYear() +
+                  ")",
+              {kYear});
+    EXPECT_EQ(columns(show(37, 2)->store(), 1, 8), disabled);
 }
 
 TEST(PredesignedLayouts, EveryTableLayoutIsGeneratedOrHeldByAFile) {

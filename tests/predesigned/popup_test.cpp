@@ -84,7 +84,8 @@ TEST_P(PopupTest, ShowsTheViewsCaseWithTheDistrictHeadingInPreview) {
     EXPECT_EQ(dw.retrieved, std::vector<std::string>{"Dw_Rpt_EnrSummary_Mgt_Dist"});
     EXPECT_EQ(dw.args, std::vector<std::string>{"2012-13, null, 4"});  // a management of 0 goes as null
     EXPECT_EQ(g.iimgt, 0);  // and stays 0 for the other windows
-    EXPECT_EQ(dw.texts, std::vector<std::string>{"t_dname=District: Amberly"});
+    // The district layouts cover every district of the database (two here): no one district's name.
+    EXPECT_EQ(dw.texts, std::vector<std::string>{"t_dname=All districts"});
     EXPECT_EQ(dw.modifies, (std::vector<std::string>{"Layout.Print.Preview = Yes", "Layout.Print.Preview.Zoom = 90"}));
     EXPECT_TRUE(host.printPreviewChecked);
     EXPECT_FALSE(host.listVisible);
@@ -92,6 +93,12 @@ TEST_P(PopupTest, ShowsTheViewsCaseWithTheDistrictHeadingInPreview) {
     EXPECT_EQ(w->microHelp(), "Ready");
     EXPECT_TRUE(dw.redraw());
     EXPECT_FALSE(host.closed);
+    // A block's report names its district.
+    g.isblk = "230101";
+    dw.texts.clear();
+    open(26);
+    EXPECT_EQ(dw.retrieved.back(), "Dw_Rpt_EnrSummary_Mgt");
+    EXPECT_EQ(dw.texts, std::vector<std::string>{"t_dname=District: Amberly"});
 }
 
 TEST_P(PopupTest, ATimeSeriesAtTheBlockLevelWritesTheSecondDistrictLine) {
@@ -99,7 +106,7 @@ TEST_P(PopupTest, ATimeSeriesAtTheBlockLevelWritesTheSecondDistrictLine) {
     open(55);
     EXPECT_EQ(dw.retrieved, std::vector<std::string>{"Dw5_CndClass_Blk"});
     EXPECT_EQ(dw.args, std::vector<std::string>{""});
-    EXPECT_EQ(dw.texts, std::vector<std::string>{"t_dname1=District: Amberly"});
+    EXPECT_EQ(dw.texts, std::vector<std::string>{"t_dname1=All districts"});  // every district's blocks
     EXPECT_FALSE(host.printAllEnabled);  // printing over blocks is for the reports below 51
 }
 
@@ -186,7 +193,7 @@ TEST_P(PopupTest, FivePassesPutThePassWhereTheViewPassesTheManagement) {
     EXPECT_EQ(dw.args, (std::vector<std::string>{"00, 2012-13, 1", "00, 2012-13, 2", "00, 2012-13, 3",
                                                  "00, 2012-13, 4", "00, 2012-13, 5"}));
     EXPECT_EQ(host.printouts.size(), 5u);
-    EXPECT_EQ(dw.texts.front(), "t_dname=District: Amberly");
+    EXPECT_EQ(dw.texts.front(), "t_dname=All districts");  // "00": every block of every district
 }
 
 TEST_P(PopupTest, TheOlderDispatchRetrievesWithoutArgumentsAboveFifty) {

@@ -269,8 +269,10 @@ TEST_P(PopupWindow, TheCommandLineTakesTheFirstDistrictByCode) {
     ASSERT_EQ(c.tran.commit(), 0);
     test::TempDir out;
     auto run = [&](std::vector<std::string> more, const std::string& file) {
-        std::vector<std::string> a = {"popup", "--db",   c.dbx.connectString(), "--code", "7", "--year",
-                                      kYear,   "--save", out.file(file)};
+        // A block's list names its district; the district is the one chosen.
+        std::vector<std::string> a = {
+            "popup", "--db",   c.dbx.connectString(), "--code", "8", "--block", *c.block, "--year",
+            kYear,   "--save", out.file(file)};
         a.insert(a.end(), more.begin(), more.end());
         const auto r = test::runTavo(a);
         EXPECT_EQ(r.code, 0) << r.output;
@@ -281,6 +283,13 @@ TEST_P(PopupWindow, TheCommandLineTakesTheFirstDistrictByCode) {
     EXPECT_NE(byDefault.find("District: " + name), std::string::npos) << byDefault;
     EXPECT_EQ(byDefault, run({"--district", first}, "first.psr"));
     EXPECT_NE(byDefault, run({"--district", "2399"}, "other.psr"));
+    // The blocks of every district under one heading: not the chosen district's name.
+    const test::TavoResult all = test::runTavo(
+        {"popup", "--db", c.dbx.connectString(), "--code", "7", "--year", kYear, "--save", out.file("all.psr")});
+    EXPECT_EQ(all.code, 0) << all.output;
+    const std::string every = test::readFile(out.file("all.psr"));
+    EXPECT_NE(every.find("All districts"), std::string::npos);
+    EXPECT_EQ(every.find("District: " + name), std::string::npos);
 }
 
 // The verification cards from the command line: asked and printed once with --print-all; a year

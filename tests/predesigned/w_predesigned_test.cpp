@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/screenshot.h"
 #include "predesigned/builders.h"
+#include "predesigned/launch.h"
 #include "predesigned/w_report.h"
 #include "predesigned/w_report_opt_preview_karvo.h"
 #include "tests/support/demo_session.h"
@@ -136,6 +139,49 @@ TEST_P(PredesignedWindows, TheMenuOpensTheDialogAndShowOpensTheViewerBesideIt) {
     d->control<QPushButton>("cb_close")->click();
     settle();
     EXPECT_EQ(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
+}
+
+// A report without rows from the dialog's Show: its box, and the viewer closes itself with
+// nothing used after; the dialog stays. A viewer with rows offers only the menu items it can do,
+// and its sheet functions close the frame's active sheet and open the dialog.
+TEST_P(PredesignedWindows, AViewerWithoutRowsClosesItselfAndOneWithRowsOffersWhatItCan) {
+    ui::Frame frame(ctx, "w_main_rep");
+    ui::openWindow(ctx, "w_report_opt_preview_karvo");
+    settle();
+    ASSERT_NE(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
+    ui.boxes.clear();
+    QPointer<ui::Window> empty = predesigned::openReport(ctx, 80);
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(empty.isNull() || !empty->isVisible());
+    EXPECT_EQ(ui::findWindow("w_report"), nullptr);
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_NE(ui.boxes.back().text.find("No Rows Retrieved"), std::string::npos) << ui.boxes.back().text;
+    EXPECT_NE(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
+    ui.unexpected.clear();  // the no-rows box, seen above
+
+    predesigned::DialogChoices c;
+    c.code = 12;
+    c.year = "2012-13";
+    ASSERT_EQ(predesigned::launchSelection(ctx, c), "");
+    ui.boxes.clear();
+    auto* v = dynamic_cast<predesigned::w_report*>(predesigned::openReport(ctx, 12));
+    settle();
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT(v->dw_1->RowCount(), 0);
+    for (const char* item : {"m_sort", "m_saveas", "m_showsql", "m_printall"})
+        EXPECT_TRUE(ui::menuItem(v, item)->isVisible()) << item;
+    for (const char* item : {"m_savedata", "m_delrow"}) EXPECT_FALSE(ui::menuItem(v, item)->isVisible()) << item;
+
+    auto* sheet = new ui::Window(ctx, "w_sheet_probe", ui::Kind::Sheet);
+    frame.mdi()->addSubWindow(sheet);
+    sheet->show();
+    QPointer<ui::Window> probe = sheet;
+    v->core().wf_closesheet();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(probe.isNull() || !probe->isVisible());
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PredesignedWindows, ::testing::ValuesIn(test::backends()),
