@@ -36,6 +36,11 @@ CLI::Validator districtForm();  // four letters or digits, like 2301
 CLI::Validator wholeNumber(long long lo, long long hi);
 bool parseWhole(const std::string& text, long long lo, long long hi, long long& out);
 
+// The names of `known` nearest to a name that is not among them, for a message's end:
+// "; did you mean \"report\"?" (the nearest few, by the letters to change, add or take away,
+// without regard to case), or "" when none is near.
+std::string didYouMean(const std::string& name, const std::vector<std::string>& known);
+
 // A usage error found after parsing (two options that exclude each other ...): prints
 // "tavo CMD: MESSAGE" and the hint, and returns kExitUsage.
 int usageError(const std::string& command, const std::string& message);

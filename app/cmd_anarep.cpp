@@ -54,10 +54,14 @@ bool parseAnswers(const std::string& text, std::vector<rt::ConsoleServices::Answ
         if (comma == std::string::npos) comma = text.size();
         std::string word = text.substr(start, comma - start);
         for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (word == "yes" || word == "y") out.push_back(Answer::Yes);
-        else if (word == "no" || word == "n") out.push_back(Answer::No);
-        else if (word == "cancel" || word == "c") out.push_back(Answer::Cancel);
-        else return false;
+        if (word == "yes" || word == "y")
+            out.push_back(Answer::Yes);
+        else if (word == "no" || word == "n")
+            out.push_back(Answer::No);
+        else if (word == "cancel" || word == "c")
+            out.push_back(Answer::Cancel);
+        else
+            return false;
         start = comma + 1;
     }
     return !out.empty();
@@ -145,8 +149,7 @@ Run defineAnarep(CLI::App& cmd) {
         ->type_name("NAME");
     auto* yes = cmd.add_flag("--yes", o->yes, "Answer Yes to the report's questions");
     auto* no = cmd.add_flag("--no", o->no, "Answer No to the report's questions");
-    auto* cancel = cmd.add_flag("--cancel", o->cancel,
-                                "Answer Cancel (a question without Cancel takes its default)");
+    auto* cancel = cmd.add_flag("--cancel", o->cancel, "Answer Cancel (a question without Cancel takes its default)");
     auto* answers = cmd.add_option("--answers", o->answers,
                                    "Answer successive questions in turn, e.g. yes,no (y, n, c for short); the "
                                    "questions past the list take their default button")
@@ -154,8 +157,9 @@ Run defineAnarep(CLI::App& cmd) {
     yes->excludes(no)->excludes(cancel)->excludes(answers);
     no->excludes(cancel)->excludes(answers);
     cancel->excludes(answers);
-    cmd.footer("Without --yes, --no, --cancel or --answers each question is answered by its default button, which "
-               "is printed. Codes 44, 48 and 49 ask two questions for the upper primary reports: --answers yes,no.");
+    cmd.footer(
+        "Without --yes, --no, --cancel or --answers each question is answered by its default button, which "
+        "is printed. Codes 44, 48 and 49 ask two questions for the upper primary reports: --answers yes,no.");
     cmd.add_option("--save", o->file, "The file: .pdf renders the report's pages, other names save its rows")
         ->required()
         ->type_name("FILE");
@@ -182,7 +186,8 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (!o.school.empty()) c.school = o.school;
     c.mgt = static_cast<std::int32_t>(o.mgt);
     if (!o.mgtGroup.empty() && !parseCodes(o.mgtGroup, c.mgtGroup))
-        return usageError("anarep", "--mgt-group takes management codes separated by commas, not \"" + o.mgtGroup + "\"");
+        return usageError("anarep",
+                          "--mgt-group takes management codes separated by commas, not \"" + o.mgtGroup + "\"");
     c.mgtLabel = o.mgtLabel;
     c.schoolCat = static_cast<std::int32_t>(o.schoolCat);
     c.area = static_cast<std::int32_t>(o.area);
@@ -195,6 +200,8 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (o.infoSystem >= 0) c.infoSystem = static_cast<std::int32_t>(o.infoSystem);
     c.common = o.common;
 
+    if (o.level == 1 && o.district.empty())
+        return usageError("anarep", "--level 1 shows one district: give --district CODE");
     std::vector<rt::ConsoleServices::Answer> inTurn;
     if (!o.answers.empty() && !parseAnswers(o.answers, inTurn))
         return usageError("anarep", "--answers takes yes, no or cancel separated by commas, not \"" + o.answers + "\"");
@@ -237,7 +244,16 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // The report only reads; what its views left on the connection goes with it.
     (void)s.tran.rollback();
     if (!ran) return kExitFailure;
-    if (host.closed || w.rows <= 0 || !dw.store().layout()) return kExitFailure;
+    // A code that no report of the category answers to: the dispatcher chose no layout and said
+    // nothing.
+    if (!dw.store().layout() && s.ui.lastBox().empty() && s.ui.errors() == 0)
+        return usageError("anarep", "category " + std::to_string(o.category) + " has no report code " +
+                                        std::to_string(o.code) + " (tavo catalogue lists the reports)");
+    if (host.closed || w.rows <= 0 || !dw.store().layout()) {
+        if (s.ui.answeredDefaultNo() && !o.no)
+            std::cerr << "tavo anarep: answered No (the default); give --yes to retrieve it\n";
+        return kExitFailure;
+    }
     // Districts of the year that are being compiled, or stayed to compile, are named.
     if (const std::string n = catalogue::uncompiledNotice(s.tran, o.year, o.district); !n.empty())
         std::cerr << "tavo anarep: " << n << "\n";

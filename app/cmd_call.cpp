@@ -25,9 +25,12 @@ struct Options {
 
 std::string kindName(rt::ArgKind k) {
     switch (k) {
-        case rt::ArgKind::Year: return "YEAR";
-        case rt::ArgKind::Number: return "NUMBER";
-        case rt::ArgKind::Text: return "TEXT";
+        case rt::ArgKind::Year:
+            return "YEAR";
+        case rt::ArgKind::Number:
+            return "NUMBER";
+        case rt::ArgKind::Text:
+            return "TEXT";
     }
     return "?";
 }
@@ -43,10 +46,8 @@ int callRun(const Options& o) {
     CliSession s(o.yes);
     if (!s.open(o.conn)) return kExitFailure;
     const std::string& name = o.name;
-    if (!s.registry.hasFunction(name)) {
-        std::cerr << "tavo: no global function named " << name << "\n";
-        return kExitFailure;
-    }
+    if (!s.registry.hasFunction(name))
+        return usageError("call", "no global function named " + name + didYouMean(name, s.registry.functionNames()));
     rt::Args fargs;
     for (const auto& a : o.args) {
         if (a == "null")
@@ -79,7 +80,8 @@ int callRun(const Options& o) {
                     fargs[k] = db::Value(v);
                     break;
                 }
-                case rt::ArgKind::Text: break;
+                case rt::ArgKind::Text:
+                    break;
             }
         }
         if (sig->district && o.district.empty())
@@ -101,7 +103,8 @@ int callRun(const Options& o) {
         std::string year;
         if (declared)
             for (size_t k = 0; k < declared->args.size() && year.empty(); ++k)
-                if (declared->args[k] == rt::ArgKind::Year && k < o.args.size() && o.args[k] != "null") year = o.args[k];
+                if (declared->args[k] == rt::ArgKind::Year && k < o.args.size() && o.args[k] != "null")
+                    year = o.args[k];
         std::vector<compile::ImpossibleCount> odd;
         if (!year.empty()) {
             if (const Status found = compile::findImpossibleCounts(s.tran, year, o.district, odd); !found.ok()) {

@@ -44,7 +44,7 @@ Run defineDemoDb(CLI::App& cmd) {
         if (result == census::DemoResult::Created && planned > 0) progress.update(planned, planned);  // all written
         progress.finish();
         if (result == census::DemoResult::Refused) {  // an existing census: what was asked for is there
-            std::cout << "tavo demo-db: " << message << "\n";
+            std::cerr << "tavo demo-db: " << message << "\n";
             return 0;
         }
         if (result != census::DemoResult::Created) {

@@ -1,13 +1,18 @@
 // tavo layouts [PATTERN]: the report layouts the program holds, each with its style, its
 // arguments (what tavo report --arg gives them, in order) and, on the line below, its title: the
 // catalogue's titles of the codes that reach it, else the title its page header prints.
-#include <QRegularExpression>
+//
+// Only what is printed is loaded: a layout whose name or catalogue title decides the pattern is
+// not parsed, and the title of a layout the catalogue does not name is read from its text.
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "app/commands.h"
+#include "app/wildcard.h"
 #include "host/libraries.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
@@ -20,9 +25,12 @@ namespace {
 
 std::string typeName(layout::ArgType t) {
     switch (t) {
-        case layout::ArgType::String: return "text";
-        case layout::ArgType::Number: return "number";
-        case layout::ArgType::NumberList: return "numbers 1,2,3";
+        case layout::ArgType::String:
+            return "text";
+        case layout::ArgType::Number:
+            return "number";
+        case layout::ArgType::NumberList:
+            return "numbers 1,2,3";
     }
     return "?";
 }
@@ -31,13 +39,36 @@ std::string typeName(layout::ArgType t) {
 // it. Both without regard to case.
 bool matches(const std::string& pattern, const std::string& name) {
     if (pattern.empty()) return true;
-    const QString p = QString::fromStdString(pattern), n = QString::fromStdString(name);
-    if (p.contains(u'*') || p.contains(u'?'))
-        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p),
-                                  QRegularExpression::CaseInsensitiveOption)
-            .match(n)
-            .hasMatch();
-    return n.contains(p, Qt::CaseInsensitive);
+    if (pattern.find_first_of("*?") != std::string::npos) return wildcardMatch(pattern, name);
+    return QString::fromStdString(name).contains(QString::fromStdString(pattern), Qt::CaseInsensitive);
+}
+
+// The text of a layout: its file's, or its generator's.
+std::optional<std::string> layoutText(const rt::Registry& reg, const std::string& name) {
+    if (const auto path = reg.findLayout(name)) {
+        std::ifstream in(*path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    return reg.generatedLayout(name);
+}
+
+// The page header's title as the layout's text writes it, one object a line:
+// `- {text: "T i t l e", name: "title_t", ...}`; nullopt when the text does not read so (the
+// layout is then loaded to find it).
+std::optional<std::string> titleInText(const std::string& text) {
+    const size_t at = text.find("name: \"title_t\"");
+    if (at == std::string::npos)
+        return text.find("title_t") == std::string::npos ? std::optional<std::string>("") : std::nullopt;
+    const size_t line = text.rfind('\n', at) + 1;
+    const std::string open = "- {text: \"";
+    if (text.compare(text.find_first_not_of(' ', line), open.size(), open) != 0) return std::nullopt;
+    const size_t from = text.find(open, line) + open.size();
+    const size_t to = text.find('"', from);
+    if (to == std::string::npos || to > at || text.find('\\', from) < to) return std::nullopt;
+    return ui::withoutLetterSpacing(QString::fromStdString(text.substr(from, to - from))).toStdString();
 }
 
 // The catalogue's titles of the codes whose dispatchers reach each layout (by its name in lower
@@ -77,6 +108,16 @@ Run defineLayouts(CLI::App& cmd) {
             std::string title;
             if (t != titles.end())
                 for (const auto& one : t->second) title += (title.empty() ? "" : " / ") + one;
+            // The pattern decided without loading the layout where its name and title are known.
+            if (!matches(*pattern, name)) {
+                if (title.empty())
+                    if (const auto text = layoutText(reg, name))
+                        if (const auto inText = titleInText(*text)) {
+                            if (!matches(*pattern, *inText)) continue;
+                            title = *inText;
+                        }
+                if (!title.empty() && !matches(*pattern, title)) continue;
+            }
             try {
                 const layout::Layout l = layout::loadLayoutByName(reg, name);
                 if (title.empty()) title = headerTitle(l);
@@ -94,8 +135,8 @@ Run defineLayouts(CLI::App& cmd) {
             ++shown;
         }
         if (shown == 0) {
-            std::cerr << "tavo layouts: no layout name " << (pattern->empty() ? "" : "matches " + *pattern + ", nor any title")
-                      << "\n";
+            std::cerr << "tavo layouts: no layout name "
+                      << (pattern->empty() ? "" : "matches " + *pattern + ", nor any title") << "\n";
             return kExitFailure;
         }
         return broken > 0 ? kExitFailure : 0;

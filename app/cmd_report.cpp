@@ -84,8 +84,8 @@ bool knownCodes(db::Transaction& tran, const layout::Argument& a, const layout::
         std::string codes;
         if (tran.query(std::string("SELECT ") + column + " FROM " + table + " ORDER BY 1", {}, rs) == 0)
             for (const auto& r : rs.rows) codes += (codes.empty() ? "" : ", ") + r[0].toString();
-        std::cerr << "tavo: the " << what << " code " << code.toString() << " of " << a.name << " is not in "
-                  << table << " (its codes: " << (codes.empty() ? "none" : codes) << ")\n";
+        std::cerr << "tavo: the " << what << " code " << code.toString() << " of " << a.name << " is not in " << table
+                  << " (its codes: " << (codes.empty() ? "none" : codes) << ")\n";
         return false;
     }
     tran.commitOrRollback();  // ends the read
@@ -134,6 +134,10 @@ int reportRun(const ReportOptions& o) {
         if (!prepared && (!s.reopenForWriting() || !s.prepare())) return kExitFailure;
     }
     layout::DataStore store(&s.registry);
+    // A name the program does not hold is a usage error, with the nearest names.
+    if (!s.registry.findLayout(o.layout) && !s.registry.generatedLayout(o.layout))
+        return usageError("report", "no report layout named " + o.layout +
+                                        didYouMean(o.layout, s.registry.layoutNames()) + " (tavo layouts lists them)");
     if (!store.setDataObject(args.front())) {
         std::cerr << "tavo: " << store.lastError() << "\n";
         return 1;
@@ -141,7 +145,8 @@ int reportRun(const ReportOptions& o) {
     const auto& declared = store.layout()->arguments;
     if (values.size() != declared.size()) {
         std::string missing;
-        for (size_t i = values.size(); i < declared.size(); ++i) missing += (missing.empty() ? "" : ", ") + declared[i].name;
+        for (size_t i = values.size(); i < declared.size(); ++i)
+            missing += (missing.empty() ? "" : ", ") + declared[i].name;
         return usageError("report", store.layout()->name + " takes " + std::to_string(declared.size()) +
                                         " argument(s), " + std::to_string(values.size()) + " given" +
                                         (missing.empty() ? "" : ": give --arg for " + missing + " (null for all)"));
@@ -153,7 +158,8 @@ int reportRun(const ReportOptions& o) {
         if (declared[i].type != layout::ArgType::String || values[i] == "null") continue;
         std::string v = values[i];
         if (n.find("year") != std::string::npos) {
-            if (const std::string err = yearForm()(v); !err.empty()) return usageError("report", declared[i].name + ": " + err);
+            if (const std::string err = yearForm()(v); !err.empty())
+                return usageError("report", declared[i].name + ": " + err);
             if (!s.knownYear(v)) return kExitFailure;
             if (year.empty()) year = v;
         } else if (n == "tdistcd" || n == "distcd") {
@@ -175,7 +181,8 @@ int reportRun(const ReportOptions& o) {
     // A report of the older census forms for a year their tables hold no rows of shows nothing.
     for (size_t i = 0; i < declared.size() && i < values.size(); ++i)
         if (rt::lowerName(declared[i].name) == "tyear" && values[i] != "null")
-            if (const std::string why = analytical::enr::yearNotHeld(s.tran, store.layout()->sql, values[i], std::nullopt);
+            if (const std::string why =
+                    analytical::enr::yearNotHeld(s.tran, store.layout()->sql, values[i], std::nullopt);
                 !why.empty()) {
                 std::cerr << "tavo report: No Rows Retrieved: " << why << " Nothing was saved\n";
                 return 1;

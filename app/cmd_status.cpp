@@ -68,7 +68,13 @@ int statusRun(const StatusOptions& o) {
                       << ", data modified since: " << (r.modified ? "Yes" : "No") << "\n";
             any = true;
         }
-        if (!any) std::cout << "  No compilation record for " << y.year << "\n";
+        // Only the school and village data runs keep a record; an analytical compile leaves the
+        // marks above.
+        if (!any && compiled > 0)
+            std::cout << "  No school or village data run recorded for " << y.year
+                      << "; the districts marked compiled above are compiled\n";
+        else if (!any)
+            std::cout << "  No district of " << y.year << " compiled yet, and no school or village data run recorded\n";
     }
     if (marks.empty()) std::cout << "The census holds no school of " << (o.year.empty() ? "any year" : o.year) << "\n";
     return 0;

@@ -21,13 +21,16 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
         std::cerr << "tavo " << command << ": --save - writes to standard output: give --format NAME (pdf, csv, ...)\n";
         return std::nullopt;
     }
-    t.pdf = format.empty() ? file.size() >= 4 && (file.substr(file.size() - 4) == ".pdf" ||
-                                                   file.substr(file.size() - 4) == ".PDF")
-                           : format == "pdf" || format == "PDF";
+    t.pdf = format.empty()
+                ? file.size() >= 4 && (file.substr(file.size() - 4) == ".pdf" || file.substr(file.size() - 4) == ".PDF")
+                : format == "pdf" || format == "PDF" || format == ".pdf";
     if (t.pdf) return t;
     std::optional<layout::SaveAsType> type;
     if (!format.empty()) {
-        type = layout::saveAsByName(format);
+        // An extension (xlsx, csv, .txt) names the format a file of that name gets, so one request
+        // gives the same file wherever it goes; then the format's own name.
+        type = layout::saveAsFromExtension("file." + format.substr(format.starts_with('.') ? 1 : 0));
+        if (!type) type = layout::saveAsByName(format);
         if (!type) {
             std::cerr << "tavo " << command << ": unknown save-as format \"" << format << "\"; the formats are:";
             for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";

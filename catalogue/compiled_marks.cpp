@@ -32,7 +32,8 @@ Status queryMarks(db::Transaction& tr, const std::string& year, std::vector<Year
     for (const auto& r : rs.rows) {
         const std::string y = text::trimRight(r[0].toString());
         if (out.empty() || out.back().year != y) out.push_back({y, {}});
-        out.back().districts.push_back({text::trimRight(r[1].toString()), text::trimRight(r[2].toString()), r[3].toInt(), r[4].toInt()});
+        out.back().districts.push_back(
+            {text::trimRight(r[1].toString()), text::trimRight(r[2].toString()), r[3].toInt(), r[4].toInt()});
     }
     return Status::success();
 }
@@ -65,9 +66,12 @@ Status readRecords(db::Transaction& tr, const std::string& year, std::vector<Pro
 
 std::string processName(std::int64_t process) {
     switch (process) {
-        case 1: return "School report compilation";
-        case 2: return "Village report compilation";
-        default: return "Process " + std::to_string(process);
+        case 1:
+            return "School report compilation";
+        case 2:
+            return "Village report compilation";
+        default:
+            return "Process " + std::to_string(process);
     }
 }
 
@@ -82,7 +86,8 @@ std::string uncompiledNotice(db::Transaction& tr, const std::string& year, const
     }
     if (n == 0) return {};
     return "The data of " + year + " is not compiled for " + (n == 1 ? "district " : "districts ") + names +
-           " (marked to compile: being compiled now, or not compiled since a run that failed or stopped); the "
+           " (marked to compile: not compiled yet, being compiled now, or left so by a run that failed or "
+           "stopped); the "
            "report leaves out their figures or shows them as they were before.";
 }
 

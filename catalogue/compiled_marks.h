@@ -40,8 +40,8 @@ Status readRecords(db::Transaction& tr, const std::string& year, std::vector<Pro
 std::string processName(std::int64_t process);
 
 // For a report of the year: "" when every district of the year is compiled, else a sentence that
-// names the districts marked to compile (being compiled now, or not compiled since a failed or
-// stopped run), whose figures the report leaves out or shows as they were before. Also "" when
+// names the districts marked to compile (not compiled yet, being compiled now, or left so by a
+// failed or stopped run), whose figures the report leaves out or shows as they were before. Also "" when
 // the marks cannot be read (a database without the key table). It reads inside the transaction
 // as it stands and leaves it open (a report window's retrieval goes on in it).
 // district: the report's one district ("" every district of the year).

@@ -1,5 +1,6 @@
 #include "host/menus.h"
 
+#include <QKeySequence>
 #include <QMenuBar>
 #include <map>
 
@@ -82,6 +83,7 @@ struct EventItem {
     const char* item;
     const char* caption;
     const char* event;
+    QKeySequence::StandardKey key = QKeySequence::UnknownKey;  // the desktop's key for it (Ctrl+S ...)
 };
 
 // Adds items that send their event to the menu's target; the check item toggles first.
@@ -90,6 +92,7 @@ void addEventItems(QMenu* menu, ui::Window& owner, const std::vector<EventItem>&
     for (const EventItem& it : items) {
         QAction* a = menu->addAction(it.caption);
         a->setObjectName(it.item);
+        if (it.key != QKeySequence::UnknownKey) a->setShortcuts(it.key);
         const bool check = checkItem && std::string(it.item) == checkItem;
         a->setCheckable(check);
         const std::string event = it.event;
@@ -107,6 +110,20 @@ void addEventItems(QMenu* menu, ui::Window& owner, const std::vector<EventItem>&
     }
 }
 
+// File > Close: Ctrl+W (the desktop's Close key) or Escape closes the window, as its close box does.
+void addCloseItem(QMenu* menu, ui::Window& owner) {
+    menu->addSeparator();
+    QAction* a = menu->addAction("&Close");
+    a->setObjectName("m_close");
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    keys.append(QKeySequence(Qt::Key_Escape));
+    a->setShortcuts(keys);
+    ui::Window* o = &owner;
+    QObject::connect(a, &QAction::triggered, o, [o] {
+        if (ui::Window* target = menuTarget(*o)) target->close();
+    });
+}
+
 }  // namespace
 
 void buildResultMenu(QMenuBar* bar, ui::Window& owner) {
@@ -116,16 +133,17 @@ void buildResultMenu(QMenuBar* bar, ui::Window& owner) {
     addEventItems(file, owner,
                   {{"m_sort", "&Sort...", "ue_sort"},
                    {"m_filter", "&Filter...", "ue_filter"},
-                   {"m_saveas", "Save &As...", "ue_saveas"},
+                   {"m_saveas", "Save &As...", "ue_saveas", QKeySequence::Save},
                    {"m_showsql", "Show S&QL", "ue_showsql"},
                    {"m_save2xl", "Save to &Excel", "ue_save2xl"},
                    {"m_savedata", "Save &Data", "ue_savedata"},
                    {"m_delrow", "De&lete Row", "ue_delrow"}},
                   nullptr);
+    addCloseItem(file, owner);
     QMenu* out = bar->addMenu("&Output");
     out->setObjectName("m_output");
     addEventItems(out, owner,
-                  {{"m_print", "&Print", "ue_print"},
+                  {{"m_print", "&Print", "ue_print", QKeySequence::Print},
                    {"m_printpreview", "Print Pre&view", "ue_preview"},
                    {"m_savereport", "Save as &Report File", "ue_savereport"},
                    {"m_printall", "Print &All", "ue_printall"}},

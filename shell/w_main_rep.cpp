@@ -31,7 +31,7 @@ w_main_rep::w_main_rep(rt::Context& ctx) : ui::Frame(ctx, "w_main_rep") {
     gb_1->setObjectName("gb_1");
     rb_2 = new QRadioButton("&View the reports", gb_1);
     rb_2->setObjectName("rb_2");
-    rb_1 = new QRadioButton("&Compile the data", gb_1);
+    rb_1 = new QRadioButton("C&ompile the data", gb_1);  // Alt+C opens the Compile menu
     rb_1->setObjectName("rb_1");
     for (QRadioButton* rb : {rb_1, rb_2}) rb->setAutoExclusive(false);
     auto* gl = new QVBoxLayout(gb_1);
@@ -122,8 +122,10 @@ void w_main_rep::ue_postopen() {
 
 void w_main_rep::showHint(QRadioButton* rb, int code) {
     QRadioButton* other = rb == rb_1 ? rb_2 : rb_1;
-    if (rb->isChecked()) other->setChecked(false);
-    else rb->setChecked(true);  // a click always leaves the button ticked
+    if (rb->isChecked())
+        other->setChecked(false);
+    else
+        rb->setChecked(true);  // a click always leaves the button ticked
     const Hint h = howtoHint(code);
     st_karvo->setText(QString::fromStdString(h.text));
     ui::setPicture(p_karvo, h.picture, {320, 200});
@@ -135,8 +137,10 @@ void w_main_rep::showHint(QRadioButton* rb, int code) {
 void w_main_rep::onTimer() {
     st_karvo->setVisible(false);
     p_karvo->setVisible(false);
-    if (rb_1->isChecked()) rb_1->setChecked(false);
-    else if (rb_2->isChecked()) rb_2->setChecked(false);
+    if (rb_1->isChecked())
+        rb_1->setChecked(false);
+    else if (rb_2->isChecked())
+        rb_2->setChecked(false);
 }
 
 void w_main_rep::toiletRepair() {

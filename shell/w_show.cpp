@@ -1,6 +1,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,6 +102,9 @@ w_show::w_show(rt::Context& ctx) : ui::Window(ctx, "w_show", ui::Kind::Response)
 
     onClicked(cb_ok, [this] { login(); });
     onClicked(cb_cancel, [this] { close(); });
+    // Escape is Cancel, as in any dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, cb_cancel, &QPushButton::click);
 }
 
 bool w_show::eventFilter(QObject* o, QEvent* e) {
@@ -131,8 +136,9 @@ void w_show::ue_postopen() {
     if (!sealed.empty() && password.empty()) {
         // Unusable: forgotten, and a new key is made when a password is remembered next.
         ui::writeSetting("UsrPass", "");
-        ctx().ui.messageBox("Login", "The remembered password was forgotten: " + problem +
-                                         ".\r\nPlease type the password; it is remembered again at this login.",
+        ctx().ui.messageBox("Login",
+                            "The remembered password was forgotten: " + problem +
+                                ".\r\nPlease type the password; it is remembered again at this login.",
                             rt::Icon::Information);
     }
     sle_pass->setText(QString::fromStdString(password));

@@ -34,8 +34,10 @@ std::string consoleText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') out += text[i];
-        else if (i + 1 >= text.size() || text[i + 1] != '\n') out += '\n';
+        if (text[i] != '\r')
+            out += text[i];
+        else if (i + 1 >= text.size() || text[i + 1] != '\n')
+            out += '\n';
     }
     return out;
 }
@@ -59,18 +61,24 @@ namespace {
 // The buttons of a box by number, as the box shows them.
 std::vector<std::string> buttonNames(Buttons b) {
     switch (b) {
-        case Buttons::OK: return {"OK"};
-        case Buttons::OKCancel: return {"OK", "Cancel"};
-        case Buttons::YesNo: return {"Yes", "No"};
-        case Buttons::YesNoCancel: return {"Yes", "No", "Cancel"};
-        case Buttons::RetryCancel: return {"Retry", "Cancel"};
-        case Buttons::AbortRetryIgnore: return {"Abort", "Retry", "Ignore"};
+        case Buttons::OK:
+            return {"OK"};
+        case Buttons::OKCancel:
+            return {"OK", "Cancel"};
+        case Buttons::YesNo:
+            return {"Yes", "No"};
+        case Buttons::YesNoCancel:
+            return {"Yes", "No", "Cancel"};
+        case Buttons::RetryCancel:
+            return {"Retry", "Cancel"};
+        case Buttons::AbortRetryIgnore:
+            return {"Abort", "Retry", "Ignore"};
     }
     return {"OK"};
 }
 
 // Answers a question by policy and prints the answer.
-int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton, std::ostream& out,
+int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton, std::ostream& out, bool& defaultNo,
                    const std::string& from = "") {
     const std::vector<std::string> names = buttonNames(buttons);
     const auto find = [&](const std::string& n) {
@@ -94,6 +102,7 @@ int answerQuestion(ConsoleServices::Answer a, Buttons buttons, int defaultButton
         // The box has no such button (or none was given): its default button answers.
         pick = defaultButton >= 1 && defaultButton <= static_cast<int>(names.size()) ? defaultButton : 1;
         why = a == ConsoleServices::Answer::Default ? "the default" : "the default; the box has no button for " + why;
+        defaultNo = defaultNo || names[pick - 1] == "No";
     }
     if (!from.empty()) why = from + ", " + why;
     out << "  -> " << names[pick - 1] << " (" << why << ")\n";
@@ -114,11 +123,11 @@ int ConsoleServices::messageBox(const std::string& title, const std::string& tex
     if (!question) {
     } else if (!inTurn_.empty()) {
         const size_t n = asked_++;
-        pick = answerQuestion(n < inTurn_.size() ? inTurn_[n] : Answer::Default, buttons, defaultButton, out,
-                              n < inTurn_.size() ? "answer " + std::to_string(n + 1) + " of --answers"
-                                                 : "past the --answers list");
+        pick = answerQuestion(
+            n < inTurn_.size() ? inTurn_[n] : Answer::Default, buttons, defaultButton, out, defaultNo_,
+            n < inTurn_.size() ? "answer " + std::to_string(n + 1) + " of --answers" : "past the --answers list");
     } else if (answer_ != Answer::AssumeYesOrNo) {
-        pick = answerQuestion(answer_, buttons, defaultButton, out);
+        pick = answerQuestion(answer_, buttons, defaultButton, out, defaultNo_);
     } else if (assumeYes_) {
         out << "  -> Yes (--yes)\n";
     } else {

@@ -53,8 +53,8 @@ public:
     void setPointer(Pointer p) override { pointer = p; }
     void setMicroHelp(const std::string& t) override { microHelp.push_back(t); }
 
-    std::vector<Box> boxes;                // every box shown
-    std::vector<std::string> unexpected;   // boxes nobody expected, and expectations not met
+    std::vector<Box> boxes;               // every box shown
+    std::vector<std::string> unexpected;  // boxes nobody expected, and expectations not met
     std::vector<std::string> microHelp;
     Pointer pointer = Pointer::Arrow;
     // Expectations still waiting for their box.
@@ -96,6 +96,9 @@ public:
                    int defaultButton) override;
     void setMicroHelp(const std::string& t) override;
     int errors() const { return errors_; }
+    // Whether a question was answered No by its default button (a report that then shows nothing
+    // says how to get its rows).
+    bool answeredDefaultNo() const { return defaultNo_; }
     // Quiet: only the boxes that report a failure (stop or exclamation icon) are printed; the
     // others, and the answers, are kept back. lastBox() is the last box shown with its answer, as
     // printed lines, printed or not.
@@ -114,6 +117,7 @@ private:
     std::vector<Answer> inTurn_;
     size_t asked_ = 0;
     int errors_ = 0;
+    bool defaultNo_ = false;
 };
 
 }  // namespace tavo::rt

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 
 #include "platform/runtime/registry.h"
 #include "platform/ui/host_services.h"
+#include "platform/ui/settings.h"
 #include "platform/ui/render.h"
 #include "platform/ui/render_core.h"
 #include "platform/ui/report_dialogs.h"
@@ -41,6 +43,7 @@ public:
     QSizeF pageSizePoints() const override { return doc_.pageSizePoints(); }
     void paintPage(QPainter& p, int page, const QRectF& target) const override { doc_.paintPage(p, page, target); }
     long long rowAt(int page, QPointF pointInPage) const override { return doc_.rowAt(page, pointInPage); }
+    std::string title() const override { return doc_.title(); }
 
 private:
     ReportDocument doc_;
@@ -144,7 +147,9 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole) return {};
         if (o == Qt::Vertical) return section + 1;
-        return section < static_cast<int>(labels_.size()) ? QString::fromStdString(labels_[static_cast<size_t>(section)]) : QVariant();
+        return section < static_cast<int>(labels_.size())
+                   ? QString::fromStdString(labels_[static_cast<size_t>(section)])
+                   : QVariant();
     }
 
     Qt::ItemFlags flags(const QModelIndex& i) const override {
@@ -286,8 +291,7 @@ private:
 
 // ---- the control ----
 
-ReportControl::ReportControl(rt::Context& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), store_(&ctx.registry) {
+ReportControl::ReportControl(rt::Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), store_(&ctx.registry) {
     stack_ = new QStackedWidget(this);
     table_ = new QTableView(stack_);
     table_->setObjectName("data_view");
@@ -462,11 +466,12 @@ int ReportControl::Update() {
     return 1;
 }
 
-std::vector<std::string> ReportControl::sortableNames() const {
-    std::vector<std::string> names;
+std::vector<ColumnChoice> ReportControl::sortableNames() const {
+    // By the headings of the data view (ReportTableModel).
+    std::vector<ColumnChoice> names;
     if (const layout::Layout* l = store_.layout()) {
-        for (const auto& c : l->columns) names.push_back(c.name);
-        for (const auto& c : l->computed) names.push_back(c.name);
+        for (const auto& c : l->columns) names.push_back({c.name, c.label.empty() ? c.name : c.label});
+        for (const auto& c : l->computed) names.push_back({c.name, c.name});
     }
     return names;
 }
@@ -502,9 +507,9 @@ int ReportControl::SetFilter(const std::optional<std::string>& expr) {
         return 1;
     }
     // The dialog sets the filter itself when it is valid, and shows the problem otherwise.
-    FilterDialog d(sortableNames(), filterText_,
-                   [this](const std::string& t) { return store_.setFilter(t) == 1 ? std::string() : store_.lastError(); },
-                   this);
+    FilterDialog d(
+        sortableNames(), filterText_,
+        [this](const std::string& t) { return store_.setFilter(t) == 1 ? std::string() : store_.lastError(); }, this);
     if (runReportDialog(d) != QDialog::Accepted) return -1;
     filterText_ = d.expression();
     return 1;
@@ -638,20 +643,30 @@ void ReportControl::focusRow(long long row, bool notify) {
 void ReportControl::rowClicked(long long row, bool twice) {
     // A click makes the row current before the click or double-click is reported.
     if (row != store_.getRow()) focusRow(row, true);
-    if (twice) emit doubleClicked(row);
-    else emit clicked(row);
+    if (twice)
+        emit doubleClicked(row);
+    else
+        emit clicked(row);
 }
 
-void ReportControl::dbError(const std::string& text) {
-    ctx_.ui.messageBox("Database Error", text, rt::Icon::StopSign);
-}
+void ReportControl::dbError(const std::string& text) { ctx_.ui.messageBox("Database Error", text, rt::Icon::StopSign); }
 
 // ---- output ----
 
+std::string ReportControl::reportTitle() const {
+    const PagedReport* d = pages();
+    const std::string title = d ? d->title() : std::string();
+    return title.empty() ? dataObject() : title;
+}
+
 int ReportControl::SaveAs() {
     if (!store_.layout()) return -1;
-    QDir().mkpath(QString::fromStdString(outputDir()));  // where the proposed name lies
-    SaveAsDialog d(outputDir() + "/" + safeFileName(dataObject()) + layout::saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
+    // The file is named after the report's title, in the folder the last save went to.
+    std::string folder = readSetting("SaveFolder");
+    if (folder.empty() || !QDir(QString::fromStdString(folder)).exists()) folder = outputDir();
+    QDir().mkpath(QString::fromStdString(folder));  // where the proposed name lies
+    SaveAsDialog d(
+        folder + "/" + safeFileName(reportTitle()) + layout::saveAsExtension(layout::SaveAsType::ExcelHeaders), this);
     if (runReportDialog(d) != QDialog::Accepted) return 0;
     const Status saved = layout::saveAs(store_, d.path(), d.type());
     if (!saved.ok()) {
@@ -659,6 +674,9 @@ int ReportControl::SaveAs() {
         ctx_.ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
         return -1;
     }
+    const QFileInfo file(QString::fromStdString(d.path()));
+    writeSetting("SaveFolder", file.absolutePath().toStdString());
+    ctx_.ui.setMicroHelp("Saved to " + file.absoluteFilePath().toStdString());
     return 1;
 }
 
@@ -675,7 +693,8 @@ void fitPaper(QPrinter& printer, QSizeF points) {
     if (points.isEmpty()) return;
     const bool landscape = points.width() > points.height();
     if (landscape) points.transpose();
-    printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    printer.setPageLayout(QPageLayout(QPageSize(points, QPageSize::Point),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
 }
@@ -693,8 +712,8 @@ int ReportControl::printTo(QPrinter& printer, bool cancelBox, int fromPage, int 
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     std::unique_ptr<QProgressDialog> box;
     if (cancelBox) {
-        box = std::make_unique<QProgressDialog>(QString("Printing %1").arg(QString::fromStdString(dataObject())), "Cancel", 0,
-                                                n * copies, this);
+        box = std::make_unique<QProgressDialog>(QString("Printing %1").arg(QString::fromStdString(dataObject())),
+                                                "Cancel", 0, n * copies, this);
         box->setObjectName("w_printcancel");
         box->setWindowTitle("Printing");
         box->setMinimumDuration(0);
@@ -741,14 +760,14 @@ int ReportControl::printTo(QPrinter& printer, bool cancelBox, int fromPage, int 
 
 int ReportControl::Print(bool cancelBox, bool printDialog) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(dataObject()));
+    printer.setDocName(QString::fromStdString(reportTitle()));  // a PDF's title
     if (const PagedReport* d = pages()) fitPaper(printer, d->pageSizePoints());
     if (printerSetup()) {
         printerSetup()(printer);
     } else if (QPrinterInfo::availablePrinters().isEmpty()) {
         // Without a printer only a PDF file is possible: the dialog asks for it, named after the report.
         printDialog = true;
-        printer.setOutputFileName(QString::fromStdString(outputDir() + "/" + safeFileName(dataObject()) + ".pdf"));
+        printer.setOutputFileName(QString::fromStdString(outputDir() + "/" + safeFileName(reportTitle()) + ".pdf"));
     }
 
     int from = 0, to = 0;
@@ -770,9 +789,14 @@ int ReportControl::Print(bool cancelBox, bool printDialog) {
             return -1;
         }
         switch (printer.printRange()) {
-            case QPrinter::PageRange: from = printer.fromPage(), to = printer.toPage(); break;
-            case QPrinter::CurrentPage: from = to = std::max(CurrentPage(), 1); break;
-            default: break;
+            case QPrinter::PageRange:
+                from = printer.fromPage(), to = printer.toPage();
+                break;
+            case QPrinter::CurrentPage:
+                from = to = std::max(CurrentPage(), 1);
+                break;
+            default:
+                break;
         }
     }
     const int rc = printTo(printer, cancelBox, from, to);
@@ -784,7 +808,7 @@ int ReportControl::PrintToPdf(const std::string& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
-    printer.setDocName(QString::fromStdString(dataObject()));
+    printer.setDocName(QString::fromStdString(reportTitle()));
     if (const PagedReport* d = pages()) fitPaper(printer, d->pageSizePoints());
     return printTo(printer, false, 0, 0);
 }

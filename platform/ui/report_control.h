@@ -36,6 +36,8 @@ class QTableView;
 
 namespace tavo::ui {
 
+struct ColumnChoice;  // report_dialogs.h
+
 // What the preview and the printing need of a report broken into pages.
 class PagedReport {
 public:
@@ -46,6 +48,8 @@ public:
     virtual void paintPage(QPainter& p, int page, const QRectF& target) const = 0;
     // The row shown at a point of a page (points from the page's top left), 0 when none.
     virtual long long rowAt(int page, QPointF pointInPage) const = 0;
+    // What the report is called (its first page's title), "" when the pager does not know.
+    virtual std::string title() const { return {}; }
 };
 // Breaks a store's rows into pages at a zoom (per cent).
 using PagerFactory = std::function<std::unique_ptr<PagedReport>(const layout::DataStore&, int zoom)>;
@@ -103,7 +107,7 @@ public:
 
     int SetSort(const std::optional<std::string>& criteria);  // nullopt: the sort dialog
     int Sort();
-    int SetFilter(const std::optional<std::string>& expr);    // nullopt: the filter dialog
+    int SetFilter(const std::optional<std::string>& expr);  // nullopt: the filter dialog
     int Filter();
 
     std::string Modify(const std::string& what);
@@ -154,18 +158,21 @@ protected:
 
 private:
     friend class PreviewPages;
-    void dataChanged();     // rows or layout changed: rebuild the model and pages
-    void layoutChanged();   // texts, zoom or visibility: rebuild the pages
+    void dataChanged();    // rows or layout changed: rebuild the model and pages
+    void layoutChanged();  // texts, zoom or visibility: rebuild the pages
     void showView();
     void queueSettle();
     void settle();
     int reordered(int rc);
-    void requireObject(const std::string& object) const;  // throws rt::RuntimeFailure  // after a sort or filter: the rows shown anew, the first current
+    void requireObject(const std::string& object)
+        const;  // throws rt::RuntimeFailure  // after a sort or filter: the rows shown anew, the first current
     void focusRow(long long row, bool notify);
     void rowClicked(long long row, bool twice);
     int printTo(QPrinter& printer, bool cancelBox, int fromPage, int toPage);
     void dbError(const std::string& text);
-    std::vector<std::string> sortableNames() const;
+    std::vector<ColumnChoice> sortableNames() const;  // the sort and filter dialogs' columns
+    // The report's title for a proposed file name and a printed document, else its layout's name.
+    std::string reportTitle() const;
 
     rt::Context& ctx_;
     layout::DataStore store_;
@@ -179,7 +186,7 @@ private:
     bool redraw_ = true;
     bool pendingPages_ = false;  // the preview's size waits for redraw or preview
     bool scrolling_ = false;
-    bool settleQueued_ = false;     // a page scroll of our own, not the user's
+    bool settleQueued_ = false;          // a page scroll of our own, not the user's
     std::string sortText_, filterText_;  // what the dialogs start from
     std::function<int(int, int)> printPage_;
     std::string error_;

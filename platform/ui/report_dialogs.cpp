@@ -36,6 +36,21 @@ QDialogButtonBox* okCancel(QDialog* d) {
     return box;
 }
 
+// The columns by their headings, each item holding its column's name; a heading that two columns
+// share, or none, is told apart by the name.
+void addColumns(QListWidget* list, const std::vector<ColumnChoice>& columns) {
+    for (const auto& c : columns) {
+        int same = 0;
+        for (const auto& o : columns) same += o.heading == c.heading ? 1 : 0;
+        const std::string shown = c.heading.empty() || c.heading == c.name ? c.name
+                                  : same > 1                               ? c.heading + " (" + c.name + ")"
+                                                                           : c.heading;
+        auto* it = new QListWidgetItem(QString::fromStdString(shown), list);
+        it->setData(Qt::UserRole, QString::fromStdString(c.name));
+        it->setToolTip(QString::fromStdString(c.name));
+    }
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -85,13 +100,13 @@ std::string sortCriteriaText(const std::vector<SortKey>& keys) {
     return out;
 }
 
-SortDialog::SortDialog(const std::vector<std::string>& names, const std::string& current, QWidget* parent)
+SortDialog::SortDialog(const std::vector<ColumnChoice>& columns, const std::string& current, QWidget* parent)
     : QDialog(parent) {
     setObjectName("w_sort");
     setWindowTitle("Sort Rows");
     columns_ = new QListWidget(this);
     columns_->setObjectName("src_columns");
-    for (const auto& n : names) columns_->addItem(QString::fromStdString(n));
+    addColumns(columns_, columns);
     keys_ = new QTableWidget(0, 2, this);
     keys_->setObjectName("tbl_keys");
     keys_->setHorizontalHeaderLabels({"Sort by", "Ascending"});
@@ -107,9 +122,10 @@ SortDialog::SortDialog(const std::vector<std::string>& names, const std::string&
     auto* up = button(this, "cb_up", "Up");
     auto* down = button(this, "cb_down", "Down");
     connect(add, &QPushButton::clicked, this, [this] {
-        if (auto* it = columns_->currentItem()) addKey(it->text().toStdString());
+        if (auto* it = columns_->currentItem()) addKey(it->data(Qt::UserRole).toString().toStdString());
     });
-    connect(columns_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { addKey(it->text().toStdString()); });
+    connect(columns_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { addKey(it->data(Qt::UserRole).toString().toStdString()); });
     connect(remove, &QPushButton::clicked, this, [this] { removeKey(keys_->currentRow()); });
     connect(up, &QPushButton::clicked, this, [this] { moveKey(keys_->currentRow(), -1); });
     connect(down, &QPushButton::clicked, this, [this] { moveKey(keys_->currentRow(), 1); });
@@ -134,13 +150,18 @@ SortDialog::SortDialog(const std::vector<std::string>& names, const std::string&
 
 bool SortDialog::addKey(const std::string& name, bool ascending) {
     // The key takes the spelling of the list, so that criteria read the same however they were typed.
-    QString found;
-    for (int i = 0; i < columns_->count(); ++i)
-        if (rt::lowerName(columns_->item(i)->text().toStdString()) == rt::lowerName(name)) found = columns_->item(i)->text();
-    if (found.isEmpty()) return false;
+    const QListWidgetItem* found = nullptr;
+    for (int i = 0; i < columns_->count() && !found; ++i)
+        if (rt::lowerName(columns_->item(i)->data(Qt::UserRole).toString().toStdString()) == rt::lowerName(name))
+            found = columns_->item(i);
+    for (int i = 0; i < columns_->count() && !found; ++i)
+        if (columns_->item(i)->text().toStdString() == name) found = columns_->item(i);
+    if (!found) return false;
     const int r = keys_->rowCount();
     keys_->insertRow(r);
-    keys_->setItem(r, 0, new QTableWidgetItem(found));
+    auto* key = new QTableWidgetItem(found->text());
+    key->setData(Qt::UserRole, found->data(Qt::UserRole));
+    keys_->setItem(r, 0, key);
     auto* order = new QTableWidgetItem;
     order->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     order->setCheckState(ascending ? Qt::Checked : Qt::Unchecked);
@@ -168,13 +189,14 @@ void SortDialog::moveKey(int index, int delta) {
 std::string SortDialog::criteria() const {
     std::vector<SortKey> keys;
     for (int r = 0; r < keys_->rowCount(); ++r)
-        keys.push_back({keys_->item(r, 0)->text().toStdString(), keys_->item(r, 1)->checkState() == Qt::Checked});
+        keys.push_back({keys_->item(r, 0)->data(Qt::UserRole).toString().toStdString(),
+                        keys_->item(r, 1)->checkState() == Qt::Checked});
     return sortCriteriaText(keys);
 }
 
 // ---- filter ----
 
-FilterDialog::FilterDialog(const std::vector<std::string>& names, const std::string& current, Validator validate,
+FilterDialog::FilterDialog(const std::vector<ColumnChoice>& columns, const std::string& current, Validator validate,
                            QWidget* parent)
     : QDialog(parent), validate_(std::move(validate)) {
     setObjectName("w_filter");
@@ -183,9 +205,10 @@ FilterDialog::FilterDialog(const std::vector<std::string>& names, const std::str
     text_->setObjectName("mle_filter");
     auto* list = new QListWidget(this);
     list->setObjectName("src_columns");
-    for (const auto& n : names) list->addItem(QString::fromStdString(n));
-    // A double-clicked name goes into the expression where the cursor stands.
-    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) { text_->insertPlainText(it->text()); });
+    addColumns(list, columns);
+    // A double-clicked column's name goes into the expression where the cursor stands.
+    connect(list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* it) { text_->insertPlainText(it->data(Qt::UserRole).toString()); });
     error_ = new QLabel(this);
     error_->setObjectName("st_error");
     error_->setStyleSheet("color: rgb(170, 0, 0)");
@@ -233,7 +256,8 @@ SaveAsDialog::SaveAsDialog(const std::string& proposed, QWidget* parent) : QDial
     });
     // A typed extension chooses its format; the format list stays free to choose another.
     connect(file_, &QLineEdit::editingFinished, this, [this] {
-        if (auto t = layout::saveAsFromExtension(file_->text().toStdString()); t && layout::saveAsExtension(type()) != layout::saveAsExtension(*t))
+        if (auto t = layout::saveAsFromExtension(file_->text().toStdString());
+            t && layout::saveAsExtension(type()) != layout::saveAsExtension(*t))
             setType(*t);
     });
 
@@ -255,7 +279,9 @@ std::string SaveAsDialog::path() const {
     return p;
 }
 
-layout::SaveAsType SaveAsDialog::type() const { return static_cast<layout::SaveAsType>(format_->currentData().toInt()); }
+layout::SaveAsType SaveAsDialog::type() const {
+    return static_cast<layout::SaveAsType>(format_->currentData().toInt());
+}
 void SaveAsDialog::setPath(const std::string& p) { file_->setText(QString::fromStdString(p)); }
 void SaveAsDialog::setType(layout::SaveAsType t) { format_->setCurrentIndex(format_->findData(static_cast<int>(t))); }
 

@@ -36,14 +36,22 @@ struct SortKey {
 std::vector<SortKey> parseSortCriteria(const std::string& criteria);
 std::string sortCriteriaText(const std::vector<SortKey>& keys);
 
-// Lists the names that can be sorted on (`src_columns`) and the chosen keys (`tbl_keys`: the name
-// and an "Ascending" check box per row); "Add", "Remove", "Up" and "Down" move them.
+// A column the sort and filter dialogs offer: its name (what criteria and expressions hold) and
+// the heading the grid shows over it, which the lists show.
+struct ColumnChoice {
+    std::string name, heading;
+};
+
+// Lists the columns that can be sorted on by their headings (`src_columns`) and the chosen keys
+// (`tbl_keys`: the heading and an "Ascending" check box per row); "Add", "Remove", "Up" and
+// "Down" move them. The criteria name the columns.
 class SortDialog : public QDialog {
     Q_OBJECT
 public:
-    SortDialog(const std::vector<std::string>& names, const std::string& current, QWidget* parent = nullptr);
+    SortDialog(const std::vector<ColumnChoice>& columns, const std::string& current, QWidget* parent = nullptr);
     std::string criteria() const;
-    // Adds a name as a key (at the end), ascending or not; false when it is not a sortable name.
+    // Adds a column by its name (or heading) as a key (at the end), ascending or not; false when it
+    // is not a sortable column.
     bool addKey(const std::string& name, bool ascending = true);
     void removeKey(int index);
     void moveKey(int index, int delta);
@@ -53,13 +61,14 @@ private:
     QTableWidget* keys_;
 };
 
-// The filter expression; OK passes the text to `validate`, which answers "" to take it or the
+// The filter expression, with the columns listed by their headings (a double-click puts the
+// column's name into the expression); OK passes the text to `validate`, which answers "" to take it or the
 // problem, shown in the dialog (`st_error`) while the dialog stays open.
 class FilterDialog : public QDialog {
     Q_OBJECT
 public:
     using Validator = std::function<std::string(const std::string&)>;
-    FilterDialog(const std::vector<std::string>& names, const std::string& current, Validator validate,
+    FilterDialog(const std::vector<ColumnChoice>& columns, const std::string& current, Validator validate,
                  QWidget* parent = nullptr);
     std::string expression() const;
     void setExpression(const std::string& text);

@@ -4,10 +4,12 @@
 // program without a display, and the progress line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "app/progress.h"
+#include "app/wildcard.h"
 #include "census/tables.h"
 #include "platform/db/schema.h"
 #include "tests/support/run_tavo.h"
@@ -30,12 +32,15 @@ TEST(CommandLine, HelpAndVersionOnEveryCommand) {
         EXPECT_EQ(version.output, "tavo " TAVO_VERSION "\n") << cmd;
     }
     EXPECT_FALSE(std::filesystem::exists("--help"));  // demo-db --help writes no database
+    // The program's help lists the commands, each with its line; a command's help has its options.
     const test::TavoResult all = runTavo({"--help"});
     EXPECT_EQ(all.code, 0);
-    // The program's help shows every command with its options.
-    for (const char* option : {"--screenshot", "--schools", "--force", "--tick", "--family", "--district", "--zoom",
-                               "--save", "PATTERN", "NAME"})
-        EXPECT_TRUE(has(all.output, option)) << option << " in\n" << all.output;
+    for (const char* cmd : {"setup", "demo-db", "compile", "report", "anarep", "layouts", "status", "open"})
+        EXPECT_TRUE(has(all.output, std::string("  ") + cmd + " ")) << cmd << " in\n" << all.output;
+    EXPECT_TRUE(has(all.output, "tavo COMMAND --help")) << all.output;
+    EXPECT_FALSE(has(all.output, "--schools")) << all.output;
+    EXPECT_LT(std::count(all.output.begin(), all.output.end(), '\n'), 40) << all.output;
+    EXPECT_TRUE(has(runTavo({"demo-db", "--help"}).output, "--schools"));
     EXPECT_EQ(runTavo({"--version"}).output, "tavo " TAVO_VERSION "\n");
 }
 
@@ -62,6 +67,74 @@ TEST(CommandLine, UsageErrorsNameTheWrongValue) {
     EXPECT_FALSE(std::filesystem::exists("x.db"));
 }
 
+// A name that does not exist, a value that does not fit and a question left to its default No:
+// each says what is wrong in the program's own words. Exit 2 begins with "tavo", names the
+// command and, for a name, the nearest ones; no parser position ("name:0:0:") shows.
+TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
+    test::TempDir dir;
+    const std::string db = dir.file("census.db"), pdf = dir.file("x.pdf");
+    ASSERT_EQ(runTavo({"demo-db", db, "--schools", "20"}).code, 0);
+    const std::vector<std::string> anarep = {"anarep", "--db", db, "--cat", "2", "--year", "2012-13", "--save", pdf};
+    auto with = [](std::vector<std::string> a, std::vector<std::string> more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::vector<std::string> says;
+        std::string env = {};
+    };
+    const Case cases[] = {
+        {{"reprot", "dw_rep_enrbycaste_dst"}, 2, {"tavo: unknown command \"reprot\"; did you mean \"report\"?"}},
+        {{"status", "--db", db, "--yaer", "2012-13"},
+         2,
+         {"tavo status: unknown option --yaer; did you mean \"--year\"?"}},
+        {{"compile", "--db", db, "--yeer=2012-13"},
+         2,
+         {"tavo compile: unknown option --yeer; did you mean \"--year\"?"}},
+        {{"status", "--db", db, "2012-13"}, 2, {"tavo status: unexpected argument \"2012-13\""}},
+        {{"setup"}, 2, {"tavo setup: --db is required", "Run 'tavo setup --help'"}},
+        {{"report", "dw_rep_enrbycast_dst", "--db", db, "--save", pdf},
+         2,
+         {"tavo report: no report layout named dw_rep_enrbycast_dst; did you mean", "\"dw_rep_enrbycaste_dst\""}},
+        {{"call", "f_sch_withctoilt", "2012-13", "--db", db, "--district", "2301"},
+         2,
+         {"tavo call: no global function named f_sch_withctoilt; did you mean \"f_sch_withctoilet\"?"}},
+        {with(anarep, {"--code", "999"}),
+         2,
+         {"tavo anarep: category 2 has no report code 999 (tavo catalogue lists the reports)"}},
+        {with(anarep, {"--code", "1.5"}), 2, {"tavo anarep: --code: '1.5' is not a whole number"}},
+        {with(anarep, {"--code", "3", "--level", "1"}),
+         2,
+         {"tavo anarep: --level 1 shows one district: give --district"}},
+        {with(anarep, {"--code", "12"}),
+         1,
+         {"-> No (the default)", "tavo anarep: answered No (the default); give --yes to retrieve it"}},
+        {{"status", "--db", db},
+         2,
+         {"tavo: TAVO_PROGRESS_INTERVAL=abc is not a number of seconds"},
+         "TAVO_PROGRESS_INTERVAL=abc"},
+    };
+    for (const Case& c : cases) {
+        const test::TavoResult r = runTavo(c.args, c.env.empty() ? "" : "env " + c.env);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        for (const std::string& part : c.says) EXPECT_TRUE(has(r.output, part)) << part << " in\n" << r.output;
+        if (c.code == 2) {
+            EXPECT_EQ(r.output.rfind("tavo", 0), 0u) << r.output;
+        }
+        EXPECT_FALSE(has(r.output, ":0:0:")) << r.output;
+        EXPECT_FALSE(has(r.output, "No Rows Retrieved. Possible reasons")) << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    // A demo census asked for again is left as it is, which is said on standard error only.
+    const test::TavoResult again = runTavo({"demo-db", db}, {}, dir.file("errors.txt"));
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.output, "");
+    EXPECT_TRUE(has(test::readFile(dir.file("errors.txt")), "exists already"))
+        << test::readFile(dir.file("errors.txt"));
+}
+
 class CommandLineOnCensus : public ::testing::TestWithParam<test::Backend> {};
 
 TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
@@ -71,7 +144,8 @@ TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
         dbx.connect(t);
         ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
         for (const char* sql : {
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', "
+                 "'NORTH', 'Lakeland', '2000-01', 5, 8)",
                  "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
              })
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
@@ -144,6 +218,36 @@ TEST(CommandLine, AScreenshotIsNotWrittenOverTheDatabase) {
     const test::TavoResult ok = runTavo({"--screenshot", "w_about", dir.file("about.png"), "--db", db});
     EXPECT_EQ(ok.code, 0) << ok.output;
     EXPECT_TRUE(std::filesystem::exists(dir.file("about.png")));
+}
+
+// A wildcard over the whole name, without regard to case; a run of stars over a long name that
+// does not match answers at once (the pieces are found left to right, no backtracking).
+TEST(Wildcard, MatchesTheWholeNameWithoutBacktracking) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"dw_rep_*_dst", "DW_REP_ENRBYCASTE_DST", true},
+        {"dw_rep_*_dst", "dw_rep_enrbycaste_blk", false},
+        {"*caste*", "dw_rep_enrbycaste_dst", true},
+        {"d?_rep*", "dw_rep", true},
+        {"d?_rep*", "d_rep", false},
+        {"*", "", true},
+        {"*a", "ba", true},
+        {"a*", "b", false},
+        {"*ab*ab", "abab", true},
+        {"*ab*ab", "aba", false},
+        {"a*b*c", "abbbc", true},
+        {"a*c*c", "acbc", true},
+        {"abc", "abc", true},
+        {"abc", "abcd", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    const std::string longName(100000, 'a');
+    EXPECT_FALSE(app::wildcardMatch(std::string(50, '*') + "*b", longName));
+    EXPECT_TRUE(app::wildcardMatch("*******a", longName));
 }
 
 TEST(Progress, LineCountsAndTimeLeft) {

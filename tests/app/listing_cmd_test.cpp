@@ -64,7 +64,8 @@ TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
     const auto& e = analytical::master::entries().front();
     const test::TavoResult one = runTavo({"catalogue", e.layout});
     EXPECT_EQ(one.code, 0) << one.output;
-    for (const auto& [code, l] : byCode("\n" + one.output)) EXPECT_TRUE(has(l.layouts, rt::lowerName(e.layout))) << code;
+    for (const auto& [code, l] : byCode("\n" + one.output))
+        EXPECT_TRUE(has(l.layouts, rt::lowerName(e.layout))) << code;
     const test::TavoResult none = runTavo({"catalogue", "no such report at all"});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(has(none.output, "no report whose title or layout holds no such report at all")) << none.output;
@@ -79,10 +80,12 @@ TEST(LayoutsCommand, TitlesAreShownAndSearched) {
     ASSERT_FALSE(title.empty());
     const test::TavoResult r = runTavo({"layouts", title});
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("(^|\\n)" + rt::lowerName(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
-                                                       std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
-                                                       std::regex::icase)))
-        << title << " under " << e.layout << " in\n" << r.output;
+    EXPECT_TRUE(std::regex_search(
+        r.output, std::regex("(^|\\n)" + rt::lowerName(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
+                                 std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
+                             std::regex::icase)))
+        << title << " under " << e.layout << " in\n"
+        << r.output;
     // A layout no code reaches shows the title of its page header, without its letter-spacing.
     const test::TavoResult status = runTavo({"layouts", "dw_main_compilation"});
     EXPECT_EQ(status.code, 0) << status.output;
@@ -113,15 +116,16 @@ TEST_P(StatusCommand, EachYearsDistrictsWithTheirMarksAndTheRecord) {
     }
     const test::TavoResult r = runTavo({"status", "--db", dbx.connectString()});
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(r.output,
-              "2012-13: 1 of 2 district(s) compiled\n"
-              "  2301  NORTH  compiled (2 schools)\n"
-              "  2302  SOUTH  to compile (1 of 2 schools marked)\n"
-              "  School report compilation: 2026-12-16 14:03:22, data modified since: Yes\n"
-              "\n"
-              "2011-12: 1 of 1 district(s) compiled\n"
-              "  2301  NORTH  compiled (1 school)\n"
-              "  No compilation record for 2011-12\n");
+    EXPECT_EQ(
+        r.output,
+        "2012-13: 1 of 2 district(s) compiled\n"
+        "  2301  NORTH  compiled (2 schools)\n"
+        "  2302  SOUTH  to compile (1 of 2 schools marked)\n"
+        "  School report compilation: 2026-12-16 14:03:22, data modified since: Yes\n"
+        "\n"
+        "2011-12: 1 of 1 district(s) compiled\n"
+        "  2301  NORTH  compiled (1 school)\n"
+        "  No school or village data run recorded for 2011-12; the districts marked compiled above are compiled\n");
     const test::TavoResult one = runTavo({"status", "--db", dbx.connectString(), "--year", "2011-12"});
     EXPECT_EQ(one.code, 0) << one.output;
     EXPECT_TRUE(has(one.output, "2011-12: 1 of 1")) << one.output;

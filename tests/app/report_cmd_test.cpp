@@ -46,8 +46,10 @@ void fillCasteCensus(const test::TestDb& dbx) {
             ASSERT_EQ(db::createTableIfMissing(t, def), 0) << name << ": " << t.SQLErrText;
         }
         for (const char* sql : {
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)",
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', 'SOUTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', "
+                 "'NORTH', 'Lakeland', '2000-01', 5, 8)",
+                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2302', "
+                 "'SOUTH', 'Lakeland', '2000-01', 5, 8)",
                  "INSERT INTO KARVO_SchCat (SchCat_Id, SchCat_Desc) VALUES (0, 'All Categories')",
                  "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements')",
                  "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
@@ -65,8 +67,12 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
     if (HasFatalFailure()) return;
     test::TempDir dir;
     const std::string pdf = dir.file("caste.pdf"), csv = dir.file("caste.csv");
-    const std::vector<std::string> report = {"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
-                                             "2012-13", "--arg", "null", "--arg", "null", "--arg", "null"};
+    const std::vector<std::string> report = {"report", "dw_rep_enrbycaste_dst",
+                                             "--db",   dbx.connectString(),
+                                             "--arg",  "2012-13",
+                                             "--arg",  "null",
+                                             "--arg",  "null",
+                                             "--arg",  "null"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> a = report;
         a.insert(a.end(), extra.begin(), extra.end());
@@ -110,8 +116,8 @@ TEST_P(ReportCommand, RendersALayoutToPdf) {
         EXPECT_EQ(bad.output.find("saved"), std::string::npos) << bad.output;
     }
     if (!dbFile.empty()) {  // a file database: never saved over
-        for (const std::vector<std::string>& save : {std::vector<std::string>{"--save", dbFile, "--format", "csv"},
-                                                    {"--save", dir.file("db.pdf")}}) {
+        for (const std::vector<std::string>& save :
+             {std::vector<std::string>{"--save", dbFile, "--format", "csv"}, {"--save", dir.file("db.pdf")}}) {
             if (save[1] != dbFile) std::filesystem::create_symlink(dbFile, save[1]);
             const test::TavoResult bad = test::runTavo(with(save));
             EXPECT_EQ(bad.code, 1) << bad.output;
@@ -163,13 +169,17 @@ TEST_P(ReportCommand, RefusesWhatWouldGiveAWrongReport) {
         const char* says;
     };
     const Case cases[] = {
-        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13"}, 2,
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13"},
+         2,
          "dw_rep_enrbycaste_dst takes 4 argument(s), 1 given: give --arg for TCat, TMgt, TRur (null for all)"},
-        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "null", "--arg", "7", "--arg", "null"}, 1,
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "null", "--arg", "7", "--arg", "null"},
+         1,
          "the management code 7 of TMgt is not in KARVO_SchMgt (its codes: 0)"},
-        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "5", "--arg", "null", "--arg", "null"}, 1,
+        {{"dw_rep_enrbycaste_dst", "--arg", "2012-13", "--arg", "5", "--arg", "null", "--arg", "null"},
+         1,
          "the category code 5 of TCat is not in KARVO_SchCat (its codes: 0)"},
-        {{"dw_rep_enravginsch_dst_g", "--arg", "2012-13", "--arg", "0,3", "--arg", "null"}, 1,
+        {{"dw_rep_enravginsch_dst_g", "--arg", "2012-13", "--arg", "0,3", "--arg", "null"},
+         1,
          "the management code 3 of TMgt is not in KARVO_SchMgt"},
         {{"dw_main_compilation"}, 1, "tavo report: No Rows Retrieved: dw_main_compilation found nothing"},
     };
@@ -197,8 +207,13 @@ TEST_P(ReportCommand, SavesToStandardOutput) {
     test::TempDir dir;
     const std::string errors = dir.file("errors.txt");
     auto run = [&](std::vector<std::string> save) {
-        std::vector<std::string> a = {"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
-                                      "2012-13", "--arg", "null", "--arg", "null", "--arg", "null", "--save", "-"};
+        std::vector<std::string> a = {"report", "dw_rep_enrbycaste_dst",
+                                      "--db",   dbx.connectString(),
+                                      "--arg",  "2012-13",
+                                      "--arg",  "null",
+                                      "--arg",  "null",
+                                      "--arg",  "null",
+                                      "--save", "-"};
         a.insert(a.end(), save.begin(), save.end());
         return test::runTavo(a, {}, errors);
     };
@@ -208,8 +223,23 @@ TEST_P(ReportCommand, SavesToStandardOutput) {
     };
     const test::TavoResult csv = run({"--format", "csv"});
     ASSERT_EQ(csv.code, 0) << said();
-    EXPECT_EQ(csv.output.rfind("Lakeland,2301,NORTH,", 0), 0u) << csv.output;
+    EXPECT_NE(csv.output.find("\nLakeland,2301,NORTH,"), std::string::npos) << csv.output;
     EXPECT_NE(csv.output.find("\nLakeland,2302,SOUTH,"), std::string::npos) << csv.output;
+    // The format named by an extension is what a file of that name gets: its header row too.
+    std::vector<std::string> toFile = {"report", "dw_rep_enrbycaste_dst",
+                                       "--db",   dbx.connectString(),
+                                       "--arg",  "2012-13",
+                                       "--arg",  "null",
+                                       "--arg",  "null",
+                                       "--arg",  "null",
+                                       "--save", dir.file("x.csv")};
+    ASSERT_EQ(test::runTavo(toFile).code, 0);
+    EXPECT_EQ(csv.output, test::readFile(dir.file("x.csv")));
+    for (const char* xlsx : {"xlsx", ".XLSX", "Excel with headers"}) {
+        const test::TavoResult sheet = run({"--format", xlsx});
+        EXPECT_EQ(sheet.code, 0) << xlsx << ": " << said();
+        EXPECT_EQ(sheet.output.rfind("PK", 0), 0u) << xlsx;  // a zip file
+    }
     EXPECT_EQ(csv.output.find("row(s)"), std::string::npos) << csv.output;
     EXPECT_NE(said().find("2 row(s) of dw_rep_enrbycaste_dst saved to standard output"), std::string::npos) << said();
 
@@ -322,9 +352,10 @@ TEST_P(ReportCommand, ANameThatNoInstalledFontCoversStillPrints) {
              << "</dir><cachedir>" << dir.file("fc-cache") << "</cachedir></fontconfig>\n";
     }
     const std::string pdf = dir.file("caste.pdf");
-    const test::TavoResult r = test::runTavo({"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg",
-                                              "2012-13", "--arg", "null", "--arg", "null", "--arg", "null", "--save", pdf},
-                                             "FONTCONFIG_FILE='" + dir.file("fonts.conf") + "'");
+    const test::TavoResult r =
+        test::runTavo({"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg", "2012-13", "--arg",
+                       "null", "--arg", "null", "--arg", "null", "--save", pdf},
+                      "FONTCONFIG_FILE='" + dir.file("fonts.conf") + "'");
     ASSERT_EQ(r.code, 0) << r.output;
     const std::string text = pdfText(pdf, "-layout");
     for (const char* want : {"SOUTH", "2301", "State Total", "Page 1 of 1"})

@@ -13,6 +13,9 @@
 // the first of its leaves, in the order below (the plain report of 2012-13 by district, then by
 // block, by cluster, the lists, the state), that shows two rows or more.
 //
+// The families are split into shards (a family to the shard its name picks, tests/support/shard.h),
+// a test each, that ctest runs side by side; each shard compiles its own demo census.
+//
 // After a change that moves figures or layouts on purpose, write the golden text again and read
 // what changed before committing it:
 //   cd build/tests && TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'
@@ -41,6 +44,7 @@
 #include "tests/analytical/side_leaves.h"
 #include "tests/golden/page_check.h"
 #include "tests/support/demo_session.h"
+#include "tests/support/shard.h"
 #include "tavo_source_dir.h"
 
 using namespace tavo;
@@ -57,7 +61,8 @@ const size_t kGoldenLines = 30;
 // other box but the no-rows box and code 9's report-type box.
 class Answers : public rt::UiServices {
 public:
-    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons buttons, int) override {
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons buttons,
+                   int) override {
         if (icon == rt::Icon::Question) return next < sequence.size() ? sequence[next++] : 1;
         if (buttons == rt::Buttons::YesNo) return answer;
         if (title != an::kNoRowsTitle && title != "iiRep_Type") others.push_back(title + ": " + text);
@@ -80,12 +85,14 @@ struct CensusFigure {
 };
 const std::string kOpen = " WHERE k.Ac_Year = ? AND COALESCE(k.SchStatus, 1) = 0";
 std::string water(const std::string& test) {
-    return "SELECT COUNT(*) FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
+    return "SELECT COUNT(*) FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp e ON e.SchCd = k.SchCd AND e.Ac_Year = "
+           "k.Ac_Year" +
            kOpen + " AND k.CluCd = '2301010001'" + test;
 }
 std::string master(const std::string& column, const std::string& place) {
-    return "SELECT SUM(m." + column + ") FROM KARVO_KeyVar k JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year" +
-           kOpen + " AND " + place;
+    return "SELECT SUM(m." + column +
+           ") FROM KARVO_KeyVar k JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year" + kOpen +
+           " AND " + place;
 }
 const CensusFigure kCensusFigures[] = {
     {"school dw_rep_schbywater", "place_code", "2301010001", "b1", water(" AND e.Water = 1")},
@@ -128,23 +135,26 @@ int suffixRank(const std::string& name) {
             variant = 200;
         }
     if (n.find("_regu") != std::string::npos || n.find("_para") != std::string::npos) variant += 100;
-    const char* order[] = {"_blk", "_cls", "_dst", "_alldist", "_allblk", "_blk_all", "_blk_p", "_cls_p", "_dst_p",
-                           "_list", "_list_p", "_pan", "_sch", "_state", "_dst_grp"};
+    const char* order[] = {"_blk",   "_cls",  "_dst",    "_alldist", "_allblk", "_blk_all", "_blk_p",  "_cls_p",
+                           "_dst_p", "_list", "_list_p", "_pan",     "_sch",    "_state",   "_dst_grp"};
     for (size_t i = 0; i < std::size(order); ++i)
         if (n.ends_with(order[i])) return variant + static_cast<int>(i);
     return variant + 20;
 }
 
-class FamilyPages : public ::testing::TestWithParam<test::Backend> {
+class FamilyPages : public ::testing::TestWithParam<std::tuple<test::Backend, test::Shard>> {
 protected:
+    test::Backend backend() const { return std::get<0>(GetParam()); }
+    const test::Shard& shard() const { return std::get<1>(GetParam()); }
+
     void SetUp() override {
         test::qtApp();
-        dbx = std::make_unique<test::TestDb>(GetParam());
+        dbx = std::make_unique<test::TestDb>(backend());
         ASSERT_NO_FATAL_FAILURE(test::compileDemo(*dbx, {"2008-09", "2010-11", "2011-12", test::side::kYear},
                                                   "school,grading,enrolment,teacher"));
         for (const char* f : {"brc", "drc"}) {
-            const auto r = test::runTavo({"compile", "--db", dbx->connectString(), "--year", test::side::kYear,
-                                          "--family", f, "--yes"});
+            const auto r = test::runTavo(
+                {"compile", "--db", dbx->connectString(), "--year", test::side::kYear, "--family", f, "--yes"});
             ASSERT_NE(r.output.find("is Completed"), std::string::npos) << r.output;
         }
         dbx->connect(tran);
@@ -180,7 +190,8 @@ protected:
             s.iilevel = l.level;
             s.iirep_type = l.type;
             // a leaf of every year band is shown in 2012-13
-            s.isyear = l.years == "any" || l.years.find(test::side::kYear) != std::string::npos ? test::side::kYear : l.year;
+            s.isyear =
+                l.years == "any" || l.years.find(test::side::kYear) != std::string::npos ? test::side::kYear : l.year;
             s.iiwith = l.withValue;
             if (l.allDistricts) s.isdistcd.reset();
             s.gitchsubject = 1;
@@ -216,7 +227,8 @@ protected:
                 if (group && !l.group) continue;
                 const std::string name = an::enr41::layoutName(l, group);
                 std::vector<int> answers;
-                if (an::enr41::firstQuestion(l.code) != an::enr41::Q::None) answers.push_back(l.answer == an::enr41::Ans::No ? 2 : 1);
+                if (an::enr41::firstQuestion(l.code) != an::enr41::Q::None)
+                    answers.push_back(l.answer == an::enr41::Ans::No ? 2 : 1);
                 if (an::enr41::asksLevel(l.code) && l.answer == an::enr41::Ans::Yes)
                     answers.push_back(l.level2 == an::enr41::Ans::No ? 2 : 1);
                 Candidate c{"Ue_View_AnaRep_Enr41To50", l.code, test::side::base(2, cluster), answers, 1, name, 0};
@@ -284,12 +296,13 @@ protected:
 };
 
 TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
-    const std::string dir = "golden/families/" + test::backendName(GetParam());
+    const std::string dir = "golden/families/" + test::backendName(backend());
     std::filesystem::create_directories(dir);
     std::map<std::string, std::string> pages;
     int stored = 0, computed = 0, addsUp = 0, grid = 0, unchecked = 0, census = 0, rowTotals = 0;
     std::set<std::string> partless;
     for (const auto& [family, list] : candidates()) {
+        if (!shard().holds(family)) continue;
         SCOPED_TRACE(family);
         // The first leaf with two rows or more, else the first with one; at most eight tried.
         const Candidate* chosen = nullptr;
@@ -341,27 +354,35 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
             (void)tran.rollback();
         }
         const auto& s = chosen->sel;
-        block << "# " << chosen->layout << ": " << chosen->event << " code " << chosen->code << " level " << s.iilevel.value_or(-1)
-              << " type " << s.iirep_type.value_or(-1) << " " << s.isyear.value_or("") << ", " << r.rows << " rows, " << doc.pageCount()
-              << " page(s)\n";
+        block << "# " << chosen->layout << ": " << chosen->event << " code " << chosen->code << " level "
+              << s.iilevel.value_or(-1) << " type " << s.iirep_type.value_or(-1) << " " << s.isyear.value_or("") << ", "
+              << r.rows << " rows, " << doc.pageCount() << " page(s)\n";
         const auto lines = test::pdfLines(pdf, 1);
         for (size_t i = 0; i < lines.size() && i < kGoldenLines; ++i) block << lines[i] << "\n";
         if (lines.size() > kGoldenLines) block << "# ... " << lines.size() - kGoldenLines << " more line(s)\n";
         pages[family] = block.str();
     }
-    std::cout << pages.size() << " families on " << test::backendName(GetParam()) << ": " << stored
-              << " printed values, " << computed << " computed figures and " << addsUp
-              << " column totals and " << rowTotals << " row totals checked (" << partless.size() << " kinds of total with no parts beside them, " << unchecked << " texts and expressions of other kinds not), " << grid
-              << " figures under their headings\n";
+    std::cout << pages.size() << " families of " << shard().name() << " on " << test::backendName(backend()) << ": "
+              << stored << " printed values, " << computed << " computed figures and " << addsUp
+              << " column totals and " << rowTotals << " row totals checked (" << partless.size()
+              << " kinds of total with no parts beside them, " << unchecked
+              << " texts and expressions of other kinds not), " << grid << " figures under their headings\n";
     ASSERT_FALSE(pages.empty());
-    EXPECT_EQ(census, static_cast<int>(std::size(kCensusFigures))) << "a family of the census figures has no page";
+    const auto held = std::count_if(std::begin(kCensusFigures), std::end(kCensusFigures),
+                                    [&](const CensusFigure& f) { return shard().holds(f.family); });
+    EXPECT_EQ(census, held) << "a family of the census figures has no page";
 
-    test::checkGoldenPages(kGolden, pages,
-                           "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
-                           "# Written in build/tests by TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'.\n");
+    test::checkGoldenPages(
+        kGolden, pages, [&](const std::string& family) { return shard().holds(family); },
+        "# The first page of each report family on the demo census (tests/golden/family_golden_test.cpp).\n"
+        "# Written in build/tests by TAVO_GOLDEN_WRITE=1 ./test_golden --gtest_filter='*FamilyPages*SQLite*'.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, FamilyPages, ::testing::ValuesIn(test::backends()),
-                         [](const auto& i) { return test::backendName(i.param); });
+INSTANTIATE_TEST_SUITE_P(Backends, FamilyPages,
+                         ::testing::Combine(::testing::ValuesIn(test::backends()),
+                                            ::testing::ValuesIn(test::shards(8))),
+                         [](const auto& i) {
+                             return test::backendName(std::get<0>(i.param)) + "_" + std::get<1>(i.param).name();
+                         });
 
 }  // namespace

@@ -1,7 +1,8 @@
-// Every layout file, hand-written (layouts/) or generated (build/layouts/), and the layouts built at lookup (of those one member of each kind),
-// rendered to PDF on made-up rows wide enough to fill its columns: the words pdftotext finds in
-// each figure stand within the column heading over them, each heading's own words within its
-// box, and no word of any page leaves the paper.
+// Every layout file, hand-written (layouts/) or generated (build/layouts/), and the layouts built at lookup (of those
+// one member of each kind), rendered to PDF on made-up rows wide enough to fill its columns: the words pdftotext finds
+// in each figure stand within the column heading over them, each heading's own words within its box, and no word of any
+// page leaves the paper. Each sweep is split into shards (a layout to the shard its name picks, tests/support/shard.h)
+// that ctest runs side by side.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/runtime/registry.h"
 #include "platform/ui/render.h"
 #include "tests/golden/page_check.h"
+#include "tests/support/shard.h"
 #include "tests/ui/qt_app.h"
 #include "tavo_source_dir.h"
 
@@ -32,9 +34,12 @@ std::vector<db::Values> madeUpRows(const Layout& l, int n) {
             const auto ct = l.codeTables.find(c.name);
             if (ct != l.codeTables.end() && !ct->second.values.empty())
                 v.push_back(ct->second.values[static_cast<size_t>(r) % ct->second.values.size()].first);
-            else if (ct != l.codeTables.end()) v.emplace_back(static_cast<long long>(1 + r % 3));
-            else if (c.type == "number") v.emplace_back(static_cast<long long>(1234567 + 1013 * r));
-            else v.emplace_back("Made-up name " + std::to_string(r / 4) + "-" + std::to_string(r % 4));
+            else if (ct != l.codeTables.end())
+                v.emplace_back(static_cast<long long>(1 + r % 3));
+            else if (c.type == "number")
+                v.emplace_back(static_cast<long long>(1234567 + 1013 * r));
+            else
+                v.emplace_back("Made-up name " + std::to_string(r / 4) + "-" + std::to_string(r % 4));
         }
         rows.push_back(std::move(v));
     }
@@ -43,8 +48,9 @@ std::vector<db::Values> madeUpRows(const Layout& l, int n) {
 
 }  // namespace
 
-// Renders a layout on made-up rows and checks its grid on its first three pages.
-class GoldenGridLayouts : public ::testing::Test {
+// Renders a layout on made-up rows and checks its grid on its first three pages; each test checks
+// the layouts of its shard.
+class GoldenGridLayouts : public ::testing::TestWithParam<test::Shard> {
 protected:
     void SetUp() override {
         test::qtApp();
@@ -70,24 +76,29 @@ protected:
     int layouts = 0, headingsChecked = 0;
 };
 
-TEST_F(GoldenGridLayouts, EveryLayoutFileHeadsItsFiguresAndStaysOnThePage) {
+TEST_P(GoldenGridLayouts, EveryLayoutFileHeadsItsFiguresAndStaysOnThePage) {
+    int files = 0;
     for (const char* root : {TAVO_SOURCE_DIR "/layouts", TAVO_GENERATED_LAYOUTS})
         for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
             if (e.path().extension() != ".yaml") continue;
+            ++files;
+            if (!GetParam().holds(e.path().filename().string())) continue;
             SCOPED_TRACE(e.path().string());
             check(loadLayoutFile(e.path().string()));
         }
-    EXPECT_GT(layouts, 25);
-    EXPECT_GT(headingsChecked, 1000);
+    EXPECT_GT(files, 25);
+    EXPECT_GT(layouts, 0);
+    EXPECT_GT(headingsChecked, 1000 / GetParam().count);
 }
 
 // The layouts built at lookup. Of the school layouts one member of each family (its columns) and
 // the first member of each kind (its text and arguments); of the others the plain member of each
 // table: the "_G" (a management group), "_Ts" (years as rows), "_Regu" and "_Para" (regular and
 // para teachers) members repeat its headings.
-TEST_F(GoldenGridLayouts, EveryKindOfBuiltLayoutHeadsItsFiguresAndStaysOnThePage) {
+TEST_P(GoldenGridLayouts, EveryKindOfBuiltLayoutHeadsItsFiguresAndStaysOnThePage) {
     const auto school = host::LayoutFamilies::load(TAVO_GENERATED_LAYOUTS "/host/school.families");
     std::set<std::string> stems, kinds;
+    int chosen = 0;
     for (const auto& name : reg.layoutNames()) {
         if (reg.findLayout(name)) continue;  // a file
         if (const auto m = school.memberOf(name)) {
@@ -97,23 +108,34 @@ TEST_F(GoldenGridLayouts, EveryKindOfBuiltLayoutHeadsItsFiguresAndStaysOnThePage
                    name.find("_Para") != std::string::npos) {
             continue;
         }
+        ++chosen;  // chosen over every name, then checked in its shard
+        if (!GetParam().holds(name)) continue;
         SCOPED_TRACE(name);
         const auto text = reg.generatedLayout(name);
         ASSERT_TRUE(text) << name;
         check(parseLayout(*text, name + ".yaml"));
     }
-    EXPECT_GT(layouts, 500);
-    EXPECT_GT(headingsChecked, 10000);
+    EXPECT_GT(chosen, 500);
+    EXPECT_GT(layouts, 0);
+    EXPECT_GT(headingsChecked, 10000 / GetParam().count);
 }
+
+// Twelve shards: on a loaded machine the whole of either sweep took eight to ten minutes.
+INSTANTIATE_TEST_SUITE_P(Shards, GoldenGridLayouts, ::testing::ValuesIn(test::shards(12)),
+                         [](const auto& i) { return i.param.name(); });
 
 // A free line longer than the page wraps its last cells in the room left; no word is cut off.
 TEST(GoldenGrid, LongFreeLineWrapsOnThePage) {
     test::qtApp();
     const std::string words = "every word of this text must be printed on the paper and none of them may be lost";
-    Layout l = parseLayout("name: longline\ncolumns: [a]\ngrid: [a]\nbands:\n  header:\n"
-                           "    - {text: \"" + words + "\"}\n    - {text: \"" + words + "\"}\n"
-                           "    - {text: \"" + words + "\"}\n  detail:\n    - {column: a}\n",
-                           "longline.yaml");
+    Layout l = parseLayout(
+        "name: longline\ncolumns: [a]\ngrid: [a]\nbands:\n  header:\n"
+        "    - {text: \"" +
+            words + "\"}\n    - {text: \"" + words +
+            "\"}\n"
+            "    - {text: \"" +
+            words + "\"}\n  detail:\n    - {column: a}\n",
+        "longline.yaml");
     DataStore s(nullptr);
     s.loadSaved(l, {}, {{db::Value(1LL)}});
     ui::ReportDocument doc(s);
@@ -132,7 +154,7 @@ TEST(GoldenGrid, LongFreeLineWrapsOnThePage) {
     for (size_t i = 0; i < pages[0].words.size(); ++i)
         for (size_t j = i + 1; j < pages[0].words.size(); ++j) {
             const QRectF both = pages[0].words[i].box.intersected(pages[0].words[j].box);
-            EXPECT_LT(both.width() * both.height(), 1.0) << pages[0].words[i].text.toStdString() << " runs into "
-                                                          << pages[0].words[j].text.toStdString();
+            EXPECT_LT(both.width() * both.height(), 1.0)
+                << pages[0].words[i].text.toStdString() << " runs into " << pages[0].words[j].text.toStdString();
         }
 }

@@ -81,7 +81,8 @@ private:
     std::string word() {
         skipBlanks();
         size_t b = pos_;
-        while (pos_ < src_.size() && (std::isalnum(static_cast<unsigned char>(src_[pos_])) || src_[pos_] == '_')) ++pos_;
+        while (pos_ < src_.size() && (std::isalnum(static_cast<unsigned char>(src_[pos_])) || src_[pos_] == '_'))
+            ++pos_;
         std::string w = src_.substr(b, pos_ - b);
         for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return w;
@@ -93,8 +94,12 @@ private:
             const Num r = parseAdd();
             if (!l || !r) return std::nullopt;
             const std::string o = op;
-            const bool t = o == "=" ? *l == *r : o == "<>" ? *l != *r : o == ">=" ? *l >= *r
-                         : o == "<=" ? *l <= *r : o == "<" ? *l < *r : *l > *r;
+            const bool t = o == "="    ? *l == *r
+                           : o == "<>" ? *l != *r
+                           : o == ">=" ? *l >= *r
+                           : o == "<=" ? *l <= *r
+                           : o == "<"  ? *l < *r
+                                       : *l > *r;
             return t ? 1.0 : 0.0;
         }
         return l;
@@ -293,8 +298,8 @@ bool sameFigure(double printed, int d, double v) {
 }  // namespace
 
 std::vector<PdfPage> pdfWords(const std::string& pdf, int last) {
-    const QString out =
-        QString::fromStdString(run({"-bbox", "-f", "1", "-l", QString::number(last), QString::fromStdString(pdf), "-"}));
+    const QString out = QString::fromStdString(
+        run({"-bbox", "-f", "1", "-l", QString::number(last), QString::fromStdString(pdf), "-"}));
     std::vector<PdfPage> pages;
     static const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
     static const QRegularExpression word(
@@ -327,8 +332,10 @@ std::vector<std::string> pdfLines(const std::string& pdf, int page) {
         cur.clear();
     };
     for (char c : text) {
-        if (c == '\n' || c == '\f') flush();
-        else cur += c;
+        if (c == '\n' || c == '\f')
+            flush();
+        else
+            cur += c;
     }
     flush();
     return out;
@@ -344,7 +351,8 @@ int checkGrid(const ui::ReportDocument& doc, const std::string& pdf, int pages) 
         EXPECT_FALSE(pg.words.empty());
         const QRectF paper(QPointF(0, 0), pg.size);
         for (const auto& w : pg.words)
-            EXPECT_TRUE(paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box)) << "off the page: " << w.text.toStdString();
+            EXPECT_TRUE(paper.adjusted(-0.5, -0.5, 0.5, 0.5).contains(w.box))
+                << "off the page: " << w.text.toStdString();
         const auto cells = doc.placedCells(p);
         auto wordsIn = [&](const QRectF& box) {
             std::vector<const PdfWord*> out;
@@ -357,7 +365,8 @@ int checkGrid(const ui::ReportDocument& doc, const std::string& pdf, int pages) 
             for (const PdfWord* w : wordsIn(h.box))
                 EXPECT_TRUE(within(w->box, h.box)) << "heading " << h.text.toStdString() << " runs out of its box";
             for (const auto& c : cells) {
-                if (c.heading || c.first < 0 || c.first < h.first || c.last > h.last || c.text.trimmed().isEmpty()) continue;
+                if (c.heading || c.first < 0 || c.first < h.first || c.last > h.last || c.text.trimmed().isEmpty())
+                    continue;
                 const auto words = wordsIn(c.box);
                 EXPECT_FALSE(words.empty()) << "no word of " << c.text.toStdString() << " where it is placed";
                 for (const PdfWord* w : words)
@@ -434,7 +443,8 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
             Num expect;
             try {
                 const Rows agg = band == BandKind::Detail ? Rows{1, rows} : r;
-                expect = Arith(store, computed, row, agg).eval(o->kind == ObjectKind::Column ? o->column : o->expr.text());
+                expect =
+                    Arith(store, computed, row, agg).eval(o->kind == ObjectKind::Column ? o->column : o->expr.text());
             } catch (const Unsupported& e) {
                 n.unchecked.push_back(what + " (" + e.what() + ")");
                 break;
@@ -472,7 +482,8 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
             (band != BandKind::Summary && band != BandKind::GroupTrailer))
             continue;
         std::vector<Rows> ranges;
-        if (band == BandKind::Summary) ranges.assign(printed.size(), Rows{1, rows});
+        if (band == BandKind::Summary)
+            ranges.assign(printed.size(), Rows{1, rows});
         else
             for (const auto& [first, last] : store.groupRanges(groupOf[o])) ranges.push_back({first, last});
         for (const auto& [d, cells] : byObject) {
@@ -486,8 +497,10 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
                 for (long long r = ranges[i].first; r <= ranges[i].last; ++r) {
                     const QString& t = cells[static_cast<size_t>(r - 1)].text;
                     const auto f = printedNumber(t);
-                    if (f && f->second == 0) sum += f->first;
-                    else if (!t.trimmed().isEmpty()) whole = false;
+                    if (f && f->second == 0)
+                        sum += f->first;
+                    else if (!t.trimmed().isEmpty())
+                        whole = false;
                 }
                 const auto total = printedNumber(printed[i].text);
                 if (!whole || !total || total->second != 0) continue;
@@ -515,9 +528,12 @@ struct Heading {
 std::string headingText(const std::string& raw) {
     std::string out;
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' || raw[i] == '\n') out += ' ';
-        else if (raw.compare(i, 2, "&&") == 0) out += '&', ++i;
-        else out += raw[i];
+        if (raw[i] == '\r' || raw[i] == '\n')
+            out += ' ';
+        else if (raw.compare(i, 2, "&&") == 0)
+            out += '&', ++i;
+        else
+            out += raw[i];
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
@@ -525,8 +541,9 @@ std::string headingText(const std::string& raw) {
 
 // A class number written in Roman or Arabic figures ("VIII", "8"), else 0.
 int classNumber(const std::string& word) {
-    static const std::map<std::string, int> roman = {{"i", 1}, {"ii", 2}, {"iii", 3}, {"iv", 4}, {"v", 5}, {"vi", 6},
-                                                     {"vii", 7}, {"viii", 8}, {"ix", 9}, {"x", 10}, {"xi", 11}, {"xii", 12}};
+    static const std::map<std::string, int> roman = {{"i", 1},  {"ii", 2}, {"iii", 3}, {"iv", 4},
+                                                     {"v", 5},  {"vi", 6}, {"vii", 7}, {"viii", 8},
+                                                     {"ix", 9}, {"x", 10}, {"xi", 11}, {"xii", 12}};
     const std::string w = rt::lowerName(word);
     if (const auto it = roman.find(w); it != roman.end()) return it->second;
     return !w.empty() && w.size() <= 2 && std::all_of(w.begin(), w.end(), ::isdigit) ? std::stoi(w) : 0;
@@ -566,7 +583,8 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
     auto parentOf = [&](const Heading& h) -> const Heading* {
         const Heading* best = nullptr;
         for (const auto& p : heads)
-            if (p.line + p.rows - 1 < h.line && p.first <= h.first && p.last >= h.last && (!best || p.line > best->line))
+            if (p.line + p.rows - 1 < h.line && p.first <= h.first && p.last >= h.last &&
+                (!best || p.line > best->line))
                 best = &p;
         return best;
     };
@@ -613,7 +631,8 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
             // the parts of a total to the left are its own
             int fence = parent ? parent->first - 1 : -1;
             for (const auto& s : heads)
-                if (&s != &h && s.total && s.line == h.line && s.last < h.first && parentOf(s) == parent) fence = std::max(fence, s.last);
+                if (&s != &h && s.total && s.line == h.line && s.last < h.first && parentOf(s) == parent)
+                    fence = std::max(fence, s.last);
             std::erase_if(parts, [&](const Heading* s) { return s->first <= fence; });
         }
         if (parts.empty()) {
@@ -630,12 +649,14 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
         // a group: each of its sub-headings adds up the columns of that sub-heading in the others
         auto under = [&](const Heading& g, const std::string& text) -> const Heading* {
             for (const auto& s : heads)
-                if (s.line == g.line + g.rows && s.first == s.last && s.first >= g.first && s.last <= g.last && s.text == text)
+                if (s.line == g.line + g.rows && s.first == s.last && s.first >= g.first && s.last <= g.last &&
+                    s.text == text)
                     return &s;
             return nullptr;
         };
         for (const auto& sub : heads) {
-            if (sub.line != h.line + h.rows || sub.first != sub.last || sub.first < h.first || sub.last > h.last) continue;
+            if (sub.line != h.line + h.rows || sub.first != sub.last || sub.first < h.first || sub.last > h.last)
+                continue;
             std::vector<int> cols;
             for (const Heading* s : parts)
                 if (const Heading* u = under(*s, sub.text); u && isFigure(u->first)) cols.push_back(u->first);
@@ -679,8 +700,8 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
                     sum += f->first;
                 }
                 if (!whole) continue;
-                EXPECT_EQ(total->first, sum) << "page " << p << ": the figures beside \"" << what[k] << "\" add up to " << sum
-                                             << ", not to its printed " << it->second->text.toStdString();
+                EXPECT_EQ(total->first, sum) << "page " << p << ": the figures beside \"" << what[k] << "\" add up to "
+                                             << sum << ", not to its printed " << it->second->text.toStdString();
                 ++n.checked;
             }
     }
@@ -694,8 +715,10 @@ std::map<std::string, std::string> readGoldenBlocks(const std::string& path) {
     std::ifstream in(path);
     std::string line, key;
     while (std::getline(in, line)) {
-        if (line.starts_with("### ")) key = line.substr(4);
-        else if (!key.empty()) out[key] += line + "\n";
+        if (line.starts_with("### "))
+            key = line.substr(4);
+        else if (!key.empty())
+            out[key] += line + "\n";
     }
     return out;
 }
@@ -707,7 +730,8 @@ std::string firstDifference(const std::string& want, const std::string& got) {
         const bool ea = !std::getline(a, la), eb = !std::getline(b, lb);
         if (ea && eb) return "";
         if (ea || eb || la != lb)
-            return "line " + std::to_string(n) + ":\n  golden: " + (ea ? "(end)" : la) + "\n  page:   " + (eb ? "(end)" : lb);
+            return "line " + std::to_string(n) + ":\n  golden: " + (ea ? "(end)" : la) +
+                   "\n  page:   " + (eb ? "(end)" : lb);
     }
 }
 
@@ -715,14 +739,22 @@ std::string firstDifference(const std::string& want, const std::string& got) {
 
 void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
                       const std::string& header) {
+    checkGoldenPages(
+        path, pages, [](const std::string&) { return true; }, header);
+}
+
+void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
+                      const std::function<bool(const std::string&)>& owns, const std::string& header) {
+    auto golden = readGoldenBlocks(path);
     if (std::getenv("TAVO_GOLDEN_WRITE")) {
+        std::erase_if(golden, [&](const auto& block) { return owns(block.first); });
+        for (const auto& [key, text] : pages) golden[key] = text;
         std::ofstream out(path);
         out << header;
-        for (const auto& [key, text] : pages) out << "### " << key << "\n" << text;
+        for (const auto& [key, text] : golden) out << "### " << key << "\n" << text;
         std::cout << "wrote " << path << "\n";
         return;
     }
-    const auto golden = readGoldenBlocks(path);
     for (const auto& [key, text] : pages) {
         const auto it = golden.find(key);
         if (it == golden.end()) {
@@ -732,7 +764,9 @@ void checkGoldenPages(const std::string& path, const std::map<std::string, std::
         EXPECT_EQ(it->second, text) << key << " differs from its golden page at " << firstDifference(it->second, text);
     }
     for (const auto& [key, text] : golden)
-        EXPECT_TRUE(pages.count(key)) << key << ": has a golden page but nothing reaches it any more";
+        if (owns(key)) {
+            EXPECT_TRUE(pages.count(key)) << key << ": has a golden page but nothing reaches it any more";
+        }
 }
 
 }  // namespace tavo::test

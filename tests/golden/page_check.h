@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,9 +39,9 @@ std::vector<std::string> pdfLines(const std::string& pdf, int page);
 int checkGrid(const ui::ReportDocument& doc, const std::string& pdf, int pages);
 
 struct FigureCount {
-    int stored = 0;      // printed column values compared with the store
-    int computed = 0;    // computed values, totals and summaries compared with their expression
-    int addsUp = 0;      // summaries compared with the sum of the printed column
+    int stored = 0;                      // printed column values compared with the store
+    int computed = 0;                    // computed values, totals and summaries compared with their expression
+    int addsUp = 0;                      // summaries compared with the sum of the printed column
     std::vector<std::string> unchecked;  // expressions this check does not work out
 };
 
@@ -49,8 +50,8 @@ struct FigureCount {
 FigureCount checkFigures(const ui::ReportDocument& doc, const layout::DataStore& store);
 
 struct TotalCount {
-    int checked = 0;                   // printed totals compared with the sum of their parts
-    std::vector<std::string> partless; // "Total" headings with no parts beside them to add up
+    int checked = 0;                    // printed totals compared with the sum of their parts
+    std::vector<std::string> partless;  // "Total" headings with no parts beside them to add up
 };
 
 // Each printed figure under a column heading that starts with "Total" (or a group headed "All
@@ -68,5 +69,9 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const layout::DataStore
 // header's lines, then the pages.
 void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
                       const std::string& header);
+// The same for a shard of a golden test: only the blocks whose key `owns` holds are checked, and
+// writing replaces those blocks in the file, keeping the other shards' blocks as they are.
+void checkGoldenPages(const std::string& path, const std::map<std::string, std::string>& pages,
+                      const std::function<bool(const std::string&)>& owns, const std::string& header);
 
 }  // namespace tavo::test

@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "host/menus.h"
@@ -27,7 +30,9 @@ public:
     QMenuBar* bar;
 
 protected:
-    void onOpen() override { log.push_back(message().number ? "opened " + std::to_string(int(*message().number)) : "opened"); }
+    void onOpen() override {
+        log.push_back(message().number ? "opened " + std::to_string(int(*message().number)) : "opened");
+    }
 };
 
 using MenuTest = test::UiTest;
@@ -69,6 +74,23 @@ TEST_F(MenuTest, ResultMenuSendsEventsAndTogglesThePreviewMark) {
     ui::menuItem(&w, "m_delrow")->trigger();
     EXPECT_TRUE(svc.unexpected.empty());
     EXPECT_EQ(svc.pending(), 0u);
+}
+
+// The desktop's keys: Ctrl+S saves, Ctrl+P prints, Ctrl+W and Escape close the window.
+TEST_F(MenuTest, ResultMenuHasTheDesktopKeys) {
+    auto* w = new w_probe_report(ctx);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<w_probe_report> alive(w);
+    host::buildResultMenu(w->bar, *w);
+    EXPECT_TRUE(ui::menuItem(w, "m_saveas")->shortcuts().contains(QKeySequence("Ctrl+S")));
+    EXPECT_TRUE(ui::menuItem(w, "m_print")->shortcuts().contains(QKeySequence("Ctrl+P")));
+    const auto close = ui::menuItem(w, "m_close")->shortcuts();
+    EXPECT_TRUE(close.contains(QKeySequence("Ctrl+W")));
+    EXPECT_TRUE(close.contains(QKeySequence(Qt::Key_Escape)));
+    w->show();
+    ui::menuItem(w, "m_close")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(MenuTest, SqlMenuSendsItsThreeEvents) {

@@ -2,6 +2,7 @@
 // Test databases. Every database test runs on each backend that is available: SQLite always
 // (a file in a fresh temporary folder), PostgreSQL when TAVO_TEST_PG holds a libpq key=value
 // connect string (each test database is then a fresh schema, dropped afterwards).
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ enum class Backend { SQLite, PostgreSQL };
 // The backends to run on, for INSTANTIATE_TEST_SUITE_P.
 std::vector<Backend> backends();
 std::string backendName(Backend b);
+// gtest prints a backend parameter by its name.
+inline void PrintTo(Backend b, std::ostream* os) { *os << backendName(b); }
 
 // A fresh empty database; removed when the object goes.
 class TestDb {

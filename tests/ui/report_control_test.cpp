@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
 #include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -67,7 +68,8 @@ bands:
 
 // A report for the renderer: a title, column headings, one line per row, a total, page numbers.
 const std::string kList = R"YAML(name: d_item_list
-sql: "SELECT id, name, qty FROM items ORDER BY id")YAML" + kColumns + R"YAML(grid: [id, name, qty]
+sql: "SELECT id, name, qty FROM items ORDER BY id")YAML" +
+                          kColumns + R"YAML(grid: [id, name, qty]
 bands:
   header:
     - {text: "I t e m s   i n   S t o c k", name: t_title, align: center}
@@ -139,8 +141,10 @@ std::vector<std::string> pdfPages(const std::string& pdf) {
     std::vector<std::string> pages;
     std::string cur;
     for (char c : slurp(txt)) {
-        if (c == '\f') pages.push_back(cur), cur.clear();
-        else cur += c;
+        if (c == '\f')
+            pages.push_back(cur), cur.clear();
+        else
+            cur += c;
     }
     return pages;
 }
@@ -155,11 +159,13 @@ struct PaintCounter : QObject {
 
 void click(QWidget* w, QPoint at, bool twice = false) {
     QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(w, &press);
     QApplication::sendEvent(w, &release);
     if (twice) {
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
         QApplication::sendEvent(w, &dbl);
         QApplication::sendEvent(w, &release);
     }
@@ -174,9 +180,12 @@ protected:
         ASSERT_EQ(tran.execute("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(30), qty INTEGER)"), 0);
         const char* names[] = {"pen", "ink", "pad", "cap", "nib", "box", "tag"};
         for (int i = 0; i < 7; ++i)
-            ASSERT_EQ(tran.execute("INSERT INTO items VALUES (?, ?, ?)", {db::Value(i + 1), db::Value(names[i]), db::Value(100 * i + 5)}), 0);
+            ASSERT_EQ(tran.execute("INSERT INTO items VALUES (?, ?, ?)",
+                                   {db::Value(i + 1), db::Value(names[i]), db::Value(100 * i + 5)}),
+                      0);
         ASSERT_EQ(tran.commit(), 0);
-        for (const auto& [name, text] : {std::pair{"d_items", kItems}, std::pair{"d_items_ro", kReadOnly}, std::pair{"d_item_list", kList}}) {
+        for (const auto& [name, text] :
+             {std::pair{"d_items", kItems}, std::pair{"d_items_ro", kReadOnly}, std::pair{"d_item_list", kList}}) {
             std::ofstream(lib_.file(std::string(name) + ".yaml")) << text;
         }
         reg.addLayoutFolder(lib_.path(), "test");
@@ -206,7 +215,8 @@ protected:
     }
     std::string names() const {
         std::string s;
-        for (long long r = 1; r <= dw->RowCount(); ++r) s += (s.empty() ? "" : " ") + dw->store().getItemText(r, "name");
+        for (long long r = 1; r <= dw->RowCount(); ++r)
+            s += (s.empty() ? "" : " ") + dw->store().getItemText(r, "name");
         return s;
     }
 
@@ -219,8 +229,10 @@ protected:
 TEST_P(ReportControlTest, RetrievesIntoTheDataViewAndReportsFocusAndFailures) {
     std::vector<std::string> events;
     QObject::connect(dw.get(), &ui::ReportControl::retrieveStart, [&] { events.push_back("start"); });
-    QObject::connect(dw.get(), &ui::ReportControl::retrieveEnd, [&](long long n) { events.push_back("end " + std::to_string(n)); });
-    QObject::connect(dw.get(), &ui::ReportControl::rowFocusChanged, [&](long long r) { events.push_back("focus " + std::to_string(r)); });
+    QObject::connect(dw.get(), &ui::ReportControl::retrieveEnd,
+                     [&](long long n) { events.push_back("end " + std::to_string(n)); });
+    QObject::connect(dw.get(), &ui::ReportControl::rowFocusChanged,
+                     [&](long long r) { events.push_back("focus " + std::to_string(r)); });
 
     ASSERT_TRUE(dw->setDataObject("D_ITEMS"));  // found without regard to case
     dw->SetTransObject(tran);
@@ -325,14 +337,14 @@ TEST_P(ReportControlTest, PreviewPagesFollowZoomAndNavigation) {
     EXPECT_EQ(dw->Modify("Layout.Print.Preview = Yes"), "");
     EXPECT_EQ(dw->Modify("Layout.Print.Preview.Zoom = 95"), "");
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    EXPECT_EQ(paginations_, 1);  // preview and zoom of one event: paged once
+    EXPECT_EQ(paginations_, 1);     // preview and zoom of one event: paged once
     ASSERT_EQ(dw->PageCount(), 3);  // 7 rows, 3 a page
     EXPECT_EQ(dw->CurrentPage(), 1);
     struct Step {
         int (ui::ReportControl::*op)();
         int page;
-    } steps[] = {{&ui::ReportControl::ScrollNextPage, 2}, {&ui::ReportControl::ScrollNextPage, 3},
-                 {&ui::ReportControl::ScrollNextPage, 3}, {&ui::ReportControl::ScrollPriorPage, 2},
+    } steps[] = {{&ui::ReportControl::ScrollNextPage, 2},  {&ui::ReportControl::ScrollNextPage, 3},
+                 {&ui::ReportControl::ScrollNextPage, 3},  {&ui::ReportControl::ScrollPriorPage, 2},
                  {&ui::ReportControl::ScrollFirstPage, 1}, {&ui::ReportControl::ScrollPriorPage, 1},
                  {&ui::ReportControl::ScrollLastPage, 3}};
     for (const auto& s : steps) {
@@ -486,6 +498,12 @@ TEST_P(ReportControlTest, NullCriteriaOpenTheSortAndFilterDialogs) {
     // Sort: quantity descending, chosen in the dialog.
     ui::setReportDialogDriver([](QDialog& d) {
         auto& s = dynamic_cast<ui::SortDialog&>(d);
+        // The columns are listed by the grid's headings; the criteria name them.
+        QStringList shown;
+        for (QListWidgetItem* it : s.findChild<QListWidget*>("src_columns")->findItems("*", Qt::MatchWildcard))
+            shown << it->text();
+        EXPECT_TRUE(shown.contains("Item name")) << shown.join(", ").toStdString();
+        EXPECT_FALSE(shown.contains("name")) << shown.join(", ").toStdString();
         EXPECT_FALSE(s.addKey("nosuch"));
         ASSERT_TRUE(s.addKey("QTY", false));
         s.accept();
@@ -649,9 +667,12 @@ TEST_P(ReportControlTest, ClicksMakeTheRowCurrentThenReportIt) {
     dw->show();
     QApplication::processEvents();
     std::vector<std::string> events;
-    QObject::connect(dw.get(), &ui::ReportControl::rowFocusChanged, [&](long long r) { events.push_back("focus " + std::to_string(r)); });
-    QObject::connect(dw.get(), &ui::ReportControl::clicked, [&](long long r) { events.push_back("clicked " + std::to_string(r)); });
-    QObject::connect(dw.get(), &ui::ReportControl::doubleClicked, [&](long long r) { events.push_back("double " + std::to_string(r)); });
+    QObject::connect(dw.get(), &ui::ReportControl::rowFocusChanged,
+                     [&](long long r) { events.push_back("focus " + std::to_string(r)); });
+    QObject::connect(dw.get(), &ui::ReportControl::clicked,
+                     [&](long long r) { events.push_back("clicked " + std::to_string(r)); });
+    QObject::connect(dw.get(), &ui::ReportControl::doubleClicked,
+                     [&](long long r) { events.push_back("double " + std::to_string(r)); });
 
     QTableView* t = dw->dataView();
     click(t->viewport(), t->visualRect(t->model()->index(3, 1)).center());
@@ -669,7 +690,7 @@ TEST_P(ReportControlTest, ClicksMakeTheRowCurrentThenReportIt) {
     click(pv, QPoint(x + static_cast<int>(60 * s), 16 + static_cast<int>(95 * s)));  // second line of page 1
     EXPECT_EQ(events, (std::vector<std::string>{"focus 2", "clicked 2"}));
     events.clear();
-    click(pv, QPoint(x + static_cast<int>(60 * s), 16 + static_cast<int>(20 * s)));   // the heading: no row
+    click(pv, QPoint(x + static_cast<int>(60 * s), 16 + static_cast<int>(20 * s)));  // the heading: no row
     EXPECT_TRUE(events.empty());
 }
 
@@ -740,7 +761,8 @@ TEST_P(ReportControlTest, RendererPagesInThePreviewAndInPrint) {
     const char* more[] = {"clip", "file", "glue", "hook", "lamp", "mug", "note", "pin", "rope", "seal", "tape", "wire"};
     for (int i = 0; i < 150; ++i)
         ASSERT_EQ(tran.execute("INSERT INTO items VALUES (?, ?, ?)",
-                               {db::Value(100 + i), db::Value(std::string(more[i % 12]) + " " + std::to_string(i)), db::Value(37 * i)}),
+                               {db::Value(100 + i), db::Value(std::string(more[i % 12]) + " " + std::to_string(i)),
+                                db::Value(37 * i)}),
                   0);
     ui::setPagerFactory({});  // the renderer
     ASSERT_TRUE(dw->setDataObject("d_item_list"));
@@ -771,7 +793,8 @@ TEST_P(ReportControlTest, RendererPagesInThePreviewAndInPrint) {
     EXPECT_NE(pages[0].find(want), std::string::npos) << pages[0];
     EXPECT_NE(pages[0].find("Table 5 : Items by quantity"), std::string::npos) << pages[0];
     EXPECT_EQ(pages[0].find("Page 1 of"), std::string::npos);
-    std::system(("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + dir.toStdString() + "/report_control_pdf_page2'").c_str());
+    std::system(
+        ("pdftoppm -png -r 60 -singlefile '" + pdf + "' '" + dir.toStdString() + "/report_control_pdf_page2'").c_str());
 
     // Zoomed in, a page holds fewer rows.
     EXPECT_EQ(dw->Modify("Layout.Print.Preview.Zoom = 150"), "");
