@@ -15,15 +15,32 @@ bool CliSession::open(const std::string& conn, bool readOnly) {
         std::cerr << "tavo: --db CONN is required\n";
         return false;
     }
-    if (tran.connect(db::ConnectParams{conn, {}, {}, readOnly}) != 0) {
+    // A command that writes first looks, through a connection that only reads, whether the
+    // database holds a census: opening an SQLite file for writing already sets its journal mode,
+    // which writes into the file.
+    if (tran.connect(db::ConnectParams{conn, {}, {}, true}) != 0) {
         std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";
         return false;
     }
     g.cnt_string = conn;
-    return true;
+    return readOnly || reopenForWriting();
+}
+
+bool CliSession::holdsCensus() {
+    const bool census = db::tableExists(tran, "KARVO_Master") && db::tableExists(tran, "KARVO_District");
+    tran.commitOrRollback();  // ends the read
+    return census;
 }
 
 bool CliSession::reopenForWriting() {
+    // The result tables are made for a census: a database without one (a new or empty file, an
+    // unrelated database) is left as it was.
+    if (!holdsCensus()) {
+        std::cerr << command
+                  << ": the database holds no census (no KARVO_Master and KARVO_District tables); "
+                     "nothing was written into it. Make one with tavo demo-db, or give the census database.\n";
+        return false;
+    }
     tran.disconnect();
     if (tran.connect(db::ConnectParams{g.cnt_string, {}, {}, false}) != 0) {
         std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";

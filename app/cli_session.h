@@ -19,10 +19,17 @@ struct CliSession {
     // Held from takeCompileLock() to the end of the session (released before the connection).
     compile::CompileLock lock;
 
+    // The command's name in the messages ("tavo setup").
+    std::string command = "tavo";
+
     // Loads the libraries and connects to conn; prints the error and returns false on failure.
     // readOnly: a command that only reads (an SQLite file is then opened for reading only).
+    // A command that writes is refused a database that holds no census, before it writes.
     bool open(const std::string& conn, bool readOnly = false);
-    // Connects again for writing (after a read-only open found the database never prepared).
+    // Whether the database holds a census (KARVO_Master and KARVO_District); ends the read.
+    bool holdsCensus();
+    // Connects again for writing (after a read-only open found the database never prepared);
+    // refused, with the message printed, when the database holds no census.
     bool reopenForWriting();
     // What the main frame does after the login: creates the result tables that are missing and
     // refills the report catalogue. False (with the error printed) when it failed.

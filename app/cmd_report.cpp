@@ -192,15 +192,16 @@ int reportRun(const ReportOptions& o) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
         return 1;
     }
+    // Districts of the report's year that are being compiled, or stayed to compile, are named,
+    // rows or none: during a first compilation they are why there are none.
+    if (!year.empty())
+        if (const std::string n = catalogue::uncompiledNotice(s.tran, year, district); !n.empty())
+            std::cerr << "tavo report: " << n << "\n";
     if (rows == 0) {
         std::cerr << "tavo report: No Rows Retrieved: " << store.layout()->name
                   << " found nothing for these arguments; nothing was saved\n";
         return 1;
     }
-    // Districts of the report's year that are being compiled, or stayed to compile, are named.
-    if (!year.empty())
-        if (const std::string n = catalogue::uncompiledNotice(s.tran, year, district); !n.empty())
-            std::cerr << "tavo report: " << n << "\n";
     return saveStore(store, *target, static_cast<int>(zoom));
 }
 

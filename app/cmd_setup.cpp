@@ -5,7 +5,6 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
-#include "platform/db/schema.h"
 
 namespace tavo::app {
 
@@ -14,17 +13,10 @@ Run defineSetup(CLI::App& cmd) {
     cmd.add_option("--db", *conn, "The database")->required()->type_name("CONN");
     return [conn] {
         CliSession s(false);
+        s.command = "tavo setup";
         // The set-up rewrites tables a running compilation reads: while one runs, it is refused.
+        // A database that holds no census is refused by the open.
         if (!s.open(*conn) || !s.takeCompileLock()) return kExitFailure;
-        // The result tables are made for a census: a database without one (a new or empty file,
-        // a throw-away database) is left as it was.
-        const bool census = db::tableExists(s.tran, "KARVO_Master") && db::tableExists(s.tran, "KARVO_District");
-        s.tran.commitOrRollback();  // ends the read
-        if (!census) {
-            std::cerr << "tavo setup: the database holds no census (no KARVO_Master and KARVO_District tables); "
-                         "nothing was set up. Make one with tavo demo-db, or give the census database.\n";
-            return kExitFailure;
-        }
         std::cout << "Creating Required Tables..." << std::endl;
         if (!s.prepare()) return kExitFailure;
         std::optional<std::int64_t> n;

@@ -18,11 +18,38 @@ namespace {
 
 struct StatusOptions {
     std::string conn, year;
+    bool check = false;
 };
+
+// SQLite's own check of the file, every page and every index against its table (the quick check
+// leaves out the indexes, and an index that lost a row is damage a compilation reads through):
+// damage that a compilation's reads need not notice would otherwise be compiled into other
+// figures. False, with the damage named (the first 20 problems), when the file is damaged.
+bool checkFile(CliSession& s) {
+    if (s.tran.backend() != db::BackendKind::SQLite) {
+        std::cout << "File check: the database server keeps its own files\n";
+        return true;
+    }
+    db::ResultSet rs;
+    const int rc = s.tran.query("PRAGMA integrity_check(20)", {}, rs);
+    s.tran.commitOrRollback();
+    std::vector<std::string> found;
+    if (rc != 0) found.push_back(s.tran.SQLErrText);
+    for (const auto& r : rs.rows)
+        if (!r.empty() && r[0].toString() != "ok") found.push_back(r[0].toString());
+    if (found.empty()) {
+        std::cout << "File check: ok\n";
+        return true;
+    }
+    std::cerr << "tavo status: the census file is damaged; do not trust a compilation of it:\n";
+    for (const auto& f : found) std::cerr << "  " << f << "\n";
+    return false;
+}
 
 int statusRun(const StatusOptions& o) {
     CliSession s(false);
     if (!s.open(o.conn, true)) return kExitFailure;
+    if (o.check && !checkFile(s)) return kExitFailure;
     const bool census = db::tableExists(s.tran, "KARVO_KeyVar");
     s.tran.commitOrRollback();  // ends the read
     if (!census) {
@@ -86,6 +113,7 @@ Run defineStatus(CLI::App& cmd) {
     auto o = std::make_shared<StatusOptions>();
     cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
     cmd.add_option("--year", o->year, "Only this academic year")->check(yearForm())->type_name("YEAR");
+    cmd.add_flag("--check", o->check, "Check the census file for damage first (SQLite's integrity check)");
     return [o] { return statusRun(*o); };
 }
 

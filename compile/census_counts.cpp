@@ -110,9 +110,14 @@ Status readCounts(db::Transaction& tr, const std::vector<const CountTable*>& tab
             for (size_t k = 0; k < t->counts.size(); ++k) {
                 const db::Value& v = r[k + 1];
                 if (v.isNull()) continue;
-                const bool bad = v.isInt() ? (v.toInt() < 0 || v.toInt() > kMaxCount)
-                                           : !(v.toDouble() >= 0 && v.toDouble() <= static_cast<double>(kMaxCount));
-                if (bad) out.push_back({r[0].toString(), t->def->name, t->counts[k], v.toString()});
+                // A text (SQLite keeps one in a count column as written) is no count: the view
+                // leaves it out as it does a number out of range, and it is named the same way.
+                const bool bad =
+                    v.isText() || (v.isInt() ? (v.toInt() < 0 || v.toInt() > kMaxCount)
+                                             : !(v.toDouble() >= 0 && v.toDouble() <= static_cast<double>(kMaxCount)));
+                if (bad)
+                    out.push_back({r[0].toString(), t->def->name, t->counts[k],
+                                   v.isText() ? "'" + v.toString() + "'" : v.toString()});
             }
     }
     std::sort(out.begin(), out.end(), [](const ImpossibleCount& a, const ImpossibleCount& b) {

@@ -233,8 +233,8 @@ void CompileDriver::resetDisplay() {
     changed();
 }
 
-bool CompileDriver::dbFailed(const std::string& what) {
-    const std::string error = ctx_.tran_orcl.SQLErrText;
+bool CompileDriver::dbFailed(const std::string& what, const std::string& why) {
+    const std::string error = why.empty() ? ctx_.tran_orcl.SQLErrText : why;
     ctx_.tran_orcl.rollback();
     dbError_ = true;
     ctx_.ui.messageBox("Compile Data", what + "\r\n" + error, rt::Icon::StopSign);
@@ -338,9 +338,10 @@ std::string impossibleCountsText(const std::vector<std::pair<std::string, std::v
 
 bool CompileDriver::listImpossibleCounts(const std::string& tyear, const std::string& district) {
     std::vector<ImpossibleCount> odd;
-    if (!findImpossibleCounts(ctx_.tran_orcl, tyear, district, odd).ok())
+    if (const Status found = findImpossibleCounts(ctx_.tran_orcl, tyear, district, odd); !found.ok())
         return dbFailed(district.empty() ? "The census counts of the year could not be checked."
-                                         : "The census counts of the district could not be checked.");
+                                         : "The census counts of the district could not be checked.",
+                        found.error());
     noteImpossibleCounts(district, odd);
     return true;
 }
@@ -379,8 +380,9 @@ bool CompileDriver::guardFor(CountGuard& guard, const std::string& builder) {
         guard.off();
         return true;
     }
-    if (guard.on(*writes).ok()) return true;
-    return dbFailed("The impossible census counts could not be left out.");
+    const Status on = guard.on(*writes);
+    if (on.ok()) return true;
+    return dbFailed("The impossible census counts could not be left out.", on.error());
 }
 
 std::string CompileDriver::impossibleCountsNote() const {
@@ -669,8 +671,8 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     } else if (yearOdd_ || !takeCountsAhead(tyear, tstatcd)) {
         if (!yearOdd_) {
             std::map<std::string, std::vector<ImpossibleCount>> all;
-            if (!findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all).ok()) {
-                dbFailed("The census counts of the district could not be checked.");
+            if (const Status found = findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all); !found.ok()) {
+                dbFailed("The census counts of the district could not be checked.", found.error());
                 return;
             }
             yearOdd_ = std::move(all);

@@ -160,9 +160,9 @@ private:
     std::string failedNames() const;
     std::string districtName(const std::string& code);
     void openProgressHooks();
-    // Shows a failed database step (what, then the database's error text), rolls back and stops
-    // the run; returns false.
-    bool dbFailed(const std::string& what);
+    // Shows a failed database step (what, then why: the reason given, else the database's error
+    // text), rolls back and stops the run; returns false.
+    bool dbFailed(const std::string& what, const std::string& why = {});
     // Finds the counts no census form can hold among the district's schools of the year (""
     // every district), logs them and keeps them for the closing message; false (shown) when they
     // cannot be read.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -30,7 +31,22 @@ std::string passwordIn(const std::string& c) {
             const size_t end = c.find('\'', v + 1);
             return c.substr(v + 1, end == std::string::npos ? std::string::npos : end - v - 1);
         }
-        return c.substr(v, c.find(' ', v) - v);
+        // Up to the next key ("word=" or "word ="): a password with an unquoted blank is one the
+        // database refuses, and its message names the words after the blank.
+        size_t end = c.size();
+        for (size_t b = c.find(' ', v); b != std::string::npos; b = c.find(' ', b + 1)) {
+            size_t w = c.find_first_not_of(' ', b);
+            if (w == std::string::npos) break;
+            size_t k = w;
+            while (k < c.size() && (std::isalnum(static_cast<unsigned char>(c[k])) || c[k] == '_')) ++k;
+            const size_t eq = c.find_first_not_of(' ', k);
+            if (k > w && eq != std::string::npos && c[eq] == '=') {
+                end = b;
+                break;
+            }
+        }
+        const size_t last = c.find_last_not_of(' ', end - 1);
+        return last == std::string::npos || last < v ? std::string() : c.substr(v, last - v + 1);
     }
     const size_t scheme = c.find("://");
     const size_t from = scheme == std::string::npos ? 0 : scheme + 3;
@@ -46,9 +62,18 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
 }  // namespace
 
 std::string hidePassword(const std::string& connect, std::string text, const std::string& password) {
-    for (const std::string& secret : {passwordIn(connect), password}) {
-        if (secret.size() < 2) continue;  // one letter would mask every such letter of the text
+    auto mask = [&](const std::string& secret) {
+        if (secret.size() < 2) return;  // one letter would mask every such letter of the text
         for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "***");
+    };
+    for (const std::string& secret : {passwordIn(connect), password}) {
+        mask(secret);
+        // A message may quote one word of a password with blanks.
+        for (size_t from = 0; from < secret.size();) {
+            const size_t blank = std::min(secret.find(' ', from), secret.size());
+            if (blank - from < secret.size()) mask(secret.substr(from, blank - from));
+            from = blank + 1;
+        }
     }
     return text;
 }
@@ -95,11 +120,11 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
         return nullptr;
     }
     // A plain path opens SQLite; it must name an existing file so a typing error does not create
-    // an empty database.
-    if (FILE* f = std::fopen(c.c_str(), "rb")) {
-        std::fclose(f);
-        return openSqlite(c, error, code, p.readOnly);
-    }
+    // an empty database. It is looked at, never opened: closing any descriptor of a file drops
+    // every lock this process holds on it, those of a connection already open on it included,
+    // and another program could then write the file under that connection.
+    std::error_code ec;
+    if (std::filesystem::exists(c, ec)) return openSqlite(c, error, code, p.readOnly);
     error = "Database file not found: " + c;
     code = -1;
     return nullptr;

@@ -32,6 +32,7 @@ struct Node {
     AggRange range = AggRange::Default;
     int group = 0;
     const Function* fn = nullptr;  // of a call
+    int depth = 1;                 // of the tree below and with this node
 };
 
 namespace {
@@ -163,11 +164,23 @@ public:
     }
 
 private:
-    static NodePtr binary(Op op, NodePtr a, NodePtr b) {
+    // The checks, the evaluation and the release of a tree go down it one call per level, so a
+    // tree is bounded in depth: a chain "1+1+...+1" is as deep as it has operators, though no
+    // parenthesis nests in it.
+    static constexpr int kMaxTreeDepth = 1000;
+    NodePtr bounded(std::shared_ptr<Node> n) const {
+        for (const auto& a : n->args) n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > kMaxTreeDepth)
+            throw ExprError(
+                "expression too long (more than " + std::to_string(kMaxTreeDepth) + " operations within one another)",
+                lex_.peek().pos);
+        return n;
+    }
+    NodePtr binary(Op op, NodePtr a, NodePtr b) const {
         auto n = std::make_shared<Node>();
         n->op = op;
         n->args = {std::move(a), std::move(b)};
-        return n;
+        return bounded(std::move(n));
     }
     void enter() {
         if (++depth_ > 200) throw ExprError("expression nested too deeply", lex_.peek().pos);
@@ -198,7 +211,7 @@ private:
             n->op = Op::Not;
             n->args = {parseNot()};
             --depth_;
-            return n;
+            return bounded(std::move(n));
         }
         return parseCompare();
     }
@@ -256,7 +269,7 @@ private:
             auto n = std::make_shared<Node>();
             n->op = Op::Neg;
             n->args = {inner};
-            return n;
+            return bounded(std::move(n));
         }
         auto base = parsePrimary();
         if (isSym(lex_.peek(), "^")) {
@@ -349,7 +362,7 @@ private:
         const int k = static_cast<int>(n->args.size());
         if (k < sig->minArgs || k > sig->maxArgs)
             throw ExprError("wrong number of arguments to " + fn, pos);
-        return n;
+        return bounded(n);
     }
     void expect(const char* s) {
         if (!isSym(lex_.peek(), s)) throw ExprError(std::string("'") + s + "' expected", lex_.peek().pos);

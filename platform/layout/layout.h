@@ -21,6 +21,9 @@ namespace tavo::layout {
 
 // The font sizes a layout may ask for, in points.
 constexpr double kMinFontPoints = 1, kMaxFontPoints = 200;
+// The largest row, span of rows or columns, width and section column width a layout may give: a
+// page holds far fewer, and a slip (a span of 2000000000) would have the engine lay out that many.
+constexpr int kMaxPlace = 2000;
 
 enum class Style { Tabular, Freeform, Grid, Graph, Composite };
 enum class ArgType { String, Number, NumberList };

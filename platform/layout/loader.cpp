@@ -11,6 +11,7 @@
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
+#include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
@@ -56,6 +57,15 @@ public:
             fail(n, std::string(key) + ": a whole number is expected");
         }
     }
+    // A row, span or width: a whole number from least to kMaxPlace.
+    int place(const YAML::Node& map, const char* key, int fallback, int least) const {
+        const int v = optInt(map, key, fallback);
+        if (v < least) fail(map, "row, span and width must not be negative");
+        if (v > kMaxPlace)
+            fail(map[key], std::string(key) + ": " + std::to_string(v) + " is outside " + std::to_string(least) +
+                               " to " + std::to_string(kMaxPlace));
+        return v;
+    }
     bool optBool(const YAML::Node& map, const char* key) const {
         const YAML::Node n = map[key];
         if (!n) return false;
@@ -69,8 +79,16 @@ public:
         try {
             return Expression::parse(text);
         } catch (const ExprError& e) {
-            fail(n, std::string(what) + ": " + e.what() + " at character " + std::to_string(e.pos + 1) +
-                        " of \"" + text + "\"");
+            // A long text is quoted around the problem only.
+            constexpr size_t kAround = 60;
+            std::string quoted = text;
+            if (text.size() > 3 * kAround) {
+                const size_t from = e.pos > kAround ? e.pos - kAround : 0;
+                quoted = (from ? "..." : "") + text.substr(from, 2 * kAround) +
+                         (from + 2 * kAround < text.size() ? "..." : "");
+            }
+            fail(n, std::string(what) + ": " + e.what() + " at character " + std::to_string(e.pos + 1) + " of \"" +
+                        quoted + "\"");
         }
     }
     std::string format(const YAML::Node& map) const {
@@ -142,12 +160,12 @@ public:
         o.align = optStr(n, "align");
         if (!o.align.empty() && o.align != "left" && o.align != "center" && o.align != "right")
             fail(n["align"], "align: left, center or right is expected");
-        o.line = optInt(n, "row", 0);
-        o.span = optInt(n, "span", 1);
-        o.width = optInt(n, "width", 0);
+        o.line = place(n, "row", 0, 0);
+        o.span = place(n, "span", 1, 1);
+        o.width = place(n, "width", 0, 0);
         o.rows = optInt(n, "rows", 1);
-        if (o.line < 0 || o.span < 1 || o.width < 0) fail(n, "row, span and width must not be negative");
         if (o.rows < 1) fail(n["rows"], "rows: a heading spans one line or more");
+        o.rows = place(n, "rows", 1, 1);
         o.section = rt::lowerName(optStr(n, "section"));
         if (const YAML::Node over = n["over"]) {
             if (over.IsScalar()) o.over.push_back(over.Scalar());
@@ -337,6 +355,7 @@ private:
                     char* end = nullptr;
                     const long v = std::strtol(t.c_str(), &end, 10);
                     if (t.empty() || *end != '\0' || v < 1) fail(w, "widths: positive whole numbers are expected");
+                    if (v > kMaxPlace) fail(w, "widths: " + t + " is outside 1 to " + std::to_string(kMaxPlace));
                     sec.widths.push_back(static_cast<int>(v));
                 }
             }
@@ -534,11 +553,14 @@ Layout parseLayout(const std::string& yaml, const std::string& file) {
 }
 
 Layout loadLayoutFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LayoutError(path, 0, 0, "cannot open the layout file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseLayout(ss.str(), path);
+    // A layout is a page of text or a few; a bigger file in a layouts folder is no layout.
+    constexpr size_t kMaxLayoutFileBytes = size_t{16} << 20;
+    std::string text;
+    if (const Status read = readWholeFile(path, kMaxLayoutFileBytes, "layout file", text); !read.ok()) {
+        if (read.error().rfind("cannot open", 0) == 0) throw LayoutError(path, 0, 0, "cannot open the layout file");
+        throw LayoutError(path, 0, 0, read.error().substr(path.size() + 2));  // "PATH: " + the problem
+    }
+    return parseLayout(text, path);
 }
 
 namespace {

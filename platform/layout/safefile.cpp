@@ -1,6 +1,7 @@
 #include "platform/layout/safefile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +32,92 @@ std::string workName(const std::string& target, int attempt) {
     return (t.parent_path() / ("." + t.filename().string().substr(0, 100) + suffix)).string();
 }
 
+// The file a link names, through every link on the way, whether or not it exists yet (a link
+// that names no file yet names the file a save makes); a path that is no link as it stands.
+std::string throughLinks(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        std::error_code ec;
+        const fs::path c = fs::canonical(path, ec);
+        return ec ? path : c.string();
+    }
+    fs::path p(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    std::error_code ec;
+    const fs::path full = fs::weakly_canonical(p, ec);
+    return ec ? p.string() : full.string();
+}
+
+// Removes the temporary files of earlier saves into the folder whose program is gone (killed in
+// the middle of a save: no destructor ran). Only files of the name workName gives, of this user,
+// whose process no longer runs, are taken.
+void removeStaleWork(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const size_t tmp = name.rfind(".tmp-");
+        if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos) continue;
+        // .NAME.tmp-PID-COUNTER-TICK-ATTEMPT
+        int pid = 0;
+        unsigned counter = 0, tick = 0;
+        int attempt = 0, used = 0;
+        if (std::sscanf(name.c_str() + tmp, ".tmp-%d-%u-%x-%d%n", &pid, &counter, &tick, &attempt, &used) != 4 ||
+            tmp + static_cast<size_t>(used) != name.size() || pid <= 0)
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its program still runs (or is not ours to ask)
+        ::unlink(it->path().c_str());
+    }
+}
+
 }  // namespace
+
+Status readWholeFile(const std::string& path, size_t limit, const std::string& what, std::string& out) {
+    out.clear();
+    // Not blocking: a pipe with no writer is refused below instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Status::failure("cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0)
+        problem = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        problem = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        problem = "it is a device or a pipe, not a file";
+    else if (static_cast<unsigned long long>(st.st_size) > limit)
+        problem = "it is larger than " + std::to_string(limit >> 20) + " MB";
+    if (problem.empty()) {
+        try {
+            out.resize(static_cast<size_t>(st.st_size));
+            size_t got = 0;
+            // A file that grows while it is read is read as far as its size said.
+            while (got < out.size()) {
+                const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) problem = std::strerror(errno);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
+            out.resize(got);
+        } catch (const std::bad_alloc&) {
+            problem = "there is not the memory to read it";
+        }
+    }
+    ::close(fd);
+    if (problem.empty()) return Status::success();
+    out.clear();
+    return Status::failure(path + ": not a " + what + ": " + problem);
+}
 
 SafeFile::SafeFile(std::string target) : target_(std::move(target)) {}
 
@@ -51,7 +137,6 @@ void SafeFile::fail(const std::string& problem) {
 
 Status SafeFile::open() {
     if (target_.empty()) return Status::failure("no file name given");
-    std::string real = target_;
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) return Status::failure("cannot write " + target_ + ": it is a folder");
@@ -65,11 +150,11 @@ Status SafeFile::open() {
             work_ = target_;
             return Status::success();
         }
-        // Through a link the file it names is replaced, the link stays.
-        std::error_code ec;
-        const fs::path c = fs::canonical(target_, ec);
-        if (!ec) real = c.string();
     }
+    // Through a link the file it names is replaced (or made, when it does not exist yet), the
+    // link stays.
+    const std::string real = throughLinks(target_);
+    removeStaleWork(fs::path(real).parent_path());
     for (int attempt = 0; attempt < 100; ++attempt) {
         work_ = workName(real, attempt);
         fd_ = ::open(work_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

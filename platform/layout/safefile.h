@@ -16,6 +16,11 @@
 
 namespace tavo::layout {
 
+// Reads a whole file of at most `limit` bytes into out. Anything but a regular file (a folder, a
+// device, a pipe, which could block or never end) and a larger file are refused before a byte is
+// read, with the path and `what` the file should be ("PATH: not a report file: it is a folder").
+Status readWholeFile(const std::string& path, size_t limit, const std::string& what, std::string& out);
+
 class SafeFile {
 public:
     explicit SafeFile(std::string target);

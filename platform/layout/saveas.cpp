@@ -716,11 +716,9 @@ Status readReportText(const std::string& content, DataStore& store, const std::s
 }
 
 Status readReportFile(const std::string& path, DataStore& store) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::failure("cannot open " + path);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return readReportText(ss.str(), store, path);
+    std::string content;
+    if (Status read = readWholeFile(path, kMaxReportFileBytes, "report file", content); !read.ok()) return read;
+    return readReportText(content, store, path);
 }
 
 }  // namespace tavo::layout

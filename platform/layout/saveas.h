@@ -61,7 +61,10 @@ Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, 
 
 // Report files (.PSR): a version, the layout, its arguments, modified texts and the rows.
 Status writeReportFile(const DataStore& store, const std::string& path);
-// Reads a report file into store (no database needed); a failure says why.
+// The largest report file read: one of 200,000 rows takes some tens of MB.
+constexpr size_t kMaxReportFileBytes = size_t{256} << 20;
+// Reads a report file into store (no database needed); a failure says why. Only a regular file
+// of at most kMaxReportFileBytes is read.
 Status readReportFile(const std::string& path, DataStore& store);
 Status readReportText(const std::string& content, DataStore& store, const std::string& file = "<report>");
 // The tables a report file read from disk may keep as its update table: the program's own result

@@ -56,6 +56,9 @@ TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
         // SQLite holds any integer in a count column, and turns a larger one into a floating value.
         if (sqlite) v.push_back({"C3_B", db::Value(9223372036854775807LL)});
         if (sqlite) v.push_back({"C4_G", db::Value(1e19)});
+        // and a text as it was written, which is no count either
+        if (sqlite) v.push_back({"C5_B", db::Value(std::string("abc"))});
+        if (sqlite) v.push_back({"C6_G", db::Value(std::string())});
         return v;
     }();
     for (const auto& [column, value] : values) {
@@ -81,6 +84,10 @@ TEST_P(ImpossibleCounts, AreNamedAndLeftOutOfTheSums) {
     for (const auto& [column, value] : values)
         EXPECT_TRUE(has(r.output, "  " + school + " KARVO_Enrolment09." + column + " = ")) << column << " in\n" << r.output;
     EXPECT_TRUE(has(r.output, school + " KARVO_Enrolment09.C1_B = -7")) << r.output;
+    if (sqlite) {
+        EXPECT_TRUE(has(r.output, school + " KARVO_Enrolment09.C5_B = 'abc'")) << r.output;
+        EXPECT_TRUE(has(r.output, school + " KARVO_Enrolment09.C6_G = ''")) << r.output;
+    }
     EXPECT_TRUE(has(r.output, "has successfully been compiled.")) << r.output;
     EXPECT_TRUE(has(r.output, "were left out of the sums (no census form can hold them)")) << r.output;
     EXPECT_TRUE(has(r.output, districts[0] + " : " + school)) << r.output;

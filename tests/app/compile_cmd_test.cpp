@@ -127,6 +127,7 @@ TEST(CompileCommandDamaged, UnreadableDatabasesFailWithAMessage) {
             EXPECT_EQ(r.output.find("successfully"), std::string::npos) << r.output;
             EXPECT_TRUE(r.output.find("could not be") != std::string::npos ||
                         r.output.find("is not in the database") != std::string::npos ||
+                        r.output.find("the database holds no census") != std::string::npos ||
                         r.output.find("cannot connect to the database") != std::string::npos)
                 << r.output;
         }

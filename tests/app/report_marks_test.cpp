@@ -39,6 +39,19 @@ TEST_P(ReportMarks, AReportNamesTheDistrictsOfItsYearMarkedToCompile) {
     EXPECT_TRUE(has(marked.output, "row(s) of dw_rep_enravginsch_dst saved")) << marked.output;
 }
 
+// Before the first compilation of the year has written a row, the report finds none: the
+// districts under way are named, for they are why.
+TEST_P(ReportMarks, NoRowsDuringAFirstCompilationNamesTheDistrictsUnderWay) {
+    ASSERT_EQ(tran.execute("UPDATE KARVO_KeyVar SET Checkbit = 0 WHERE Ac_Year = ?", {year}), 0);
+    ASSERT_EQ(tran.commit(), 0);
+    test::TempDir dir;
+    const test::TavoResult r = test::runTavo({"report", "dw_rep_enravginsch_dst", "--db", dbx->connectString(), "--arg",
+                                              year, "--arg", "null", "--arg", "null", "--save", dir.file("r.csv")});
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "No Rows Retrieved")) << r.output;
+    EXPECT_TRUE(has(r.output, "tavo report: The data of " + year + " is not compiled for district")) << r.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ReportMarks, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 

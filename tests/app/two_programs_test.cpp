@@ -139,5 +139,47 @@ TEST_P(TwoPrograms, CtrlCSaysWhatWasLeftAndTakesTheLockAlong) {
     EXPECT_EQ(next.code, 0) << next.output;
 }
 
+// Two programs started together, again and again, while a third compiles: each opens and closes
+// its connections beside the compilation's (and the compilation opens connections of its own), and
+// none may make another's locks go: the set-ups are refused, the reports read, and the compiled
+// figures and the file are whole.
+TEST_P(TwoPrograms, TwoProgramsStartingTogetherWhileACompilationRuns) {
+    const test::TavoResult lone = test::runTavo(compileArgs());
+    ASSERT_EQ(lone.code, 0) << lone.output;
+    std::map<std::string, std::vector<std::string>> reference;
+    for (const auto& d : districts) reference[d] = rowsOf(d);
+    const std::string db = dbx->connectString();
+    const pid_t run = test::spawnTavo(compileArgs(), output);
+    int rounds = 0, status = 0;
+    bool ended = false;
+    // The others start once the compilation holds its lock (a set-up before it would hold it).
+    while (!(ended = ::waitpid(run, &status, WNOHANG) == run) && !insideADistrict()) {}
+    while (!ended && !(ended = ::waitpid(run, &status, WNOHANG) == run) && rounds < 40) {
+        const pid_t setup = test::spawnTavo({"setup", "--db", db});
+        const pid_t report =
+            test::spawnTavo({"report", "dw_rep_enravginsch_dst", "--db", db, "--arg", year, "--arg", "null", "--arg",
+                             "null", "--save", dir.file("r" + std::to_string(rounds) + ".csv")});
+        const int setupEnd = test::waitTavo(setup), reportEnd = test::waitTavo(report);
+        EXPECT_LT(setupEnd, 128) << "the set-up died";
+        EXPECT_LT(reportEnd, 128) << "the report died";
+        ++rounds;
+    }
+    if (!ended) ::waitpid(run, &status, 0);
+    const int end = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(end, 0) << outputText();
+    EXPECT_FALSE(has(outputText(), "malformed")) << outputText();
+    EXPECT_GT(rounds, 0);
+    for (const auto& d : districts) {
+        EXPECT_EQ(mark(d), "compiled") << d;
+        EXPECT_EQ(rowsOf(d), reference[d]) << d;
+    }
+    if (GetParam() == test::Backend::SQLite) {
+        std::string check;
+        ASSERT_EQ(tran.selectInto("PRAGMA integrity_check", {}, {&check}), 0) << tran.SQLErrText;
+        tran.rollback();
+        EXPECT_EQ(check, "ok");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TwoPrograms, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });

@@ -1,6 +1,10 @@
 // Connect strings that cannot open a database give -1 and a readable reason, never a crash.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,12 +54,16 @@ TEST(Connect, NoMessageShowsAPassword) {
         "postgresql://pwuser:S3cr3t@[broken/census",
         "host=127.0.0.1 port=1 user=pwuser password=S3cr3t dbname=census connect_timeout=5",
         "host=127.0.0.1 dbname='unterminated password=S3cr3t",
+        // an unquoted blank: the database's message names the word after it
+        "host=127.0.0.1 port=1 user=pwuser password=S3cr3t Pw99x dbname=census",
+        "host=127.0.0.1 port=1 password=S3cr3t Pw99x",
     };
     for (const char* c : cases) {
         Transaction t;
         EXPECT_EQ(t.connect({c, {}, {}}), -1) << c;
         EXPECT_FALSE(t.SQLErrText.empty()) << c;
         EXPECT_EQ(t.SQLErrText.find("S3cr3t"), std::string::npos) << c << " -> " << t.SQLErrText;
+        EXPECT_EQ(t.SQLErrText.find("Pw99x"), std::string::npos) << c << " -> " << t.SQLErrText;
     }
     Transaction t;
     EXPECT_EQ(t.connect({"pwuser:S3cr3t@/sock/db", {}, {}}), -1);
@@ -126,4 +134,37 @@ TEST(Connect, RelativeSqlitePathsBecomeAbsolute) {
     };
     for (const auto& c : cases) EXPECT_EQ(tavo::db::absoluteConnect(c.given), c.expected) << c.given;
     std::filesystem::current_path(before);
+}
+
+// Opening a second connection to a file must not drop the locks the first one holds: were the
+// file opened and closed outside SQLite (to see that it exists), every lock of the process on it
+// would go, and another program could write under a reader.
+TEST(Connect, ASecondConnectionKeepsTheLocksOfTheFirst) {
+    tavo::test::TempDir dir;
+    const std::string path = dir.file("census.db");
+    {  // in the rollback journal's mode, where a reader's lock is what keeps a writer out
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (a INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Transaction reader;
+    ASSERT_EQ(reader.connect({path, {}, {}, true}), 0) << reader.SQLErrText;
+    std::int64_t n = -1;
+    ASSERT_EQ(reader.selectInto("SELECT COUNT(*) FROM t", {}, {&n}), 0);  // holds a read, and its lock
+    Transaction second;
+    ASSERT_EQ(second.connect({path, {}, {}, true}), 0) << second.SQLErrText;
+    second.disconnect();
+    // Another program cannot commit a write while the read is open.
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        ::_exit(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a write went in under an open read";
+    reader.rollback();
 }

@@ -345,7 +345,8 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"name: a\nsections:\n  - {name: s}\n  - {name: S}\n", 4, "duplicate section"},
         {"name: a\nsections:\n  - {name: s, side: middle}\n", 3, "side"},
         {"name: a\nsections:\n  - {name: s, widths: [3, 0]}\n", 3, "widths"},
-        {"name: a\nsections:\n  - {name: s}\nbands:\n  detail:\n    - {text: x, section: t}\n", 6, "unknown section 't'"},
+        {"name: a\nsections:\n  - {name: s}\nbands:\n  detail:\n    - {text: x, section: t}\n", 6,
+         "unknown section 't'"},
         {"name: a\ncolumns: [x]\ngroups:\n  - by: [x]\n    trailer:\n      - {expression: \"Sum(x for group 2)\"}\n", 6,
          "group 2) names a group the layout does not have (it has 1)"},
         {"name: a\ncolumns: [x]\nbands:\n  summary:\n    - {expression: \"Sum(x for group 1)\"}\n", 5, "(it has 0)"},
@@ -353,6 +354,16 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"name: a\ncolumns: [x]\ncomputed:\n  - {name: y, expression: \"x\", format: \"currency\"}\n", 4, "format"},
         {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, format: \"[red]0\"}\n", 5, "[red]"},
         {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {expression: \"String(x, 'abc')\"}\n", 5, "\"abc\" is not"},
+        // Places no page holds: the engine would lay out that many lines or columns.
+        {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, span: 2000000000}\n", 5,
+         "span: 2000000000 is outside 1 to 2000"},
+        {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, row: 2000000000}\n", 5,
+         "row: 2000000000 is outside 0 to 2000"},
+        {"name: a\ncolumns: [x]\nbands:\n  header:\n    - {text: h, over: x, rows: 2147483647}\n", 5,
+         "rows: 2147483647 is outside 1 to 2000"},
+        {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, width: 2001}\n", 5,
+         "width: 2001 is outside 0 to 2000"},
+        {"name: a\nsections:\n  - {name: s, widths: [3, 2147483647]}\n", 3, "widths: 2147483647 is outside 1 to 2000"},
     };
     for (const auto& c : cases) {
         try {
@@ -400,4 +411,46 @@ TEST(LayoutLoader, FindsLayoutsByExactNameThenWithoutCase) {
     EXPECT_EQ(loadLayoutByName(reg, "Dw5_cndclass").arguments[0].name, "Ac");
     EXPECT_EQ(loadLayoutByName(reg, "DW5_CNDCLASS").name.substr(0, 3), "Dw5");
     EXPECT_THROW(loadLayoutByName(reg, "dw_none"), LayoutError);
+}
+
+// A chain of operators is as deep a tree as it has operators, though no parenthesis nests in it:
+// the checks, the evaluation and the release of the tree go down it one call per level. A long
+// chain is refused at the operator past the bound, and a layout holding one names its line.
+TEST(Expression, ALongChainOfOperatorsIsRefused) {
+    auto chain = [](int terms, const std::string& op) {
+        std::string t = "1";
+        for (int k = 1; k < terms; ++k) t += op + "1";
+        return t;
+    };
+    struct Evaluated : EvalScope {
+        bool lookup(const std::string&, Value&) const override { return false; }
+        long long currentRow() const override { return 0; }
+        long long rowCount() const override { return 0; }
+        void forEachRow(AggRange, int, const NodePtr&, const std::function<void(const Value&)>&) const override {}
+    } scope;
+    EXPECT_EQ(Expression::parse(chain(1000, "+")).evaluate(scope).toInt(), 1000);
+    for (const std::string op : {"+", "*", " and ", " or ", " = ", " - "}) {
+        const std::string text = chain(25000, op);
+        try {
+            Expression::parse(text);
+            ADD_FAILURE() << "parsed a chain of " << op;
+        } catch (const ExprError& e) {
+            EXPECT_NE(std::string(e.what()).find("expression too long"), std::string::npos) << e.what();
+            EXPECT_LT(e.pos, text.size());
+        }
+    }
+    EXPECT_THROW(Expression::parse(chain(25000, "^")), ExprError);  // right-deep: nested
+    EXPECT_THROW(Expression::parse("If(1, " + chain(1000, "+") + ", 0)"), ExprError);
+    const std::string yaml =
+        "name: a\ncolumns: [x]\nbands:\n  header:\n    - {expression: \"" + chain(25000, "+") + "\", name: zz}\n";
+    try {
+        parseLayout(yaml, "chain.yaml");
+        ADD_FAILURE() << "loaded the chain";
+    } catch (const LayoutError& e) {
+        EXPECT_EQ(e.file, "chain.yaml");
+        EXPECT_EQ(e.line, 5);
+        EXPECT_GT(e.column, 0);
+        EXPECT_NE(e.problem.find("expression too long"), std::string::npos) << e.problem.substr(0, 300);
+        EXPECT_LT(e.problem.size(), 400u) << "the chain is quoted around the problem only";
+    }
 }

@@ -197,11 +197,14 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& err
     rc = sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM sqlite_master", -1, &probe, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(probe) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
     sqlite3_finalize(probe);
-    if (rc != SQLITE_OK && readOnly && (rc & 0xff) == SQLITE_READONLY && path.rfind("file:", 0) != 0 &&
-        !std::filesystem::exists(path + "-wal")) {
-        // A database in WAL mode, read-only, in a folder one cannot write: SQLite cannot make the
-        // shared-memory file it reads the log with. With no log beside it every row is in the
-        // file itself, which is then read as it stands.
+    std::error_code ec;
+    if (rc != SQLITE_OK && readOnly && ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN) &&
+        path.rfind("file:", 0) != 0 && std::filesystem::is_regular_file(path, ec) &&
+        !std::filesystem::exists(path + "-wal", ec)) {
+        // A database in WAL mode, read-only, in a folder one cannot write or on a read-only file
+        // system (a disc, a read-only share): SQLite cannot make the shared-memory file it reads
+        // the log with. With no log beside it every row is in the file itself, which is then
+        // read as it stands.
         sqlite3_close_v2(db);
         db = nullptr;
         std::string uri = "file:";
