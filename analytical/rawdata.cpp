@@ -494,7 +494,7 @@ void generate(AnaReport& w, const std::optional<std::string>& sql, const std::st
         ctx.ui.messageBox(kCreationErrorTitle, made.error(), rt::Icon::StopSign);
         return ready(w);
     }
-    const long long nbrrows = w.dw_1().store().rowCount();
+    const long long nbrrows = w.dw_1().store().retrievedRows();  // held, or written as read
     w.rows = nbrrows;
     if (nbrrows == 0) {
         ctx.ui.setPointer(rt::Pointer::Arrow);

@@ -236,6 +236,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     Progress reading("Retrieving the report", "rows");
     dw.store().setRowProgress([&reading](long long rows) { reading.update(rows, 0); });
     s.ui.beforeOutput = [&reading] { reading.makeRoom(); };
+    SaveAsRead save(dw.store(), *target);  // the rows go to the file as they are read, where they can
     w.open(static_cast<double>(o.code), o.event.empty() ? "Ue_PostOpen" : o.event);
     const bool ran = w.runPosted();
     reading.finish();
@@ -257,7 +258,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // Districts of the year that are being compiled, or stayed to compile, are named.
     if (const std::string n = catalogue::uncompiledNotice(s.tran, o.year, o.district); !n.empty())
         std::cerr << "tavo anarep: " << n << "\n";
-    return saveStore(dw.store(), *target, dw.store().zoom());
+    return save.save(dw.store().zoom());
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ int reportRun(const ReportOptions& o) {
                 std::cerr << "tavo report: No Rows Retrieved: " << why << " Nothing was saved\n";
                 return 1;
             }
+    SaveAsRead save(store, *target);  // the rows go to the file as they are read, where they can
     const long long rows = store.retrieve(argv);
     if (rows < 0) {
         std::cerr << "tavo: the retrieval of " << store.layout()->name << " failed: " << store.lastError() << "\n";
@@ -202,7 +203,7 @@ int reportRun(const ReportOptions& o) {
                   << " found nothing for these arguments; nothing was saved\n";
         return 1;
     }
-    return saveStore(store, *target, static_cast<int>(zoom));
+    return save.save(static_cast<int>(zoom));
 }
 
 }  // namespace

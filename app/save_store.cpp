@@ -91,6 +91,29 @@ int saveToOutput(const layout::DataStore& store, const SaveTarget& target, int z
 
 }  // namespace
 
+SaveAsRead::SaveAsRead(layout::DataStore& store, const SaveTarget& target) : store_(store), target_(target) {
+    if (target.pdf || target.file == "-" || !layout::StreamedSave::streams(target.type)) return;
+    streamed_ = std::make_unique<layout::StreamedSave>(target.file, target.type);
+    store_.streamRowsTo(streamed_.get());
+}
+
+SaveAsRead::~SaveAsRead() {
+    if (streamed_) store_.streamRowsTo(nullptr);
+}
+
+int SaveAsRead::save(int zoom) {
+    store_.streamRowsTo(nullptr);
+    if (!streamed_ || store_.streamedRows() == 0) return saveStore(store_, target_, zoom);
+    const Status saved = streamed_->finish();
+    if (!saved.ok()) {
+        std::cerr << "tavo: " << saved.error() << "\n";
+        return 1;
+    }
+    std::cerr << streamed_->rows() << " row(s) of " << store_.layout()->name << " saved to " << target_.file << " ("
+              << layout::exporter(target_.type).name << ")\n";
+    return 0;
+}
+
 int saveStore(const layout::DataStore& store, const SaveTarget& target, int zoom) {
     if (target.file == "-") return saveToOutput(store, target, zoom);
     return saveToFile(store, target, zoom, target.file);

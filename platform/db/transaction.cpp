@@ -263,8 +263,8 @@ void Transaction::closeStatement(bool guarded) {
     if (guarded) savepointHeld_ = true;
 }
 
-int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache,
-                     const RowProgress* progress) {
+int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache, const RowProgress* progress,
+                     const RowStream* each) {
     if (!ensureConnected()) return SQLCode;
     if (isTransactionControl(sql)) {
         const std::string kw = leadingKeyword(sql);
@@ -294,7 +294,8 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
         out->rows.clear();
     }
     long long rows = 0;
-    bool first = true;
+    bool first = true, stopped = false;
+    Values streamed;
     for (;;) {
         StepResult r = p->stmt->step();
         if (r == StepResult::Error) {
@@ -304,24 +305,33 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
             p->stmt->reset();
             return fail(text, code, cls);
         }
-        if (out && first) {
+        if ((out || each) && first) {
             const int nc = p->stmt->columnCount();
-            for (int c = 0; c < nc; ++c) out->columns.push_back(p->stmt->columnName(c));
+            std::vector<std::string> names;
+            for (int c = 0; c < nc; ++c) names.push_back(p->stmt->columnName(c));
             first = false;
+            if (out)
+                out->columns = std::move(names);
+            else if (each->columns && !each->columns(names))
+                stopped = true;
         }
-        if (r == StepResult::Done) break;
-        if (out) {
+        if (r == StepResult::Done || stopped) break;
+        if (out || each) {
             const int nc = p->stmt->columnCount();
             Values row;
             row.reserve(nc);
             for (int c = 0; c < nc; ++c) row.push_back(p->stmt->column(c));
-            out->rows.push_back(std::move(row));
+            if (out)
+                out->rows.push_back(std::move(row));
+            else if (!each->row(row))
+                stopped = true;
         }
         ++rows;
         if (progress && rows % kProgressRows == 0) (*progress)(rows);
+        if (stopped) break;
     }
     if (progress) (*progress)(rows);
-    const long long changes = out ? static_cast<long long>(out->rows.size()) : p->stmt->changes();
+    const long long changes = out ? static_cast<long long>(out->rows.size()) : each ? rows : p->stmt->changes();
     p->stmt->reset();
     closeStatement(guarded);
     setOk(changes);
@@ -352,6 +362,54 @@ int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out
 
 int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out, const RowProgress& progress) {
     return run(sql, binds, &out, true, progress ? &progress : nullptr);
+}
+
+int Transaction::queryEach(std::string_view sql, const Values& binds, const RowStream& each,
+                           const RowProgress& progress) {
+    if (kind_ == BackendKind::PostgreSQL) return queryThroughCursor(sql, binds, each, progress);
+    return run(sql, binds, nullptr, true, progress ? &progress : nullptr, &each);
+}
+
+int Transaction::queryThroughCursor(std::string_view sql, const Values& binds, const RowStream& each,
+                                    const RowProgress& progress) {
+    constexpr long long kFetchRows = 2000;
+    const std::string cursor = "tavo_rows_" + std::to_string(++cursorsDeclared_);
+    // The declaration and its fetches are one piece: a failure anywhere undoes them together and
+    // leaves no cursor open on the connection.
+    StatementGroup group(*this);
+    if (executeOnce("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + std::string(sql), binds) != 0) {
+        (void)group.undoKeepingResult();
+        return SQLCode;
+    }
+    const std::string fetch = "FETCH FORWARD " + std::to_string(kFetchRows) + " FROM " + cursor;
+    long long rows = 0;
+    bool first = true;
+    for (;;) {
+        ResultSet chunk;
+        if (run(fetch, {}, &chunk, true) != 0) {
+            (void)group.undoKeepingResult();
+            return SQLCode;
+        }
+        bool stopped = false;
+        if (first) {
+            first = false;
+            stopped = each.columns && !each.columns(chunk.columns);
+        }
+        for (auto& row : chunk.rows) {
+            if (stopped) break;
+            stopped = !each.row(row);
+            ++rows;
+            if (progress && rows % kProgressRows == 0) progress(rows);
+        }
+        if (stopped || static_cast<long long>(chunk.rows.size()) < kFetchRows) break;
+    }
+    if (progress) progress(rows);
+    if (executeImmediate("CLOSE " + cursor) != 0) {
+        (void)group.undoKeepingResult();
+        return SQLCode;
+    }
+    setOk(rows);
+    return 0;
 }
 
 int Transaction::insertRows(const std::string& table, const std::vector<std::string>& columns,

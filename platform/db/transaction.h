@@ -46,6 +46,15 @@ enum class BackendKind { None, SQLite, PostgreSQL };
 // taken in from it.
 using RowProgress = std::function<void(long long rowsRead)>;
 
+// A result handed over row by row as it is read, for a reader that keeps none of it (a save
+// written to its file as the rows come). `columns` is told the result's column names once,
+// before the first row; either returning false stops the reading there (the query then ends as a
+// success: the reader knows why it stopped).
+struct RowStream {
+    std::function<bool(const std::vector<std::string>& columns)> columns;
+    std::function<bool(Values& row)> row;
+};
+
 // A declared cursor: declare (Transaction::declare), open with binds, fetch into targets, close.
 class Cursor {
 public:
@@ -125,6 +134,11 @@ public:
     [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out);
     // The same, telling `progress` how many rows are read (it may be empty).
     [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out, const RowProgress& progress);
+    // The same, each row handed to `each` as it is read and then dropped: memory does not grow
+    // with the rows. On PostgreSQL, which sends a plain query's result whole, the rows come
+    // through a cursor declared for the query, a few thousand at a time.
+    [[nodiscard]] int queryEach(std::string_view sql, const Values& binds, const RowStream& each,
+                                const RowProgress& progress = {});
     // Inserts the rows (each a value per column) as one statement: all or none. Table and column
     // names must be plain identifiers. PostgreSQL loads them with COPY, SQLite by multi-row INSERTs.
     [[nodiscard]] int insertRows(const std::string& table, const std::vector<std::string>& columns,
@@ -154,7 +168,10 @@ private:
     Prepared* acquire(std::string_view sql, bool cache);
     // Runs a statement with statement-level atomicity; fills out when non-null.
     int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache,
-            const RowProgress* progress = nullptr);
+            const RowProgress* progress = nullptr, const RowStream* each = nullptr);
+    // queryEach on PostgreSQL: the cursor, its fetches and its close.
+    int queryThroughCursor(std::string_view sql, const Values& binds, const RowStream& each,
+                           const RowProgress& progress);
     // A statement's atomicity: its savepoint when it needs one (guarded), the undo of a failure
     // (which reports the error and returns SQLCode), and the end of a statement that succeeded.
     bool openStatement(bool& guarded);
@@ -171,6 +188,7 @@ private:
     ErrorClass errorClass_ = ErrorClass::None;
     unsigned long long transactionNo_ = 0;  // counts the transactions opened on this connection
     int groupDepth_ = 0;                    // open statement groups
+    unsigned long long cursorsDeclared_ = 0;  // names the cursors of queryEach
     // The last statement's savepoint is still set: the next savepoint command releases it first.
     bool savepointHeld_ = false;
     // Sets the savepoint `name`, after releasing a held one; false when the database refuses.

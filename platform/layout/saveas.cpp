@@ -43,7 +43,8 @@ std::string filledLabel(const DataStore& s, const std::string& label) {
                     const ArgValue& v = s.arguments()[a];
                     if (v.list)
                         for (const auto& x : *v.list) *value += (value->empty() ? "" : ",") + x.toString();
-                    else if (!v.value.isNull()) value = v.value.toString();
+                    else if (!v.value.isNull())
+                        value = v.value.toString();
                 }
             }
         out += value ? *value : label.substr(open, close - open + 1);
@@ -63,8 +64,6 @@ std::vector<std::string> headersOf(const DataStore& s) {
     return h;
 }
 
-// Hands each row to f in turn; an f that returns a bool stops the rows with false (a write that
-// failed: the writer stops and the save's commit reports the problem).
 // The progress display of the save running on this thread, if it has one.
 thread_local const SaveProgress* tProgress = nullptr;
 
@@ -74,30 +73,47 @@ thread_local const SaveProgress* tProgress = nullptr;
 // read back).
 enum class Codes { AsShown, AsStored };
 
+// A row's values as a save writes them: the coded columns shown by their texts where the format
+// writes texts (a code the table has no text for stays the code).
+class ShownValues {
+public:
+    ShownValues(const DataStore& s, Codes codes) : s_(s) {
+        const Layout& l = *s.layout();
+        if (codes == Codes::AsShown && !l.update)
+            for (size_t i = 0; i < l.columns.size(); ++i)
+                if (l.codeTables.count(l.columns[i].name)) coded_.push_back(i);
+    }
+    const db::Values& operator()(const db::Values& values) {
+        if (coded_.empty()) return values;
+        const Layout& l = *s_.layout();
+        shown_ = values;
+        for (size_t i : coded_) {
+            if (i >= shown_.size() || shown_[i].isNull()) continue;
+            const std::string text = s_.valueText(l.columns[i].name, shown_[i]);
+            if (text != formatValue(shown_[i], l.columns[i].format)) shown_[i] = db::Value(text);
+        }
+        return shown_;
+    }
+
+private:
+    const DataStore& s_;
+    std::vector<size_t> coded_;
+    db::Values shown_;
+};
+
+// Hands each row of the primary buffer to f in turn; an f that returns a bool stops the rows with
+// false (a write that failed: the writer stops and the save's commit reports the problem).
 template <typename F>
 void eachRow(const DataStore& s, F f, Codes codes = Codes::AsShown) {
-    const Layout& l = *s.layout();
-    std::vector<size_t> coded;
-    if (codes == Codes::AsShown && !l.update)
-        for (size_t i = 0; i < l.columns.size(); ++i)
-            if (l.codeTables.count(l.columns[i].name)) coded.push_back(i);
-    db::Values shown;
+    ShownValues shown(s, codes);
     const long long total = s.rowCount();
     for (long long r = 1; r <= total; ++r) {
         if (tProgress && (r % 500 == 0 || r == total)) (*tProgress)(r, total);
-        const db::Values* values = &s.row(r).values;
-        if (!coded.empty()) {
-            shown = *values;
-            for (size_t i : coded) {
-                if (i >= shown.size() || shown[i].isNull()) continue;
-                // a code the table has no text for stays the code
-                const std::string text = s.getItemText(r, l.columns[i].name);
-                if (text != formatValue(shown[i], l.columns[i].format)) shown[i] = db::Value(text);
-            }
-            values = &shown;
-        }
-        if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>) f(*values);
-        else if (!f(*values)) return;
+        const db::Values& values = shown(s.row(r).values);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, const db::Values&>>)
+            f(values);
+        else if (!f(values))
+            return;
     }
 }
 
@@ -122,11 +138,20 @@ std::string html(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-            case '<': o += "&lt;"; break;
-            case '>': o += "&gt;"; break;
-            case '&': o += "&amp;"; break;
-            case '"': o += "&quot;"; break;
-            default: o += c;
+            case '<':
+                o += "&lt;";
+                break;
+            case '>':
+                o += "&gt;";
+                break;
+            case '&':
+                o += "&amp;";
+                break;
+            case '"':
+                o += "&quot;";
+                break;
+            default:
+                o += c;
         }
     }
     return o;
@@ -143,71 +168,135 @@ std::string sqlLiteral(const db::Value& v) {
 std::string sylkText(const std::string& s) {
     std::string o;
     for (char c : s) {
-        if (c == ';') o += ";;";
-        else if (c == '\r' || c == '\n') o += ' ';
-        else o += c;
+        if (c == ';')
+            o += ";;";
+        else if (c == '\r' || c == '\n')
+            o += ' ';
+        else
+            o += c;
     }
     return o;
 }
 
+}  // namespace
+
+// A format whose bytes follow the rows in order: its head, then each row as it comes, then its
+// tail. Such a format is written the same whether the rows are held (the buffered save) or handed
+// over one by one as a retrieval reads them (a streamed save).
+class RowWriter {
+public:
+    RowWriter(const DataStore& s, const Exporter& e, SafeFile& out, Codes codes = Codes::AsShown)
+        : s_(s), e_(e), out_(out), codes_(codes) {}
+    virtual ~RowWriter() = default;
+    // False once a write failed (the commit reports it).
+    virtual bool head() { return true; }
+    // One row, its codes already as the format writes them.
+    virtual bool row(const db::Values& r) = 0;
+    // A failure is the writer's own problem (a write that failed is the commit's to report).
+    virtual Status tail() { return Status::success(); }
+    Codes codes() const { return codes_; }
+
+protected:
+    const DataStore& s_;
+    const Exporter& e_;
+    SafeFile& out_;
+    std::string o_;
+
+private:
+    Codes codes_;
+};
+
+namespace {
+
 // Comma- or tab-separated lines, CR LF.
-Status writeDelimited(const DataStore& s, bool headers, bool csv, SafeFile& out) {
-    const char* sep = csv ? "," : "\t";
-    auto field = [&](const db::Value& v) { return csv ? csvField(v) : textField(v); };
-    std::string line;
-    if (headers) {
-        const auto h = headersOf(s);
-        for (size_t i = 0; i < h.size(); ++i) line += (i ? sep : "") + field(db::Value(h[i]));
-        line += "\r\n";
-        if (!out.write(line)) return Status::success();
+class DelimitedWriter : public RowWriter {
+public:
+    DelimitedWriter(const DataStore& s, const Exporter& e, SafeFile& out, bool csv)
+        : RowWriter(s, e, out), csv_(csv), sep_(csv ? "," : "\t") {}
+    bool head() override {
+        if (!e_.headers) return true;
+        const auto h = headersOf(s_);
+        o_.clear();
+        for (size_t i = 0; i < h.size(); ++i) o_ += (i ? sep_ : "") + field(db::Value(h[i]));
+        o_ += "\r\n";
+        return out_.write(o_);
     }
-    eachRow(s, [&](const db::Values& r) {
-        line.clear();
-        for (size_t i = 0; i < r.size(); ++i) line += (i ? sep : "") + field(r[i]);
-        line += "\r\n";
-        return out.write(line);
-    });
-    return Status::success();
+    bool row(const db::Values& r) override {
+        o_.clear();
+        for (size_t i = 0; i < r.size(); ++i) o_ += (i ? sep_ : "") + field(r[i]);
+        o_ += "\r\n";
+        return out_.write(o_);
+    }
+
+private:
+    std::string field(const db::Value& v) const { return csv_ ? csvField(v) : textField(v); }
+    bool csv_;
+    const char* sep_;
+};
+
+class HtmlWriter : public RowWriter {
+public:
+    using RowWriter::RowWriter;
+    bool head() override {
+        o_ = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(s_.layout()->name) +
+             "</title></head><body>\n<table border=\"1\">\n<tr>";
+        for (const auto& h : headersOf(s_)) o_ += "<th>" + html(h) + "</th>";
+        o_ += "</tr>\n";
+        return out_.write(o_);
+    }
+    bool row(const db::Values& r) override {
+        o_ = "<tr>";
+        for (const auto& v : r)
+            o_ += std::string(v.isNumber() ? "<td align=\"right\">" : "<td>") + html(v.toString()) + "</td>";
+        o_ += "</tr>\n";
+        return out_.write(o_);
+    }
+    Status tail() override {
+        (void)out_.write("</table>\n</body></html>\n");  // a failure is the commit's to report
+        return Status::success();
+    }
+};
+
+class SqlWriter : public RowWriter {
+public:
+    SqlWriter(const DataStore& s, const Exporter& e, SafeFile& out) : RowWriter(s, e, out, Codes::AsStored) {
+        const Layout& l = *s.layout();
+        const std::string table = l.update ? l.update->table : l.name;
+        std::string names;
+        for (size_t i = 0; i < l.columns.size(); ++i) names += (i ? ", " : "") + l.columns[i].name;
+        head_ = "INSERT INTO " + table + " (" + names + ") VALUES (";
+    }
+    bool row(const db::Values& r) override {
+        o_ = head_;
+        for (size_t i = 0; i < r.size(); ++i) o_ += (i ? ", " : "") + sqlLiteral(r[i]);
+        o_ += ");\r\n";
+        return out_.write(o_);
+    }
+
+private:
+    std::string head_;
+};
+
+// Writes the held rows through a row writer: the buffered save of a format that also streams.
+template <typename W, typename... Extra>
+Status writeThrough(const DataStore& s, const Exporter& e, SafeFile& out, Extra... extra) {
+    W w(s, e, out, extra...);
+    if (!w.head()) return Status::success();
+    bool failed = false;
+    eachRow(
+        s, [&](const db::Values& r) { return !(failed = !w.row(r)); }, w.codes());
+    if (failed) return Status::success();  // the commit reports the failed write
+    return w.tail();
 }
 
 Status writeCsv(const DataStore& s, const Exporter& e, SafeFile& out) {
-    return writeDelimited(s, e.headers, true, out);
+    return writeThrough<DelimitedWriter>(s, e, out, true);
 }
 Status writeText(const DataStore& s, const Exporter& e, SafeFile& out) {
-    return writeDelimited(s, e.headers, false, out);
+    return writeThrough<DelimitedWriter>(s, e, out, false);
 }
-
-Status writeHtml(const DataStore& s, const Exporter&, SafeFile& out) {
-    std::string o = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + html(s.layout()->name) +
-                    "</title></head><body>\n<table border=\"1\">\n<tr>";
-    for (const auto& h : headersOf(s)) o += "<th>" + html(h) + "</th>";
-    o += "</tr>\n";
-    if (!out.write(o)) return Status::success();
-    eachRow(s, [&](const db::Values& r) {
-        o = "<tr>";
-        for (const auto& v : r) o += std::string(v.isNumber() ? "<td align=\"right\">" : "<td>") + html(v.toString()) + "</td>";
-        o += "</tr>\n";
-        return out.write(o);
-    });
-    (void)out.write("</table>\n</body></html>\n");  // a failure is the commit's to report
-    return Status::success();
-}
-
-Status writeSql(const DataStore& s, const Exporter&, SafeFile& out) {
-    const Layout& l = *s.layout();
-    const std::string table = l.update ? l.update->table : l.name;
-    std::string names;
-    for (size_t i = 0; i < l.columns.size(); ++i) names += (i ? ", " : "") + l.columns[i].name;
-    const std::string head = "INSERT INTO " + table + " (" + names + ") VALUES (";
-    std::string o;
-    eachRow(s, [&](const db::Values& r) {
-        o = head;
-        for (size_t i = 0; i < r.size(); ++i) o += (i ? ", " : "") + sqlLiteral(r[i]);
-        o += ");\r\n";
-        return out.write(o);
-    }, Codes::AsStored);
-    return Status::success();
-}
+Status writeHtml(const DataStore& s, const Exporter& e, SafeFile& out) { return writeThrough<HtmlWriter>(s, e, out); }
+Status writeSql(const DataStore& s, const Exporter& e, SafeFile& out) { return writeThrough<SqlWriter>(s, e, out); }
 
 Status writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
     const auto h = headersOf(s);
@@ -238,7 +327,8 @@ Status writeSylk(const DataStore& s, const Exporter& e, SafeFile& out) {
 Status writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
     auto quoted = [](const std::string& t) {
         std::string q = "\"";
-        for (char c : t) q += c == '"' ? std::string("\"\"") : (c == '\r' || c == '\n') ? std::string(" ") : std::string(1, c);
+        for (char c : t)
+            q += c == '"' ? std::string("\"\"") : (c == '\r' || c == '\n') ? std::string(" ") : std::string(1, c);
         return q + "\"";
     };
     std::string o = "TABLE\r\n0,1\r\n\"\"\r\n";
@@ -249,8 +339,10 @@ Status writeDif(const DataStore& s, const Exporter&, SafeFile& out) {
     eachRow(s, [&](const db::Values& r) {
         o = "-1,0\r\nBOT\r\n";
         for (const auto& v : r) {
-            if (v.isNumber()) o += "0," + v.toString() + "\r\nV\r\n";
-            else o += "1,0\r\n" + quoted(v.toString()) + "\r\n";
+            if (v.isNumber())
+                o += "0," + v.toString() + "\r\nV\r\n";
+            else
+                o += "1,0\r\n" + quoted(v.toString()) + "\r\n";
         }
         return out.write(o);
     });
@@ -276,7 +368,8 @@ Status writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
     for (size_t i = 0; i < nf; ++i) {
         std::string n;
         for (char c : headers[i])
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+                n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = "F" + n;
         n = n.substr(0, 10);
         for (int k = 1; used.count(n); ++k) {
@@ -349,8 +442,10 @@ Status writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
                 }
             }
             if (t.size() > static_cast<size_t>(f.len)) t = t.substr(0, static_cast<size_t>(f.len));
-            if (f.type == 'N') o += std::string(static_cast<size_t>(f.len) - t.size(), ' ') + t;
-            else o += t + std::string(static_cast<size_t>(f.len) - t.size(), ' ');
+            if (f.type == 'N')
+                o += std::string(static_cast<size_t>(f.len) - t.size(), ' ') + t;
+            else
+                o += t + std::string(static_cast<size_t>(f.len) - t.size(), ' ');
         }
         return out.write(o);
     });
@@ -360,50 +455,90 @@ Status writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
 
 // XLSX through libxlsxwriter in its constant-memory mode: each row goes to the sheet's temporary
 // file as soon as the next begins, so memory does not grow with the rows.
-Status writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
-    lxw_workbook_options opt{};
-    opt.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = workbook_new_opt(out.workPath().c_str(), &opt);
-    if (!wb) return Status::failure("the workbook cannot be made");
-    std::string name = s.layout()->name.substr(0, 31);
-    for (char& c : name)
-        if (std::strchr("[]:*?/\\", c)) c = '_';
-    lxw_worksheet* ws = workbook_add_worksheet(wb, name.empty() ? nullptr : name.c_str());
-    if (!ws) ws = workbook_add_worksheet(wb, nullptr);
-    lxw_error failed = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    lxw_row_t row = 0;
-    auto check = [&](lxw_error err) {
-        if (failed == LXW_NO_ERROR && err != LXW_NO_ERROR) failed = err;
-    };
-    if (ws && e.headers) {
-        const auto h = headersOf(s);
-        for (size_t i = 0; i < h.size(); ++i) check(worksheet_write_string(ws, row, static_cast<lxw_col_t>(i), h[i].c_str(), nullptr));
-        ++row;
+class XlsxWriter : public RowWriter {
+public:
+    using RowWriter::RowWriter;
+    ~XlsxWriter() override {
+        if (wb_) lxw_workbook_free(wb_);  // a save that stopped early writes nothing more
     }
-    if (ws)
-        eachRow(s, [&](const db::Values& r) {
-            for (size_t i = 0; i < r.size(); ++i) {
-                const auto c = static_cast<lxw_col_t>(i);
-                if (r[i].isNull()) continue;
-                if (r[i].isNumber()) check(worksheet_write_number(ws, row, c, r[i].toDouble(), nullptr));
-                else check(worksheet_write_string(ws, row, c, r[i].toString().c_str(), nullptr));
-            }
-            ++row;
-            return failed == LXW_NO_ERROR;
-        });
-    errno = 0;
-    const lxw_error closed = workbook_close(wb);  // frees the workbook whatever happened
-    const int closeErrno = errno;
-    if (failed != LXW_NO_ERROR) return Status::failure("row " + std::to_string(row + 1) + ": " + lxw_strerror(failed));
-    // The library's own text for a failed write of the file is "Zip generic error ZIP_ERRNO":
-    // the system's reason (a full disk) says what happened.
-    if (closed != LXW_NO_ERROR)
-        return Status::failure(std::string(lxw_strerror(closed)) +
-                               (closeErrno ? std::string(": ") + std::strerror(closeErrno) : ""));
-    return Status::success();
+    bool head() override {
+        lxw_workbook_options opt{};
+        opt.constant_memory = LXW_TRUE;
+        wb_ = workbook_new_opt(out_.workPath().c_str(), &opt);
+        if (!wb_) {
+            made_ = false;
+            return true;  // the tail says why
+        }
+        std::string name = s_.layout()->name.substr(0, 31);
+        for (char& c : name)
+            if (std::strchr("[]:*?/\\", c)) c = '_';
+        ws_ = workbook_add_worksheet(wb_, name.empty() ? nullptr : name.c_str());
+        if (!ws_) ws_ = workbook_add_worksheet(wb_, nullptr);
+        failed_ = ws_ ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+        if (ws_ && e_.headers) {
+            const auto h = headersOf(s_);
+            for (size_t i = 0; i < h.size(); ++i)
+                check(worksheet_write_string(ws_, row_, static_cast<lxw_col_t>(i), h[i].c_str(), nullptr));
+            ++row_;
+        }
+        return true;
+    }
+    bool row(const db::Values& r) override {
+        if (!ws_ || failed_ != LXW_NO_ERROR) return false;
+        for (size_t i = 0; i < r.size(); ++i) {
+            const auto c = static_cast<lxw_col_t>(i);
+            if (r[i].isNull()) continue;
+            if (r[i].isNumber())
+                check(worksheet_write_number(ws_, row_, c, r[i].toDouble(), nullptr));
+            else
+                check(worksheet_write_string(ws_, row_, c, r[i].toString().c_str(), nullptr));
+        }
+        ++row_;
+        return failed_ == LXW_NO_ERROR;
+    }
+    Status tail() override {
+        if (!made_) return Status::failure("the workbook cannot be made");
+        errno = 0;
+        const lxw_error closed = workbook_close(wb_);  // frees the workbook whatever happened
+        wb_ = nullptr;
+        const int closeErrno = errno;
+        if (failed_ != LXW_NO_ERROR)
+            return Status::failure("row " + std::to_string(row_ + 1) + ": " + lxw_strerror(failed_));
+        // The library's own text for a failed write of the file is "Zip generic error ZIP_ERRNO":
+        // the system's reason (a full disk) says what happened.
+        if (closed != LXW_NO_ERROR)
+            return Status::failure(std::string(lxw_strerror(closed)) +
+                                   (closeErrno ? std::string(": ") + std::strerror(closeErrno) : ""));
+        return Status::success();
+    }
+
+private:
+    void check(lxw_error err) {
+        if (failed_ == LXW_NO_ERROR && err != LXW_NO_ERROR) failed_ = err;
+    }
+    lxw_workbook* wb_ = nullptr;
+    lxw_worksheet* ws_ = nullptr;
+    lxw_error failed_ = LXW_NO_ERROR;
+    lxw_row_t row_ = 0;
+    bool made_ = true;
+};
+
+Status writeXlsx(const DataStore& s, const Exporter& e, SafeFile& out) {
+    XlsxWriter w(s, e, out);
+    (void)w.head();
+    eachRow(s, [&](const db::Values& r) { return w.row(r); });
+    return w.tail();
 }
 
 Status writeReport(const DataStore& s, const Exporter&, SafeFile& out);
+
+template <typename W, bool Csv = true>
+std::unique_ptr<RowWriter> rowWriter(const DataStore& s, const Exporter& e, SafeFile& out) {
+    if constexpr (std::is_same_v<W, DelimitedWriter>)
+        return std::make_unique<W>(s, e, out, Csv);
+    else
+        return std::make_unique<W>(s, e, out);
+}
 
 using T = SaveAsType;
 
@@ -411,20 +546,34 @@ using T = SaveAsType;
 
 const std::vector<Exporter>& exporters() {
     static const std::vector<Exporter> table = {
-        {T::CSV, "csv", {".csv"}, false, false, T::CSVHeaders, writeCsv},
-        {T::CSVHeaders, "csv with headers", {".csv"}, true, true, T::CSV, writeCsv},
+        {T::CSV, "csv", {".csv"}, false, false, T::CSVHeaders, writeCsv, rowWriter<DelimitedWriter>},
+        {T::CSVHeaders, "csv with headers", {".csv"}, true, true, T::CSV, writeCsv, rowWriter<DelimitedWriter>},
         {T::Dbase2, "Dbase 2", {".dbf"}, false, false, T::Dbase2, nullptr},
         {T::Dbase3, "Dbase 3", {".dbf"}, true, false, T::Dbase3, writeDbase3},
         {T::DIF, "DIF", {".dif"}, true, false, T::DIF, writeDif},
-        {T::Excel, "Excel", {".xlsx"}, false, false, T::ExcelHeaders, writeXlsx},
-        {T::ExcelHeaders, "Excel with headers", {".xlsx", ".xls"}, true, true, T::Excel, writeXlsx},
-        {T::HTMLTable, "HTML Table", {".html", ".htm"}, true, true, T::HTMLTable, writeHtml},
+        {T::Excel, "Excel", {".xlsx"}, false, false, T::ExcelHeaders, writeXlsx, rowWriter<XlsxWriter>},
+        {T::ExcelHeaders,
+         "Excel with headers",
+         {".xlsx", ".xls"},
+         true,
+         true,
+         T::Excel,
+         writeXlsx,
+         rowWriter<XlsxWriter>},
+        {T::HTMLTable, "HTML Table", {".html", ".htm"}, true, true, T::HTMLTable, writeHtml, rowWriter<HtmlWriter>},
         {T::Report, "TAVO@K report", {".psr"}, true, false, T::Report, writeReport},
-        {T::SQL, "SQL", {".sql"}, true, false, T::SQL, writeSql},
+        {T::SQL, "SQL", {".sql"}, true, false, T::SQL, writeSql, rowWriter<SqlWriter>},
         {T::SYLK, "SYLK", {".slk"}, false, false, T::SYLKHeaders, writeSylk},
         {T::SYLKHeaders, "SYLK with headers", {".slk"}, true, true, T::SYLK, writeSylk},
-        {T::Text, "Text", {".txt"}, false, false, T::TextHeaders, writeText},
-        {T::TextHeaders, "Text with headers", {".txt"}, true, true, T::Text, writeText},
+        {T::Text, "Text", {".txt"}, false, false, T::TextHeaders, writeText, rowWriter<DelimitedWriter, false>},
+        {T::TextHeaders,
+         "Text with headers",
+         {".txt"},
+         true,
+         true,
+         T::Text,
+         writeText,
+         rowWriter<DelimitedWriter, false>},
         {T::WKS, "WKS", {".wks"}, true, false, T::WKSHeaders, nullptr},
         {T::WKSHeaders, "WKS with headers", {".wks"}, false, true, T::WKS, nullptr},
         {T::WK1, "WK1", {".wk1"}, true, false, T::WK1Headers, nullptr},
@@ -518,6 +667,77 @@ Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, 
     return saveAs(store, path, type);
 }
 
+// ---- saves written as the rows are read ----
+
+struct StreamedSave::Impl {
+    std::string path;
+    const Exporter& format;
+    std::unique_ptr<SafeFile> out;
+    std::unique_ptr<RowWriter> writer;
+    std::unique_ptr<ShownValues> shown;
+    Status problem = Status::success();
+    long long rows = 0;
+    bool writing = true;  // no write has failed
+};
+
+StreamedSave::StreamedSave(std::string path, SaveAsType type)
+    : impl_(new Impl{std::move(path), exporter(type), nullptr, nullptr, nullptr, Status::success()}) {}
+
+StreamedSave::~StreamedSave() = default;
+
+bool StreamedSave::streams(SaveAsType type) {
+    const auto pos = static_cast<size_t>(type);
+    return pos >= 1 && pos <= exporters().size() && exporter(type).rowWriter;
+}
+
+bool StreamedSave::started() const { return impl_->writer != nullptr; }
+long long StreamedSave::rows() const { return impl_->rows; }
+
+bool StreamedSave::begin(const DataStore& store) {
+    Impl& m = *impl_;
+    // A second retrieval into the store starts the file again: the last one's rows are saved.
+    m.writer.reset();
+    m.shown.reset();
+    m.out.reset();
+    m.rows = 0;
+    m.writing = true;
+    m.problem = Status::success();
+    if (!m.format.rowWriter || !store.layout()) return false;
+    if (Status s = saveTargetProblem(store, m.path); !s.ok()) {
+        m.problem = s;
+        return false;
+    }
+    m.out = std::make_unique<SafeFile>(m.path);
+    if (Status s = m.out->open(); !s.ok()) {
+        m.problem = s;
+        m.out.reset();
+        return false;
+    }
+    m.writer = m.format.rowWriter(store, m.format, *m.out);
+    m.shown = std::make_unique<ShownValues>(store, m.writer->codes());
+    m.writing = m.writer->head();
+    return true;
+}
+
+bool StreamedSave::row(const DataStore&, const db::Values& values) {
+    Impl& m = *impl_;
+    if (!m.writer || !m.writing) return false;
+    m.writing = m.writer->row((*m.shown)(values));
+    if (m.writing) ++m.rows;
+    return m.writing;
+}
+
+Status StreamedSave::finish() {
+    Impl& m = *impl_;
+    if (!m.problem.ok()) return m.problem;
+    if (!m.writer) return Status::failure("nothing was written to " + m.path);
+    // After a failed write the tail adds nothing; a library's own failure (the workbook's) is
+    // reported by it.
+    if (const Status s = m.writer->tail(); !s.ok()) m.out->fail("cannot write " + m.path + ": " + s.error());
+    m.writer.reset();
+    return m.out->commit();
+}
+
 // ---- report files ----
 // Text header "TAVO@K report" and "version 1", then sections, each value length-prefixed so
 // any text survives: N (null), I<int>;, D<double>;, T<len>:<bytes>, L<count>; (a list).
@@ -525,8 +745,10 @@ Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, 
 namespace {
 
 void putValue(std::string& o, const db::Value& v) {
-    if (v.isNull()) o += 'N';
-    else if (v.isInt()) o += "I" + std::to_string(v.toInt()) + ";";
+    if (v.isNull())
+        o += 'N';
+    else if (v.isInt())
+        o += "I" + std::to_string(v.toInt()) + ";";
     else if (v.isDouble()) {
         char b[40];
         std::snprintf(b, sizeof b, "%.17g", v.toDouble());
@@ -541,12 +763,14 @@ class ReportReader {
 public:
     ReportReader(const std::string& s) : s_(s) {}
     void expect(const std::string& lit) {
-        if (s_.compare(i_, lit.size(), lit) != 0) throw std::runtime_error("expected \"" + lit + "\" at byte " + std::to_string(i_));
+        if (s_.compare(i_, lit.size(), lit) != 0)
+            throw std::runtime_error("expected \"" + lit + "\" at byte " + std::to_string(i_));
         i_ += lit.size();
     }
     long long number(char end) {
         const size_t e = s_.find(end, i_);
-        if (e == std::string::npos || e == i_ || e - i_ > 20) throw std::runtime_error("bad number at byte " + std::to_string(i_));
+        if (e == std::string::npos || e == i_ || e - i_ > 20)
+            throw std::runtime_error("bad number at byte " + std::to_string(i_));
         const std::string t = s_.substr(i_, e - i_);
         char* stop = nullptr;
         const long long v = std::strtoll(t.c_str(), &stop, 10);
@@ -557,7 +781,8 @@ public:
     // A count that cannot exceed what is left of the file (every element takes a byte at least).
     size_t count(char end) {
         const long long n = number(end);
-        if (n < 0 || static_cast<size_t>(n) > s_.size() - i_) throw std::runtime_error("bad count at byte " + std::to_string(i_));
+        if (n < 0 || static_cast<size_t>(n) > s_.size() - i_)
+            throw std::runtime_error("bad count at byte " + std::to_string(i_));
         return static_cast<size_t>(n);
     }
     std::string bytes() {
@@ -571,8 +796,10 @@ public:
         if (i_ >= s_.size()) throw std::runtime_error("unexpected end of file");
         const char k = s_[i_++];
         switch (k) {
-            case 'N': return {};
-            case 'I': return db::Value(number(';'));
+            case 'N':
+                return {};
+            case 'I':
+                return db::Value(number(';'));
             case 'D': {
                 const size_t e = s_.find(';', i_);
                 if (e == std::string::npos || e - i_ > 40) throw std::runtime_error("bad number");
@@ -583,8 +810,10 @@ public:
                 i_ = e + 1;
                 return db::Value(d);
             }
-            case 'T': return db::Value(bytes());
-            default: throw std::runtime_error("bad value at byte " + std::to_string(i_ - 1));
+            case 'T':
+                return db::Value(bytes());
+            default:
+                throw std::runtime_error("bad value at byte " + std::to_string(i_ - 1));
         }
     }
     ArgValue arg() {
@@ -637,11 +866,14 @@ Status writeReport(const DataStore& store, const Exporter&, SafeFile& out) {
     const size_t nc = l->columns.size();
     o += "\nrows " + std::to_string(store.rowCount()) + ";" + std::to_string(nc) + ";";
     if (!out.write(o)) return Status::success();
-    eachRow(store, [&](const db::Values& r) {
-        o = "\n";
-        for (const auto& v : r) putValue(o, v);
-        return out.write(o);
-    }, Codes::AsStored);
+    eachRow(
+        store,
+        [&](const db::Values& r) {
+            o = "\n";
+            for (const auto& v : r) putValue(o, v);
+            return out.write(o);
+        },
+        Codes::AsStored);
     (void)out.write("\nend\n");  // a failure is the commit's to report
     return Status::success();
 }

@@ -6,6 +6,7 @@
 // Every save is whole or nothing (SafeFile): a failed save reports its problem and leaves the file
 // that stood at the path as it was. A save over the open database file is refused.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,28 @@ namespace tavo::layout {
 class SafeFile;
 
 enum class SaveAsType {
-    CSV = 1, CSVHeaders, Dbase2, Dbase3, DIF, Excel, ExcelHeaders, HTMLTable, Report, SQL, SYLK,
-    SYLKHeaders, Text, TextHeaders, WKS, WKSHeaders, WK1, WK1Headers, WindowsMetafile
+    CSV = 1,
+    CSVHeaders,
+    Dbase2,
+    Dbase3,
+    DIF,
+    Excel,
+    ExcelHeaders,
+    HTMLTable,
+    Report,
+    SQL,
+    SYLK,
+    SYLKHeaders,
+    Text,
+    TextHeaders,
+    WKS,
+    WKSHeaders,
+    WK1,
+    WK1Headers,
+    WindowsMetafile
 };
+
+class RowWriter;
 
 struct Exporter {
     SaveAsType type;
@@ -31,6 +51,9 @@ struct Exporter {
     SaveAsType twin;                      // the same format with the other headers choice, or itself
     // Writes the store's rows; a failure says why. Null for a format no library writes any more.
     Status (*write)(const DataStore& store, const Exporter& self, SafeFile& out);
+    // The same format written row by row as the rows come (StreamedSave); null for a format that
+    // needs every row before its first byte.
+    std::unique_ptr<RowWriter> (*rowWriter)(const DataStore& store, const Exporter& self, SafeFile& out) = nullptr;
 };
 
 // The save-as list in position order (position = SaveAsType's value).
@@ -58,6 +81,40 @@ Status saveAs(const DataStore& store, const std::string& path, SaveAsType type);
 // the last is (a progress bar of a long save).
 using SaveProgress = std::function<void(long long done, long long total)>;
 Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress);
+
+// A save written while the store's retrieval reads the rows, for a store that no window shows
+// (the command line's --save): memory stays flat whatever the number of rows, and the file is the
+// same, byte for byte, as saveAs() writes from the held rows. Set it as the store's sink
+// (DataStore::streamRowsTo) before the retrieval; finish() once the retrieval has succeeded. It
+// stays whole or nothing: a save not finished (a failed retrieval, no rows, a failed write) leaves
+// what stood at the path as it was.
+//
+// The formats whose bytes follow the rows in order stream: CSV, Text, HTML Table, SQL and Excel
+// (libxlsxwriter's constant-memory mode), each with or without headers. dBase III (its field
+// widths come from every row), SYLK, DIF and the report file (each writes the number of rows
+// before the first) need every row first, as does any layout with a filter or a sort: those
+// keep their rows and are saved by saveAs() as before.
+class StreamedSave : public RowSink {
+public:
+    StreamedSave(std::string path, SaveAsType type);
+    ~StreamedSave() override;
+    StreamedSave(const StreamedSave&) = delete;
+    StreamedSave& operator=(const StreamedSave&) = delete;
+    static bool streams(SaveAsType type);
+    // The last retrieval's rows came here (and the store holds none of them).
+    bool started() const;
+    // The rows written.
+    long long rows() const;
+    // Writes the end of the file and puts it in place; a failure says why.
+    Status finish();
+
+    bool begin(const DataStore& store) override;
+    bool row(const DataStore& store, const db::Values& values) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Report files (.PSR): a version, the layout, its arguments, modified texts and the rows.
 Status writeReportFile(const DataStore& store, const std::string& path);

@@ -37,7 +37,9 @@ bool StoreScope::lookup(const std::string& n, Value& out) const {
     if (!l) return false;
     const int ci = s_.nameIndex(n);
     if (ci >= 0) {
-        out = row_ >= 1 && row_ <= s_.rowCount() ? s_.rows_->primary[static_cast<size_t>(row_ - 1)].values[static_cast<size_t>(ci)] : Value();
+        out = row_ >= 1 && row_ <= s_.rowCount()
+                  ? s_.rows_->primary[static_cast<size_t>(row_ - 1)].values[static_cast<size_t>(ci)]
+                  : Value();
         return true;
     }
     if (const Computed* c = l->findComputed(n)) {
@@ -143,6 +145,7 @@ void DataStore::setLayout(Layout l) {
 void DataStore::reset() {
     const RowsChanged changed{rows_};
     dropDowns_.clear();
+    streamed_ = 0;
     rows_->primary.clear();
     rows_->filtered.clear();
     rows_->deleted.clear();
@@ -181,12 +184,11 @@ namespace {
 // (WITH d AS (DELETE ...) SELECT ...): it runs in a read-only stretch of the transaction (a
 // savepoint, read-only until it is rolled back to), so the server refuses such a statement and
 // the transaction goes on as before. SQLite allows no such statement in a query.
-int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Values& binds, db::ResultSet& rs,
-                  const db::RowProgress& progress) {
-    if (tran.backend() != db::BackendKind::PostgreSQL) return tran.query(sql, binds, rs, progress);
+int queryReadOnly(db::Transaction& tran, const std::function<int()>& query) {
+    if (tran.backend() != db::BackendKind::PostgreSQL) return query();
     db::StatementGroup readOnly(tran);
     if (tran.executeImmediate("SET TRANSACTION READ ONLY") != 0) return -1;
-    const int rc = tran.query(sql, binds, rs, progress);
+    const int rc = query();
     // The read-only mode goes with the savepoint. A query's failure stays the error, with the
     // undo's after it when the savepoint could not be rolled back to.
     return readOnly.undoKeepingResult() ? rc : -1;
@@ -197,7 +199,8 @@ int queryReadOnly(db::Transaction& tran, const std::string& sql, const db::Value
 long long DataStore::retrieve(const ArgValues& args) {
     if (savedReport_ && layout_) {
         // A report file's query is text from outside the program: it shows its saved rows only.
-        fail("the report " + layout_->name + " was read from a report file: it shows its saved rows and is not retrieved");
+        fail("the report " + layout_->name +
+             " was read from a report file: it shows its saved rows and is not retrieved");
         return -1;
     }
     const RowsChanged changed{rows_};
@@ -229,27 +232,69 @@ long long DataStore::retrieve(const ArgValues& args) {
 
 long long DataStore::load(const BoundSelection& selection) {
     const Layout& l = *layout_;
-    db::ResultSet rs;
-    if (queryReadOnly(*tran_, selection.sql, selection.binds, rs, rowProgress_) != 0) {
-        fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
-        return -1;
-    }
-    if (l.style != Style::Grid || !l.columns.empty()) {
-        if (rs.columns.size() != l.columns.size()) {
-            fail("the selection of " + l.name + " returns " + std::to_string(rs.columns.size()) +
-                 " columns, the layout has " + std::to_string(l.columns.size()));
-            return -1;
-        }
-    }
-    rows_->primary.reserve(rs.rows.size());
-    for (auto& r : rs.rows) {
-        Row row;
-        row.values = std::move(r);
-        rows_->primary.push_back(std::move(row));
-    }
+    const int read = readRows(selection.sql, selection.binds, true, [&](const std::vector<std::string>& columns) {
+        if (l.style == Style::Grid && l.columns.empty()) return true;
+        if (columns.size() == l.columns.size()) return true;
+        fail("the selection of " + l.name + " returns " + std::to_string(columns.size()) + " columns, the layout has " +
+             std::to_string(l.columns.size()));
+        return false;
+    });
+    if (read != 0) return -1;
+    if (streamed_ > 0) return streamed_;
     if (applyFilterAndSort() != 1) return -1;
     current_ = rowCount() > 0 ? 1 : 0;
     return rowCount();
+}
+
+int DataStore::readRows(const std::string& sql, const db::Values& binds, bool readOnly,
+                        const std::function<bool(const std::vector<std::string>&)>& columns) {
+    bool refused = false;
+    auto failed = [&] {
+        if (!refused) fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
+        return -1;
+    };
+    if (!sink_) {
+        db::ResultSet rs;
+        const auto query = [&] { return tran_->query(sql, binds, rs, rowProgress_); };
+        if ((readOnly ? queryReadOnly(*tran_, query) : query()) != 0) return failed();
+        if (!columns(rs.columns)) return -1;
+        rows_->primary.reserve(rs.rows.size());
+        for (auto& r : rs.rows) {
+            Row row;
+            row.values = std::move(r);
+            rows_->primary.push_back(std::move(row));
+        }
+        return 0;
+    }
+    // With a sink the rows go to it as they are read, unless the layout needs them all first (a
+    // filter or a sort): those are kept and filtered and sorted as always.
+    bool streaming = false;
+    db::RowStream each;
+    each.columns = [&](const std::vector<std::string>& names) {
+        if (!columns(names)) {
+            refused = true;
+            return false;
+        }
+        if (!filter_.empty() || !sortSpec_.empty()) return true;
+        // The drop-down codes a save shows as texts are read before the rows, not between them.
+        for (const auto& [column, table] : layout_->codeTables)
+            if (!table.layout.empty()) (void)dropDownCodes(column, table);
+        streaming = sink_->begin(*this);
+        return true;
+    };
+    each.row = [&](db::Values& r) {
+        if (streaming) {
+            ++streamed_;
+            return sink_->row(*this, r);
+        }
+        Row row;
+        row.values = std::move(r);
+        rows_->primary.push_back(std::move(row));
+        return true;
+    };
+    const auto query = [&] { return tran_->queryEach(sql, binds, each, rowProgress_); };
+    if ((readOnly ? queryReadOnly(*tran_, query) : query()) != 0 || refused) return failed();
+    return 0;
 }
 
 int DataStore::applyFilterAndSort() {
@@ -297,7 +342,10 @@ Value DataStore::getItem(long long r, int column) const {
 
 std::string DataStore::getItemText(long long r, const std::string& name) const {
     const std::string n = rt::lowerName(name);
-    const Value v = getItem(r, n);
+    return valueText(n, getItem(r, n));
+}
+
+std::string DataStore::valueText(const std::string& n, const Value& v) const {
     if (auto it = layout_->codeTables.find(n); it != layout_->codeTables.end()) {
         for (const auto& [code, text] : it->second.values)
             if (!v.isNull() && code.toString() == v.toString()) return text;
@@ -574,7 +622,8 @@ int DataStore::update() {
     };
     for (const auto& row : rows_->deleted) {
         db::Values binds;
-        const std::string sql = "DELETE FROM " + u.table + where(row.status == RowStatus::Modified ? row.original : row.values, binds);
+        const std::string sql =
+            "DELETE FROM " + u.table + where(row.status == RowStatus::Modified ? row.original : row.values, binds);
         if (!runOne(sql, binds)) return -1;
     }
     for (auto* buf : {&rows_->primary, &rows_->filtered}) {
@@ -593,7 +642,8 @@ int DataStore::update() {
             } else if (row.status == RowStatus::New) {
                 std::string names, marks;
                 for (size_t i = 0; i < cols.size(); ++i) {
-                    if (!updatable(cols[i].name) && std::find(u.keys.begin(), u.keys.end(), cols[i].name) == u.keys.end())
+                    if (!updatable(cols[i].name) &&
+                        std::find(u.keys.begin(), u.keys.end(), cols[i].name) == u.keys.end())
                         continue;
                     names += (names.empty() ? "" : ", ") + cols[i].name;
                     marks += marks.empty() ? "?" : ", ?";
@@ -825,13 +875,16 @@ const std::pair<long long, long long>* DataStore::groupOf(int level, long long r
 
 std::string DataStore::objectText(const Object& o, long long r, int groupLevel) const {
     switch (o.kind) {
-        case ObjectKind::Text: return displayText(o.text);
+        case ObjectKind::Text:
+            return displayText(o.text);
         case ObjectKind::Column:
             if (r < 1 || r > rowCount()) return {};
             if (!o.format.empty()) return formatValue(getItem(r, o.column), o.format);
             return getItemText(r, o.column);
-        case ObjectKind::Compute: return formatValue(evaluate(o.expr, r, groupLevel), o.format);
-        default: return {};
+        case ObjectKind::Compute:
+            return formatValue(evaluate(o.expr, r, groupLevel), o.format);
+        default:
+            return {};
     }
 }
 
@@ -846,37 +899,41 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
         fail("no connected transaction");
         return false;
     }
-    db::ResultSet rs;
-    if (tran_->query(sql, {}, rs, rowProgress_) != 0) {
-        fail(tran_->SQLErrText);
-        return false;
-    }
+    const int read = readRows(
+        sql, {}, false, [&](const std::vector<std::string>& columns) { return makeGridLayout(sql, name, columns); });
+    if (read != 0) return false;
+    current_ = rowCount() > 0 ? 1 : 0;
+    return true;
+}
+
+bool DataStore::makeGridLayout(const std::string& sql, const std::string& name,
+                               const std::vector<std::string>& columns) {
     // The generated layout is written as a layout file, so a report file can carry it.
     YAML::Emitter y;
-    y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << name << YAML::Key << "style" << YAML::Value
-      << "grid" << YAML::Key << "sql" << YAML::Value << YAML::Literal << sql << YAML::Key << "columns"
-      << YAML::Value << YAML::BeginSeq;
-    for (const auto& c : rs.columns)
+    y << YAML::BeginMap << YAML::Key << "name" << YAML::Value << name << YAML::Key << "style" << YAML::Value << "grid"
+      << YAML::Key << "sql" << YAML::Value << YAML::Literal << sql << YAML::Key << "columns" << YAML::Value
+      << YAML::BeginSeq;
+    for (const auto& c : columns)
         y << YAML::Flow << YAML::BeginMap << YAML::Key << "name" << YAML::Value << rt::lowerName(c) << YAML::Key
           << "label" << YAML::Value << c << YAML::EndMap;
     // One grid column per result column, its heading over it; a column selected twice gets a
     // cell name of its own ("id", "name", "id_3").
     std::vector<std::string> cells;
-    for (size_t i = 0; i < rs.columns.size(); ++i) {
-        std::string cell = rt::lowerName(rs.columns[i]);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        std::string cell = rt::lowerName(columns[i]);
         if (std::find(cells.begin(), cells.end(), cell) != cells.end()) cell += "_" + std::to_string(i + 1);
         cells.push_back(cell);
     }
     y << YAML::EndSeq << YAML::Key << "grid" << YAML::Value << YAML::Flow << YAML::BeginSeq;
     for (const auto& c : cells) y << c;
-    y << YAML::EndSeq << YAML::Key << "bands" << YAML::Value << YAML::BeginMap << YAML::Key << "header"
-      << YAML::Value << YAML::BeginSeq;
-    for (size_t i = 0; i < rs.columns.size(); ++i)
-        y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << rs.columns[i] << YAML::Key << "over"
+    y << YAML::EndSeq << YAML::Key << "bands" << YAML::Value << YAML::BeginMap << YAML::Key << "header" << YAML::Value
+      << YAML::BeginSeq;
+    for (size_t i = 0; i < columns.size(); ++i)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << columns[i] << YAML::Key << "over"
           << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::Key << "detail" << YAML::Value << YAML::BeginSeq;
-    for (size_t i = 0; i < rs.columns.size(); ++i)
-        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(rs.columns[i])
+    for (size_t i = 0; i < columns.size(); ++i)
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(columns[i])
           << YAML::Key << "name" << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
     Layout l;
@@ -887,12 +944,6 @@ bool DataStore::createFromSelect(const std::string& sql, const std::string& name
         return false;
     }
     setLayout(std::move(l));
-    for (auto& r : rs.rows) {
-        Row row;
-        row.values = std::move(r);
-        rows_->primary.push_back(std::move(row));
-    }
-    current_ = rowCount() > 0 ? 1 : 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // (primary, filtered and deleted buffers, shareable with a second store), sort, filter, edits
 // and their update through the layout's update table. No display: a renderer walks the layout's
 // bands and asks the store for values per row and per group.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include "platform/db/transaction.h"
 #include "platform/layout/layout.h"
 
-namespace tavo::rt { class Registry; }
+namespace tavo::rt {
+class Registry;
+}
 
 namespace tavo::layout {
 
@@ -76,6 +79,21 @@ struct RowBuffers {
     }
 };
 
+class DataStore;
+
+// Where a store that no window shows sends its rows while a retrieval reads them (a save written
+// as the rows come), instead of keeping them: memory then does not grow with the rows.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Once the layout and the arguments of a retrieval are set, before its first row: false when
+    // the rows must be kept after all (the store then keeps them, as without a sink).
+    virtual bool begin(const DataStore& store) = 0;
+    // Each row as it is read, in the order of the retrieval; false stops the reading (a write
+    // that failed: the sink keeps its problem).
+    virtual bool row(const DataStore& store, const db::Values& values) = 0;
+};
+
 class DataStore {
 public:
     explicit DataStore(const rt::Registry* registry = nullptr) : registry_(registry) {}
@@ -96,6 +114,14 @@ public:
     [[nodiscard]] long long retrieve(const ArgValues& args = {});
     const std::string& lastError() const { return error_; }
     const ArgValues& arguments() const { return args_; }
+    // The retrievals and grid creations from now on hand their rows to sink (null: none) instead
+    // of keeping them, where nothing needs them all first: a layout without a filter or a sort.
+    // Such a retrieval answers the rows it read; the store then holds none (rowCount() 0).
+    void streamRowsTo(RowSink* sink) { sink_ = sink; }
+    // The rows the last retrieval or grid creation handed to the sink; 0 when it kept them.
+    long long streamedRows() const { return streamed_; }
+    // The rows the last retrieval or grid creation read, kept or handed to the sink.
+    long long retrievedRows() const { return rowCount() + streamed_; }
     void reset();  // no rows
 
     long long rowCount() const;
@@ -107,6 +133,8 @@ public:
     Value getItem(long long row, int column) const;
     // The text a column or computed field shows: code-table text, else the display format.
     std::string getItemText(long long row, const std::string& name) const;
+    // The same for a value of the column or computed field named (lower case).
+    std::string valueText(const std::string& lowerName, const Value& v) const;
     // 1 or -1. In a layout with an update table a key column may not be emptied, nor changed into
     // a key that another row of the store, or a row of the table on the bound transaction, holds
     // (a row this store has deleted frees its key): -1, and lastError() says which key.
@@ -181,6 +209,14 @@ private:
     int applyFilterAndSort();
     // The retrieval's query run and its rows taken in: as retrieve() answers.
     long long load(const BoundSelection& selection);
+    // Reads a query's rows: kept in the primary buffer, or handed to the sink when it takes them.
+    // `columns` sees the result's column names before the first row (false: stop, failed). 0, or
+    // -1 with lastError().
+    // The generated grid layout of createFromSelect over the result's columns; false with
+    // lastError() when it cannot be made.
+    bool makeGridLayout(const std::string& sql, const std::string& name, const std::vector<std::string>& columns);
+    int readRows(const std::string& sql, const db::Values& binds, bool readOnly,
+                 const std::function<bool(const std::vector<std::string>&)>& columns);
     void fail(const std::string& e) { error_ = e; }
     void checkRow(long long r) const;
     // Why a row's key column may not take a value ("" when it may).
@@ -192,6 +228,8 @@ private:
     std::string dataObject_;
     db::Transaction* tran_ = nullptr;
     db::RowProgress rowProgress_;
+    RowSink* sink_ = nullptr;
+    long long streamed_ = 0;
     std::shared_ptr<RowBuffers> rows_ = std::make_shared<RowBuffers>();
     ArgValues args_;
     std::string error_;
@@ -211,7 +249,8 @@ private:
 // row of its group is computed once.
 class StoreScope : public EvalScope {
 public:
-    StoreScope(const DataStore& s, long long row, int groupLevel, long long page = 1, long long pages = 1, int depth = 0)
+    StoreScope(const DataStore& s, long long row, int groupLevel, long long page = 1, long long pages = 1,
+               int depth = 0)
         : s_(s), row_(row), level_(groupLevel), page_(page), pages_(pages), depth_(depth) {}
     bool lookup(const std::string& lowerName, Value& out) const override;
     long long currentRow() const override { return row_; }
