@@ -11,13 +11,11 @@
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import leaves
+import tabular as kit
 from tabular import AREA, q, obj, footer
 
 GREY, WHITE = "RGB(192, 192, 192)", "RGB(255, 255, 255)"
 
-# The argument names of the selection values, and whether the family compares two years.
-ARG_NAMES = {"isyear": "TYear", "prevyear": "Prev_Year", "isdistcd": "TDistCd", "isblk": "TBlkCd",
-             "iscls": "TCluCd", "iicat": "TCat", "iimgt": "TMgt", "iimgt_array": "TMgt", "iirur": "TRur"}
 
 # Per-school figures over k (KARVO_KeyVar), r (KARVO_R_AnaRepByMCR), b (KARVO_BldEqp).
 ENR = "COALESCE(r.Enr_B, 0) + COALESCE(r.Enr_G, 0)"
@@ -235,7 +233,7 @@ def unit_of(name, first_arg):
 def write(leaf, out, place_arg=None):
     f = family_of(leaf)
     name = leaf.layout
-    args = [(ARG_NAMES.get(v, v), t) for v, t in leaf.args]
+    args = [(kit.arg_name(v) or v, t) for v, t in leaf.args]
     if place_arg:
         args[0] = (place_arg, args[0][1])
     names = [a for a, _ in args]
@@ -260,13 +258,7 @@ def write(leaf, out, place_arg=None):
     if loc:
         # a district or block code begins the school's code, a cluster code its cluster's
         where.append(f"(k.SchCd LIKE COALESCE(:{loc}, '') || '%' OR k.CluCd LIKE COALESCE(:{loc}, '') || '%')")
-    if has("TCat"):
-        where.append("(CAST(:TCat AS INTEGER) IS NULL OR k.SchCat = :TCat)")
-    if has("TMgt"):
-        where.append("k.SchMgt IN (:TMgt)" if dict(args)["TMgt"] == "number list"
-                     else "(CAST(:TMgt AS INTEGER) IS NULL OR k.SchMgt = :TMgt)")
-    if has("TRur"):
-        where.append("(CAST(:TRur AS INTEGER) IS NULL OR k.RurUrb = :TRur)")
+    where += kit.selection_filters("k", names, group=dict(args).get("TMgt") == "number list")
     if f["test"]:
         where.append(f["test"])
     figs = f["figures"]
@@ -327,6 +319,7 @@ def write(leaf, out, place_arg=None):
     # the page
     lines = []
     body = []
+    body.append(kit.stamp("compare.py"))
     body.append(f"name: {name}")
     body.append("style: tabular")
     body.append("orientation: landscape")
@@ -363,31 +356,29 @@ def write(leaf, out, place_arg=None):
         for _, n in out_cols:
             body.append(obj(expression=f"Sum( {n} for group 1 )", name=f"g_{n}", format="#,##0", align="right",
                             over=n).replace("    - ", "      - ", 1))
-    hdr = [obj(text="Table No. :", name="t_tableno"), obj(text=f["title"], name="title_t", align="center")]
+    hdr = [kit.table_no(), obj(text=f["title"], name="title_t", align="center")]
     row = 1
     sub = []
     if has("TYear") and not two:
-        sub += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=" TYear ", name="year_c", row=row)]
+        sub += kit.year(row)
     if two:
-        sub += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=" TYear ", name="year_c", row=row),
-                obj(text="Previous Year :", row=row), obj(expression=" Prev_Year ", name="prev_year_c", row=row)]
+        sub += kit.year(row) + [obj(text="Previous Year :", row=row), obj(expression=" Prev_Year ", name="prev_year_c", row=row)]
     elif has("Prev_Year"):
-        sub += [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=" Prev_Year ", name="year_c", row=row)]
+        sub += kit.year(row, " Prev_Year ")
     if unit == "year":
         sub += [obj(text="Time Series", row=row)]
     hdr += sub
     row += 1
     if has("TCat"):
-        hdr += [obj(text="Category :", row=row), obj(column="schcat_desc", row=row)]
-    hdr += [obj(text="Management :", row=row)]
+        hdr += kit.category(row, "schcat_desc")
     if has("TMgt") and dict(args)["TMgt"] == "number list":
-        hdr += [obj(text="", name="t_mgt", row=row)]
+        hdr += kit.management(row, mark=True)
     elif has("TMgt"):
-        hdr += [obj(column="schmgt_desc", row=row), obj(text="", name="t_mgt", row=row)]
+        hdr += kit.management(row, "schmgt_desc", mark=True)
     else:
-        hdr += [obj(text="All Managements", row=row), obj(text="", name="t_mgt", row=row)]
+        hdr += kit.management(row, text=kit.code_text("management", 0), mark=True)
     if has("TRur"):
-        hdr += [obj(text="Rural / Urban :", row=row), obj(expression=AREA, name="rururb_c", row=row)]
+        hdr += kit.area(row)
     row += 1
     if loc:
         hdr += [obj(text={"TDistCd": "District :", "TBlkCd": "Block :", "TCluCd": "Cluster :", "TCode": "Place :"}[loc],

@@ -1,0 +1,143 @@
+# The layout kit's pieces (scripts/layouts/tabular.py), each as a table of cases. ctest runs it
+# (LayoutKit.Pieces); by hand: python3 -m unittest discover -s scripts/layouts/tests
+import os, sys, tempfile, unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import tabular as kit  # noqa: E402
+import leaves  # noqa: E402
+
+
+class Filters(unittest.TestCase):
+    def test_selection_filters(self):
+        cases = [
+            (("k",), {}, ["(CAST(:TCat AS INTEGER) IS NULL OR k.SchCat = :TCat)",
+                          "(CAST(:TMgt AS INTEGER) IS NULL OR k.SchMgt = :TMgt)",
+                          "(CAST(:TRur AS INTEGER) IS NULL OR k.RurUrb = :TRur)"]),
+            # a management group is a number list: its codes, never null
+            (("m", ("TMgt",)), {"group": True}, ["m.SchMgt IN (:TMgt)"]),
+            # only the arguments the layout declares are tested
+            (("k", ("TYear", "TRur")), {}, ["(CAST(:TRur AS INTEGER) IS NULL OR k.RurUrb = :TRur)"]),
+            # the compiled tables name the codes otherwise
+            (("r", ("TCat", "TMgt")), {"cat": "CatId", "mgt": "MgtId"},
+             ["(CAST(:TCat AS INTEGER) IS NULL OR r.CatId = :TCat)", "(CAST(:TMgt AS INTEGER) IS NULL OR r.MgtId = :TMgt)"]),
+        ]
+        for args, kw, want in cases:
+            with self.subTest(args=args, kw=kw):
+                self.assertEqual(kit.selection_filters(*args, **kw), want)
+
+    def test_hand_written_layouts_use_the_same_form(self):
+        # every selector filter of layouts/ on a category, management or area argument is the kit's
+        import re
+        root = os.path.join(os.path.dirname(kit.CODE_TABLES), "..", "layouts")
+        form = re.compile(r"\(CAST\(:(TCat|TMgt|TRur) AS INTEGER\) IS NULL OR ([\w.]+) = :\1\)")
+        other = re.compile(r"(?<!CAST\():(TCat|TMgt|TRur)\b[^)]{0,20}IS NULL")
+        seen = 0
+        for lib in sorted(os.listdir(root)):
+            d = os.path.join(root, lib)
+            if not os.path.isdir(d): continue
+            for f in sorted(os.listdir(d)):
+                with open(os.path.join(d, f), encoding="utf-8") as fh:
+                    text = fh.read()
+                seen += len(form.findall(text))
+                with self.subTest(file=f"{lib}/{f}"):
+                    self.assertIsNone(other.search(text))
+        self.assertGreater(seen, 0)
+
+
+class Header(unittest.TestCase):
+    def test_objects(self):
+        cases = [
+            (kit.table_no(), ['    - {text: "Table No. :", name: "t_tableno"}']),
+            (kit.state(3, "statname"), ['    - {text: "State :", row: 3}', '    - {column: "statname", row: 3}']),
+            (kit.year(2, format="[general]"), ['    - {text: "Year  :", name: "ac_year_t", row: 2}',
+                                               '    - {expression: " TYear ", name: "year_c", format: "[general]", row: 2}']),
+            (kit.category(4), ['    - {text: "Category :", row: 4}', '    - {column: "catdesc", row: 4}']),
+            (kit.management(4, "mgtdesc", mark=True), ['    - {text: "Management :", row: 4}', '    - {column: "mgtdesc", row: 4}',
+                                                        '    - {text: "", name: "t_mgt", row: 4}']),
+            # a group names its managements in t_mgt, no caption column
+            (kit.management(2, mark=True), ['    - {text: "Management :", row: 2}', '    - {text: "", name: "t_mgt", row: 2}']),
+            (kit.area(3), ['    - {text: "Rural / Urban :", row: 3}', '    - {expression: ' + kit.q(kit.AREA) + ', name: "rururb_c", row: 3}']),
+        ]
+        for got, want in cases:
+            with self.subTest(want=want[0]):
+                self.assertEqual(got if isinstance(got, list) else [got], want)
+
+    def test_footer_names_the_version(self):
+        self.assertEqual(kit.footer("TAVO@K")[2], '    - {text: "TAVO@K", name: "ver_t"}')
+
+
+class Texts(unittest.TestCase):
+    def test_spaced_titles(self):
+        cases = [("Transition Rate", 3, "T r a n s i t i o n   R a t e"),
+                 ("Repeaters by Class", 4, "R e p e a t e r s    b y    C l a s s"),
+                 ("EGS", 3, "E G S"),
+                 # blanks between words count once
+                 ("Gender  Distribution ", 3, "G e n d e r   D i s t r i b u t i o n")]
+        for title, gap, want in cases:
+            with self.subTest(title=title):
+                self.assertEqual(kit.spaced(title, gap), want)
+
+    def test_a_line_break_is_the_escape(self):
+        cases = [("Primary with" + kit.BR + "Upper Primary", '"Primary with\\rUpper Primary"'),
+                 ('say "a"' + kit.BR, '"say \\"a\\"\\r"'),
+                 ("C:\\r", '"C:\\\\r"')]  # a backslash in a text stays a backslash
+        for text, want in cases:
+            with self.subTest(text=text):
+                self.assertEqual(kit.q(text), want)
+                self.assertNotIn("\r", kit.q(text))
+
+
+class Arguments(unittest.TestCase):
+    def test_names(self):
+        cases = [
+            ({}, ("iimgt_array", "number list"), "TMgt"),
+            ({}, ("isyear-2", "string"), "Y2"),
+            ({"loc": "TCode"}, ("left(isdistcd,2)", "string"), "TCode"),
+            ({}, ("left(isdistcd,2)", "string"), None),
+            ({"renamed": {"prevyear": "PYear"}}, ("prevyear", "string"), "PYear"),
+            # outside `only`, a string value is the place passed first
+            ({"loc": "TDistCd", "only": ("iicat",)}, ("isblk", "string"), "TDistCd"),
+            ({"only": ("iicat",)}, ("iirur", "number"), None),
+        ]
+        for kw, (value, typ), want in cases:
+            with self.subTest(kw=kw, value=value):
+                self.assertEqual(kit.names(**kw)(value, typ), want)
+
+    def test_a_value_no_layout_reads_stops_the_build(self):
+        leaf = leaves.Leaf(1, "0", "plain", "b", "b_Dst", (("isyear", "string"), ("gimystery", "number")), "")
+        with self.assertRaises(SystemExit):
+            leaves.arguments([leaf], kit.names())
+
+
+class Places(unittest.TestCase):
+    def test_place_text(self):
+        cases = [("TDistCd", "district", "COALESCE('District : ' || (SELECT MAX(x.DistName) FROM KARVO_District x "
+                                          "WHERE x.DistCd = :TDistCd), 'All Districts')"),
+                 ("TBlkCd", "district of block", "COALESCE('District : ' || (SELECT MAX(x.DistName) FROM KARVO_District x "
+                                                  "WHERE x.DistCd = SUBSTR(:TBlkCd, 1, 4)), 'All Districts')")]
+        for arg, kind, want in cases:
+            with self.subTest(kind=kind):
+                self.assertEqual(kit.place_text(arg, kind), want)
+        self.assertEqual(kit.place_text("TLoc").count("SELECT MAX"), 4)
+
+
+class CodeTables(unittest.TestCase):
+    def test_read_from_the_census_source(self):
+        self.assertEqual(kit.codes("management")[0], (0, "All Managements"))
+        self.assertEqual(kit.code_text("category", 3), "Primary with Upper Primary and Secondary/Higher Secondary")
+        self.assertEqual([c for c, _ in kit.codes("water")], [1, 2, 3, 4, 5, 9])
+
+    def test_a_missing_table_stops_the_build(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as fh:
+            fh.write("const std::vector<Code>& waterCodes() {\n    static const std::vector<Code> codes = {\n    };\n")
+        try:
+            for table in ("water", "media"):
+                with self.subTest(table=table), self.assertRaises(SystemExit):
+                    kit.codes(table, fh.name)
+        finally:
+            os.remove(fh.name)
+
+
+if __name__ == "__main__":
+    unittest.main()
