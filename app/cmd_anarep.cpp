@@ -177,6 +177,12 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     c.category = static_cast<std::int32_t>(o.category);
     c.code = o.code;
     c.level = static_cast<std::int32_t>(o.level);
+    // A report of a district, block or cluster without its code would read every school of the state.
+    for (const auto& [level, place, option] :
+         {std::tuple{1LL, &o.district, "--district"}, std::tuple{2LL, &o.block, "--block"},
+          std::tuple{3LL, &o.cluster, "--cluster"}})
+        if (o.level == level && place->empty())
+            return usageError("anarep", "--level " + std::to_string(level) + " needs " + option);
     c.type = static_cast<std::int32_t>(o.type);
     c.year = o.year;
     c.timeSeries = o.timeSeries;

@@ -87,7 +87,7 @@ FAMILIES = [
     # its own without medium or caste, with zeros.
     dict(stem="dw_rep_enrbymedbycaste2012",
          title="E n r o l m e n t       b y     C a s t e     b y     M e d i u m     o f     i n s t r u c t i o n",
-         source="KARVO_EnrByCasteMedium x", outer=True,
+         source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2",
          items=[item("x.MediumId", "mediumid", "Medium of Instruction", MEDIUM, group=True,
                      caption="Medium of instruction :"),
                 item("x.CasteIdGroup", "casteidgroup", "Group", CASTE_GROUP, group=True, caption="",
@@ -96,7 +96,7 @@ FAMILIES = [
          host=["state_g", "dst_g", "blk_g", "cls_g", "sch_g"]),
     dict(stem="dw_rep_enrbymedbycaste2012Ele",
          title="E n r o l m e n t       b y     C a s t e     b y     M e d i u m     o f     i n s t r u c t i o n",
-         source="KARVO_EnrByCasteMedium x", outer=True, classes=range(1, 9),
+         source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2", classes=range(1, 9),
          stages=[("Total 1 to 5", "c1to5", range(1, 6)), ("Total 6 to 8", "c6to8", range(6, 9))],
          items=[item("x.MediumId", "mediumid", "Medium of Instruction", MEDIUM, group=True,
                      caption="Medium of instruction :"),
@@ -105,7 +105,7 @@ FAMILIES = [
          levels=["state", "dst"], nogroup=True, host=["state", "dst"]),
     dict(stem="dw_rep_enrbymedbycaste2012Sec",
          title="E n r o l m e n t       b y     C a s t e     b y     M e d i u m     o f     i n s t r u c t i o n",
-         source="KARVO_EnrByCasteMedium x", outer=True, classes=range(9, 13),
+         source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2", classes=range(9, 13),
          stages=[("Total 9 to 10", "c9to10", range(9, 11)), ("Total 11 to 12", "c11to12", range(11, 13))],
          items=[item("x.MediumId", "mediumid", "Medium of Instruction", MEDIUM, group=True,
                      caption="Medium of instruction :"),
@@ -137,6 +137,8 @@ for p, stage, lo, hi in (("p", "P r i m a r y", 1, 5), ("u", "U p p e r    P r i
              source="KARVO_Incentives09 x", on=" AND x.ItemIdGroup = 1", classes=range(lo, hi + 1),
              stages=[(f"Total {ROMAN[lo]} - {ROMAN[hi]}", f"c{lo}to{hi}", range(lo, hi + 1))],
              items=[item("x.ItemId", "itemid", "Incentive", INCENTIVE)], levels=["state", "dst", "blk", "cls"],
+             # a pupil may get several incentives: the kinds are not added together
+             no_totals=True,
              host=["state", "state_g", "dst", "dst_g", "blk", "blk_g", "cls", "cls_g"]))
 
 
@@ -230,10 +232,17 @@ def layout(name, args, f, lv, grp):
     grid = [shown] + counts + stagecols
     first, last = shown, grid[-1]
 
-    def sums(level):
+    # A place's totals leave out the rows of the family's `out_of_total` item group: its pupils
+    # are counted in the other rows too (code 25: the Muslim pupils are among the four castes).
+    again = f.get("out_of_total")
+
+    def sums(level, every=False):
         out = []
+        at = f" for group {level}" if level else ""
         for c in counts + stagecols:
-            e = f"Sum({c} for group {level})" if level else f"Sum({c})"
+            e = f"Sum({c}{at})"
+            if again and not every:
+                e += f" - Sum(If( {again}, {c}, 0 ){at})"
             out.append(obj(expression=e, format="#,##0", align="right", over=c))
         return out
 
@@ -250,7 +259,7 @@ def layout(name, args, f, lv, grp):
     for it in items[:-1]:
         glevel += 1
         head = ([obj(text=it["caption"])] if it["caption"] else []) + [obj(column=it["name"])]
-        trail = [obj(text="Total by caste:", over=first)] + sums(glevel) if it["name"] == "casteidgroup" else []
+        trail = [obj(text="Total by caste:", over=first)] + sums(glevel, True) if it["name"] == "casteidgroup" else []
         groups.append((it["name"], head, trail))
     if groups:
         L.append("groups:")

@@ -189,28 +189,6 @@ def t_scst_share():
                                       (f"p_{st}_{g}_g", pct(f"{st}_{g}_g", f"{st}_g")),
                                       (f"p_{st}_{g}_t", pct(f"{st}_{g}_b + {st}_{g}_g", f"{st}_b + {st}_g"))])
 
-def t_scst_govtpvt():
-    # SC and ST enrolment per 100 enrolled in government (managements 1-3) and private (4, 5) schools
-    t = Table()
-    kinds = [("gov", "Government", "k.SchMgt IN (1, 2, 3)"), ("pvt", "Private", "k.SchMgt IN (4, 5)")]
-    conds = {kd: cond for kd, _, cond in kinds}
-    stages = {st: (a, b) for st, _, a, b in STAGES[:2]}
-    for kd, kt, _ in kinds:
-        for st, stt, _, _ in STAGES[:2]:
-            t.labels[f"{kd}_{st}"] = f"Enrolment {kt} Schools {stt}"
-            for g in ("sc", "st"): t.labels[f"{kd}_{st}_{g}"] = f"{g.upper()} Enrolment {kt} Schools {stt}"
-
-    def row_of(kd, st):
-        cond, (a, b) = conds[kd], stages[st]
-        t.col(f"{kd}_{st}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
-                                  for n in range(a, b + 1) for L in "GCTO" for S in "BG"]))
-        for L, g in (("C", "sc"), ("T", "st")):
-            t.col(f"{kd}_{st}_{g}", add(*[f"SUM(CASE WHEN {cond} THEN COALESCE(e.C{n}_{L}{S}, 0) ELSE 0 END)"
-                                          for n in range(a, b + 1) for S in "BG"]))
-        return [(f"p_{kd}_{st}_sc", pct(f"{kd}_{st}_sc", f"{kd}_{st}")), (f"p_{kd}_{st}_st", pct(f"{kd}_{st}_st", f"{kd}_{st}"))]
-
-    return ratio_heads(t, [(kd, kt + " Schools") for kd, kt, _ in kinds], [(st, stt) for st, stt, _, _ in STAGES[:2]],
-                       row_of, lambda cells: [("SC %" if c.endswith("_sc") else "ST %", c, c) for c in cells])
 
 AGE_COLS = {1: ["L5"] + [str(a) for a in range(5, 13)], 2: [str(a) for a in range(5, 14)]}
 for _k in range(3, 9):
@@ -473,22 +451,6 @@ def t_exam(grades):
     t.cellfmt = {"c_pct": "0.00"}
     return t
 
-def t_survive():
-    # enrolment of each class per 100 enrolled in class I, the same year
-    t = Table()
-    for n in range(1, 9):
-        for x, S, word in SEXES:
-            t.col(f"e{n}_{x}", s(f"ec.C{n}_Tot{S}"))
-            t.labels[f"e{n}_{x}"] = f"Enrolment Class {ROMAN[n - 1]} {word}"
-    lines = []
-    for x, text in (("b", "Boys"), ("g", "Girls"), ("t", "Total")):
-        def T(n): return f"(e{n}_b + e{n}_g)" if x == "t" else f"e{n}_{x}"
-        lines.append((text, [(f"c{n}", f"{T(n)} / {T(1)} * 100") for n in range(1, 9)]))
-    t.lines = lines
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c{n}", f"c{n}") for n in range(1, 9)]]
-    t.fmt = "0.00"
-    return t
-
 CATS = [(1, "Primary only"), (2, "Primary with\rUpper Primary"), (3, "Primary with\rUpper Primary and\rSec./Hr. Sec."),
         (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (6, "Primary with\rUpper Primary\rand Sec."),
         (7, "Upper Primary\rwith Sec."), (9, "No Response")]
@@ -498,23 +460,6 @@ def cat_test(col, c):
     # categories add up to all schools
     known = ", ".join(str(k) for k, _ in CATS if k != 9)
     return f"COALESCE({col}, 9) NOT IN ({known})" if c == 9 else f"{col} = {c}"
-
-def t_avg_in_school():
-    t = Table()
-    cells, top = [], []
-    for c, text in CATS + [(None, "All Schools")]:
-        cond = cat_test("a.SchCat", c) if c is not None else "1 = 1"
-        n = f"s{c or 'all'}"
-        t.col(f"{n}_sch", f"SUM(CASE WHEN {cond} THEN 1 ELSE 0 END)")
-        t.col(f"{n}_enr", f"SUM(CASE WHEN {cond} THEN COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) ELSE 0 END)")
-        t.labels[f"{n}_enr"] = text.replace("\r", " ") + " Enrolment"
-        row = [(f"c_{n}_sch", f"{n}_sch"), (f"c_{n}_avg", f"{n}_enr / {n}_sch")]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, [("Schools" if c.endswith("_sch") else "Average\rEnrolment", c, c) for c, _ in cells]]
-    t.cellfmt = {c: "0.00" for c, _ in cells if c.endswith("_avg")}
-    return t
 
 DISB = [("blind", "Blind", "Seeing"), ("deaf", "Deaf", "Hearing"), ("dumb", "Dumb", "Speech"), ("ortho", "Ortho", "Moving"),
         ("mental", "Mental", "Mentally\rRetarded"), ("multi", None, "Multiple"), ("oth", "Oth", "Others")]
@@ -655,12 +600,6 @@ def t_area(colname, minority=True):
                sex_heads([f"c_{g}_{x}" for g, _ in groups for x in ("b", "g")])]
     t.line_head = "Age Group"
     return t
-
-def t_retention(first=1, last=5):
-    # the first class of the stage in the cohort's first year against the stage's last class and
-    # its repeaters of the year
-    return t_cohort(first, last, "Earlier Year", "Current Year", [
-        ("rate", "Retention Rate", lambda T, ep, ec, rc: f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100")])
 
 def t_ger(dst):
     # gross and net enrolment ratios: enrolment of classes I-V and VI-VIII (all ages, and of the
@@ -950,22 +889,6 @@ EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = 
              "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
-SURV_JOIN = ["LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :TYear"]
-fam(stem="dw_rep_surviverate", lib="viewmaker", members=members(["state", "dst", "blk"]), caste=True,
-    title="A p p a r e n t    S u r v i v a l    R a t e", subtitle="( Enrolment in each class per 100 enrolled in Class I )",
-    table=t_survive, joins=SURV_JOIN)
-fam(stem="dw_rep_enrpercentscstgovtpvt", lib="viewmaker", members=members(["dst"]),
-    title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
-    table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enrpercentscstgovtpvt", members=members(["blk"]),
-    title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    i n    G o v e r n m e n t    &&    P r i v a t e    S c h o o l s",
-    table=t_scst_govtpvt, joins=CASTE_JOIN[:1])
-fam(stem="dw_rep_enravginsch", lib="viewmaker", members=members(["dst"]),
-    title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
-    table=t_avg_in_school, joins=ANA_JOIN)
-fam(stem="dw_rep_enravginsch", members=members(["blk"]),
-    title="A v e r a g e    E n r o l m e n t    p e r    S c h o o l    b y    S c h o o l    C a t e g o r y",
-    table=t_avg_in_school, joins=ANA_JOIN)
 DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
 DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"
@@ -1009,24 +932,6 @@ MED_JOIN = ["JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_
 MED_TITLE = "E n r o l m e n t    b y    M e d i u m    o f    I n s t r u c t i o n"
 fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
 fam(stem="dw_rep_enrbymed", members=members(["blk"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
-# The schools of the report year (one register row each, so no figure is counted twice); the
-# cohort's year is read from the previous-year views, which hold the older census form that the
-# cohort's years were entered in. Common schools are those open in both years.
-for upr in (False, True):
-    for common in (False, True):
-        first, last = (6, 8) if upr else (1, 5)
-        fam(stem="dw_rep_retentionrate" + ("com" if common else "") + ("upr" if upr else ""), lib="viewmaker",
-            members=members(["dst", "blk"]),
-            year="Current_Year", keyvar="KARVO_Master", caste=True,
-            title="R e t e n t i o n    R a t e",
-            subtitle=("( Upper Primary )" if upr else "( Primary )")
-            + ("  ( based on Common Schools )" if common else "  ( based on All Schools )"),
-            table=lambda first=first, last=last: t_retention(first, last),
-            joins=([f"JOIN KARVO_Master kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :Prev_Year AND COALESCE(kp.SchStatus, 1) = 0"]
-                   if common else [])
-            + [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year",
-               f"LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
-               rep_view("rc", ":Current_Year", last, last)])
 fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",

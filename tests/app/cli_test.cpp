@@ -57,6 +57,13 @@ TEST(CommandLine, UsageErrorsNameTheWrongValue) {
         {{"demo-db", "x.db", "--schools", "0x10"}, "'0x10' is not a whole number"},
         {{"demo-db", "x.db", "--colour"}, "--colour"},
         {{"setup"}, "--db is required"},
+        // a level without its place would report every school of the state
+        {{"anarep", "--db", "x.db", "--cat", "2", "--code", "21", "--year", "2012-13", "--level", "3", "--save",
+          "x.csv"},
+         "--level 3 needs --cluster"},
+        {{"anarep", "--db", "x.db", "--cat", "2", "--code", "22", "--year", "2012-13", "--level", "1", "--save",
+          "x.csv"},
+         "--level 1 needs --district"},
         {{"frobnicate"}, "frobnicate"},
     };
     for (const Case& c : cases) {

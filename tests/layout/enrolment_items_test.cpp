@@ -4,6 +4,7 @@
 // mean over its pupils, the population of a district's blocks added up once).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,6 +82,8 @@ protected:
         row("KARVO_EnrMedInstr", B, kY, "Medium, SeqNo, C12_G", {19, 1, 3});
         // Media by caste: A only; B has no rows and gives a row without medium.
         row("KARVO_EnrByCasteMedium", A, kY, "MediumId, CasteIdGroup, CasteId, C1_B", {4, 1, 2, 6});
+        // ... of whom 2 are Muslim pupils (the group of pupils counted again out of the total).
+        row("KARVO_EnrByCasteMedium", A, kY, "MediumId, CasteIdGroup, CasteId, C1_B", {4, 2, 5, 2});
         // Average attendance: A 80 % of its 100 boys of class I, B 50 % of its 300.
         row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {2, 6, 80});
         row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {2, 7, 100});
@@ -88,8 +91,9 @@ protected:
         row("KARVO_Attendance09", B, kY, "ItemIdGroup, CasteId, C1_B", {2, 7, 300});
         row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {0, 1, 9000});
         row("KARVO_Attendance09", B, kY, "ItemIdGroup, CasteId, C1_B", {0, 1, 1000});
-        // Incentives: free textbooks for 7 boys of class I in A.
+        // Incentives: free textbooks for 7 boys of class I in A, uniforms for 4 of them.
         row("KARVO_Incentives09", A, kY, "ItemIdGroup, ItemId, C1_B", {1, 1, 7});
+        row("KARVO_Incentives09", A, kY, "ItemIdGroup, ItemId, C1_B", {1, 3, 4});
         // Enrolment of class I boys: the 2012 form for the report year (A 10 General + 5 SC), the
         // older form for the year before (A 8 General) and the year (A 40, for the ratios).
         row("KARVO_Enrolment09", A, kY, "ItemIdGroup, CasteId, C1_B", {1, 1, 10});
@@ -201,7 +205,8 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_rep_enrbymed2012ele_state", 0, "c6to8", "1"},
         // Media by caste: A's row, and B's without medium.
         {"dw_rep_enrbymedbycaste2012_blk", 1, "casteid", "SC"},
-        {"dw_rep_enrbymedbycaste2012_blk", 0, "c1_b", "6"},
+        {"dw_rep_enrbymedbycaste2012_blk", 0, "c1_b", "6"},  // the Muslim 2 are among the 6
+        {"dw_rep_enrbymedbycaste2012_state", 0, "c1_b", "6"},
         // Average attendance of the district's blocks: each block's own, the district's the mean
         // over its 400 pupils ((80 x 100 + 50 x 300) / 400), not 80 + 50.
         {"dw_rep_attendance_blk", 1, "c1_b", "80.00"},
@@ -229,7 +234,23 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
     }
     // The group member counts managements 1 and 5 only; Beta has no rows of items.
     EXPECT_EQ(retrieve("dw_rep_cwsnsummary_dst_g")->rowCount(), 2);
-    EXPECT_EQ(retrieve("dw_rep_enrbymedbycaste2012_dst")->rowCount(), 3);  // Alpha's two, Beta's C without rows
+    // Alpha's SC and Muslim rows, B's and Beta's C's without rows
+    EXPECT_EQ(retrieve("dw_rep_enrbymedbycaste2012_dst")->rowCount(), 4);
+    // A district's totals count the pupils of the four castes once: the Muslim rows are left out.
+    auto dst = retrieve("dw_rep_enrbymedbycaste2012_dst");
+    const Layout& l = *dst->layout();
+    const auto c1b = std::find(l.grid.begin(), l.grid.end(), "c1_b") - l.grid.begin();
+    const Band* district = l.band(BandKind::GroupTrailer, 1);
+    ASSERT_NE(district, nullptr);
+    const auto total = std::find_if(district->objects.begin(), district->objects.end(),
+                                    [&](const Object& o) { return !o.expr.empty() && o.gridFirst == c1b; });
+    ASSERT_NE(total, district->objects.end());
+    EXPECT_EQ(dst->objectText(*total, 1), "6");
+    // The students of one class getting each incentive are not added up over the incentives.
+    auto inc = retrieve("dw_rep_pincentives2012_dst");
+    EXPECT_EQ(inc->rowCount(), 2);
+    EXPECT_EQ(inc->layout()->band(BandKind::Summary), nullptr);
+    EXPECT_EQ(inc->layout()->band(BandKind::GroupTrailer, 1), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnrolmentItems, ::testing::ValuesIn(test::backends()),

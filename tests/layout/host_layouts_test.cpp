@@ -220,7 +220,7 @@ protected:
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
     EXPECT_GE(layouts.size(), 190u);
-    const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*|dw_rep_surviverate.*|dw_rep_retentionrate.*");
+    const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*");
     bool ixViews = false;  // the views of the 2012 census form, which hold classes 9 to 12
     for (const auto& [lib, name] : layouts) {
         SCOPED_TRACE(name);
@@ -270,10 +270,6 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         // SC and ST shares of the caste enrolment
         {"dw_rep_enrpercentscst_blk", "North", 0, "p_p_sc_b", "14.81"},
         {"dw_rep_enrpercentscst_blk", "South", 0, "p_p_st_b", "100.00"},
-        {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_gov_p_sc", "12.50"},
-        {"dw_rep_enrpercentscstgovtpvt_dst", "Alpha", 0, "p_pvt_p_st", "100.00"},
-        {"dw_rep_enravginsch_dst", "Alpha", 0, "c_sall_avg", "120.50"},
-        {"dw_rep_enravginsch_dst", "", 0, "c_sall_avg", "82.00"},
         // flow rates: 8 repeaters of class I of 37 enrolled the year before, 9 promoted
         {"dw_rpt_reprate2010_allblk", "Alpha", 1, "c_1_b", "37"},
         {"dw_rpt_reprate2010_allblk", "Alpha", 2, "c_1_b", "8"},
@@ -285,8 +281,6 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rpt_droprate2010upr_dst", "Lakeland", 3, "c_6_t", "0.00"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
-        {"dw_rep_surviverate_dst", "Alpha", 0, "c5", "26.67"},
-        {"dw_rep_retentionrate_dst", "Alpha", 0, "c_rate_b", "21.62"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 2, "c_tot", "11"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 1, "c_15", "1"},
@@ -344,8 +338,6 @@ TEST_P(HostLayouts, RowsFollowTheLevelAndTheSchoolsCompared) {
     EXPECT_EQ(retrieve("dw_rpt_reprate2010_allblk")->rowCount(), 2);
     // common schools: C has no census row the year before
     EXPECT_EQ(retrieve("dw_rpt_reprate2010_com_allblk")->rowCount(), 1);
-    EXPECT_EQ(retrieve("dw_rep_retentionrate_dst")->rowCount(), 2);
-    EXPECT_EQ(retrieve("dw_rep_retentionratecom_dst")->rowCount(), 1);
     // a management group selects its managements only (1 and 4 here; 4 alone below)
     auto g = std::make_unique<DataStore>(&registry);
     ASSERT_TRUE(g->setDataObject("dw_rep_enrbyclass_dst_g"));

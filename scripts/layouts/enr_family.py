@@ -1,0 +1,32 @@
+# What the generators of one enrolment family each (survival.py, scst_govtpvt.py, avg_in_school.py,
+# retention.py) do alike: the leaves of their stem and where they write. The layout pieces they
+# share are the kit's (tabular.py).
+import os
+import sys
+
+import leaves
+import tabular as kit
+
+ROOT = sys.argv[1] if len(sys.argv) > 1 else "."
+
+
+def leaves_of(stem, renamed=None):
+    """(name, level, management group, [(argument, type)]) of every leaf of the enrolment events
+    whose layout is `stem` + "_" + a level (+ "_g"), in name order; the arguments by the kit's
+    names (`renamed` first)."""
+    for key, of_name in sorted(leaves.by_layout("enr", "enr40").items()):
+        if not key.startswith(stem + "_"):
+            continue
+        parts = key[len(stem) + 1:].split("_")
+        args = leaves.arguments(of_name, kit.names(renamed=renamed))
+        yield of_name[0].layout, parts[0], parts[1:] == ["g"], args
+
+
+def head(script, name, args):
+    """The first lines of a tabular layout file: the stamp, the name and the arguments."""
+    return [kit.stamp(script), f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+
+
+def write(lib, name, text):
+    with open(os.path.join(ROOT, lib, name + ".yaml"), "w") as fh:
+        fh.write(text)
