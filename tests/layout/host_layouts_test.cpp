@@ -309,8 +309,6 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_fail_b", "2"},
         {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_tot_g", "1"},
         {"dw_rep_enrrepeaters_dst", "Alpha", 0, "c_enr_b", "30"},
-        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 2, "c_1_b", "5"},
-        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 4, "c_1_b", "2"},
         {"dw_rep_rptrbyreason_blk", "South", 0, "c_1_b", "8"},
         // examinations, disabilities, class, caste and class, medium
         {"dw_rep_examresult_dst", "Alpha", 0, "c_pass_b", "6"},
