@@ -49,15 +49,9 @@ def layout(name, args, lv, grp):
     if "where" in L_:
         where.append(L_["where"])
     out = enr_family.head("repeaters_caste.py", name, args)
-    out.append("sql: |")
-    out.append("  SELECT " + ",\n    ".join(sel))
-    out.append("  FROM KARVO_KeyVar k")
-    out.append("  JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
-    out.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)")
-    if "join" in L_:
-        out.append("  " + L_["join"])
-    out.append("  WHERE " + "\n    AND ".join(where))
-    out.append("  GROUP BY " + ", ".join(["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"]))
+    sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
+               "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + ([L_["join"]] if "join" in L_ else [])
+    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
     out.append("columns:")
     labels = {"statname": "State", "DistCd": "District Code", "DistName": "District", "BlkName": "Block",
               "CluName": "Cluster", "ItemIdGroup": "Item Group", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
