@@ -51,14 +51,10 @@ def layout(name, args, lv, grp):
     if lv == "blk":
         where.append("SUBSTR(a.SchCd, 1, 4) = :TDistCd")
     out = enr_family.head("avg_in_school.py", name, args)
-    out.append("sql: |")
-    out.append("  SELECT " + ",\n    ".join(sel))
-    out.append("  FROM KARVO_R_AnaRepByMCR a")
-    out.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)")
+    sources = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
     if lv == "blk":
-        out.append("  JOIN KARVO_Block b ON b.BlkCd = SUBSTR(a.SchCd, 1, 6)")
-    out.append("  WHERE " + "\n    AND ".join(where))
-    out.append("  GROUP BY " + ", ".join(["d.StatName"] + [e for e, _ in L_["place"]]))
+        sources.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(a.SchCd, 1, 6)")
+    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "SchMgt_Desc": "Management"}

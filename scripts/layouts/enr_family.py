@@ -30,3 +30,10 @@ def head(script, name, args):
 def write(lib, name, text):
     with open(os.path.join(ROOT, lib, name + ".yaml"), "w") as fh:
         fh.write(text)
+
+
+def sql(select, sources, where, group):
+    """The `sql:` lines of a layout: the selected items, the sources (the FROM table and its joins,
+    one a line), the conditions joined by AND and the grouping."""
+    return (["sql: |", "  SELECT " + ",\n    ".join(select)] + ["  " + s for s in sources]
+            + ["  WHERE " + "\n    AND ".join(where), "  GROUP BY " + ", ".join(group)])

@@ -30,6 +30,7 @@ GENERATORS = [
     ("retention.py", ["."]),
     ("survival.py", ["."]),
     ("avg_in_school.py", ["."]),
+    ("repeaters_caste.py", ["."]),
     ("host_lists.py", ["."]),
     ("school_layouts.py", ["host"]),
     ("compare.py", ["host"]),

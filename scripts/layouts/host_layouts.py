@@ -667,7 +667,6 @@ def t_repeaters_items(group_items, by_reason):
                sex_heads([f"c_{n}_{x}" for n in list(range(1, 13)) + ["tot"] for x in ("b", "g")])]
     return t
 
-CASTE_ITEMS = [(1, 1, "General"), (1, 2, "SC"), (1, 3, "ST"), (1, 4, "OBC"), (2, 5, "Muslim")]
 REASON_ITEMS = [(3, 1, "Failed"), (3, 2, "Long Absence"), (3, 3, "Re-admitted")]
 
 def t_rep_by_class():
@@ -941,11 +940,6 @@ for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARV
         title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {text} )", table=t_incentives,
         joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
-RC_TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
-fam(stem="dw_rep_rptrbyclassandcaste", lib="viewmaker", members=members(["state", "dst", "blk"]),
-    title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
-fam(stem="dw_rep_rptrbyclassandcaste", members=members(["cls"]),
-    title=RC_TITLE, table=lambda: t_repeaters_items(CASTE_ITEMS, False), joins=RC_JOIN)
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
 

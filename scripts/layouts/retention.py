@@ -67,31 +67,31 @@ def selection(upr, common, lv, grp):
     if upr:
         # every key-variable row of the two years, each giving its own year's figures
         cohort, final = "k.Ac_Year = :Prev_Year", "k.Ac_Year = :Current_Year"
-        frm = ["  FROM KARVO_KeyVar k",
-               "  LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year"
+        frm = ["FROM KARVO_KeyVar k",
+               "LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year"
                " AND k.Ac_Year = :Prev_Year",
-               "  LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year"
+               "LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year"
                " AND k.Ac_Year = :Current_Year"]
         where = ["k.Ac_Year IN (:Prev_Year, :Current_Year)"]
         if common:
-            frm.append("  JOIN KARVO_KeyVar ko ON ko.SchCd = k.SchCd AND COALESCE(ko.SchStatus, 1) = 0"
+            frm.append("JOIN KARVO_KeyVar ko ON ko.SchCd = k.SchCd AND COALESCE(ko.SchStatus, 1) = 0"
                        " AND ko.Ac_Year = CASE WHEN k.Ac_Year = :Prev_Year THEN :Current_Year ELSE :Prev_Year END")
     else:
         # the report year's schools with an enrolment row in both years
         cohort = final = "1 = 1"
-        frm = ["  FROM KARVO_Master k",
-               "  JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
-               "  JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year"]
+        frm = ["FROM KARVO_Master k",
+               "JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year",
+               "JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year"]
         where = ["k.Ac_Year = :Current_Year"]
         if common:
-            frm.append("  JOIN KARVO_Master ko ON ko.SchCd = k.SchCd AND ko.Ac_Year = :Prev_Year"
+            frm.append("JOIN KARVO_Master ko ON ko.SchCd = k.SchCd AND ko.Ac_Year = :Prev_Year"
                        " AND COALESCE(ko.SchStatus, 1) = 0")
     cols = f"SUM(C{last}_Rep_B) C{last}_Rep_B, SUM(C{last}_Rep_G) C{last}_Rep_G"
-    frm.append(f"  LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) rc"
+    frm.append(f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) rc"
                f" ON rc.SchCd = k.SchCd AND rc.Ac_Year = :Current_Year AND {final}")
-    frm.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)")
+    frm.append("JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)")
     if lv == "blk":
-        frm.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
 
     def total(src, s):
         if s:
@@ -114,11 +114,7 @@ def layout(name, args, upr, common, lv, grp):
     first, last = (6, 8) if upr else (1, 5)
     sel, frm, where, group = selection(upr, common, lv, grp)
     L = enr_family.head("retention.py", name, args)
-    L.append("sql: |")
-    L.append("  SELECT " + ",\n    ".join(sel))
-    L += frm
-    L.append("  WHERE " + "\n    AND ".join(where))
-    L.append("  GROUP BY " + ", ".join(group))
+    L += enr_family.sql(sel, frm, where, group)
     L.append("columns:")
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "SchMgt_Desc": "Management",
               "TotSch": "Common Schools"}

@@ -80,14 +80,9 @@ def layout(name, args, lv):
     where = (["r.Ac_Year = :TYear", "r.RepId = 9"] + kit.selection_filters("r", ("TCat", "TRur"), cat="CatId", rur="RurId")
              + L_["where"])
     out = enr_family.head("scst_govtpvt.py", name, args)
-    out.append("sql: |")
-    out.append("  SELECT " + ",\n    ".join(sel))
-    out.append("  FROM KARVO_R_ERepByMCR r")
-    out.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)")
-    if "join" in L_:
-        out.append("  " + L_["join"])
-    out.append("  WHERE " + "\n    AND ".join(where))
-    out.append("  GROUP BY " + ", ".join(["d.StatName"] + [e for e, _ in L_["place"]]))
+    sources = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    sources += [L_["join"]] if "join" in L_ else []
+    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     out.append('  - {name: statname, type: string, label: "State"}')
     unit = L_["place"][-1][1]

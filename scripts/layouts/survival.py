@@ -53,15 +53,9 @@ def layout(name, args, lv, grp):
     if lv == "blk":
         where.append("k.DistCd = :TDistCd")
     out = enr_family.head("survival.py", name, args)
-    out.append("sql: |")
-    out.append("  SELECT " + ",\n    ".join(sel))
-    out.append("  FROM KARVO_KeyVar k")
-    out.append("  JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear")
-    out.append("  JOIN KARVO_District d ON d.DistCd = k.DistCd")
-    if lv == "blk":
-        out.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
-    out.append("  WHERE " + "\n    AND ".join(where))
-    out.append("  GROUP BY " + ", ".join(["d.StatName"] + [e for e, _ in L_["place"]]))
+    sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear",
+               "JOIN KARVO_District d ON d.DistCd = k.DistCd"] + (["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"] if lv == "blk" else [])
+    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistName": "District", "BlkName": "Block", "SchMgt_Desc": "Management",
               "SchCat_Desc": "Category"}

@@ -4,6 +4,8 @@
 // totals lines each family carries, and figures counted by hand from the rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "platform/db/schema.h"
@@ -74,6 +76,12 @@ protected:
         exec(
             "INSERT INTO KARVO_Repeaters09 (SchCd, Ac_Year, ItemIdGroup, ItemId, C5_B, C8_B) VALUES (?, ?, 1, 1, 2, 1)",
             {A, kY});
+        // E's repeaters of class I: 3 SC, 1 of them Muslim (out of the total), 7 by a reason
+        const char* rep =
+            "INSERT INTO KARVO_Repeaters09 (SchCd, Ac_Year, ItemIdGroup, ItemId, C1_B) VALUES (?, ?, ?, ?, ?)";
+        exec(rep, {E, kY, 1, 2, 3});
+        exec(rep, {E, kY, 2, 5, 1});
+        exec(rep, {E, kY, 3, 1, 7});
         // Report 9 of the compiled counts: C1_B SC and C2_B ST of classes 1-5, C3_B SC and C4_B ST
         // of classes 6-8, by block and management; report 1 rows are other figures.
         const char* mcr =
@@ -211,6 +219,12 @@ TEST_P(EnrFamilies, TheLayoutsCarryTheirColumnsAndTexts) {
           "Enrolment in class N in current year", "Enrolment in class 1 in current year", "* 100", "for Class 1 = "},
          ""},
         {"dw_rep_surviverate_dst_g", {"Enr_5G"}, {"(State Level)", "Districts"}, {}, ""},
+        {"dw_rep_rptrbyclassandcaste_dst",
+         {"statname", "DistCd", "DistName", "ItemIdGroup", "ItemId", "SchCat_Desc", "SchMgt_Desc", "C1_B", "C12_G"},
+         {"R e p e a t e r s      b y      C l a s s    a n d     C a s t e", "State :", "Year  :", "Category :",
+          "Management :", "Rural / Urban :", "Class I", "Class XII", "Boys", "Girls"},
+         {},
+         ""},
         {"dw_rep_enravginsch_dst",
          {"ETotC1", "ETotC9", "SchC1", "SchC9", "EnrTot", "EnrTotB", "EnrTotG", "SchTot"},
          {"A v e r a g e   E n r o l m e n t   i n   S c h o o l s", "Districts", "School Category", "Primary\rOnly",
@@ -327,6 +341,27 @@ TEST_P(EnrFamilies, PlacesWithoutACohortAreLeftOut) {
     ASSERT_TRUE(none->setDataObject("dw_rep_retentionrate_dst"));
     none->setTransObject(&tran);
     EXPECT_EQ(none->retrieve({"2007-08", "2011-12", Value(), Value()}), 0);
+}
+
+TEST_P(EnrFamilies, RepeatersByCasteCloseEachItemGroupWithItsTotal) {
+    auto s = retrieve("dw_rep_rptrbyclassandcaste_dst");
+    const Layout& l = *s->layout();
+    // Alpha: the general (A) and SC (E) rows of group 1, the Muslim row of group 2; no reasons
+    ASSERT_EQ(s->rowCount(), 3);
+    EXPECT_EQ(s->getItem(1, "itemidgroup").toDouble(), 1);
+    EXPECT_EQ(s->getItem(3, "itemidgroup").toDouble(), 2);
+    EXPECT_EQ(s->getItem(2, "c1_b").toDouble(), 3);
+    ASSERT_EQ(l.groups.size(), 2u);  // the district, then the item group
+    const Band* total = l.band(BandKind::GroupTrailer, 2);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(total->objects.front().text, "Total");
+    const auto c1b = std::find(l.grid.begin(), l.grid.end(), "c1_b") - l.grid.begin();
+    const auto cell =
+        std::find_if(total->objects.begin(), total->objects.end(), [&](const Object& o) { return o.gridFirst == c1b; });
+    ASSERT_NE(cell, total->objects.end());
+    EXPECT_EQ(s->objectText(*cell, 1), "3");                // group 1: 0 + 3
+    EXPECT_EQ(s->objectText(*cell, 3), "1");                // group 2: the Muslim pupil alone
+    EXPECT_EQ(l.band(BandKind::GroupTrailer, 1), nullptr);  // the groups are not added together
 }
 
 TEST_P(EnrFamilies, SurvivalRatesShowOnlyWhereTheyHaveAMeaning) {

@@ -286,8 +286,6 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_enrbyage1to8_dst", "Alpha", 1, "c_15", "1"},
         // repeaters
         {"dw_rep_enrrptrbycls", "Alpha", 0, "c_1_b", "8"},
-        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 2, "c_1_b", "5"},
-        {"dw_rep_rptrbyclassandcaste_dst", "Alpha", 4, "c_1_b", "2"},
         {"dw_rep_rptrbyreason_blk", "South", 0, "c_1_b", "8"},
         // examinations, disabilities, class, caste and class, medium
         {"dw_rep_examresult912_state", "Lakeland", 2, "c_pct", "80.00"},
