@@ -424,38 +424,14 @@ struct PdfPages::Impl {
         const QList<QGlyphRun> runs = tl.glyphRuns();
         qsizetype glyphCount = 0;
         for (const QGlyphRun& r : runs) glyphCount += r.glyphIndexes().size();
-        // One glyph for every character: each glyph's text is its character. The scripts from
-        // Hebrew on are shaped, and their glyphs need not stand in the characters' order even where
-        // they are as many (a Gurmukhi vowel sign drawn before its consonant, Urdu drawn from the
-        // right): their texts go along whole, in the order they are read, as ActualText.
+        // One glyph for every character: each glyph's text is its character. The scripts of the
+        // country are shaped, and their glyphs need not stand in the characters' order even where
+        // they are as many (a Gurmukhi vowel sign drawn before its consonant): their texts go
+        // along whole, in the order they are read, as ActualText.
         bool plain = runs.size() == 1 && glyphCount == text.size();
         for (const QChar ch : text)
-            if (ch.isSurrogate() || ch.unicode() >= 0x0590) plain = false;
-        // Right-to-left text (Urdu) is drawn from the right, and a reader puts it back in order
-        // from where its glyphs stand: where every character is one glyph of its own, each glyph
-        // carries its character (an ActualText would be read in the drawing's order).
-        std::map<std::pair<QString, quint32>, QString> rtlText;  // (font, glyph) -> character
-        bool rtl = !plain && glyphCount == text.size();
-        if (rtl) rtl = std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& r) { return r.isRightToLeft(); });
-        for (qsizetype i = 0; rtl && i < text.size(); ++i) {
-            const QChar ch = text[i];
-            rtl = !ch.isSurrogate();
-            const QGlyphRun* one = nullptr;
-            qsizetype count = 0;
-            const QList<QGlyphRun> cluster = tl.glyphRuns(static_cast<int>(i), 1);
-            for (const QGlyphRun& r : cluster) {
-                count += r.glyphIndexes().size();
-                if (!r.glyphIndexes().isEmpty()) one = &r;
-            }
-            if (!rtl || count != 1 || !one->rawFont().isValid() || one->rawFont().fontTable("head").isEmpty()) {
-                rtl = false;
-                break;
-            }
-            const auto [it, added] =
-                rtlText.emplace(std::make_pair(one->rawFont().familyName(), one->glyphIndexes()[0]), QString(ch));
-            rtl = added || it->second == QString(ch);
-        }
-        s.mapped = plain || rtl;
+            if (ch.isSurrogate() || ch.unicode() >= 0x0900) plain = false;
+        s.mapped = plain;
         for (const QGlyphRun& r : runs) {
             const QList<quint32> glyphs = r.glyphIndexes();
             const QList<QPointF> pos = r.positions();
@@ -469,7 +445,6 @@ struct PdfPages::Impl {
             for (qsizetype i = 0; i < glyphs.size(); ++i) {
                 auto [it, added] = f.used.emplace(glyphs[i], QString());
                 if (plain && it->second.isEmpty()) it->second = text.mid(i, 1);
-                if (rtl && it->second.isEmpty()) it->second = rtlText[{r.rawFont().familyName(), glyphs[i]}];
             }
             bool offBaseline = false;
             for (const QPointF& p : pos) offBaseline = offBaseline || std::abs(p.y() - base) > 0.001;

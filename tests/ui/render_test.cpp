@@ -854,14 +854,14 @@ const std::vector<std::string> kScriptNames = {
     "Ærø Ünïcödé Straße",      // Latin with marks
     "Σχολείο Αθηνών",          // Greek
     "Школа номер один",        // Cyrillic
-    "בית ספר יסודי",            // Hebrew: right to left
-    "مدرسة ابتدائية",            // Arabic: joined forms, from a fallback font
+    "בית ספר יסודי",           // Hebrew: right to left
+    "مدرسة ابتدائية",          // Arabic: joined forms, from a fallback font
     "AVAWAY office affluent",  // kerned pairs, ligatures
-    "हिन्दी विद्यालय",         // Devanagari: conjuncts and vowel signs
+    "हिन्दी विद्यालय",           // Devanagari: conjuncts and vowel signs
     "বাংলা বিদ্যালয়",           // Bengali
-    "தமிழ் பள்ளி",              // Tamil
-    "తెలుగు పాఠశాల",            // Telugu
-    "ਪੰਜਾਬੀ ਸਕੂਲ",               // Gurmukhi
+    "தமிழ் பள்ளி",               // Tamil
+    "తెలుగు పాఠశాల",              // Telugu
+    "ਪੰਜਾਬੀ ਸਕੂਲ ਲੁਧਿਆਣਾ",        // Gurmukhi: a vowel sign drawn before its consonant
     "ગુજરાતી શાળા",             // Gujarati
 };
 
