@@ -238,14 +238,14 @@ TEST_P(CompareLayouts, SchoolCountsCountOpenSchoolsOnly) {
         {"dw_rep_schbycat_blk", {"2901", kPrev, null, null}, "blkcd", "290101", {{"cat1", "1"}, {"cat2", "1"}, {"tot_cat", "2"}}, 1},
         {"dw_rep_schbyschtype_blk", {"2901", kCur, null, 1}, "blkcd", "290101", {{"schtype", "No-Response"}, {"tot_cat", "1"}}, 1},
         {"dw_rep_schbycat2012_blk", {"2901", kPrev, null, null}, "schmgt", "2", {{"cat2", "1"}, {"tot_cat", "1"}}, 2},
-        // the management chosen is the one counted
-        {"dw_rep_schbycat2012_blk", {"2901", kPrev, 2, null}, "schmgt", "2", {{"tot_cat", "1"}}, 1},
+        // the management chosen changes nothing: every management keeps its row
+        {"dw_rep_schbycat2012_blk", {"2901", kPrev, 2, null}, "schmgt", "2", {{"cat2", "1"}, {"tot_cat", "1"}}, 2},
         {"dw_rep_schbymgt_blk", {"2901", kCur, null}, "blkcd", "290102", {{"cat1", "1"}, {"tot_cat", "1"}}, 2},
         // the closed school is not drawn in the graph
         {"dw_rep_schbymgt_blk_grp", {"2901", kCur, null}, "schmgt", "1", {{"schbymgt", "2"}}, 1},
         {"dw_rep_enrbycat2012_dst", {kCur, null, null}, "distcd", "2901", {{"cat1", "135"}, {"tot_cat", "135"}}, 2},
         {"dw_rep_tchbycat2012_blk", {"2901", kCur, null, null}, "blkcd", "290102", {{"cat1", "3"}, {"tot_cat", "3"}}, 2},
-        {"dw_rep_enrbycat2012_state", {kCur, 2, null}, "schmgt", "2", {}, 0},
+        {"dw_rep_enrbycat2012_dst", {kCur, 2, null}, "distcd", "2901", {{"cat1", "135"}, {"tot_cat", "135"}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.key);
