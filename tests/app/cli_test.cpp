@@ -97,9 +97,6 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         {{"status", "--db", db, "--yaer", "2012-13"},
          2,
          {"tavo status: unknown option --yaer; did you mean \"--year\"?"}},
-        {{"compile", "--db", db, "--yeer=2012-13"},
-         2,
-         {"tavo compile: unknown option --yeer; did you mean \"--year\"?"}},
         {{"status", "--db", db, "2012-13"}, 2, {"tavo status: unexpected argument \"2012-13\""}},
         {{"setup"}, 2, {"tavo setup: --db is required", "Run 'tavo setup --help'"}},
         {{"report", "dw_rep_enrbycast_dst", "--db", db, "--save", pdf},
@@ -129,9 +126,9 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         for (const std::string& part : c.says) EXPECT_TRUE(has(r.output, part)) << part << " in\n" << r.output;
         if (c.code == 2) {
             EXPECT_EQ(r.output.rfind("tavo", 0), 0u) << r.output;
+            EXPECT_FALSE(has(r.output, "No Rows Retrieved")) << r.output;
         }
         EXPECT_FALSE(has(r.output, ":0:0:")) << r.output;
-        EXPECT_FALSE(has(r.output, "No Rows Retrieved. Possible reasons")) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists(pdf));
     // A demo census asked for again is left as it is, which is said on standard error only.

@@ -206,16 +206,17 @@ TEST_P(ReportCommand, SavesToStandardOutput) {
     if (HasFatalFailure()) return;
     test::TempDir dir;
     const std::string errors = dir.file("errors.txt");
-    auto run = [&](std::vector<std::string> save) {
+    // The report to a file, or with "-" to standard output (the errors to their file).
+    auto run = [&](std::vector<std::string> save, const std::string& to = "-") {
         std::vector<std::string> a = {"report", "dw_rep_enrbycaste_dst",
                                       "--db",   dbx.connectString(),
                                       "--arg",  "2012-13",
                                       "--arg",  "null",
                                       "--arg",  "null",
                                       "--arg",  "null",
-                                      "--save", "-"};
+                                      "--save", to};
         a.insert(a.end(), save.begin(), save.end());
-        return test::runTavo(a, {}, errors);
+        return to == "-" ? test::runTavo(a, {}, errors) : test::runTavo(a);
     };
     auto said = [&] {
         std::ifstream in(errors);
@@ -226,14 +227,7 @@ TEST_P(ReportCommand, SavesToStandardOutput) {
     EXPECT_NE(csv.output.find("\nLakeland,2301,NORTH,"), std::string::npos) << csv.output;
     EXPECT_NE(csv.output.find("\nLakeland,2302,SOUTH,"), std::string::npos) << csv.output;
     // The format named by an extension is what a file of that name gets: its header row too.
-    std::vector<std::string> toFile = {"report", "dw_rep_enrbycaste_dst",
-                                       "--db",   dbx.connectString(),
-                                       "--arg",  "2012-13",
-                                       "--arg",  "null",
-                                       "--arg",  "null",
-                                       "--arg",  "null",
-                                       "--save", dir.file("x.csv")};
-    ASSERT_EQ(test::runTavo(toFile).code, 0);
+    ASSERT_EQ(run({}, dir.file("x.csv")).code, 0);
     EXPECT_EQ(csv.output, test::readFile(dir.file("x.csv")));
     for (const char* xlsx : {"xlsx", ".XLSX", "Excel with headers"}) {
         const test::TavoResult sheet = run({"--format", xlsx});
