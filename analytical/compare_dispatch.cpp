@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/db/academic_year.h"
 #include "platform/db/dialect.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/signature.h"
@@ -437,7 +438,7 @@ bool wf_compare_reports(AnaReport& w, int code) {
     const rt::Globals& g = ctx.g;
     frame::Run run;
     run.repCode = code;
-    run.prevYear = frame::previousYear(g.isyear);
+    run.prevYear = year::before(g.isyear);
     if (code == 19) {
         // The certificate's enrolment by medium, then what the host prepares for the two years.
         // A refused view keeps its former definition; the certificate then reads that.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "analytical/enr_dispatch.h"
+#include "platform/db/academic_year.h"
 #include "platform/db/text.h"
 
 namespace tavo::analytical::frame {
@@ -27,18 +28,6 @@ std::optional<std::string> leftOf(const std::optional<std::string>& s, size_t n)
 bool is(const std::optional<std::int32_t>& v, std::int32_t want) { return v && *v == want; }
 
 }  // namespace
-
-std::optional<std::string> previousYear(const std::optional<std::string>& year) { return enr::previousYear(year); }
-
-std::optional<std::string> yearsBack(const std::optional<std::string>& year, int k) {
-    if (!year || year->size() < 4) return std::nullopt;
-    for (int i = 0; i < 4; ++i)
-        if (!std::isdigit(static_cast<unsigned char>((*year)[i]))) return std::nullopt;
-    const int start = std::stoi(year->substr(0, 4)) - k;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d-%02d", start, ((start + 1) % 100 + 100) % 100);
-    return std::string(buf);
-}
 
 std::optional<std::string> locationCode(const rt::Globals& g) {
     if (!g.iilevel) return std::string();
@@ -75,7 +64,7 @@ Run prologue(AnaReport& w, const PrologueSteps& steps) {
     rt::Globals& g = ctx.g;
     Run run;
     ctx.ui.setPointer(rt::Pointer::HourGlass);
-    if (steps.previousYear) run.prevYear = previousYear(g.isyear);
+    if (steps.previousYear) run.prevYear = year::before(g.isyear);
     w.setMicroHelp(retrievingText(w));
     w.dw_1().setRedraw(false);
     if (steps.cleanSelectors && is(g.iicat, 0)) g.iicat.reset();
@@ -198,7 +187,8 @@ layout::ArgValue argValue(const Arg& a, const rt::Globals& g, const Run& run) {
             if (g.ggroupmgt.value_or(false))
                 return std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end());
             return db::Value(g.iimgt);
-        case Arg::YearsBack: return db::Value(yearsBack(g.isyear, static_cast<int>(a.number)));
+        case Arg::YearsBack:
+            return db::Value(year::back(g.isyear, static_cast<int>(a.number)));
         case Arg::Caste: return db::Value(g.gicaste);
         case Arg::EntryLevel: return db::Value(g.gi_entrylevel);
         case Arg::InfoSystem: return db::Value(g.giinfosystem);

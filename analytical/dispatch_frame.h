@@ -15,14 +15,6 @@
 
 namespace tavo::analytical::frame {
 
-// The academic year before `year`: "2010-11" -> "2009-10", "2009-10" -> "2008-09" ("-0" up to
-// 2009-10), "2000-01" -> "1999-00". Null for null.
-std::optional<std::string> previousYear(const std::optional<std::string>& year);
-
-// The academic year k years before `year`, the end year in two digits: "2012-13" with k 4 ->
-// "2008-09". Null for null or a year that does not begin with four digits.
-std::optional<std::string> yearsBack(const std::optional<std::string>& year, int k);
-
 // The location code of the selected unit: the state code (the first two characters of isdistcd)
 // at level 0, isdistcd at 1, isblk at 2, iscls at 3, "" at any other level (null where the code
 // is null).
@@ -71,24 +63,24 @@ const char* variantTag(Variant v);  // "", "_Ts", "_G"
 // A retrieval argument, by the selection value it passes.
 struct Arg {
     enum Kind {
-        Year,      // isyear
-        PrevYear,  // the run's prev_year
-        Dist,      // isdistcd
-        State,     // the first two characters of isdistcd
-        Blk,       // isblk
-        Cls,       // iscls
-        ClsDist,   // the first four characters of iscls
-        Cat,       // iicat
-        Mgt,       // iimgt
-        MgtList,   // iimgt_array, a number list
-        Rur,       // iirur
-        Subject,   // gitchsubject
-        Entity,    // iientityid
-        Number,    // a constant
-        Null,      // a null text (no location: every unit)
-        Mgts,      // iimgt_array with a management group (ggroupmgt), else iimgt
-        YearsBack, // the year `number` years before isyear (yearsBack)
-        Caste,     // gicaste
+        Year,        // isyear
+        PrevYear,    // the run's prev_year
+        Dist,        // isdistcd
+        State,       // the first two characters of isdistcd
+        Blk,         // isblk
+        Cls,         // iscls
+        ClsDist,     // the first four characters of iscls
+        Cat,         // iicat
+        Mgt,         // iimgt
+        MgtList,     // iimgt_array, a number list
+        Rur,         // iirur
+        Subject,     // gitchsubject
+        Entity,      // iientityid
+        Number,      // a constant
+        Null,        // a null text (no location: every unit)
+        Mgts,        // iimgt_array with a management group (ggroupmgt), else iimgt
+        YearsBack,   // the year `number` years before isyear (year::back)
+        Caste,       // gicaste
         EntryLevel,  // gi_entrylevel
         InfoSystem,  // giinfosystem
     };

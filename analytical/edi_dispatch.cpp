@@ -3,6 +3,7 @@
 #include <array>
 
 #include "analytical/dispatch_frame.h"
+#include "census/tables.h"
 
 namespace tavo::analytical::edi {
 
@@ -55,7 +56,7 @@ std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level
 std::optional<std::string> stateCode(rt::Context& ctx) {
     db::Transaction& t = ctx.tran_orcl;
     db::ResultSet rs;
-    if (t.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, rs) != 0) {
+    if (t.query(census::kStateCodes, {}, rs) != 0) {
         frame::databaseError(ctx, t.SQLErrText);
         return std::nullopt;
     }

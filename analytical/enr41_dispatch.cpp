@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "analytical/enr_dispatch.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::analytical::enr41 {
 
@@ -175,16 +176,9 @@ bool asksLevel(int code) { return code == 44 || code == 48 || code == 49; }
 bool isEntryCode(int code) { return code == 43 || code == 44 || code == 48 || code == 49; }
 
 std::vector<std::string> earlierYears(const std::optional<std::string>& year) {
-    if (!year || year->size() != 7 || (*year)[4] != '-') return {};
-    const int first = std::atoi(year->substr(0, 4).c_str()), last = std::atoi(year->substr(5, 2).c_str());
-    const char* const thresholds[] = {"2009-10", "2010-11", "2011-12", "2012-13"};
     std::vector<std::string> out;
-    for (int k = 1; k <= 4; ++k) {
-        char buf[48];
-        // The second part keeps two digits: "-0" up to its threshold, "-" after, as the rule writes them.
-        std::snprintf(buf, sizeof buf, "%d%s%d", first - k, *year <= thresholds[k - 1] ? "-0" : "-", (last - k + 100) % 100);
-        out.push_back(buf);
-    }
+    for (int k = 1; k <= 4; ++k)
+        if (auto y = year::back(year, k)) out.push_back(*y);
     return out;
 }
 

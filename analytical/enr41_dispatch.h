@@ -26,8 +26,8 @@ const Question& question(Q id);
 Q firstQuestion(int code);
 bool asksLevel(int code);  // 44, 48, 49
 
-// The four years before `year` by the earlier-year rule: thresholds 2009-10, 2010-11, 2011-12,
-// 2012-13 ("2013-14" -> 2012-13, 2011-12, 2010-11, 2009-10). Empty for a null or malformed year.
+// The four academic years before `year` (year::back: "2013-14" -> 2012-13, 2011-12, 2010-11,
+// 2009-10). Empty for a null or malformed year.
 std::vector<std::string> earlierYears(const std::optional<std::string>& year);
 
 // A retrieval argument; Y1..Y4 the earlier years, MgtOrList the group (a list) when ggroupmgt is

@@ -1,4 +1,5 @@
 #include "analytical/enr_dispatch.h"
+#include "platform/db/academic_year.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,13 +343,6 @@ bool writesCaste(int code) {
     return code == 8 || code == 9 || code == 10 || code == 16 || code == 13 || code == 17 || code == 31;
 }
 
-std::optional<long> leadingNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    const long n = std::strtol(s.c_str(), &end, 10);
-    return n;
-}
-
 std::string decimal(double d) {
     if (std::floor(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
     char buf[32];
@@ -423,22 +417,6 @@ const Leaf* findLeaf(int code, const Choice& c) {
     return nullptr;
 }
 
-std::optional<std::string> previousYear(const std::optional<std::string>& year) {
-    if (!year) return std::nullopt;
-    const std::string& y = *year;
-    const long first = leadingNumber(y.substr(0, 4)).value_or(0);
-    const long last = leadingNumber(y.size() >= 2 ? y.substr(y.size() - 2) : y).value_or(0);
-    return std::to_string(first - 1) + (y <= "2009-10" ? "-0" : "-") + std::to_string(last - 1);
-}
-
-std::optional<std::string> earlierYear(const std::optional<std::string>& year) {
-    if (!year) return std::nullopt;
-    const long start = leadingNumber(year->substr(0, 4)).value_or(0) - 4;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "%02ld", ((start + 1) % 100 + 100) % 100);
-    return std::to_string(start) + "-" + tail;
-}
-
 std::string casteText(std::optional<std::int32_t> caste) {
     switch (caste.value_or(-1)) {
         case 1: return "General";
@@ -482,7 +460,7 @@ void ue_view_anarep_enr(AnaReport& w) {
     // Prologue.
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     RunValues v;
-    v.prevYear = previousYear(g.isyear);
+    v.prevYear = year::before(g.isyear);
     w.setMicroHelp("Retrieving data for Report Id : " + (w.messageNumber ? decimal(*w.messageNumber) : std::string()));
     dw.setRedraw(false);
     if (g.iicat && *g.iicat == 0) g.iicat.reset();
@@ -514,7 +492,7 @@ void ue_view_anarep_enr(AnaReport& w) {
     if (!viewsFailed && g.iirep_cat && *g.iirep_cat == 2 && code && *code >= 1 && *code <= 37) {
         const int c = *code;
         if (c == 31) {
-            v.earlierYear = earlierYear(g.isyear);
+            v.earlierYear = year::back(g.isyear, 4);
             // The cohort's year is read from the previous-year views (the older census form).
             ctx.call("f_create_views2012_pyear", {db::Value(g.gicaste)});
         }

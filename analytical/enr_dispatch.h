@@ -59,10 +59,6 @@ struct Choice {
 // The first leaf of the code whose conditions hold; nullptr when none does.
 const Leaf* findLeaf(int code, const Choice& c);
 
-// The academic year before `year` ("2010-11" -> "2009-10", "2009-10" -> "2008-09"); null for null.
-std::optional<std::string> previousYear(const std::optional<std::string>& year);
-// The year that began four years before `year` ("2012-13" -> "2008-09"); null for null.
-std::optional<std::string> earlierYear(const std::optional<std::string>& year);
 // "All Caste", "General", "SC", "ST", "OBC", "Muslim".
 std::string casteText(std::optional<std::int32_t> caste);
 

@@ -6,6 +6,7 @@
 #include "census/raw_columns.h"
 #include "census/tables.h"
 #include "platform/db/dialect.h"
+#include "platform/db/text.h"
 
 namespace tavo::analytical::raw {
 
@@ -20,10 +21,7 @@ namespace {
 // An output name as the grid shows it, the same on every backend.
 std::string q(const std::string& name) { return "\"" + name + "\""; }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using text::upper;
 
 // A census column as the grid shows it: a date column as its date (YYYY-MM-DD), which both
 // backends give alike (one stores the text written, the other a timestamp with its time).

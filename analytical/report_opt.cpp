@@ -6,6 +6,7 @@
 #include <map>
 
 #include "analytical/launch.h"
+#include "census/tables.h"
 #include "platform/db/text.h"
 
 namespace tavo::analytical {
@@ -228,7 +229,7 @@ void ReportOpt::ue_postopen() {
     // Common schools only, except in the state whose code is 23. Districts of several states
     // give no single code: the box stays ticked.
     std::optional<std::string> state;
-    (void)tr.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&state});
+    (void)tr.selectInto(census::kStateCodes, {}, {&state});
     cbx_common.checked = state.value_or("") != "23";
 
     ctx_.ui.setPointer(rt::Pointer::Arrow);

@@ -16,6 +16,9 @@
 #include "app/progress.h"
 #include "app/save_store.h"
 #include "catalogue/compiled_marks.h"
+#include "census/tables.h"
+#include "platform/db/academic_year.h"
+#include "platform/db/text.h"
 
 namespace tavo::app {
 
@@ -52,16 +55,11 @@ bool parseAnswers(const std::string& text, std::vector<rt::ConsoleServices::Answ
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
-        std::string word = text.substr(start, comma - start);
-        for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (word == "yes" || word == "y")
-            out.push_back(Answer::Yes);
-        else if (word == "no" || word == "n")
-            out.push_back(Answer::No);
-        else if (word == "cancel" || word == "c")
-            out.push_back(Answer::Cancel);
-        else
-            return false;
+        const std::string word = tavo::text::lower(text.substr(start, comma - start));
+        if (word == "yes" || word == "y") out.push_back(Answer::Yes);
+        else if (word == "no" || word == "n") out.push_back(Answer::No);
+        else if (word == "cancel" || word == "c") out.push_back(Answer::Cancel);
+        else return false;
         start = comma + 1;
     }
     return !out.empty();
@@ -218,7 +216,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (!s.knownYear(o.year)) return kExitFailure;
     // A comparison sets the year against the one before it, which the census must hold too.
     if (c.category == 0 && analytical::compare::usesPreviousYear(static_cast<int>(o.code))) {
-        const auto prev = analytical::frame::previousYear(o.year);
+        const auto prev = year::before(o.year);
         if (!prev || !s.knownYear(*prev)) {
             std::cout << analytical::kNoRowsText << "\n";
             return kExitFailure;
@@ -232,8 +230,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     analytical::launchSelection(s.g, c);
     // The installation's state, as the main frame sets it (the comparisons of state 33 differ).
     std::string statcd;
-    if (s.tran.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
-        s.g.gstatcd = statcd;
+    if (s.tran.selectInto(census::kStateCodes, {}, {&statcd}) == 0) s.g.gstatcd = statcd;
     analytical::StoreSurface dw(s.ctx);
     analytical::AnaWindowHost host;
     analytical::AnaReport w(s.ctx, dw, host);

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/interrupt.h"
 #include "app/progress.h"
+#include "census/tables.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
 #include "platform/db/text.h"
@@ -100,8 +101,7 @@ int compileRun(const Options& o) {
     for (const auto& d : districts)
         if (!s.knownDistrict(d)) return kExitFailure;
     std::string statcd;
-    if (s.tran.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
-        s.g.gstatcd = statcd;
+    if (s.tran.selectInto(census::kStateCodes, {}, {&statcd}) == 0) s.g.gstatcd = statcd;
 
     compile::CompileDriver drv(s.ctx);
     compile::CompileControls& c = drv.c;

@@ -6,6 +6,7 @@
 #include "builders/count_sql.h"
 #include "builders/run_lists.h"
 #include "builders/stage.h"
+#include "platform/db/academic_year.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::builders {
@@ -192,7 +193,9 @@ private:
     bool server() const { return r.tr.backend() == db::BackendKind::PostgreSQL; }
 
     // The run's year and the one before it, as the statements name them.
-    std::map<std::string, db::Value> years() const { return {{"yr", r.year}, {"pyr", yearBefore(r.year)}}; }
+    std::map<std::string, db::Value> years() const {
+        return {{"yr", r.year}, {"pyr", year::before(r.year).value_or("")}};
+    }
 
     // The values of a statement over one unit (block, district pass or state) by name.
     db::Values blockBinds(const std::string& sql, const std::string& unit) const {

@@ -5,6 +5,7 @@
 
 #include "builders/stage.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/text.h"
 
 namespace tavo::builders::countsql {
 
@@ -196,21 +197,10 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
 db::Values bindsByName(const std::string& sql, const std::map<std::string, db::Value>& values) {
     db::Values out;
     for (const auto& name : db::rewritePlaceholders(sql, [](int) { return std::string("?"); }).names) {
-        std::string key = name;
-        for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        const auto it = values.find(key);
+        const auto it = values.find(text::lower(name));
         out.push_back(it == values.end() ? db::Value() : it->second);
     }
     return out;
-}
-
-std::string yearBefore(const std::string& year) {
-    const bool form = year.size() == 7 && year[4] == '-' &&
-                      std::all_of(year.begin(), year.end(), [](char c) { return c == '-' || std::isdigit(static_cast<unsigned char>(c)); });
-    if (!form) return {};
-    const int first = std::stoi(year.substr(0, 4));
-    const int ends = first % 100;
-    return std::to_string(first - 1) + "-" + (ends < 10 ? "0" : "") + std::to_string(ends);
 }
 
 size_t firstValue(const CountBuilder& b) { return b.grid.categoryKey.empty() ? 3 : 4; }

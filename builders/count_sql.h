@@ -53,9 +53,6 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
 // the statement first uses them; a name without a value binds null.
 db::Values bindsByName(const std::string& sql, const std::map<std::string, db::Value>& values);
 
-// The academic year before the given one ("2012-13" -> "2011-12"); empty for another form.
-std::string yearBefore(const std::string& year);
-
 // Where a fetched group's values start: after management, area, class and the category if any.
 size_t firstValue(const CountBuilder& b);
 

@@ -1,5 +1,6 @@
 #include "catalogue/cycle.h"
 
+#include "census/tables.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::catalogue {
@@ -63,7 +64,7 @@ bool saveCycle(db::Transaction& tr, const std::string& statcd, const Cycle& c) {
 
 void insertCycleRows(db::Transaction& tr, const std::string& year) {
     db::ResultSet states;
-    if (tr.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, states) != 0) return;
+    if (tr.query(census::kStateCodes, {}, states) != 0) return;
     for (const auto& row : states.rows) {
         const std::string st = row[0].toString();
         std::optional<std::int64_t> n;

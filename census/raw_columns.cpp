@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::census::raw {
@@ -260,9 +261,7 @@ bool isText(const std::string& column) {
         "PHONE1",   "MOBILE1",  "STDCODE2",  "PHONE2",      "MOBILE2",       "EMAIL",      "WEBSITE",
         "SMCBANK",  "SMCBANKBRANCH", "SMCACNO", "IFSCCODE", "SMCACNAME",     "BANKNAME",   "BANKBRANCH",
         "BANKACNO", "ACNAME",   "IFSC",      "SUPPLIER_NAME", "SPLTRG_PLACE"};
-    std::string up = column;
-    for (char& ch : up) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text.count(up) > 0;
+    return text.count(text::upper(column)) > 0;
 }
 
 void addRawColumns(std::vector<db::TableDef>& tables) {

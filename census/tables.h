@@ -22,6 +22,10 @@ const std::vector<db::TableDef>& completionRateTables();
 // are missing. Returns 0 or the failing statement's SQL code.
 int fillCodeTables(db::Transaction& tr);
 
+// The codes of the states the districts are of: the first two characters of their codes. A
+// database of one state gives one row.
+inline constexpr const char* kStateCodes = "SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District";
+
 struct Code {
     int id;
     const char* text;

@@ -10,6 +10,7 @@
 #include "compile/census_counts.h"
 #include "compile/driver.h"
 #include "compile/recomp.h"
+#include "platform/db/academic_year.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 #include "platform/db/text.h"
@@ -111,15 +112,6 @@ const std::vector<CardStep>& districtCardSteps() {
         {"f_p_ger", A::Year, nullptr, "f_p_ger", false},
     };
     return steps;
-}
-
-std::string previousYear(const std::string& year) {
-    if (year.size() != 7 || year[4] != '-') return {};
-    for (size_t k = 0; k < 7; ++k)
-        if (k != 4 && !std::isdigit(static_cast<unsigned char>(year[k]))) return {};
-    const int first = std::atoi(year.substr(0, 4).c_str()) - 1;
-    const int n = (std::atoi(year.substr(5, 2).c_str()) + 99) % 100;
-    return std::to_string(first) + (n < 10 ? "-0" : "-") + std::to_string(n);
 }
 
 namespace {
@@ -493,7 +485,7 @@ void CompileDriver::runCardSteps(const std::vector<CardStep>& steps, const std::
             case CardArgs::PrevDistance: {
                 std::string tmpprev_year = tyear;
                 for (int yrloop = 1; yrloop <= 4; ++yrloop) {
-                    const std::string prev_year = previousYear(tmpprev_year);
+                    const std::string prev_year = year::before(tmpprev_year).value_or("");
                     tmpprev_year = prev_year;
                     if (s.args == CardArgs::YearPrevState) {
                         call({tyear, prev_year, std::int64_t{yrloop}, tstatcd});

@@ -45,8 +45,4 @@ struct CardStep {
 const std::vector<CardStep>& blockCardSteps();
 const std::vector<CardStep>& districtCardSteps();
 
-// The academic year before "NNNN-NN": both numbers less one ("2010-11" -> "2009-10"); the second
-// number wraps from 00 to 99. An empty text for a year of another form.
-std::string previousYear(const std::string& year);
-
 }  // namespace tavo::compile

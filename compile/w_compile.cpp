@@ -1,5 +1,6 @@
 #include "compile/w_compile.h"
 
+#include "census/tables.h"
 #include "compile/transfer.h"
 #include "platform/db/text.h"
 
@@ -267,7 +268,7 @@ void w_compile::ue_postopen() {
     ddlb_stat_selectionchanged();
     const std::string t_yr = s(lb_year->currentItem()->text());
 
-    if (tr.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&tstatcd}) != 0) {
+    if (tr.selectInto(census::kStateCodes, {}, {&tstatcd}) != 0) {
         ctx_.ui.messageBox(ctx_.g.modname + " -  verification error",
                            "Error in retreving distinct state code - " + tr.SQLErrText);
         cb_proceed->setEnabled(false);

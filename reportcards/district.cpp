@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/db/academic_year.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/context.h"
 #include "platform/runtime/signature.h"
@@ -79,17 +80,6 @@ Pass examPass() {
     return p;
 }
 
-// The academic year before "NNNN-NN" ("2012-13" -> "2011-12"); "" for another form.
-std::string yearBefore(const std::string& y) {
-    if (y.size() != 7 || y[4] != '-') return {};
-    for (size_t i : {0, 1, 2, 3, 5, 6})
-        if (y[i] < '0' || y[i] > '9') return {};
-    const int a = std::stoi(y.substr(0, 4)) - 1, b = (std::stoi(y.substr(5, 2)) + 99) % 100;
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%04d-%02d", a, b);
-    return buf;
-}
-
 std::string arg(const rt::Args& a, size_t i) { return i < a.size() ? a[i].toString() : std::string(); }
 
 }  // namespace
@@ -131,7 +121,7 @@ void registerDistrictBuilders(rt::Registry& r) {
         });
     // The results are those of the year before: the card shows the previous academic year's.
     add("f_p_examresult", {}, [year](rt::Context& c, const rt::Args&) {
-        runPasses(c, {examPass()}, {year(c), yearBefore(year(c)), runState(c), Level::District});
+        runPasses(c, {examPass()}, {year(c), year::before(year(c)).value_or(""), runState(c), Level::District});
     });
     // An earlier year and its distance 1 to 4 from gyear.
     add("f_p_enrolment_pyear", {{ArgKind::Year, ArgKind::Number}}, [year](rt::Context& c, const rt::Args& a) {

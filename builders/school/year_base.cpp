@@ -9,6 +9,7 @@
 #include "builders/school_rows.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 
 namespace tavo::school_year {
 
@@ -34,9 +35,7 @@ bool addColumns(db::Transaction& tr, bool format2012) {
         for (const char* n : {"SchMgtS", "SchMgtHs"}) cols.push_back(db::withDefault(db::num(n, 2), "0"));
     const auto have = db::tableColumns(tr, "KARVO_R_AnaRepByMCR");
     for (const auto& c : cols) {
-        std::string lower = c.name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        if (std::find(have.begin(), have.end(), lower) == have.end() &&
+        if (std::find(have.begin(), have.end(), text::lower(c.name)) == have.end() &&
             tr.execute(db::addColumnSql("KARVO_R_AnaRepByMCR", c, tr.dialect())) != 0)
             return false;
     }

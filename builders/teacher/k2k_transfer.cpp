@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "builders/teacher/exam_views.h"
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/pipes.h"
 #include "platform/runtime/registry.h"
@@ -13,10 +14,8 @@ namespace tavo::teacher {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
+using text::lower;
+using text::trim;
 
 constexpr const char* kItemWord[] = {"ENROL", "APPEAR", "PASS", "M60"};
 
@@ -74,12 +73,6 @@ const TransferKind kRepeaters = {
      {"p_k2k_karvo_repeaters912", "Transferring Repeaters By Reason K2K 912 : ",
       "Repeaters By Reason K2K 912 data - Error", "Error in transferring 'Repeaters By Reason K2K 912' data  ",
       "Repeaters By Reason K2K 912 data - "}}};
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 int transfer(rt::Context& ctx, const TransferKind& kind, const std::string& t_year,
              const std::optional<std::string>& tdistcd) {

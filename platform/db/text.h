@@ -5,6 +5,7 @@
 //   text::trimSpace("\t1,234\r\n")  -> "1,234"       (any white space)
 //   text::trimRight(" 2012-13  ")   -> " 2012-13"    (trailing blanks only: a padded CHAR column)
 //   text::lower("KARVO_KeyVar")     -> "karvo_keyvar"
+//   text::upper("EnrPri_B")         -> "ENRPRI_B"
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ inline std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+inline std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 

@@ -876,8 +876,7 @@ def edi_layouts():
     def members(base, g):
         return [(name, name[len(base):], args) for name, args in sheets_of.get(base.lower(), []) if args.grouped() == g]
     for g in (False, True):
-        mgt = "a.SchMgt IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR a.SchMgt = :TMgt)"
-        base_where = ["a.Ac_Year = :TYear", mgt, "(CAST(:TRur AS INTEGER) IS NULL OR a.RurUrb = :TRur)",
+        base_where = ["a.Ac_Year = :TYear", *kit.selection_filters("a", ("TMgt", "TRur"), g),
                       "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(a.SchCd, 1, 2) = :TStatCd)"]
         frm = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_KeyVar k ON k.SchCd = a.SchCd AND k.Ac_Year = a.Ac_Year",
                "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
@@ -922,8 +921,7 @@ def edi_layouts():
             for full, member, args in members(name, g):
                 out.append((name, member, tabular(full, sp("EDI - " + title), page and f"( {page} )", args, g, scope, frm, base_where, t)))
         # enrolment sheets from the compiled enrolment counts by block (report 1)
-        mgt_r = "r.MgtId IN (:TMgt)" if g else "(CAST(:TMgt AS INTEGER) IS NULL OR r.MgtId = :TMgt)"
-        rw = ["r.RepId = 1", mgt_r, "(CAST(:TRur AS INTEGER) IS NULL OR r.RurId = :TRur)",
+        rw = ["r.RepId = 1", *kit.selection_filters("r", ("TMgt", "TRur"), g, mgt="MgtId", rur="RurId"),
               "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
         rfrm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
         def enr_sheet(classes, dropout=False):

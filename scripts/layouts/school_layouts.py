@@ -523,9 +523,13 @@ def Dstem(name, code, stem, profile="std"):
 def coded(col, codes, null=9):
     return [(flag(f"COALESCE({col}, {null}) = {c}"), t) for c, t in codes]
 
-# the census code tables' own texts (0, the caption of "all", is no column)
+# the census code tables' own texts
 WATER, WALL, BLDST = kit.codes("water"), kit.codes("boundaryWall"), kit.codes("buildingStatus")
-CATS = [(c, t) for c, t in kit.codes("category") if c != 0]
+# The school categories' column headings, shortened where the code table's texts run long; the
+# golden pages of the family hold these.
+CATS = [(1, "Primary only"), (2, "Primary with Upper Primary"), (3, "Primary with Upper Primary and Sec./H.Sec."),
+        (4, "Upper Primary only"), (5, "Upper Primary with Sec./H.Sec."), (6, "Primary with Upper Primary and Sec."),
+        (7, "Upper Primary with Sec."), (9, "No Response")]
 DAYS = [((None, 125), "Upto 125"), ((126, 150), "126 - 150"), ((151, 175), "151 - 175"), ((176, 200), "176 - 200"),
         ((201, 225), "201 - 225"), ((226, 250), "226 - 250"), ((251, None), "Above 250")]
 

@@ -9,11 +9,12 @@
 #   CATEGORY_TEXT, MANAGEMENT_TEXT   the code tables' caption of the chosen category and management
 #   table_no(), state(), year(), category(), management(), area()   the report header's objects
 #   place_name, place_text            the SQL of a place's name and of the place a page is of
-#   codes(table)                      a census code table's rows, read from census/code_tables.cpp
+#   codes(table)                      a census code table's rows (census/code_tables.cpp, printed by tavo_leaves)
 #   footer()                          the page footer
 import os, re
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+import leaves
+
 AREA = " If( TRur = 1, 'Rural Areas', If( TRur = 2, 'Urban Areas', If( IsNull( TRur ),  'All Areas','')))"
 
 
@@ -157,22 +158,14 @@ def footer(version="TAVO reports module"):
 
 
 # ---------------------------------------------------------------- code tables
-# The census code tables' texts (managements, school categories, the building's codes), read
-# from the one place that holds them, census/code_tables.cpp: {table: [(id, text)]}, the table
-# by its function's name without "Codes" ("management", "category", "water", "boundaryWall",
-# "buildingStatus"). Id 0 is the caption of "all".
-CODE_TABLES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "census", "code_tables.cpp")
-
-
-def codes(table, path=CODE_TABLES):
-    with open(path, encoding="utf-8") as fh:
-        src = fh.read()
-    m = re.search(r"Code>& " + re.escape(table) + r"Codes\(\) \{.*?= \{(.*?)\n    \};", src, re.S)
-    if not m:
-        raise SystemExit(f"{path}: no code table {table}Codes()")
-    rows = [(int(i), t) for i, t in re.findall(r'\{(\d+), "((?:[^"\\]|\\.)*)"\}', m.group(1))]
+# The census code tables' texts (managements, school categories, the building's codes), as
+# tavo_leaves prints them from census/code_tables.cpp into codes.tsv beside the leaves: {table:
+# [(id, text)]}, the table "management", "category", "water", "boundaryWall" or
+# "buildingStatus". Id 0 is the caption of "all".
+def codes(table):
+    rows = [(int(code), text) for t, code, text in leaves.lines("codes", "table\tcode\ttext") if t == table]
     if not rows:
-        raise SystemExit(f"{path}: the code table {table}Codes() holds no rows")
+        raise SystemExit(f"{os.path.join(leaves.folder(), 'codes.tsv')}: no code table {table}")
     return rows
 
 

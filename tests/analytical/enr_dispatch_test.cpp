@@ -332,22 +332,6 @@ TEST_F(EnrDispatch, AViewBuilderThatCannotBeCalledEndsTheEvent) {
     EXPECT_EQ(ui.pointer, rt::Pointer::Arrow);
 }
 
-TEST(EnrYears, PreviousAndCohortYears) {
-    using analytical::enr::earlierYear;
-    using analytical::enr::previousYear;
-    const struct {
-        const char *year, *previous, *earlier;
-    } cases[] = {{"2009-10", "2008-09", "2005-06"}, {"2010-11", "2009-10", "2006-07"},
-                 {"2012-13", "2011-12", "2008-09"}, {"2013-14", "2012-13", "2009-10"},
-                 {"2008-09", "2007-08", "2004-05"}, {"2000-01", "1999-00", "1996-97"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(previousYear(std::string(c.year)), c.previous) << c.year;
-        EXPECT_EQ(earlierYear(std::string(c.year)), c.earlier) << c.year;
-    }
-    EXPECT_FALSE(previousYear(std::nullopt).has_value());
-    EXPECT_FALSE(earlierYear(std::nullopt).has_value());
-}
-
 TEST(EnrCaste, TextsBySelector) {
     using analytical::enr::casteText;
     EXPECT_EQ(casteText(0), "All Caste");

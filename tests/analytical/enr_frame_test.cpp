@@ -372,20 +372,6 @@ TEST_F(EnrEvents, AnEventServesItsOwnCodes) {
     EXPECT_EQ(analytical::AnaReport::routeFor(2, 17), "Ue_View_AnaRep_Enr11To20");
 }
 
-TEST(YearsBack, ByYearAndStep) {
-    const std::tuple<std::optional<std::string>, int, std::optional<std::string>> cases[] = {
-        {"2012-13", 1, "2011-12"}, {"2012-13", 4, "2008-09"}, {"2010-11", 1, "2009-10"}, {"2009-10", 1, "2008-09"},
-        {"2005-06", 1, "2004-05"}, {"2000-01", 1, "1999-00"}, {"2012-13", 2, "2010-11"}, {std::nullopt, 1, std::nullopt},
-        {"x", 1, std::nullopt},
-    };
-    for (const auto& [year, k, want] : cases) {
-        EXPECT_EQ(frame::yearsBack(year, k), want) << year.value_or("null") << " " << k;
-        if (k == 1 && want) {
-            EXPECT_EQ(frame::previousYear(year), want);
-        }
-    }
-}
-
 // Every leaf is reached by its own selection, and no two leaves of a code share a name with other
 // arguments (one layout, one argument list).
 TEST(EnrLeaves, OneArgumentListPerName) {

@@ -191,13 +191,6 @@ TEST(CountSql, SmallTexts) {
     EXPECT_EQ(unionOf({4}, "SeqId"), "(SELECT 4 AS SeqId)");
     EXPECT_EQ(unionOf({1, 2, 9}, "RurUrb"), "(SELECT 1 AS RurUrb UNION ALL SELECT 2 UNION ALL SELECT 9)");
 
-    const struct {
-        const char* year;
-        const char* before;
-    } years[] = {{"2012-13", "2011-12"}, {"2010-11", "2009-10"}, {"2000-01", "1999-00"},
-                 {"2012", ""},           {"2012-1x", ""},        {"", ""}};
-    for (const auto& y : years) EXPECT_EQ(yearBefore(y.year), y.before) << y.year;
-
     EXPECT_EQ(categoryOf("Cat9"), "9");
     EXPECT_EQ(categoryOf("C12b3"), "123");
     EXPECT_EQ(categoryOf("Total"), "");

@@ -57,14 +57,6 @@ protected:
 
 }  // namespace
 
-TEST(PreviousYear, Rule) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"2012-13", "2011-12"}, {"2010-11", "2009-10"}, {"2009-10", "2008-09"}, {"2000-01", "1999-00"},
-        {"2000-00", "1999-99"}, {"", ""},               {"2012/13", ""},        {"201a-13", ""},
-    };
-    for (const auto& [year, prev] : cases) EXPECT_EQ(compile::previousYear(year), prev) << year;
-}
-
 TEST_P(OtherRuns, SchoolReportsRunOrderLogBarMarkAndRecord) {
     standInSteps(compile::schoolReportSteps());
     std::vector<std::string> percentAtCall, proceedAtCall;

@@ -16,6 +16,7 @@
 #include "analytical/sch_dispatch.h"
 #include "analytical/tch_dispatch.h"
 #include "catalogue/report_catalogue.h"
+#include "census/tables.h"
 #include "platform/runtime/globals.h"
 #include "platform/runtime/registry.h"
 #include "predesigned/dispatch.h"
@@ -427,6 +428,24 @@ std::string catalogueTsv() {
                       "category\tcode\ttitle\n";
     for (const auto& r : catalogue::catalogueRows())
         out += std::to_string(r.cat) + "\t" + std::to_string(r.code) + "\t" + r.title + "\n";
+    return out;
+}
+
+std::string codesTsv() {
+    std::string out =
+        "# The census code tables' texts, printed by tavo_leaves from census/code_tables.cpp (id 0: the caption of "
+        "all).\n"
+        "# Columns (tab-separated): table; code; text.\n"
+        "table\tcode\ttext\n";
+    const std::pair<const char*, const std::vector<census::Code>&> tables[] = {
+        {"management", census::managementCodes()},
+        {"category", census::categoryCodes()},
+        {"water", census::waterCodes()},
+        {"boundaryWall", census::boundaryWallCodes()},
+        {"buildingStatus", census::buildingStatusCodes()},
+    };
+    for (const auto& [name, codes] : tables)
+        for (const auto& c : codes) out += std::string(name) + "\t" + std::to_string(c.id) + "\t" + c.text + "\n";
     return out;
 }
 

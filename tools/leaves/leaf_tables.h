@@ -51,6 +51,10 @@ std::string catalogueTsv();
 // put over their pages: comment lines, the header, one line per report.
 std::string predesignedCatalogueTsv();
 
+// The census code tables' texts (census/code_tables.cpp), which the layout kit puts in headings
+// that name the codes: comment lines, the header, one line per code of each table.
+std::string codesTsv();
+
 // A report of the catalogue with the layouts its code can reach: the leaves of its category's
 // dispatcher that carry its code, each layout once, in the order of the leaves.
 struct Reach {

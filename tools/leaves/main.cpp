@@ -3,8 +3,9 @@
 //   tavo_leaves NAME            the table NAME (sch, enr, tch, ...)
 //   tavo_leaves catalogue       the report catalogue's titles
 //   tavo_leaves predesigned-catalogue   the pre-designed reports' titles
-//   tavo_leaves --write DIR     DIR/<name>.tsv for every table, DIR/catalogue.tsv and
-//                               DIR/predesigned_catalogue.tsv, each written
+//   tavo_leaves codes           the census code tables' texts
+//   tavo_leaves --write DIR     DIR/<name>.tsv for every table, DIR/catalogue.tsv,
+//                               DIR/predesigned_catalogue.tsv and DIR/codes.tsv, each written
 //                               only when it changed, and DIR/leaves.stamp touched when one did
 //                               (the build's layout generators depend on the stamp)
 #include <filesystem>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         for (const auto& t : tables()) files.emplace_back(t.name + ".tsv", tsv(t));
         files.emplace_back("catalogue.tsv", catalogueTsv());
         files.emplace_back("predesigned_catalogue.tsv", predesignedCatalogueTsv());
+        files.emplace_back("codes.tsv", codesTsv());
         for (const auto& [name, text] : files) {
             const auto file = dir / name;
             if (!writeIfChanged(file, text, changed)) {
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     }
     if (a1 == "catalogue" && argc == 2) {
         std::cout << catalogueTsv();
+        return 0;
+    }
+    if (a1 == "codes" && argc == 2) {
+        std::cout << codesTsv();
         return 0;
     }
     if (a1 == "predesigned-catalogue" && argc == 2) {
@@ -86,6 +92,6 @@ int main(int argc, char** argv) {
         for (const auto& t : tables()) std::cout << tsv(t);
         return 0;
     }
-    std::cerr << "usage: tavo_leaves [NAME | catalogue | predesigned-catalogue | --write DIR]\n";
+    std::cerr << "usage: tavo_leaves [NAME | catalogue | predesigned-catalogue | codes | --write DIR]\n";
     return 2;
 }

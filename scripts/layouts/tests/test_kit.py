@@ -1,5 +1,6 @@
 # The layout kit's pieces (scripts/layouts/tabular.py), each as a table of cases. ctest runs it
-# (LayoutKit.Pieces); by hand: python3 -m unittest discover -s scripts/layouts/tests
+# (LayoutKit.Pieces); by hand, after a build:
+#   TAVO_LEAVES=build/leaves python3 -m unittest discover -s scripts/layouts/tests
 import os, sys, tempfile, unittest
 
 sys.dont_write_bytecode = True
@@ -29,7 +30,7 @@ class Filters(unittest.TestCase):
     def test_hand_written_layouts_use_the_same_form(self):
         # every selector filter of layouts/ on a category, management or area argument is the kit's
         import re
-        root = os.path.join(os.path.dirname(kit.CODE_TABLES), "..", "layouts")
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "layouts")
         form = re.compile(r"\(CAST\(:(TCat|TMgt|TRur) AS INTEGER\) IS NULL OR ([\w.]+) = :\1\)")
         other = re.compile(r"(?<!CAST\():(TCat|TMgt|TRur)\b[^)]{0,20}IS NULL")
         seen = 0
@@ -123,20 +124,23 @@ class Places(unittest.TestCase):
 
 
 class CodeTables(unittest.TestCase):
-    def test_read_from_the_census_source(self):
+    def test_read_from_the_census_tables(self):
         self.assertEqual(kit.codes("management")[0], (0, "All Managements"))
         self.assertEqual(kit.code_text("category", 3), "Primary with Upper Primary and Secondary/Higher Secondary")
         self.assertEqual([c for c, _ in kit.codes("water")], [1, 2, 3, 4, 5, 9])
 
     def test_a_missing_table_stops_the_build(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as fh:
-            fh.write("const std::vector<Code>& waterCodes() {\n    static const std::vector<Code> codes = {\n    };\n")
-        try:
-            for table in ("water", "media"):
-                with self.subTest(table=table), self.assertRaises(SystemExit):
-                    kit.codes(table, fh.name)
-        finally:
-            os.remove(fh.name)
+        with tempfile.TemporaryDirectory() as d:
+            with open(os.path.join(d, "codes.tsv"), "w") as fh:
+                fh.write("table\tcode\ttext\nwater\t1\tHand Pump\n")
+            old = os.environ.get("TAVO_LEAVES")
+            os.environ["TAVO_LEAVES"] = d
+            try:
+                self.assertEqual(kit.codes("water"), [(1, "Hand Pump")])
+                with self.assertRaises(SystemExit):
+                    kit.codes("media")
+            finally:
+                os.environ["TAVO_LEAVES"] = old
 
 
 if __name__ == "__main__":
