@@ -362,13 +362,15 @@ std::vector<std::string> olderSources(const std::string& sql, const std::optiona
     const auto add = [&](const std::string& t) {
         if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     };
-    // A report that reads the newer form of the same figures as well (KARVO_Enrolment09, or
-    // classes IX to XII of KARVO_TotEnrolment, C9_TotB) takes them from the form of its year.
+    // A report that reads the newer form of the same figures as well (the 2009 form's table of the
+    // same name, KARVO_Enrolment09 or KARVO_Repeaters09, or classes IX to XII of
+    // KARVO_TotEnrolment, C9_TotB) takes them from the form of its year.
     const bool newerEnrolment = reads("KARVO_Enrolment09"), newer912 = newerEnrolment || reads("C9_TotB");
     for (const char* t : {"KARVO_Enrolment", "KARVO_Enrolment912", "KARVO_Repeaters", "KARVO_EnrolAge",
                           "KARVO_Disability", "KARVO_Disability912"}) {
         const std::string name = t;
-        if ((name == "KARVO_Enrolment" && newerEnrolment) || (name == "KARVO_Enrolment912" && newer912)) continue;
+        if (name == "KARVO_Enrolment912" && newer912) continue;
+        if (reads((name + "09").c_str())) continue;
         if (reads(t)) add(t);
     }
     if (olderViews && reads("KARVO_V_TotEnrolment"))

@@ -204,8 +204,6 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (o.infoSystem >= 0) c.infoSystem = static_cast<std::int32_t>(o.infoSystem);
     c.common = o.common;
 
-    if (o.level == 1 && o.district.empty())
-        return usageError("anarep", "--level 1 shows one district: give --district CODE");
     std::vector<rt::ConsoleServices::Answer> inTurn;
     if (!o.answers.empty() && !parseAnswers(o.answers, inTurn))
         return usageError("anarep", "--answers takes yes, no or cancel separated by commas, not \"" + o.answers + "\"");

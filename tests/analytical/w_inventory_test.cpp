@@ -93,6 +93,15 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
             (void)tran.rollback();
             continue;
         }
+        if (l.code == 31 && l.answer == enr::Tri::No) {
+            // Retention four years back: the cohort of 2007-08 is not in the census, so no place
+            // has a cohort and the report says it found nothing.
+            EXPECT_EQ(w.rows, 0) << "a retention rate without its cohort";
+            EXPECT_EQ(ui.noRows.size(), 1u);
+            ui.noRows.clear();
+            (void)tran.rollback();
+            continue;
+        }
         EXPECT_GT(w.rows, 0);
         const std::string pdf = dir.file("leaf.pdf");
         const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
@@ -137,6 +146,11 @@ TEST_P(Inventory, AYearTheOlderTablesLackShowsTheNoRowsBoxWithTheReason) {
                 ASSERT_EQ(ui.noRows.size(), 1u);
                 EXPECT_NE(ui.noRows[0].find("KARVO_Enrolment, which this report reads, holds no rows for 2012-13."),
                           std::string::npos) << ui.noRows[0];
+            } else if (code == 31) {
+                // its cohort (2007-08) is not in the census: no rows, and the box says no more
+                EXPECT_EQ(w.rows, 0);
+                ASSERT_EQ(ui.noRows.size(), 1u);
+                EXPECT_EQ(ui.noRows[0].find("which this report reads"), std::string::npos) << ui.noRows[0];
             } else {
                 EXPECT_GT(w.rows, 0);
                 EXPECT_TRUE(ui.noRows.empty()) << ui.noRows[0];

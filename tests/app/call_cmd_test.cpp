@@ -33,11 +33,11 @@ TEST_P(CallCommand, KeepsTheTablesACreatorLeftPending) {
     EXPECT_TRUE(db::tableExists(t, "DRC_05061"));
 }
 
-TEST_P(CallCommand, UnknownFunctionExitsWithOne) {
+TEST_P(CallCommand, UnknownFunctionIsAUsageError) {
     test::TestDb dbx(GetParam());
     ASSERT_NO_FATAL_FAILURE(censusTables(dbx));
     const test::TavoResult r = test::runTavo({"call", "f_no_such_builder", "--db", dbx.connectString()});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("no global function named f_no_such_builder"), std::string::npos) << r.output;
 }
 

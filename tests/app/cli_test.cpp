@@ -111,7 +111,7 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         {with(anarep, {"--code", "1.5"}), 2, {"tavo anarep: --code: '1.5' is not a whole number"}},
         {with(anarep, {"--code", "3", "--level", "1"}),
          2,
-         {"tavo anarep: --level 1 shows one district: give --district"}},
+         {"tavo anarep: --level 1 needs --district"}},
         {with(anarep, {"--code", "12"}),
          1,
          {"-> No (the default)", "tavo anarep: answered No (the default); give --yes to retrieve it"}},

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "census/tables.h"
 #include "compile/compile_lock.h"
+#include "platform/db/schema.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -26,12 +28,14 @@ std::string contents(const std::string& path) {
     return ss.str();
 }
 
-// A small SQLite database file in the folder.
+// A small SQLite database file in the folder, with the two tables that make it a census (a
+// command that writes refuses any other database before it takes the lock).
 std::string makeDatabase(const test::TempDir& dir) {
     const std::string file = dir.file("census.db");
     db::Transaction t;
     EXPECT_EQ(t.connect(db::ConnectParams{"sqlite:" + file, {}, {}, false}), 0) << t.SQLErrText;
-    EXPECT_EQ(t.executeImmediate("CREATE TABLE t (a INTEGER)"), 0);
+    for (const char* name : {"KARVO_Master", "KARVO_District"})
+        EXPECT_EQ(db::createTableIfMissing(t, *census::table(name)), 0);
     EXPECT_EQ(t.commit(), 0);
     t.disconnect();
     return file;
