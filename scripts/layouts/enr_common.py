@@ -2,7 +2,7 @@
 # the members a family's stem has among the enrolment dispatchers' leaves, the captions and
 # filters of the year's schools as these families name them, the common page's header (title,
 # level text, places, captions) and the file around the family's figures.
-import os, sys
+import os, re, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
@@ -77,6 +77,7 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
     lines += ["  " + l for l in sql]
     lines.append("columns:")
     for c, t, label in columns:
+        label = label or column_label(c)
         lines.append(f"  - {{name: {c}, type: {t}" + (f", label: {q(label)}" if label else "") + "}")
     if computed:
         lines.append("computed:")
@@ -111,3 +112,26 @@ def guarded(expr):
 def write(root, lib, name, text):
     with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
         fh.write(text)
+
+
+# Labels of the counts a page does not show under a heading of their own (the enrolment behind a
+# share, the place codes), so that a save heads them with words, not with their names.
+_SEX = {"b": "Boys", "g": "Girls", "t": "Total"}
+_CASTE = {"g": "General", "c": "SC", "t": "ST", "o": "OBC", "m": "Minority"}
+_STAGE = {"1to5": "Classes I - V", "6to8": "Classes VI - VIII", "1to8": "Classes I - VIII",
+          "9to12": "Classes IX - XII"}
+_AGE = {"unage": "Under-age", "ovage": "Over-age"}
+_LEVEL = {"pr": "Primary", "upr": "Upper Primary"}
+
+
+def column_label(name):
+    n = name.lower()
+    if n == "distcd": return "District Code"
+    if n in kit.PLACE_COLUMN_LABELS: return kit.PLACE_COLUMN_LABELS[n]
+    m = re.fullmatch(r"c(1to8|9to12)([gctom])([bg])_tot", n)
+    if m: return f"{_STAGE[m[1]]} {_CASTE[m[2]]} {_SEX[m[3]]}"
+    m = re.fullmatch(r"tot_c?(1to5|6to8|1to8)([bg])", n)
+    if m: return f"Enrolment {_STAGE[m[1]]} {_SEX[m[2]]}"
+    m = re.fullmatch(r"(unage|ovage)_(pr|upr)_?([bgt])", n)
+    if m: return f"{_AGE[m[1]]} {_LEVEL[m[2]]} {_SEX[m[3]]}"
+    return None
