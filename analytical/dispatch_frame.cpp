@@ -132,31 +132,7 @@ const char* variantTag(Variant v) {
     }
 }
 
-std::string argName(const Arg& a) {
-    switch (a.kind) {
-        case Arg::Year: return "isyear";
-        case Arg::PrevYear: return "prevyear";
-        case Arg::Dist: return "isdistcd";
-        case Arg::State: return "left(isdistcd,2)";
-        case Arg::Blk: return "isblk";
-        case Arg::Cls: return "iscls";
-        case Arg::ClsDist: return "left(iscls,4)";
-        case Arg::Cat: return "iicat";
-        case Arg::Mgt: return "iimgt";
-        case Arg::MgtList: return "iimgt_array";
-        case Arg::Rur: return "iirur";
-        case Arg::Subject: return "gitchsubject";
-        case Arg::Entity: return "iientityid";
-        case Arg::Number: return std::to_string(a.number);
-        case Arg::Null: return "null";
-        case Arg::Mgts: return "mgt";
-        case Arg::YearsBack: return "isyear-" + std::to_string(a.number);
-        case Arg::Caste: return "gicaste";
-        case Arg::EntryLevel: return "gi_entrylevel";
-        case Arg::InfoSystem: return "giinfosystem";
-    }
-    return "?";
-}
+std::string argName(const Arg& a) { return leaf::value(a); }
 
 std::string argNames(const ArgList& args) {
     std::string out;
@@ -191,7 +167,7 @@ layout::ArgValue argValue(const Arg& a, const rt::Globals& g, const Run& run) {
             return db::Value(year::back(g.isyear, static_cast<int>(a.number)));
         case Arg::Caste: return db::Value(g.gicaste);
         case Arg::EntryLevel: return db::Value(g.gi_entrylevel);
-        case Arg::InfoSystem: return db::Value(g.giinfosystem);
+        default: break;  // the pre-designed and legacy windows' values: no report window table passes them
     }
     return db::Value();
 }

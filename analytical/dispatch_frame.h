@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analytical/anareport.h"
+#include "analytical/dispatch_leaf.h"
 #include "platform/layout/store.h"
 
 namespace tavo::analytical::frame {
@@ -60,45 +61,13 @@ enum class Variant { None, Plain, TimeSeries, Group };
 Variant variant(const rt::Globals& g, bool timeSeriesAllowed = true);
 const char* variantTag(Variant v);  // "", "_Ts", "_G"
 
-// A retrieval argument, by the selection value it passes.
-struct Arg {
-    enum Kind {
-        Year,        // isyear
-        PrevYear,    // the run's prev_year
-        Dist,        // isdistcd
-        State,       // the first two characters of isdistcd
-        Blk,         // isblk
-        Cls,         // iscls
-        ClsDist,     // the first four characters of iscls
-        Cat,         // iicat
-        Mgt,         // iimgt
-        MgtList,     // iimgt_array, a number list
-        Rur,         // iirur
-        Subject,     // gitchsubject
-        Entity,      // iientityid
-        Number,      // a constant
-        Null,        // a null text (no location: every unit)
-        Mgts,        // iimgt_array with a management group (ggroupmgt), else iimgt
-        YearsBack,   // the year `number` years before isyear (year::back)
-        Caste,       // gicaste
-        EntryLevel,  // gi_entrylevel
-        InfoSystem,  // giinfosystem
-    };
-    Kind kind;
-    long number = 0;
-    constexpr Arg(Kind k) : kind(k) {}
-    static constexpr Arg constant(long n) {
-        Arg a(Number);
-        a.number = n;
-        return a;
-    }
-    bool operator==(const Arg&) const = default;
-};
-using ArgList = std::vector<Arg>;
+// A retrieval argument, by the selection value it passes: the one vocabulary of the dispatchers
+// (analytical/dispatch_leaf.h).
+using Arg = leaf::Arg;
+using ArgList = leaf::ArgList;
 
-// The name of an argument in leaf lists: "isyear", "prevyear", "isdistcd", "left(isdistcd,2)",
-// "isblk", "iscls", "left(iscls,4)", "iicat", "iimgt", "iimgt_array", "iirur", "gitchsubject",
-// "iientityid", "null", the constant, "mgt", "isyear-K", "gicaste", "gi_entrylevel", "giinfosystem".
+// The name of an argument in leaf lists (leaf::value): "isyear", "prevyear", "isdistcd",
+// "left(isdistcd,2)", "iimgt_array", the constant, "mgt", "isyear-K", ...
 std::string argName(const Arg& a);
 std::string argNames(const ArgList& args);  // comma-separated
 layout::ArgValues argValues(const ArgList& args, const rt::Globals& g, const Run& run);

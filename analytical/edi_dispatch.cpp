@@ -53,6 +53,11 @@ std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level
     return s.other;
 }
 
+frame::ArgList arguments(bool group) {
+    using A = frame::Arg;
+    return {A::Year, group ? A::MgtList : A::Mgt, A::Rur, A::StateCode};
+}
+
 std::optional<std::string> stateCode(rt::Context& ctx) {
     db::Transaction& t = ctx.tran_orcl;
     db::ResultSet rs;
@@ -85,13 +90,10 @@ void wf_edi(AnaReport& w) {
     w.rows = 0;
     if (!name) return;  // no sheet: nothing is retrieved
     const bool group = g.ggroupmgt.value_or(false);
-    layout::ArgValues args = {db::Value(g.isyear)};
-    if (group)
-        args.emplace_back(std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end()));
-    else
-        args.emplace_back(db::Value(g.iimgt));
-    args.emplace_back(db::Value(g.iirur));
-    args.emplace_back(db::Value(state));
+    const frame::ArgList list = arguments(group);
+    layout::ArgValues args = frame::argValues(list, g, frame::Run{});
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].kind == frame::Arg::StateCode) args[i] = db::Value(state);
     dw.setDataObject(*name + (group ? "_G" : ""));
     dw.setTransObject(ctx.tran_orcl);
     w.rows = dw.retrieve(args);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analytical/anareport.h"
+#include "analytical/dispatch_frame.h"
 
 namespace tavo::analytical::edi {
 
@@ -22,6 +23,10 @@ const Question* questionFor(int code);
 // The sheet's layout by code, level (0 state, 1 district, any other the state sheet) and the
 // page (true: page 1); null for a code outside 0 to 3.
 std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level, bool page1);
+
+// The arguments of every sheet, in the order passed: the year, the management (the group's list
+// with a management group), the area and the state code of the census's districts.
+frame::ArgList arguments(bool group);
 
 // The state code of the census's districts (the first two characters of their codes); null when
 // there is none or the districts belong to more than one state.

@@ -14,9 +14,9 @@ constexpr Lv LAny = Lv::Any, L0 = Lv::L0, L1 = Lv::L1, L2 = Lv::L2;
 constexpr Ans Any = Ans::Any, Yes = Ans::Yes, No = Ans::No;
 constexpr Entry EAny = Entry::Any, E0 = Entry::E0, E1 = Entry::E1, E2 = Entry::E2, E01 = Entry::E01;
 constexpr Ty TAny = Ty::Any, T4 = Ty::Is4, TNot4 = Ty::Not4;
-constexpr A Year = A::Year, Y1 = A::Y1, Y2 = A::Y2, Y3 = A::Y3, Y4 = A::Y4, Dist = A::Dist, Blk = A::Blk,
-            Cat = A::Cat, Mgt = A::Mgt, MgtOrList = A::MgtOrList, Rur = A::Rur, EntryLevel = A::EntryLevel,
-            Caste = A::Caste;
+constexpr A Year = A::Year, Y1 = A::yearsBack(1), Y2 = A::yearsBack(2), Y3 = A::yearsBack(3),
+            Y4 = A::yearsBack(4), Dist = A::Dist, Blk = A::Blk, Cat = A::Cat, Mgt = A::Mgt, MgtOrList = A::Mgts,
+            Rur = A::Rur, EntryLevel = A::EntryLevel, Caste = A::Caste;
 
 const std::vector<Question> kQuestions = {
     {Q::Gpi, "Click \"YES\" for Primary Level\r\rClick \"NO\" for Upper Primary\r\rClick \"CANCEL\" to abort"},
@@ -106,39 +106,19 @@ bool holds(Ty t, const std::optional<std::int32_t>& v) {
     return t == Ty::Any || (t == Ty::Is4 && is(v, 4)) || (t == Ty::Not4 && !is(v, 4));
 }
 
-const char* argName(A a) {
-    switch (a) {
-        case A::Year: return "isyear";
-        case A::Y1: return "y1";
-        case A::Y2: return "y2";
-        case A::Y3: return "y3";
-        case A::Y4: return "y4";
-        case A::Dist: return "isdistcd";
-        case A::Blk: return "isblk";
-        case A::Cat: return "iicat";
-        case A::Mgt: return "iimgt";
-        case A::MgtOrList: return "mgt";
-        case A::Rur: return "iirur";
-        case A::EntryLevel: return "gi_entrylevel";
-        case A::Caste: return "gicaste";
-    }
-    return "?";
-}
+}  // namespace
 
 layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vector<std::string>& earlier) {
     layout::ArgValues out;
-    auto year = [&](size_t k) { return k < earlier.size() ? db::Value(earlier[k]) : db::Value(); };
-    for (A a : l.args) switch (a) {
+    auto year = [&](long k) { return k >= 1 && k <= static_cast<long>(earlier.size()) ? db::Value(earlier[k - 1]) : db::Value(); };
+    for (A a : l.args) switch (a.kind) {
             case A::Year: out.emplace_back(db::Value(g.isyear)); break;
-            case A::Y1: out.emplace_back(year(0)); break;
-            case A::Y2: out.emplace_back(year(1)); break;
-            case A::Y3: out.emplace_back(year(2)); break;
-            case A::Y4: out.emplace_back(year(3)); break;
+            case A::YearsBack: out.emplace_back(year(a.number)); break;
             case A::Dist: out.emplace_back(db::Value(g.isdistcd)); break;
             case A::Blk: out.emplace_back(db::Value(g.isblk)); break;
             case A::Cat: out.emplace_back(db::Value(g.iicat)); break;
             case A::Mgt: out.emplace_back(db::Value(g.iimgt)); break;
-            case A::MgtOrList:
+            case A::Mgts:
                 if (g.ggroupmgt.value_or(false))
                     out.emplace_back(std::vector<db::Value>(g.iimgt_array.begin(), g.iimgt_array.end()));
                 else
@@ -147,9 +127,12 @@ layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vect
             case A::Rur: out.emplace_back(db::Value(g.iirur)); break;
             case A::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
             case A::Caste: out.emplace_back(db::Value(g.gicaste)); break;
+            default: out.emplace_back(db::Value()); break;  // no leaf of the table passes another kind
         }
     return out;
 }
+
+namespace {
 
 // The caste line: the parity index, the net enrolment ratio and the rates asked for.
 bool writesCaste(int code, int answer) { return code == 41 || code == 42 || (asksLevel(code) && answer == 1); }
@@ -194,27 +177,11 @@ const Leaf* findLeaf(const Choice& c) {
 
 std::string layoutName(const Leaf& l, bool groupMgt) { return std::string(l.layout) + (l.group && groupMgt ? "_G" : ""); }
 
-std::string argNames(const Leaf& l) {
-    std::string out;
-    for (A a : l.args) out += (out.empty() ? "" : ",") + std::string(argName(a));
-    return out;
-}
+std::string argNames(const Leaf& l) { return frame::argNames(l.args); }
 
-std::vector<std::pair<std::string, std::string>> argSpec(const Leaf& l, bool groupMgt) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (A a : l.args) {
-        switch (a) {
-            case A::Cat:
-            case A::Mgt:
-            case A::Rur:
-            case A::EntryLevel:
-            case A::Caste: out.emplace_back(argName(a), "number"); break;
-            case A::MgtOrList:
-                out.emplace_back(groupMgt ? "iimgt_array" : "iimgt", groupMgt ? "number list" : "number");
-                break;
-            default: out.emplace_back(argName(a), "string"); break;
-        }
-    }
+frame::ArgList passed(const Leaf& l, bool groupMgt) {
+    frame::ArgList out;
+    for (A a : l.args) out.push_back(a.kind != A::Mgts ? a : groupMgt ? A(A::MgtList) : A(A::Mgt));
     return out;
 }
 

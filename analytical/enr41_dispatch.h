@@ -30,9 +30,9 @@ bool asksLevel(int code);  // 44, 48, 49
 // 2009-10). Empty for a null or malformed year.
 std::vector<std::string> earlierYears(const std::optional<std::string>& year);
 
-// A retrieval argument; Y1..Y4 the earlier years, MgtOrList the group (a list) when ggroupmgt is
-// set, else iimgt; Caste gicaste.
-enum class A { Year, Y1, Y2, Y3, Y4, Dist, Blk, Cat, Mgt, MgtOrList, Rur, EntryLevel, Caste };
+// A retrieval argument (analytical/dispatch_leaf.h): the earlier years are isyear-1 .. isyear-4,
+// Mgts the group (a list) when ggroupmgt is set, else iimgt.
+using A = frame::Arg;
 
 enum class Lv { Any, L0, L1, L2 };
 enum class Ans { Any, Yes, No };
@@ -62,9 +62,13 @@ const Leaf* findLeaf(const Choice& c);
 std::string layoutName(const Leaf& l, bool groupMgt);
 std::string argNames(const Leaf& l);
 
-// What the leaf lists print: the arguments as (selection value, layout type), with the group's
-// list where "_G" is appended; the level ("0", "any"); the rest of the leaf's conditions.
-std::vector<std::pair<std::string, std::string>> argSpec(const Leaf& l, bool groupMgt);
+// The leaf's arguments from the selection state, in order; `earlier` the earlier years
+// (earlierYears).
+layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vector<std::string>& earlier);
+
+// What the leaf lists print: the arguments as passed, with the group's list where "_G" is appended
+// (Mgts resolved); the level ("0", "any"); the rest of the leaf's conditions.
+frame::ArgList passed(const Leaf& l, bool groupMgt);
 std::string levelText(const Leaf& l);
 std::string selectionText(const Leaf& l);
 

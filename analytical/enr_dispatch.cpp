@@ -433,7 +433,7 @@ std::string casteText(std::optional<std::int32_t> caste) {
 layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const RunValues& v) {
     layout::ArgValues out;
     for (Arg a : leaf.args) {
-        switch (a) {
+        switch (a.kind) {
             case Arg::Year: out.emplace_back(db::Value(g.isyear)); break;
             case Arg::PrevYear: out.emplace_back(db::Value(v.prevYear)); break;
             case Arg::EarlierYear: out.emplace_back(db::Value(v.earlierYear)); break;
@@ -449,6 +449,7 @@ layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const Ru
             }
             case Arg::Rur: out.emplace_back(db::Value(g.iirur)); break;
             case Arg::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
+            default: out.emplace_back(db::Value()); break;  // no leaf of the table passes another kind
         }
     }
     return out;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analytical/anareport.h"
+#include "analytical/dispatch_leaf.h"
 #include "platform/layout/store.h"
 
 namespace tavo::analytical::enr {
@@ -19,9 +20,9 @@ namespace tavo::analytical::enr {
 enum class Level { L0, L1, L2, L3, Not0 };
 enum class Type { Any, Is2, Not2, Is4, Not4, Is5, Not45 };
 enum class Tri { Any, Yes, No };
-// A retrieval argument: the previous year and the cohort's earlier year are worked out per run;
-// Mgt is iimgt, MgtList the management group iimgt_array.
-enum class Arg { Year, PrevYear, EarlierYear, Dist, Blk, Cls, Cat, Mgt, MgtList, Rur, EntryLevel };
+// A retrieval argument (analytical/dispatch_leaf.h): the previous year and the cohort's earlier
+// year are worked out per run; Mgt is iimgt, MgtList the management group iimgt_array.
+using Arg = leaf::Arg;
 
 struct Leaf {
     int code;

@@ -8,6 +8,8 @@ const char* layoutFor(int code) {
     return nullptr;
 }
 
+frame::ArgList arguments() { return {frame::Arg::Year, frame::Arg::LocationPattern}; }
+
 std::optional<std::string> locationPattern(const rt::Globals& g) {
     if (g.iilevel == 0 || g.iilevel == 1) {
         if (!g.isdistcd) return std::nullopt;
@@ -26,8 +28,13 @@ void ue_view_anarep_repcards(AnaReport& w) {
     const std::optional<std::string> tcd = locationPattern(g);
     if (g.iirep_cat == 6) {
         // Another code has no card: nothing is retrieved (not the card shown before).
-        if (const char* name = layoutFor(run.repCode))
-            frame::retrieve(w, name, {db::Value(g.isyear), db::Value(tcd)});
+        if (const char* name = layoutFor(run.repCode)) {
+            const frame::ArgList list = arguments();
+            layout::ArgValues args = frame::argValues(list, g, run);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].kind == frame::Arg::LocationPattern) args[i] = db::Value(tcd);
+            frame::retrieve(w, name, args);
+        }
     }
     frame::TailSteps ts;
     ts.mgt = frame::TailSteps::Mgt::Never;

@@ -10,6 +10,8 @@ namespace tavo::analytical::repcards {
 
 // The card's layout; null for another code.
 const char* layoutFor(int code);
+// The arguments of both cards, in the order passed: the year and the location pattern.
+frame::ArgList arguments();
 // The location pattern: isdistcd + "%" at the state and district levels (null when isdistcd is
 // null), else "" (every district or block).
 std::optional<std::string> locationPattern(const rt::Globals& g);

@@ -1,6 +1,10 @@
 #include "analytical/tch_dispatch.h"
 
 #include <array>
+#include <set>
+#include <utility>
+
+#include "platform/runtime/registry.h"
 
 namespace tavo::analytical::tch {
 
@@ -48,15 +52,15 @@ LevelSuffix levelSuffix(std::optional<std::int32_t> level, std::optional<std::in
     return {s, false};
 }
 
-std::optional<Choice> choose(int code, const rt::Globals& g) {
+namespace {
+
+// The name and arguments of a code at a level (0 to 3), report type and variant.
+Choice choiceOf(const std::string& base, int code, std::optional<std::int32_t> tchType, int level,
+                std::optional<std::int32_t> type, frame::Variant v) {
     using A = frame::Arg;
-    const auto base = baseName(code, g.isyear);
-    if (!base || !g.iilevel || *g.iilevel < 0 || *g.iilevel > 3) return std::nullopt;
-    const int level = *g.iilevel;
-    const LevelSuffix ls = levelSuffix(g.iilevel, g.iirep_type);
+    const LevelSuffix ls = levelSuffix(level, type);
     Choice c;
-    c.name = ls.teacherList ? kTeacherList : *base + teacherTypeSuffix(g.gitchtype) + ls.suffix;
-    const frame::Variant v = frame::variant(g);
+    c.name = ls.teacherList ? kTeacherList : base + teacherTypeSuffix(tchType) + ls.suffix;
     c.name += frame::variantTag(v);
     const A mgt = v == frame::Variant::Group ? A::MgtList : A::Mgt;
     if (v == frame::Variant::TimeSeries) {
@@ -73,6 +77,43 @@ std::optional<Choice> choose(int code, const rt::Globals& g) {
     // Code 23's layouts are given the subject threshold after the listed arguments.
     if (code == 23) c.args.push_back(A::constant(50));
     return c;
+}
+
+}  // namespace
+
+std::optional<Choice> choose(int code, const rt::Globals& g) {
+    const auto base = baseName(code, g.isyear);
+    if (!base || !g.iilevel || *g.iilevel < 0 || *g.iilevel > 3) return std::nullopt;
+    return choiceOf(*base, code, g.gitchtype, *g.iilevel, g.iirep_type, frame::variant(g));
+}
+
+std::vector<leaf::Leaf> leaves() {
+    std::vector<leaf::Leaf> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (int code = 1; code <= 24; ++code)
+        // The base name's year bands: code 11 has its own layout from 2012-13.
+        for (const char* year : {"2011-12", "2012-13"}) {
+            if (code != 11 && std::string(year) != "2011-12") continue;
+            const std::string base = *baseName(code, std::string(year));
+            for (int tch = 1; tch <= 3; ++tch)  // all, regular and para teachers
+                for (int level = 0; level <= 3; ++level)
+                    // The suffix table's columns, types 1 to 4; type 5 for the types without a suffix.
+                    for (int type = 1; type <= 5; ++type)
+                        for (frame::Variant v : {frame::Variant::Plain, frame::Variant::Group, frame::Variant::TimeSeries}) {
+                            if (v == frame::Variant::TimeSeries && level != 0) continue;  // the series is the state's
+                            const Choice c = choiceOf(base, code, tch, level, type, v);
+                            std::string key;
+                            for (const frame::Arg& a : c.args) key += leaf::value(a) + ";";
+                            if (!seen.emplace(rt::lowerName(c.name), key).second) continue;
+                            const char* variant = v == frame::Variant::Group ? "group"
+                                                  : v == frame::Variant::TimeSeries ? "time series"
+                                                                                      : "plain";
+                            out.push_back({code, std::to_string(level), variant, base, c.name, c.args,
+                                           "type=" + std::to_string(type) + " year=" + year +
+                                               " teachers=" + std::to_string(tch)});
+                        }
+        }
+    return out;
 }
 
 void ue_view_anarep_tch(AnaReport& w) {

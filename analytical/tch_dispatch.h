@@ -4,6 +4,7 @@
 // level/type suffix, then "_Ts" or "_G"); the level gives the arguments.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analytical/dispatch_frame.h"
 
@@ -30,6 +31,11 @@ struct Choice {
 };
 // Null when the run retrieves nothing: a code outside 1 to 24, or a level outside 0 to 3.
 std::optional<Choice> choose(int code, const rt::Globals& g);
+
+// Every leaf, from the tables: each code's base names by year band, the teacher types, the levels,
+// the suffix table's report types and the variants, one per layout name (without regard to case)
+// and argument list, with the first selection that reaches it.
+std::vector<leaf::Leaf> leaves();
 
 void ue_view_anarep_tch(AnaReport& w);
 

@@ -1,9 +1,10 @@
 #pragma once
 // The batch save's decision tables: for a report code, the level flags and the education cycle,
 // the file code that starts the saved report's name, the layout, its positional arguments and the
-// headings written after the retrieval. They are the batch's own tables (they differ from the
-// viewer's in file codes, headings and one layout name) and, beside the viewer's, the source of
-// the layouts' names: tavo_leaves prints them after the viewer's (the table `predesigned`).
+// headings written after the retrieval. A row takes its layout and arguments from the viewer's
+// row of the same code, cycle and level (predesigned/dispatch.h); the batch's own are its file
+// codes, its headings and one layout the viewer does not name (code 30's district layout of the
+// four-class cycle). tavo_leaves prints the rows after the viewer's (the table `predesigned`).
 #include <optional>
 #include <string>
 #include <vector>

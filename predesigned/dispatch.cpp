@@ -167,9 +167,9 @@ std::vector<Row> build() {
         {85, CA, O, "dw_b_nfe", {Dist, Year}, {kDistrict}},
         {86, CA, D, "dw_d_neverenrol", {Year}, {}},
         {86, CA, O, "dw_b_neverenrol", {Dist, Year}, {kDistrict}},
-        {100, CA, O, "dw_rep_status_main", {L1, Arg::L49}, {}, true},
-        {101, CA, O, "dw_rep_status_main", {Arg::L50, Arg::L80}, {}, true},
-        {102, CA, O, "dw_rep_status_main", {Arg::L81, Arg::L100}, {}, true},
+        {100, CA, O, "dw_rep_status_main", {L1, Arg::constant(49)}, {}, true},
+        {101, CA, O, "dw_rep_status_main", {Arg::constant(50), Arg::constant(80)}, {}, true},
+        {102, CA, O, "dw_rep_status_main", {Arg::constant(81), Arg::constant(100)}, {}, true},
         {105, CA, O, "dw_main_compilation", {}, {}, true},
     };
     return r;
@@ -236,7 +236,7 @@ layout::ArgValues arguments(const Row& row, const rt::Globals& g, const Ranges& 
     layout::ArgValues out;
     for (Arg a : row.args) {
         db::Value v;
-        switch (a) {
+        switch (a.kind) {
             case Arg::Cat1: v = r.tcat1; break;
             case Arg::Cat2: v = r.tcat2; break;
             case Arg::Mgt1: v = r.tmgt1; break;
@@ -253,15 +253,8 @@ layout::ArgValues arguments(const Row& row, const rt::Globals& g, const Ranges& 
             case Arg::StatCd: v = cycle.statcd; break;
             case Arg::AllDist: v = std::string(); break;
             case Arg::PrLimit: v = cycle.prlimit; break;
-            case Arg::L1: v = 1; break;
-            case Arg::L2: v = 2; break;
-            case Arg::L4: v = 4; break;
-            case Arg::L6: v = 6; break;
-            case Arg::L49: v = 49; break;
-            case Arg::L50: v = 50; break;
-            case Arg::L80: v = 80; break;
-            case Arg::L81: v = 81; break;
-            case Arg::L100: v = 100; break;
+            case Arg::Number: v = static_cast<int>(a.number); break;
+            default: break;  // no row of the tables passes another kind
         }
         out.emplace_back(v);
     }
@@ -276,34 +269,8 @@ std::string headingText(const Heading& h, const rt::Globals& g) {
 }
 
 std::string argName(Arg a) {
-    switch (a) {
-        case Arg::Cat1: return "tcat1:integer";
-        case Arg::Cat2: return "tcat2:integer";
-        case Arg::Mgt1: return "tmgt1:integer";
-        case Arg::Mgt2: return "tmgt2:integer";
-        case Arg::Rur1: return "trur1:integer";
-        case Arg::Rur2: return "trur2:integer";
-        case Arg::Rur3: return "trur3:integer";
-        case Arg::Tch1: return "ttchcat1:integer";
-        case Arg::Tch2: return "ttchcat2:integer";
-        case Arg::Year: return "isyear:string";
-        case Arg::Phase: return "gphase:string";
-        case Arg::Dist: return "isdistcd:string";
-        case Arg::Blk: return "isblk:string";
-        case Arg::StatCd: return "tstatcd:string";
-        case Arg::AllDist: return "alldist:string";
-        case Arg::PrLimit: return "tprlimit:integer";
-        case Arg::L1: return "1:long";
-        case Arg::L2: return "2:long";
-        case Arg::L4: return "4:long";
-        case Arg::L6: return "6:long";
-        case Arg::L49: return "49:long";
-        case Arg::L50: return "50:long";
-        case Arg::L80: return "80:long";
-        case Arg::L81: return "81:long";
-        case Arg::L100: return "100:long";
-    }
-    return {};
+    const std::string type = leaf::type(a);
+    return leaf::value(a) + ":" + (type == "string" ? "string" : a.kind == Arg::Number ? "long" : "integer");
 }
 
 }  // namespace tavo::predesigned

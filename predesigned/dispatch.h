@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytical/dispatch_leaf.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/globals.h"
 
@@ -24,14 +25,13 @@ enum class Level { Any, Stat, Dist };
 // A row's test of the cycle's last primary class: = 4 (the layouts ending in 7), = 5, or none.
 enum class Cycle { Any, Is4, Is5 };
 
-// A retrieval argument. Ranges are integers, literals long integers, the rest strings.
-enum class Arg {
-    Cat1, Cat2, Mgt1, Mgt2, Rur1, Rur2, Rur3, Tch1, Tch2,  // the prologue's ranges
-    Year, Phase, Dist, Blk, StatCd,                         // isyear, gphase, isdistcd, isblk, the cycle's state
-    AllDist,                                                // the empty district code: every district
-    PrLimit,                                                // the cycle's last primary class
-    L1, L2, L4, L6, L49, L50, L80, L81, L100                // literal numbers
-};
+// A retrieval argument (analytical/dispatch_leaf.h): the prologue's ranges (Cat1 .. Tch2), isyear,
+// gphase, isdistcd, isblk, the cycle's state (StatCd), the empty district code (AllDist), the
+// cycle's last primary class (PrLimit) and constants. Ranges and constants are numbers, the rest
+// strings.
+using Arg = leaf::Arg;
+// "tcat1:integer", "isyear:string", "50:long": the value and the type the layouts' generator
+// once declared.
 std::string argName(Arg a);
 
 // A heading written into a text object of the layout after the retrieval: a label followed at
@@ -62,7 +62,8 @@ constexpr Cycle C4 = Cycle::Is4, C5 = Cycle::Is5, CA = Cycle::Any;
 constexpr Arg Cat1 = Arg::Cat1, Cat2 = Arg::Cat2, Mgt1 = Arg::Mgt1, Mgt2 = Arg::Mgt2, Rur1 = Arg::Rur1,
               Rur2 = Arg::Rur2, Rur3 = Arg::Rur3, Tch1 = Arg::Tch1, Tch2 = Arg::Tch2, Year = Arg::Year,
               Phase = Arg::Phase, Dist = Arg::Dist, Blk = Arg::Blk, StatCd = Arg::StatCd, AllDist = Arg::AllDist,
-              PrLimit = Arg::PrLimit, L1 = Arg::L1, L2 = Arg::L2, L4 = Arg::L4, L6 = Arg::L6;
+              PrLimit = Arg::PrLimit, L1 = Arg::constant(1), L2 = Arg::constant(2), L4 = Arg::constant(4),
+              L6 = Arg::constant(6);
 using N = Heading::Name;
 using Args = std::vector<Arg>;
 }  // namespace terms

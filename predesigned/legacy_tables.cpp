@@ -72,7 +72,7 @@ std::vector<Case> buildView() {
         show(42, TB, "Dw_Rpt_TchProfile_ProfQual_Dist", "Dw_Rpt_TchProfile_ProfQual", {Y, M}, NoAdj, TD),
         show(43, A, "Dw_Rpt_TchProfile_ByAge_Dist", "Dw_Rpt_TchProfile_ByAge", {Y, M}, NoAdj, TD),
         one(44, "Dw_Rpt_SchbyTchrs_M", {B, Y, M}),
-        one(45, "Dw_Rpt_TchList", {B, Y, M, LArg::L1, LArg::L2}),
+        one(45, "Dw_Rpt_TchList", {B, Y, M, LArg::constant(1), LArg::constant(2)}),
 
         // ---- time series, codes 51 to 79: no year; the district line by level ----
         series(51, "Dw5_Bed"),
@@ -86,7 +86,7 @@ std::vector<Case> buildView() {
         series(66, "Dw5_EnrProfile2"),
         series(69, "dw5_SchByEnr"),
         series(71, "Dw5_FTB", "Dw5_FTB_Blk"),
-        show(74, Variant::BlkNull, "Dw5_Rpt_Population_Dist", "Dw5_Rpt_Population", {LArg::L1}, NoAdj,
+        show(74, Variant::BlkNull, "Dw5_Rpt_Population_Dist", "Dw5_Rpt_Population", {LArg::constant(1)}, NoAdj,
              Header::TDnameDistrict, {B}),
 
         // ---- village reports, codes 80 to 100 ----
@@ -134,7 +134,7 @@ std::vector<Case> buildView() {
         with(128, "dw_rpt_schwithheadtch_dist_2k6_List", "dw_rpt_schwithoutheadtch_dist_2k6_List", ymr),
         with(129, "dw_rpt_schwithmedcheck_dist_2k6_List", "dw_rpt_schwithoutmedcheck_dist_2k6_List", ymr),
         one(130, "dw_rpt_schwithnobldg_dist_2k6_List", ymr),
-        one(131, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::L0}),
+        one(131, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::constant(0)}),
         with(132, "dw_rpt_schwithpground_dist_2k6_List", "dw_rpt_schwithoutpground_dist_2k6_List", ymr),
         with(133, "dw_rpt_schwithppf_dist_2k6_List", "dw_rpt_schwithoutppf_dist_2k6_List", ymr),
         with(134, "dw_rpt_schwithramps_dist_2k6_List", "dw_rpt_schwithoutramps_dist_2k6_List", ymr),
@@ -147,16 +147,16 @@ std::vector<Case> buildView() {
         with(141, "dw_rpt_schwithcomp_dist_2k6_List", "dw_rpt_schwithoutcomp_dist_2k6_List", ymr),
         one(142, "dw_rpt_scr_dist_2k6_List", {Y, C, M, R}),
         one(143, "dw_rpt_ptrmore100_dist_2k6_List", {Y, C, M, R}),
-        one(144, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::L1}),
-        list(151, "dw_rpt_enrsummary_dist_2k6", "dw_rpt_enrsummary_blk_2k6", {Y, C, M, R, LArg::L5}),
+        one(144, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::constant(1)}),
+        list(151, "dw_rpt_enrsummary_dist_2k6", "dw_rpt_enrsummary_blk_2k6", {Y, C, M, R, LArg::constant(5)}),
         list(152, "dw_rpt_enrage_dist_2k6", "dw_rpt_enrage_blk_2k6", ymrc),
         list(155, "dw_rpt_rptrbycls_cat_dist_2k6", "dw_rpt_rptrbycls_cat_blk_2k6", ymrc),
         // ---- status and compilation ----
-        one(995, "dw_rep_status", {LArg::L100, LArg::L200}),
+        one(995, "dw_rep_status", {LArg::constant(100), LArg::constant(200)}),
         one(996, "dw_rpt_compilation", {}),
-        one(997, "dw_rep_status", {LArg::L80, LArg::L100}),
-        one(998, "dw_rep_status", {LArg::L50, LArg::L80}),
-        one(999, "dw_rep_status", {LArg::L1, LArg::L50}),
+        one(997, "dw_rep_status", {LArg::constant(80), LArg::constant(100)}),
+        one(998, "dw_rep_status", {LArg::constant(50), LArg::constant(80)}),
+        one(999, "dw_rep_status", {LArg::constant(1), LArg::constant(50)}),
     };
 }
 
@@ -364,7 +364,7 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
     layout::ArgValues out;
     for (LArg a : args) {
         db::Value v;
-        switch (a) {
+        switch (a.kind) {
             case LArg::Year: v = g.isyear; break;
             case LArg::Blk: v = g.isblk; break;
             case LArg::Sch: v = g.issch; break;
@@ -374,14 +374,8 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
             case LArg::PrLvl: v = iprlvl; break;
             case LArg::GDist: v = g.gdist; break;
             case LArg::Pass: v = pass; break;
-            case LArg::L0: v = 0; break;
-            case LArg::L1: v = 1; break;
-            case LArg::L2: v = 2; break;
-            case LArg::L5: v = 5; break;
-            case LArg::L50: v = 50; break;
-            case LArg::L80: v = 80; break;
-            case LArg::L100: v = 100; break;
-            case LArg::L200: v = 200; break;
+            case LArg::Number: v = static_cast<int>(a.number); break;
+            default: break;  // no case of the tables passes another kind
         }
         out.emplace_back(v);
     }
@@ -389,26 +383,8 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
 }
 
 std::string argName(LArg a) {
-    switch (a) {
-        case LArg::Year: return "isyear:string";
-        case LArg::Blk: return "isblk:string";
-        case LArg::Sch: return "issch:string";
-        case LArg::Cat: return "iicat:integer";
-        case LArg::Mgt: return "iimgt:integer";
-        case LArg::Rur: return "iirur:integer";
-        case LArg::PrLvl: return "iprlvl:integer";
-        case LArg::GDist: return "gdist:string";
-        case LArg::Pass: return "pass:integer";
-        case LArg::L0: return "0:long";
-        case LArg::L1: return "1:long";
-        case LArg::L2: return "2:long";
-        case LArg::L5: return "5:long";
-        case LArg::L50: return "50:long";
-        case LArg::L80: return "80:long";
-        case LArg::L100: return "100:long";
-        case LArg::L200: return "200:long";
-    }
-    return {};
+    const std::string type = leaf::type(a);
+    return leaf::value(a) + ":" + (type == "string" ? "string" : a.kind == LArg::Number ? "long" : "integer");
 }
 
 std::vector<Leaf> leaves() {

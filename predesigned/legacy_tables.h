@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "analytical/dispatch_leaf.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/globals.h"
 
 namespace tavo::predesigned::legacy {
 
-// A retrieval argument: the selection's year, block, school, category, management and area, the
-// district's last primary class (iprlvl), the district's name (gdist), the pass number of a
-// printing loop, and literal numbers.
-enum class LArg { Year, Blk, Sch, Cat, Mgt, Rur, PrLvl, GDist, Pass, L0, L1, L2, L5, L50, L80, L100, L200 };
+// A retrieval argument (analytical/dispatch_leaf.h): the selection's year, block, school,
+// category, management and area, the district's last primary class (PrLvl), the district's name
+// (GDist), the pass number of a printing loop (Pass), and constants.
+using LArg = leaf::Arg;
 
 // How a case picks between its first and second layout.
 enum class Variant {
@@ -107,6 +108,8 @@ struct Leaf {
     std::string role;         // "one", "district", "block", "with", "without", "first", "second"
 };
 std::vector<Leaf> leaves();
+// "isyear:string", "iicat:integer", "50:long": the value and the type the layouts' generator once
+// declared.
 std::string argName(LArg a);
 
 }  // namespace tavo::predesigned::legacy

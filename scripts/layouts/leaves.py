@@ -13,6 +13,7 @@
 #   leaves.titles(1)                    # {code: title} of the report catalogue's category 1
 #   leaves.predesigned_titles()         # {code: title} of the pre-designed reports
 #   leaves.by_layout("tch")             # {layout name in lower case: [its leaves]}
+#   leaves.argument_kinds()             # the argument table: [(kind, value, type, name, filter)]
 #   leaves.arguments(of_name, name_of)  # [(name, type)] a layout declares for its leaves
 #   leaves.declared(items)              # those as the lines of a layout file's `arguments:`
 import os
@@ -83,6 +84,13 @@ def predesigned_titles():
     for code, title in lines("predesigned_catalogue", "code\ttitle"):
         out.setdefault(int(code), title)
     return out
+
+
+def argument_kinds():
+    """[(kind, value, type, name, filter)] of the dispatchers' argument table (args.tsv beside the
+    leaves): one row per kind of argument, value as the leaves print it ("K" the number a constant
+    or the years back carry), name the layout argument the kit binds it to ("-": each family's own)."""
+    return [tuple(cells) for cells in lines("args", "kind\tvalue\ttype\tname\tfilter")]
 
 
 def by_layout(*names):

@@ -61,9 +61,8 @@ def obj(**kw):
 ARGS = {"isyear": "TYear", "prevyear": "Prev_Year", "earlieryear": "Prev_Year",
         "isdistcd": "TDistCd", "isblk": "TBlkCd", "iscls": "TCluCd",
         "iicat": "TCat", "iimgt": "TMgt", "iimgt_array": "TMgt", "iirur": "TRur",
-        "gicaste": "TCasteId", "entrylevel": "EntryLevel", "gi_entrylevel": "EntryLevel",
+        "gicaste": "TCasteId", "gi_entrylevel": "EntryLevel",
         "gitchsubject": "TSubject", "state code": "TStatCd", "iientityid": "TTable",
-        "y1": "Y1", "y2": "Y2", "y3": "Y3", "y4": "Y4",
         **{f"isyear-{n}": f"Y{n}" for n in range(1, 5)}}
 
 

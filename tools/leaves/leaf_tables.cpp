@@ -31,29 +31,6 @@ namespace frame = analytical::frame;
 
 namespace {
 
-Arg argOf(const frame::Arg& a) {
-    using K = frame::Arg::Kind;
-    switch (a.kind) {
-        case K::Cat:
-        case K::Mgt:
-        case K::Rur:
-        case K::Subject:
-        case K::Entity:
-        case K::Caste:
-        case K::EntryLevel:
-        case K::InfoSystem:
-        case K::Number: return {frame::argName(a), "number"};
-        case K::MgtList: return {frame::argName(a), "number list"};
-        default: return {frame::argName(a), "string"};
-    }
-}
-
-std::vector<Arg> argsOf(const frame::ArgList& args) {
-    std::vector<Arg> out;
-    for (const auto& a : args) out.push_back(argOf(a));
-    return out;
-}
-
 const char* variantName(frame::Variant v) {
     switch (v) {
         case frame::Variant::TimeSeries: return "time series";
@@ -96,7 +73,7 @@ std::vector<Leaf> schoolLeaves() {
         const auto d = an::sch::decide(l.code, g, [&](an::sch::Q) {
             return asked < l.answerSequence.size() ? l.answerSequence[asked++] : 1;
         });
-        Leaf leaf{l.code, std::to_string(l.level), l.variant, d.base, l.layout, argsOf(l.args),
+        Leaf leaf{l.code, std::to_string(l.level), l.variant, d.base, l.layout, l.args,
                   "type=" + l.types + " year=" + l.years + " with=" + l.with + " answers=" + l.answers +
                       " district=" + l.district};
         // A leaf whose choice does not come back to its own name would be a fault of the list.
@@ -135,23 +112,6 @@ std::vector<Leaf> enrolmentLeaves() {
         return "?";
     };
     const auto tri = [](Tri t) -> std::string { return t == Tri::Any ? "any" : t == Tri::Yes ? "yes" : "no"; };
-    const auto argOfEnr = [](an::enr::Arg a) -> Arg {
-        using A = an::enr::Arg;
-        switch (a) {
-            case A::Year: return {"isyear", "string"};
-            case A::PrevYear: return {"prevyear", "string"};
-            case A::EarlierYear: return {"earlieryear", "string"};
-            case A::Dist: return {"isdistcd", "string"};
-            case A::Blk: return {"isblk", "string"};
-            case A::Cls: return {"iscls", "string"};
-            case A::Cat: return {"iicat", "number"};
-            case A::Mgt: return {"iimgt", "number"};
-            case A::MgtList: return {"iimgt_array", "number list"};
-            case A::Rur: return {"iirur", "number"};
-            case A::EntryLevel: return {"entrylevel", "number"};
-        }
-        return {"?", "string"};
-    };
     std::vector<Leaf> out;
     for (const auto& l : an::enr::leaves()) {
         Leaf leaf;
@@ -160,7 +120,7 @@ std::vector<Leaf> enrolmentLeaves() {
         leaf.variant = l.group == Tri::Yes ? "group" : l.group == Tri::No ? "plain" : "any";
         leaf.base = l.layout;
         leaf.layout = l.name();
-        for (auto a : l.args) leaf.args.push_back(argOfEnr(a));
+        leaf.args = l.args;
         leaf.selection = "type=" + typeText(l.type) + " common=" + tri(l.common) + " answer=" + tri(l.answer);
         out.push_back(std::move(leaf));
     }
@@ -180,7 +140,7 @@ std::vector<Leaf> enrolment41Leaves() {
             leaf.variant = group ? "group" : "plain";
             leaf.base = l.layout;
             leaf.layout = e41::layoutName(l, group);
-            for (const auto& [value, type] : e41::argSpec(l, group)) leaf.args.push_back({value, type});
+            leaf.args = e41::passed(l, group);
             leaf.selection = e41::selectionText(l);
             out.push_back(std::move(leaf));
         }
@@ -193,41 +153,15 @@ struct Collect {
     std::set<std::pair<std::string, std::string>> seen;
     void add(Leaf l) {
         std::string args;
-        for (const auto& a : l.args) args += a.value + ";";
+        for (const auto& a : l.args) args += leaf::value(a) + ";";
         if (seen.emplace(rt::lowerName(l.layout), args).second) out.push_back(std::move(l));
     }
 };
 
-std::vector<Leaf> teacherLeaves() {
-    Collect c;
-    for (int code = 1; code <= 24; ++code)
-        for (const char* year : {"2011-12", "2012-13"})
-            for (int tch = 1; tch <= 3; ++tch)
-                for (int level = 0; level <= 3; ++level)
-                    for (int type = 1; type <= 6; ++type)
-                        // plain, group, time series, and both (the dialog lets a group go with the time series)
-                        for (int v = 0; v < 4; ++v) {
-                            rt::Globals g = selection(3);
-                            g.isyear = year;
-                            g.gitchtype = tch;
-                            g.iilevel = level;
-                            g.iirep_type = type;
-                            g.ggroupmgt = v == 1 || v == 3;
-                            g.gtimeseries = v == 2 || v == 3;
-                            const auto ch = an::tch::choose(code, g);
-                            if (!ch) continue;
-                            const auto base = an::tch::baseName(code, g.isyear);
-                            c.add({code, std::to_string(level), variantName(frame::variant(g)), base.value_or(""), ch->name,
-                                   argsOf(ch->args),
-                                   "type=" + std::to_string(type) + " year=" + year + " teachers=" + std::to_string(tch)});
-                        }
-    return c.out;
-}
-
 template <class Entries>
 std::vector<Leaf> fixedLeaves(const Entries& entries) {
     std::vector<Leaf> out;
-    for (const auto& e : entries) out.push_back({e.code, "any", "plain", e.layout, e.layout, argsOf(e.args), "-"});
+    for (const auto& e : entries) out.push_back({e.code, "any", "plain", e.layout, e.layout, e.args, "-"});
     return out;
 }
 
@@ -235,7 +169,7 @@ std::vector<Leaf> reportCardLeaves() {
     std::vector<Leaf> out;
     for (int code : {1, 2})
         out.push_back({code, "any", "plain", an::repcards::layoutFor(code), an::repcards::layoutFor(code),
-                       {{"isyear", "string"}, {"location pattern", "string"}}, "-"});
+                       an::repcards::arguments(), "-"});
     return out;
 }
 
@@ -256,7 +190,7 @@ std::vector<Leaf> supportLeaves() {
                         const auto ch = an::relka::choose(code, *b.name, g);
                         if (!ch) continue;
                         c.add({code, std::to_string(level), variantName(frame::variant(g)), *b.name, ch->name,
-                               argsOf(ch->args), "type=" + std::to_string(type) + " with=" + std::to_string(with)});
+                               ch->args, "type=" + std::to_string(type) + " with=" + std::to_string(with)});
                     }
     return c.out;
 }
@@ -272,10 +206,7 @@ std::vector<Leaf> developmentIndexLeaves() {
                     const auto name = an::edi::layoutFor(code, level, page1);
                     if (!name) continue;
                     c.add({code, std::to_string(level), group ? "group" : "plain", *name, *name + (group ? "_G" : ""),
-                           {{"isyear", "string"},
-                            {group ? "iimgt_array" : "iimgt", group ? "number list" : "number"},
-                            {"iirur", "number"},
-                            {"state code", "string"}},
+                           an::edi::arguments(group),
                            std::string("page=") + (page1 ? "1" : "2")});
                 }
     return c.out;
@@ -287,7 +218,7 @@ std::vector<Leaf> enrolmentEventLeaves() {
     for (const auto& l : an::enrolment::leaves()) {
         std::string answers;
         for (int a : l.answers) answers += (answers.empty() ? "" : "/") + std::to_string(a);
-        out.push_back(Leaf{l.code, std::to_string(l.level), l.group ? "group" : "plain", l.name, l.name, argsOf(l.args),
+        out.push_back(Leaf{l.code, std::to_string(l.level), l.group ? "group" : "plain", l.name, l.name, l.args,
                            std::string("event=") + l.event + " type=" + std::to_string(l.type) + " year=" + l.year +
                                " common=" + (l.common ? "1" : "0") + " district=" + l.district + " info=" + std::to_string(l.info) +
                                " answers=" + (answers.empty() ? "-" : answers)});
@@ -304,7 +235,7 @@ std::vector<Leaf> compareLeaves() {
                                     : s.ggroupmgt.value_or(false) ? "group"
                                                                   : "plain";
         out.push_back({l.code, std::to_string(l.level), variant, an::compare::familyOf(l.layout), l.layout,
-                       argsOf(l.args),
+                       l.args,
                        "type=" + std::to_string(s.iirep_type.value_or(0)) + " year=" + s.isyear.value_or("") +
                            " with=" + std::to_string(s.iiwith.value_or(0)) + " state=" + l.statcd.value_or("-")});
     }
@@ -324,11 +255,7 @@ Leaf predesignedLeaf(const predesigned::Row& r, const std::string& table) {
     leaf.variant = "plain";
     leaf.base = r.layout;
     leaf.layout = r.layout;
-    for (predesigned::Arg a : r.args) {
-        const std::string n = predesigned::argName(a);
-        const auto colon = n.find(':');
-        leaf.args.push_back({n.substr(0, colon), n.substr(colon + 1) == "string" ? "string" : "number"});
-    }
+    leaf.args = r.args;
     std::string headings;
     for (const predesigned::Heading& h : r.headings)
         headings += (headings.empty() ? "" : ",") + std::string(h.object) + "=" + (h.label ? h.label : "") +
@@ -365,11 +292,7 @@ std::vector<Leaf> legacyLeaves() {
         leaf.variant = l.layout.rfind("Dw5_", 0) == 0 || l.layout.rfind("dw5_", 0) == 0 ? "time series" : "plain";
         leaf.base = l.layout;
         leaf.layout = l.layout;
-        for (predesigned::legacy::LArg a : l.args) {
-            const std::string n = predesigned::legacy::argName(a);
-            const auto colon = n.find(':');
-            leaf.args.push_back({n.substr(0, colon), n.substr(colon + 1) == "string" ? "string" : "number"});
-        }
+        leaf.args = l.args;
         const bool shared = viewer.count(l.layout) > 0;
         leaf.selection = "table=" + l.table + " role=" + l.role + (shared ? " shared=viewer" : "");
         out.push_back(std::move(leaf));
@@ -385,7 +308,7 @@ const std::vector<Table>& tables() {
         {"enr", "ue_view_anarep_enr", enrolmentLeaves},  // the older event: no category routes to it
         {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves, 2},
         {"enr41", "Ue_View_AnaRep_Enr41To50", enrolment41Leaves, 2},
-        {"tch", "ue_view_anarep_tch", teacherLeaves, 3},
+        {"tch", "ue_view_anarep_tch", an::tch::leaves, 3},
         {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }, 9},
         {"repcards", "ue_view_anarep_repcards", reportCardLeaves, 6},
         {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }, 7},
@@ -415,7 +338,7 @@ std::string tsv(const Table& t) {
                       "code\tlevel\tvariant\tbase\tlayout\targs\tselection\n";
     for (const Leaf& l : t.leaves()) {
         std::string args;
-        for (const auto& a : l.args) args += (args.empty() ? "" : "; ") + a.value + ":" + a.type;
+        for (const auto& a : l.args) args += (args.empty() ? "" : "; ") + leaf::value(a) + ":" + leaf::type(a);
         out += std::to_string(l.code) + "\t" + l.level + "\t" + l.variant + "\t" + l.base + "\t" + l.layout + "\t" + args +
                "\t" + l.selection + "\n";
     }

@@ -7,25 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "analytical/dispatch_leaf.h"
+
 namespace tavo::leaves {
 
-// One retrieval argument as the dispatcher passes it: the selection value ("isyear",
-// "isdistcd", "left(isdistcd,2)", "iimgt_array", a constant "50", ...) and its layout type
-// ("string", "number" or "number list").
-struct Arg {
-    std::string value, type;
-};
-
-// One leaf: the dispatcher's code, the level (iilevel, or a few levels as text), the variant
-// (plain, group, time series), the base name the dispatcher chose before its suffixes, the final
-// layout name and its arguments in the order passed, and the rest of the selection that reaches
-// it ("type=1,4 year=any ..."), for the reader.
-struct Leaf {
-    int code = 0;
-    std::string level, variant, base, layout;
-    std::vector<Arg> args;
-    std::string selection;
-};
+// The one leaf type of every dispatcher (analytical/dispatch_leaf.h); its arguments are of the
+// one argument vocabulary, whose table argsTsv() prints.
+using Leaf = leaf::Leaf;
 
 struct Table {
     std::string name;   // the file's stem: build/leaves/<name>.tsv

@@ -4,8 +4,9 @@
 //   tavo_leaves catalogue       the report catalogue's titles
 //   tavo_leaves predesigned-catalogue   the pre-designed reports' titles
 //   tavo_leaves codes           the census code tables' texts
+//   tavo_leaves args            the argument table: one line per argument kind
 //   tavo_leaves --write DIR     DIR/<name>.tsv for every table, DIR/catalogue.tsv,
-//                               DIR/predesigned_catalogue.tsv and DIR/codes.tsv, each written
+//                               DIR/predesigned_catalogue.tsv, DIR/codes.tsv and DIR/args.tsv, each written
 //                               only when it changed, and DIR/leaves.stamp touched when one did
 //                               (the build's layout generators depend on the stamp)
 #include <filesystem>
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         files.emplace_back("catalogue.tsv", catalogueTsv());
         files.emplace_back("predesigned_catalogue.tsv", predesignedCatalogueTsv());
         files.emplace_back("codes.tsv", codesTsv());
+        files.emplace_back("args.tsv", tavo::leaf::argsTsv());
         for (const auto& [name, text] : files) {
             const auto file = dir / name;
             if (!writeIfChanged(file, text, changed)) {
@@ -75,6 +77,10 @@ int main(int argc, char** argv) {
         std::cout << codesTsv();
         return 0;
     }
+    if (a1 == "args" && argc == 2) {
+        std::cout << tavo::leaf::argsTsv();
+        return 0;
+    }
     if (a1 == "predesigned-catalogue" && argc == 2) {
         std::cout << predesignedCatalogueTsv();
         return 0;
@@ -92,6 +98,6 @@ int main(int argc, char** argv) {
         for (const auto& t : tables()) std::cout << tsv(t);
         return 0;
     }
-    std::cerr << "usage: tavo_leaves [NAME | catalogue | predesigned-catalogue | codes | --write DIR]\n";
+    std::cerr << "usage: tavo_leaves [NAME | catalogue | predesigned-catalogue | codes | args | --write DIR]\n";
     return 2;
 }

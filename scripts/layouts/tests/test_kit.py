@@ -111,6 +111,49 @@ class Arguments(unittest.TestCase):
             leaves.arguments([leaf], kit.names())
 
 
+class ArgumentTable(unittest.TestCase):
+    """The dispatchers' argument table (tavo_leaves args) against the leaves of every dispatcher
+    and against the kit's names."""
+
+    @staticmethod
+    def pattern(value):
+        import re
+        return re.compile(re.escape(value).replace("K", r"\d+") + "$")
+
+    def test_every_leaf_passes_a_value_of_the_table_with_its_type(self):
+        kinds = [(self.pattern(value), typ) for _, value, typ, _, _ in leaves.argument_kinds()]
+        stems = sorted(f[:-4] for f in os.listdir(leaves.folder()) if f.endswith(".tsv"))
+        tables = [s for s in stems if s not in ("args", "catalogue", "predesigned_catalogue", "codes")]
+        self.assertIn("sch", tables)
+        self.assertIn("legacy", tables)
+        for stem in tables:
+            for leaf in leaves.read(stem):
+                for value, typ in leaf.args:
+                    with self.subTest(table=stem, layout=leaf.layout, value=value):
+                        types = [t for p, t in kinds if p.match(value)]
+                        self.assertEqual(types, [typ])
+
+    def test_the_kit_binds_each_value_as_the_table_names_it(self):
+        rows = leaves.argument_kinds()
+        for kind, value, typ, name, _ in rows:
+            for n in ("1", "2", "3", "4") if "K" in value else ("",):
+                v, want = value.replace("K", n), name.replace("K", n)
+                if want == "-": continue
+                with self.subTest(kind=kind, value=v):
+                    self.assertEqual(kit.arg_name(v), want)
+        # and the kit names no value that no dispatcher passes
+        values = [self.pattern(value) for _, value, _, _, _ in rows]
+        for v in kit.ARGS:
+            with self.subTest(value=v):
+                self.assertTrue(any(p.match(v) for p in values))
+
+    def test_a_filter_is_the_kits(self):
+        filters = {kind: f for kind, _, _, _, f in leaves.argument_kinds()}
+        self.assertEqual(filters["Cat"].replace("{column}", "k.SchCat"), kit.code_filter("TCat", "k.SchCat"))
+        self.assertEqual(filters["MgtList"].replace("{column}", "m.SchMgt"), kit.mgt_filter("m.SchMgt", group=True))
+        self.assertEqual(filters["Rur"].replace("{column}", "k.RurUrb"), kit.code_filter("TRur", "k.RurUrb"))
+
+
 class Places(unittest.TestCase):
     def test_place_text(self):
         cases = [("TDistCd", "district", "COALESCE('District : ' || (SELECT MAX(x.DistName) FROM KARVO_District x "
