@@ -10,6 +10,7 @@
 #include "platform/layout/grid.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/render_pdf.h"
+#include "platform/ui/settings.h"
 
 namespace tavo::ui::detail {
 
@@ -569,7 +570,8 @@ std::vector<Placed> BandRenderer::placeFree(const Line& line, const std::vector<
         const Cell& c = line.cells[i];
         const Metrics& fm = metricsOf(c);
         ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
-        if (c.obj->kind == ObjectKind::Line) ws[i] = contentW;
+        // a rule, and a picture of no set width (a banner), take the page's width
+        if (c.obj->kind == ObjectKind::Line || (c.obj->kind == ObjectKind::Picture && c.obj->width <= 0)) ws[i] = contentW;
         else if (c.obj->align == "right") right += ws[i];
         else if (!centred(c)) flow += ws[i], gaps += i + 1 < n ? gapAfter(i) : 0.0;
     }
@@ -666,6 +668,9 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
                 if (QFileInfo(path).isRelative() && !lay.file.empty())
                     path = QFileInfo(QString::fromStdString(lay.file)).absolutePath() + "/" + path;
                 QImage img(path);
+                // a layout built at lookup (a families table) has no folder of its own: its
+                // picture, like the windows' pictures, is found by its name in the picture folder
+                if (img.isNull()) img = QImage(QString::fromStdString(picturePath(o.file)));
                 if (!img.isNull()) {
                     const QSizeF sz = img.size().scaled(r.size().toSize().expandedTo(QSize(1, 1)), Qt::KeepAspectRatio);
                     p.drawImage(QRectF(r.topLeft(), sz), img);

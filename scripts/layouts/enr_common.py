@@ -9,6 +9,10 @@ import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
 
+# A school with exactly one teacher in its summary row (`a`, KARVO_R_AnaRepByMCR); a teacher
+# whose sex is not recorded counts.
+ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
+
 
 def members(stem, suffixes):
     """[(layout name, core suffix, Args)] of the enrolment leaves named stem + one of `suffixes`

@@ -17,7 +17,6 @@ import enr_common as ec
 
 GENERATOR = "enr_stage_totals.py"
 STAGES = [("C1To5", "Classes I - V", 1, 5), ("C6To8", "Classes VI - VIII", 6, 8), ("1To8", "Classes I - VIII", 1, 8)]
-ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
 # at least 60 pupils per classroom; a school without a classroom has no ratio and is never counted
 CROWDED = "COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"
 
@@ -25,7 +24,7 @@ FAMILIES = [
     dict(stem="dw_rep_enrpup2010", state="StatName", school=None, sort="DistCd",
          title="E n r o l m e n t   i n   P r i m a r y  &&  U p p e r   P r i m a r y   C l a s s e s",
          title_p="P e r c e n t a g e   o f   B o y s   &&   G i r l s   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s"),
-    dict(stem="dw_rep_enr1tchsch2010", state="statname", school=ONE_TEACHER, sort="name",
+    dict(stem="dw_rep_enr1tchsch2010", state="statname", school=ec.ONE_TEACHER, sort="name",
          title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s"),
     dict(stem="dw_rep_enrinschscr602010", state="statname", school=CROWDED, sort="name",
          title="E n r o l m e n t    i n    S c h o o l s    h a v i n g    S t u d e n t    C l a s s r o o m    R a t i o    > =    6 0"),

@@ -22,6 +22,8 @@ GENERATORS = [
     ("repeaters.py", ["viewmaker"]),
     ("host_layouts.py", ["."]),
     ("enr_stage_totals.py", ["."]),
+    ("enr_summary_stage.py", ["."]),
+    ("enr_flow_rates.py", ["."]),
     ("enr_underover.py", ["."]),
     ("enr_repeaters_reason.py", ["."]),
     ("enr_caste_shares.py", ["."]),

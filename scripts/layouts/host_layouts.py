@@ -197,8 +197,6 @@ for _k in range(3, 9):
 def age_num(a):
     return {"L5": 4, "M16": 17}.get(a, None) or int(a)
 
-ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
-
 # ------------------------------------------------------------------ the 2012 census format
 # Enrolment09 holds per school and year one row per item group and social category: group 0 the
 # sections of each class (boys' columns), group 1 the enrolment of General, SC, ST, OBC (CasteId
@@ -227,37 +225,6 @@ def caste_lines(t, cells_of):
     lines.append(("Muslim", cells_of("k5")))
     return lines
 
-STAGES12 = [("1to5", "Class 1 to 5", range(1, 6)), ("6to8", "Class 6 to 8", range(6, 9)),
-            ("9to10", "Class 9 to 10", range(9, 11)), ("11to12", "Class 11 to 12", range(11, 13))]
-
-def t_stage2012():
-    # enrolment by stage (1-5, 6-8, 1-8, 9-10, 11-12) and sex, a line per social category
-    t = Table()
-    for _, group, caste in CASTE_LINES:
-        for st, _, classes in STAGES12:
-            for x, S, _ in SEXES:
-                t.col(f"k{caste}_{st}_{x}", " + ".join(enr09(group, caste, f"C{n}_{S}") for n in classes))
-    t.col("schools", "COUNT(DISTINCT k.SchCd)")
-    t.labels["schools"] = "Number of Schools"  # beside the schools named in a list of schools
-    def cells_of(k):
-        out = []
-        for st, text, _ in STAGES12[:2] + [("1to8", "", None)] + STAGES12[2:]:
-            for x in ("b", "g", "t"):
-                if st == "1to8":
-                    e = " + ".join(f"{k}_{a}_{y}" for a in ("1to5", "6to8") for y in (("b", "g") if x == "t" else (x,)))
-                else:
-                    e = f"{k}_{st}_b + {k}_{st}_g" if x == "t" else f"{k}_{st}_{x}"
-                out.append((f"c_{st}_{x}", e))
-        return out
-    t.lines = caste_lines(t, cells_of)
-    t.lines[0] = (t.lines[0][0], [("c_schools", "schools")] + t.lines[0][1])
-    heads = [("Schools", "c_schools", "c_schools")]
-    for st, text in (("1to5", "Class 1 to 5"), ("6to8", "Class 6 to 8"), ("1to8", "Class 1 to 8"),
-                     ("9to10", "Class 9 to 10"), ("11to12", "Class 11 to 12")):
-        heads.append((text, f"c_{st}_b", f"c_{st}_t"))
-    t.heads = [heads, [("", "c_schools", "c_schools")] + sex_heads([c for c, _ in t.lines[1][1]])]
-    t.line_head = "Social Category"
-    return t
 
 def t_class2012(classes, pp=True, sections=True):
     # enrolment of pre-primary and each class by sex, a line per social category, and the
@@ -334,56 +301,6 @@ def t_exam2010():
                [(f"Grade  {g}", f"c_{gk.lower()}{c}_b", f"c_{gk.lower()}{c}_g") for gk, _ in groups for c, g in ((5, "V"), (8, "VIII"))],
                sex_heads([c for c, _ in lines[0][1]])]
     t.line_head = "Item"
-    return t
-
-def t_flow(kind, upper, grades=None):
-    # grade-wise flow rates, a column per grade and the stage: repeaters of the year per 100
-    # enrolled in the grade the year before; promotion the next grade's enrolment less its
-    # repeaters per 100 (none for the stage's last upper-primary grade: class IX is not counted);
-    # dropout the rest, never below 0. A rate without pupils the year before is 0 (the dropout too).
-    t = Table()
-    grades = grades or list(range(6, 9) if upper else range(1, 6))
-    nxt = grades if upper else grades + [6]
-    for n in sorted(set(grades + nxt)):
-        for x, S, word in SEXES:
-            if n in grades: t.col(f"ep{n}_{x}", s(f"ep.C{n}_Tot{S}"))
-            t.col(f"ec{n}_{x}", s(f"ec.C{n}_Tot{S}"))
-            t.col(f"rc{n}_{x}", s(f"rc.C{n}_Rep_{S}"))
-            if n not in grades:  # the next grade, which the promotion rates read
-                t.labels[f"ec{n}_{x}"] = f"Enrolment (Current Year) Grade {ROMAN[n - 1]} {word}"
-                t.labels[f"rc{n}_{x}"] = f"Repeaters (Current Year) Grade {ROMAN[n - 1]} {word}"
-    def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
-    def tot(prefix, ns, x): return "( " + " + ".join(T(f"{prefix}{n}", x) for n in ns) + " )"
-    def ratio(num, den): return f"If( {den} = 0, 0, {num} / {den} * 100 )"
-    cols = [(n, ROMAN[n - 1]) for n in grades] + [("tot", f"Total {ROMAN[grades[0] - 1]} - {ROMAN[grades[-1] - 1]}")]
-    def figures(prefix):
-        return [(f"c_{n}_{x}", tot(prefix, grades, x) if n == "tot" else T(f"{prefix}{n}", x)) for n, _ in cols for x in ("b", "g", "t")]
-    def rep(n, x):
-        return ratio(tot("rc", grades, x), tot("ep", grades, x)) if n == "tot" else ratio(T(f"rc{n}", x), T(f"ep{n}", x))
-    def prom(n, x):
-        if n == "tot":
-            if upper: return None
-            e = ratio(f"( {tot('ec', range(2, 7), x)} - {tot('rc', range(2, 7), x)} )", tot("ep", grades, x))
-        else:
-            if n + 1 not in nxt: return None
-            e = ratio(f"( {T(f'ec{n + 1}', x)} - {T(f'rc{n + 1}', x)} )", T(f"ep{n}", x))
-        return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
-    def drop(n, x):
-        p = prom(n, x)
-        if p is None: return None
-        e = f"100 - {rep(n, x)} - {p}"
-        den = tot("ep", grades, x) if n == "tot" else T(f"ep{n}", x)
-        return f"If( {den} = 0, 0, If( {e} < 0, 0, {e} ) )"
-    lines = [("Enrolment (Current Year)", figures("ec")), ("Enrolment (Previous Year)", figures("ep")),
-             ("Repeaters (Current Year)", figures("rc"))]
-    rates = [("Repetition Rate", rep)] + ([("Promotion Rate", prom)] if kind != "rep" else []) + ([("Dropout Rate", drop)] if kind == "drop" else [])
-    for text, f in rates:
-        cells = [(f"c_{n}_{x}", f(n, x)) for n, _ in cols for x in ("b", "g", "t")]
-        lines.append((text, [(c, e) for c, e in cells if e is not None]))
-    t.lines = lines
-    t.linefmt = {i: "0.00" for i in range(3, len(lines))}
-    t.heads = [[(f"Grade {text}" if n != "tot" else text, f"c_{n}_b", f"c_{n}_t") for n, text in cols],
-               sex_heads([c for c, _ in lines[0][1]])]
     return t
 
 def t_cohort(prev, cur, prev_text, cur_text, rates):
@@ -729,7 +646,6 @@ def t_share_mcr(kind):
 ENR_JOIN = ["LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
 CASTE_JOIN = ["LEFT JOIN KARVO_Enrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
               "LEFT JOIN KARVO_Enrolment912 m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
-ANA_JOIN = ["JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"]
 AGE_JOIN = ["LEFT JOIN KARVO_EnrolAge a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"]
 
 def rep_view(alias, year_expr, first, last):
@@ -751,27 +667,6 @@ def flow_joins(prev, first, last, common, cur=":TYear", inner=False):
         j.insert(0, f"JOIN KARVO_KeyVar kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :{prev}")
     return j
 
-FLOW_TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
-              True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
-# The formulas under the flow rates: repetition in every family, promotion in the promotion and
-# dropout families, dropout and its note in the dropout family (the fraction's numerator on the
-# line of "for Class N = ", its denominator under it).
-FLOW_NOTES = {
-    "rep": [["Formula for calculating Repetition Rate for Class N"],
-            ["for Class N = ", "Number of Repeaters in class N in current year", "* 100"],
-            ["Enrolment in class N in previous year"]],
-    "prom": [["Formula for calculating Promotion Rate for Class N"],
-             ["for Class N = ", "( Enrolment in class N + 1 in current year - Number of Repeaters in class N + 1 in current year )", "* 100"],
-             ["Enrolment in class N in previous year"]],
-    "drop": [["Formula for calculating Dropout Rate for Class N"],
-             ["for Class N = ", "100 - ( Promotion Rate of class N + Repetition Rate of class N )"],
-             ["NOTE :", "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100."]],
-}
-FLOW_NOTE_KINDS = {"rep": ["rep"], "prom": ["rep", "prom"], "drop": ["rep", "prom", "drop"]}
-
-def flow_notes(kind):
-    return [line for k in FLOW_NOTE_KINDS[kind] for line in FLOW_NOTES[k]]
-
 # The definition of the transition rate, printed with the report, and its formula.
 def transition_notes(lower, upper, cls_lower, cls_upper):
     return [["Definition"],
@@ -785,7 +680,6 @@ def transition_notes(lower, upper, cls_lower, cls_upper):
              f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )", "* 100"],
             [f"Enrolment in class {cls_lower} in previous year"]]
 
-FLOW_SUB = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)", "drop": "(Repetition Rate, Promotion Rate, Dropout Rate)"}
 
 FAMILIES = []
 
@@ -815,12 +709,6 @@ fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     table=t_scst_share, joins=CASTE_JOIN[:1])
 
 MASTER = "KARVO_Master"
-fam(stem="dw_rep_enrsummarybystage", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
-    keyvar=MASTER, title="E n r o l m e n t       S u m m a r y    -     b y     S t a g e", table=t_stage2012,
-    joins=ENR09_JOIN)
-fam(stem="dw_rep_enr1tchsch2012", lib="viewmaker", members=members(["dst", "blk"]), keyvar=MASTER,
-    title="E n r o l m e n t     i n     S i n g l e     T e a c h e r     S c h o o l s", table=t_stage2012,
-    joins=ANA_JOIN + ENR09_JOIN, filters=[ONE_TEACHER])
 fam(stem="dw_rep_enrsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
     keyvar=MASTER, title="E n r o l m e n t       S u m m a r y", table=lambda: t_class2012(range(1, 13)),
     joins=ENR09_JOIN)
@@ -842,27 +730,6 @@ fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "ds
 fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]),
     title="R e p e a t e r s      b y      C l a s s", table=t_rep_by_class,
     joins=["LEFT JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
-
-FLOW_LEVELS = {"dst": "state", "allblk": "dst", "blk": "blk"}
-# A school without repeater rows of the year counts with no repeaters (its enrolment is kept).
-for kind, stem in (("rep", "reprate"), ("prom", "promrate"), ("drop", "droprate")):
-    for upper in (False, True):
-        first, last = (6, 8) if upper else (1, 6)
-        for common in (False, True):
-            fam(stem=f"dw_rpt_{stem}2010" + ("upr" if upper else "") + ("_com" if common else ""), lib="viewmaker",
-                members=dict(FLOW_LEVELS),
-                title=FLOW_TITLE[upper],
-                subtitle=FLOW_SUB[kind] + (" (Common Schools)" if common else ""), caste=True, notes=flow_notes(kind),
-                table=(lambda kind=kind, upper=upper: t_flow(kind, upper)),
-                joins=flow_joins("PYear", first, last, common))
-# The upper primary grades of an elementary cycle that ends with grade VII: grades VI and VII.
-for common in (False, True):
-    fam(stem="dw_rpt_droprate2010uprvyk" + ("_com" if common else ""), lib="viewmaker",
-        members=members(["dst", "blk"]),
-        title=FLOW_TITLE[True],
-        subtitle=FLOW_SUB["drop"] + " (Elementary cycle 1 to 7)" + (" (Common Schools)" if common else ""), caste=True,
-        notes=flow_notes("drop"),
-        table=lambda: t_flow("drop", True, [6, 7]), joins=flow_joins("PYear", 6, 7, common))
 
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
@@ -886,8 +753,24 @@ fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mc
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
 EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
+# The block and cluster lists of code 15 are the same layouts in every year: up to 2008-09 they read
+# the older table, from 2009-10 the 2009 form's items (1 enrolled, 2 appeared, 3 passed, 4 above
+# 60%; all pupils the four social categories together, grade VIII its class 8), as the state and
+# district lists do; the older table holds no rows, or stale ones, of those years.
+def exam_both_forms():
+    older = [f"C{g}_{w}{S}" for g in (5, 7) for w in ("Enrol", "Appear", "Pass", "M60") for S in "BG"]
+    def item(n, g, S):
+        cls = 5 if g == 5 else 8
+        alls = " + ".join(f"COALESCE(C{cls}{S}_{c}, 0)" for c in ("GEN", "SC", "ST", "OBC"))
+        return f"SUM(CASE WHEN ItemId = {n} THEN {alls} ELSE 0 END)"
+    newer = [f"{item(n, g, S)} C{g}_{w}{S}" for g in (5, 7) for n, w in enumerate(("Enrol", "Appear", "Pass", "M60"), 1)
+             for S in "BG"]
+    return [f"LEFT JOIN (SELECT SchCd, Ac_Year, {', '.join(older)} FROM KARVO_ExamResult WHERE Ac_Year < '2009-10'"
+            f" UNION ALL SELECT SchCd, Ac_Year, {', '.join(newer)} FROM KARVO_Examination09 WHERE Ac_Year >= '2009-10'"
+            " GROUP BY SchCd, Ac_Year) x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
-    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]), joins=EXAM_JOIN[:1])
+    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]),
+    joins=exam_both_forms())
 DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
              "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
 DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"

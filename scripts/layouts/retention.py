@@ -173,6 +173,9 @@ def layout(name, args, upr, common, lv, grp):
     for (s, word), c in zip(SEXES, rates):
         L.append(obj(text=word, row=r + 1, over=c))
     L.append(obj(text="", row=r + 2, over=[rates[0], rates[-1]]))
+    if not upr:  # the 2012-form members have the header picture
+        top = L.index("  header:") + 1
+        L[top:] = kit.under_picture(L[top:])
     L.append("  detail:")
     if numbered:
         L.append(obj(expression="GetRow()", name="sl_no", align="right"))

@@ -103,6 +103,9 @@ def layout(name, args, lv, grp):
             out.append(obj(text=f"Class {ROMAN[k]}", row=r + 1, over=[f"c{k}b", f"c{k}t"]))
             for s, word in SEXES:
                 out.append(obj(text=word, row=r + 2, over=f"c{k}{s.lower()}"))
+    if single_state:  # the state's page has the header picture
+        top = out.index("  header:") + 1
+        out[top:] = kit.under_picture(out[top:])
     out.append("  detail:")
     out.append(obj(column=unit, name="unit"))
     for k in range(1, 9):

@@ -11,6 +11,7 @@
 #   place_name, place_text            the SQL of a place's name and of the place a page is of
 #   codes(table)                      a census code table's rows (census/code_tables.cpp, printed by tavo_leaves)
 #   footer()                          the page footer
+#   header_picture(), under_picture(header)   the banner over the 2012-form reports' header
 import os, re
 
 import leaves
@@ -42,7 +43,7 @@ def spaced(title, gap=3):
 
 
 def obj(**kw):
-    order = ["text", "column", "expression", "name", "format", "color", "background", "visible", "font", "align", "row",
+    order = ["text", "column", "expression", "picture", "name", "format", "color", "background", "visible", "font", "align", "row",
              "rows", "over"]
     parts = []
     for k in order:
@@ -118,8 +119,8 @@ def code_join(table, alias, arg):
 # ---------------------------------------------------------------- the report header
 # The header's objects, each a label and what stands beside it; a generator places them on its
 # lines in its order.
-def table_no():
-    return obj(text="Table No. :", name="t_tableno")
+def table_no(row=None):
+    return obj(text="Table No. :", name="t_tableno", row=row)
 
 
 def state(row, column=None):
@@ -154,6 +155,33 @@ def footer(version="TAVO reports module"):
             obj(expression="today()", format="dd, mmmm yyyy hh:mm AM/PM", name="print_date"),
             obj(text=version, name="ver_t"),
             obj(expression="'Page ' + page() + ' of ' + pageCount()", name="page_t", align="right")]
+
+
+# ---------------------------------------------------------------- the header picture
+# The banner across the top of the 2012-form reports' pages: a free line of its own, first in the
+# header. The layouts name the file by its name alone; the renderer finds it in the picture folder
+# (resources/pictures, or $TAVO_PICTURES), as the windows' pictures.
+HEADER_PICTURE = "Karvo2010_RepHeader_Wide.bmp"
+
+
+def header_picture():
+    return obj(picture=HEADER_PICTURE, name="header_p", row=0)
+
+
+_ROW = re.compile(r"([{ ])row: (\d+)")
+
+
+def under_picture(header):
+    """A header's objects (obj lines) moved one line down, under the header picture, which takes
+    the first line."""
+    out = [header_picture()]
+    for o in header:
+        if _ROW.search(o):
+            o = _ROW.sub(lambda m: f"{m.group(1)}row: {int(m.group(2)) + 1}", o)
+        elif o.rstrip().endswith("}"):
+            o = o.rstrip()[:-1] + ", row: 1}"
+        out.append(o)
+    return out
 
 
 # ---------------------------------------------------------------- code tables

@@ -213,13 +213,6 @@ protected:
     }
 };
 
-bool hasText(const Layout& l, const std::string& text) {
-    for (const auto& b : l.bands)
-        for (const auto& o : b.objects)
-            if (o.kind == ObjectKind::Text && o.text == text) return true;
-    return false;
-}
-
 // The told layout and one member of each kind: the result and computed columns by name, the page texts, the
 // summary line and the group header.
 TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
@@ -293,13 +286,8 @@ TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
         auto s = retrieve(c.layout);
         ASSERT_NE(s->layout(), nullptr);
         const Layout& l = *s->layout();
-        for (const auto& col : c.columns) {
-            const std::string n = rt::lowerName(col);
-            const bool computed =
-                std::any_of(l.computed.begin(), l.computed.end(), [&](const auto& f) { return f.name == n; });
-            EXPECT_TRUE(l.columnIndex(n) >= 0 || computed) << col;
-        }
-        for (const auto& t : c.texts) EXPECT_TRUE(hasText(l, t)) << t;
+        for (const auto& col : c.columns) EXPECT_TRUE(test::hasColumn(l, col)) << col;
+        for (const auto& t : c.texts) EXPECT_TRUE(test::hasText(l, t)) << t;
         const bool group = std::string(c.layout).find("_g") != std::string::npos;
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
         EXPECT_EQ(l.findObject("t_mgt") != nullptr, group);
@@ -307,7 +295,7 @@ TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
     }
     // no total over the districts in the repeaters by reason; one over the districts elsewhere
     auto rep = retrieve("dw_rep_enrrepeaters_dst", "", kO);
-    EXPECT_FALSE(hasText(*rep->layout(), "All Districts"));
+    EXPECT_FALSE(test::hasText(*rep->layout(), "All Districts"));
 }
 
 // The formulas printed under the flow rates (each family its own and those before it) and the
@@ -348,8 +336,8 @@ TEST_P(EnrOlderLayouts, FlowAndTransitionNotes) {
         SCOPED_TRACE(c.layout);
         auto s = std::make_unique<DataStore>(&registry);
         ASSERT_TRUE(s->setDataObject(c.layout)) << s->lastError();
-        for (const auto& t : c.present) EXPECT_TRUE(hasText(*s->layout(), t)) << t;
-        for (const auto& t : c.absent) EXPECT_FALSE(hasText(*s->layout(), t)) << t;
+        for (const auto& t : c.present) EXPECT_TRUE(test::hasText(*s->layout(), t)) << t;
+        for (const auto& t : c.absent) EXPECT_FALSE(test::hasText(*s->layout(), t)) << t;
     }
 }
 

@@ -213,13 +213,13 @@ protected:
     static std::string cell(const DataStore& s, long long row, int line, const std::string& column) {
         return test::cell(s, row, line, column);
     }
-    static long long rowOf(const DataStore& s, const std::string& unit) { return test::rowOf(s, unit); }
+    static long long rowOf(const DataStore& s, const std::string& unit) { return test::placeRow(s, unit); }
 
 };
 
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
-    EXPECT_GE(layouts.size(), 190u);
+    EXPECT_GE(layouts.size(), 130u);
     const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*");
     bool ixViews = false;  // the views of the 2012 census form, which hold classes 9 to 12
     for (const auto& [lib, name] : layouts) {
@@ -271,14 +271,14 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rep_enrpercentscst_blk", "North", 0, "p_p_sc_b", "14.81"},
         {"dw_rep_enrpercentscst_blk", "South", 0, "p_p_st_b", "100.00"},
         // flow rates: 8 repeaters of class I of 37 enrolled the year before, 9 promoted
-        {"dw_rpt_reprate2010_allblk", "Alpha", 1, "c_1_b", "37"},
-        {"dw_rpt_reprate2010_allblk", "Alpha", 2, "c_1_b", "8"},
-        {"dw_rpt_reprate2010_allblk", "Alpha", 3, "c_1_b", "21.62"},
-        {"dw_rpt_reprate2010_allblk", "Alpha", 3, "c_1_g", "0.00"},  // no girls the year before
-        {"dw_rpt_droprate2010_dst", "Lakeland", 4, "c_1_b", "24.32"},
-        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_b", "54.05"},
-        {"dw_rpt_droprate2010_dst", "Lakeland", 5, "c_1_g", "0.00"},  // no girls the year before: none dropped out
-        {"dw_rpt_droprate2010upr_dst", "Lakeland", 3, "c_6_t", "0.00"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 1, "c_1_b", "37"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 2, "c_1_b", "8"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 3, "c_1_b", "21.62"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 3, "c_1_g", "0.00"},  // no girls the year before
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 4, "c_1_b", "24.32"},
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 5, "c_1_b", "54.05"},
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 5, "c_1_g", "0.00"},  // no girls the year before: none dropped out
+        {"dw_rpt_droprate2010upr_dst", "LAKELAND", 3, "c_6_t", "0.00"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
         {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},

@@ -1,8 +1,10 @@
 #pragma once
 // Reading a retrieved tabular layout as it prints: the text of a table cell and the row of a unit.
+#include <algorithm>
 #include <string>
 
 #include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
 
 namespace tavo::test {
 
@@ -24,6 +26,33 @@ inline long long rowOf(const layout::DataStore& s, const std::string& unit) {
     const std::string col = s.layout()->columnIndex("unitname") >= 0 ? "unitname" : "statname";
     for (long long r = 1; r <= s.rowCount(); ++r)
         if (s.getItem(r, col).toString() == unit) return r;
+    return 0;
+}
+
+// Whether a layout has a result or computed column of this name (any case).
+inline bool hasColumn(const layout::Layout& l, const std::string& name) {
+    const std::string n = rt::lowerName(name);
+    return l.columnIndex(n) >= 0 ||
+           std::any_of(l.computed.begin(), l.computed.end(), [&](const auto& f) { return f.name == n; });
+}
+
+// Whether a layout prints this text in any band.
+inline bool hasText(const layout::Layout& l, const std::string& text) {
+    for (const auto& b : l.bands)
+        for (const auto& o : b.objects)
+            if (o.kind == layout::ObjectKind::Text && o.text == text) return true;
+    return false;
+}
+
+// The same for layouts that name their rows by the place's own column (the flow rates' BlkName,
+// DistName or StateName) where they have no unitname.
+inline long long placeRow(const layout::DataStore& s, const std::string& unit) {
+    for (const char* col : {"unitname", "blkname", "distname", "statename", "statname"}) {
+        if (s.layout()->columnIndex(col) < 0) continue;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            if (s.getItem(r, col).toString() == unit) return r;
+        return 0;
+    }
     return 0;
 }
 

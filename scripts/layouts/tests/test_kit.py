@@ -6,6 +6,7 @@ import os, sys, tempfile, unittest
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import tabular as kit  # noqa: E402
+from tabular import obj  # noqa: E402
 import leaves  # noqa: E402
 
 
@@ -63,6 +64,16 @@ class Header(unittest.TestCase):
         for got, want in cases:
             with self.subTest(want=want[0]):
                 self.assertEqual(got if isinstance(got, list) else [got], want)
+
+    def test_the_header_picture_takes_the_first_line(self):
+        # every line moves down one, an object without a row included; the lines a heading spans
+        # down (rows) stay as they are
+        got = kit.under_picture([kit.table_no(), obj(text="Title", row=1),
+                                 obj(text="Social Category", row=4, rows=2, over="item")])
+        self.assertEqual(got, ['    - {picture: "Karvo2010_RepHeader_Wide.bmp", name: "header_p", row: 0}',
+                               '    - {text: "Table No. :", name: "t_tableno", row: 1}',
+                               '    - {text: "Title", row: 2}',
+                               '    - {text: "Social Category", row: 5, rows: 2, over: item}'])
 
     def test_footer_names_the_version(self):
         self.assertEqual(kit.footer("TAVO@K")[2], '    - {text: "TAVO@K", name: "ver_t"}')

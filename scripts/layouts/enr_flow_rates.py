@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+# Writes the grade-wise flow rates (codes 8, 9, 10 and 16):
+#   dw_rpt_reprate2010, dw_rpt_promrate2010, dw_rpt_droprate2010         grades I-V
+#   dw_rpt_reprate2010upr, dw_rpt_promrate2010upr, dw_rpt_droprate2010upr grades VI-VIII
+#   dw_rpt_droprate2010uprvyk                                             grades VI-VII (a cycle
+#                                                                         ending with grade VII)
+# each with the members the enrolment dispatcher names: an optional "_com" (the schools with a
+# register row in both years), "_dst" (one row for the state), "_allblk" (a row per district) or
+# "_blk" (a row per block of TDistCd), and an optional "_g" (a management group).
+#
+# Per row the enrolment of each grade of the year (`_Cur`) and of the year before (`_Prv`), the
+# repeaters of the year (`_Rep_`), by boys, girls and both, the stage's totals, and the rates:
+# repetition the repeaters per 100 enrolled in the grade the year before; promotion the next
+# grade's enrolment less its repeaters per 100 (capped at 100 in the dropout reports; none for the
+# stage's last grade but in grades I-V, where grade VI is counted); dropout the rest, never below 0.
+# A rate without pupils the year before is 0, the dropout too (nobody can have left). A school
+# without a repeaters row of the year counts with no repeaters, its enrolment kept.
+#   enr_flow_rates.py ROOT    writes ROOT/viewmaker/<name>.yaml
+import os, re, sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
+from tabular import obj, q
+import enr_family
+
+GENERATOR = "enr_flow_rates.py"
+ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
+TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
+         True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
+SUBTITLE = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)",
+            "drop": "(Repetition Rate, Promotion Rate, Dropout Rate)"}
+# (stem, kind, the stage's grades, the grades whose enrolment is read)
+FAMILIES = [(f"dw_rpt_{k}rate2010{'upr' if upper else ''}", k, list(range(6, 9)) if upper else list(range(1, 6)),
+             list(range(6, 9)) if upper else list(range(1, 9)))
+            for k in ("rep", "prom", "drop") for upper in (False, True)]
+FAMILIES.append(("dw_rpt_droprate2010uprvyk", "drop", [6, 7], [6, 7]))
+# The heading over the row labels, by family and level ("_com" and "_g" keep their base's).
+ROW_HEAD = {"drop": {"dst": "District name", "allblk": "District name", "blk": "Block name"},
+            "": {"dst": "All Districts", "allblk": "District name", "blk": "Blocks"},
+            "upr": {"dst": "All Districts", "allblk": "Districts", "blk": "Blocks"}}
+# The formulas printed under the table: repetition in every family, promotion in the promotion
+# and dropout families, dropout and its note in the dropout family (the fraction's numerator on
+# the line of "for Class N = ", its denominator under it).
+NOTES = {
+    "rep": [["Formula for calculating Repetition Rate for Class N"],
+            ["for Class N = ", "Number of Repeaters in class N in current year", "* 100"],
+            ["Enrolment in class N in previous year"]],
+    "prom": [["Formula for calculating Promotion Rate for Class N"],
+             ["for Class N = ", "( Enrolment in class N + 1 in current year - Number of Repeaters in class N + 1 in current year )", "* 100"],
+             ["Enrolment in class N in previous year"]],
+    "drop": [["Formula for calculating Dropout Rate for Class N"],
+             ["for Class N = ", "100 - ( Promotion Rate of class N + Repetition Rate of class N )"],
+             ["NOTE :", "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100."]],
+}
+NOTE_KINDS = {"rep": ["rep"], "prom": ["rep", "prom"], "drop": ["rep", "prom", "drop"]}
+SEXES = [("B", "Boys"), ("G", "Girls"), ("T", "Total")]
+
+
+def spaced_roman(n):
+    return " ".join(ROMAN[n])
+
+
+def enr(n, S, when):
+    return f"C{n}_Enr{S}_{when}"
+
+
+def rep(n, S):
+    return f"C{n}_Rep_{S}"
+
+
+def guarded(e):
+    return f"If( IsNull( {e} ), 0, {e} )"
+
+
+def rates(kind, grades, read):
+    """[(line text, [(grade key, sex, computed name, expression)])] of the family's rate lines; a
+    grade's promotion needs the next grade's enrolment, the stage total's that of grades 2 to 6."""
+    primary = grades[0] == 1
+    keys = [(i + 1, n) for i, n in enumerate(grades)]
+    def rr(i, n, S): return guarded(f"{rep(n, S)} / {enr(n, S, 'Prv')} * 100")
+    def pr(i, n, S):
+        if n + 1 not in read: return None
+        e = guarded(f"( {enr(n + 1, S, 'Cur')} - {rep(n + 1, S)} ) / {enr(n, S, 'Prv')} * 100")
+        return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
+    def rr_tot(S): return guarded(f"C1To5_Rep_{S} / C1To5_Enr{S}_Prv * 100")
+    def pr_tot(S):
+        if not primary: return None
+        reps = " + ".join(rep(n, S) for n in range(2, 7))
+        e = guarded(f"( C2To6_Enr{S}_Cur - ( {reps} ) ) / C1To5_Enr{S}_Prv * 100")
+        return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
+    def line(prefix, per_grade, total):
+        cells = []
+        for i, n in keys:
+            for S, _ in SEXES:
+                e = per_grade(i, n, S)
+                if e is not None: cells.append((n, S, f"{prefix}{i}{S.lower()}", e))
+        for S, _ in SEXES:
+            e = total(S)
+            if e is not None: cells.append(("tot", S, f"{prefix}1to5{S.lower()}", e))
+        return cells
+    out = [("Repetition Rate ", line("rr", rr, rr_tot))]
+    if kind in ("prom", "drop"):
+        out.append(("Promotion Rate ", line("pr", pr, pr_tot)))
+    if kind == "drop":
+        # 100 less the two rates of the same grade and sex, never below 0; 0 without pupils the
+        # year before
+        proms = {(g, S): name for g, S, name, _ in out[1][1]}
+        drops = []
+        for g, S, name, _ in out[0][1]:
+            if (g, S) not in proms: continue
+            den = f"C1To5_Enr{S}_Prv" if g == "tot" else enr(g, S, "Prv")
+            d = f"100 - ( {name} + {proms[(g, S)]} )"
+            drops.append((g, S, "dr" + name[2:], f"If( {den} = 0, 0, If( {d} < 0, 0, {d} ) )"))
+        out.append(("Dropout Rate ", drops))
+    return out
+
+
+def layout(stem, kind, grades, read, name, parts, grp, args):
+    common = parts[0] == "com"
+    level = parts[1] if common else parts[0]
+    primary = grades[0] == 1
+    names = [a for a, _ in args]
+    # the cycle of grades VI-VII counts its "_dst" member by district, each under its heading
+    by_district = stem.endswith("uprvyk") and level == "dst"
+    # the place columns, the grouping and the rows' label
+    sel = [("UPPER(d.StatName)", "StateName")]
+    if level in ("allblk", "blk") or by_district: sel.append(("UPPER(d.DistName)", "DistName"))
+    if level == "blk": sel.append(("b.BlkName", "BlkName"))
+    group = [e for e, _ in sel]
+    sel += [(kit.CATEGORY_TEXT, "SchCat_Desc")] + ([] if grp else [(kit.MANAGEMENT_TEXT, "SchMgt_Desc")])
+    # the counts of every grade read, and the stage's totals
+    counts = []
+    for n in read:
+        for S in ("B", "G"):
+            counts.append((f"SUM(COALESCE(en.C{n}{S}_Cur, 0))", enr(n, S, "Cur")))
+        counts.append((f"SUM(COALESCE(en.C{n}B_Cur, 0) + COALESCE(en.C{n}G_Cur, 0))", enr(n, "T", "Cur")))
+        for S in ("B", "G"):
+            counts.append((f"SUM(COALESCE(en.C{n}{S}_Prv, 0))", enr(n, S, "Prv")))
+        counts.append((f"SUM(COALESCE(en.C{n}B_Prv, 0) + COALESCE(en.C{n}G_Prv, 0))", enr(n, "T", "Prv")))
+        for S in ("B", "G"):
+            counts.append((f"SUM(COALESCE(r.C{n}_Rep_{S}, 0))", rep(n, S)))
+        counts.append((f"SUM(COALESCE(r.C{n}_Rep_B, 0) + COALESCE(r.C{n}_Rep_G, 0))", rep(n, "T")))
+    def total(cols):
+        return " + ".join(cols)
+    by = {c: e for e, c in counts}
+    for when in ("Cur", "Prv"):
+        for S, _ in SEXES:
+            counts.append((total(by[enr(n, S, when)] for n in grades), f"C1To5_Enr{S}_{when}"))
+    for S, _ in SEXES:
+        counts.append((total(by[rep(n, S)] for n in grades), f"C1To5_Rep_{S}"))
+    if primary:
+        for S, _ in SEXES:
+            counts.append((total(by[enr(n, S, "Cur")] for n in range(2, 7)), f"C2To6_Enr{S}_Cur"))
+    sel += counts
+
+    # the schools' enrolment of both years (the views are read for the year arguments themselves)
+    per_year = ", ".join(f"SUM(CASE WHEN Ac_Year = :{y} THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_{w}"
+                         for n in read for S in ("B", "G") for y, w in (("TYear", "Cur"), ("PYear", "Prv")))
+    reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in read for S in ("B", "G"))
+    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+           f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
+           " ON en.SchCd = k.SchCd",
+           f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
+           " ON r.SchCd = k.SchCd"]
+    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", names, grp)
+    if level == "blk": where.append("k.DistCd = :TDistCd")
+    if common: where.append("k.SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :PYear)")
+    out = enr_family.head(GENERATOR, name, args)
+    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
+              "SchMgt_Desc": "Management"}
+    # a save heads each count with words: which enrolment or repeaters, of which grade and sex
+    what = {"Cur": "Enrolment (Current Year)", "Prv": "Enrolment (Previous Year)", "Rep": "Repeaters (Current Year)"}
+    sex = dict(SEXES)
+    def grade_text(n): return "Grades I - V" if n == "1To5" else "Grades II - VI" if n == "2To6" else f"Grade {ROMAN[int(n)]}"
+    for c in [c for _, c in counts]:
+        m = re.fullmatch(r"C(\w+?)_(?:Enr([BGT])_(Cur|Prv)|Rep_([BGT]))", c)
+        n, S, when = m[1], m[2] or m[4], m[3] or "Rep"
+        if n == "1To5" and not primary: n = "VI-VIII"
+        labels[c] = f"{what[when]} " + ("Grades " + ("VI - VIII" if grades[-1] == 8 else "VI - VII") if n == "VI-VIII"
+                                        else grade_text(n)) + f" {sex[S]}"
+    out.append("columns:")
+    for _, c in sel:
+        out.append(f"  - {{name: {c}, type: {'number' if c.startswith('C') and c[1].isdigit() else 'string'}"
+                   + (f", label: {q(labels[c])}" if c in labels else "") + "}")
+    lines = rates(kind, grades, read)
+    out.append("computed:")
+    for _, cells in lines:
+        out += [f"  - {{name: {c}, expression: {q(e)}, format: \"0.00\"}}" for _, _, c, e in cells]
+
+    # the table: a block of boys, girls and total per grade and the stage's total
+    blocks = [(n, f"Grade {spaced_roman(n)}") for n in grades]
+    blocks.append(("tot", f"Total Grade {spaced_roman(grades[0])} - {spaced_roman(grades[-1])}"))
+    cell = lambda g, S: f"c_{g}_{S.lower()}"
+    grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
+    # one order of the rows on every backend: by the place's name
+    sort = "BlkName A" if level == "blk" else "DistName A" if level == "allblk" or by_district else None
+    if sort: out.append("sort: " + q(sort))
+    if by_district:
+        out += ["groups:", "  - by: [DistName]", "    header:",
+                "  " + obj(text="District :"), "  " + obj(column="DistName")]
+    out.append("grid: [" + ", ".join(grid) + "]")
+    out.append("bands:")
+    out.append("  header:")
+    version = "U-TAVO" if stem.endswith("uprvyk") or name == "dw_rpt_droprate2010upr_com_blk" else "KARVO 2010"
+    out.append(obj(text=version, name="version_t", row=0))
+    out.append(kit.table_no())
+    out.append(obj(text=TITLE[not primary], name="title_t", align="center", row=1))
+    out.append(obj(text=SUBTITLE[kind], name="subtitle_t", align="center", row=2))
+    r = 3
+    if common:
+        out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
+    out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
+    out += [obj(text="State :", row=r), obj(column="StateName", row=r)]
+    if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+    out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp); r += 1
+    out += kit.category(r, "SchCat_Desc")
+    out += kit.area(r, "[general]")
+    out += [obj(text="Academic Year :", name="ac_year_t", row=r), obj(expression=" TYear ", name="year_c", row=r)]
+    r += 1
+    family = "drop" if kind == "drop" and primary else ("upr" if not primary else "")
+    head = "Districts" if by_district else ROW_HEAD[family][level]
+    out.append(obj(text=head, row=r, rows=2, over=grid[0] if level != "dst" else ["line", "yr"]))
+    if level != "dst": out.append(obj(text="", row=r, rows=2, over=["line", "yr"]))
+    for g, text in blocks:
+        out.append(obj(text=text, row=r, over=[cell(g, "B"), cell(g, "T")]))
+        out += [obj(text=t, row=r + 1, over=cell(g, S)) for S, t in SEXES]
+    out.append("  detail:")
+    unit = {"allblk": "DistName", "blk": "BlkName"}.get(level)
+    if unit: out.append(obj(column=unit, name="unit", row=0))
+    figures = [("Enrolment :", " TYear ", "Cur"), ("Enrolment :", " PYear ", "Prv"), ("Repeaters:", " TYear ", "Rep")]
+    # the first line's cells define the grid's columns (by their names), the others stand in them
+    def at(i, name): return dict(name=name, row=i) if i == 0 else dict(row=i, over=name)
+    for i, (text, year, when) in enumerate(figures):
+        out += [obj(text=text, **at(i, "line")), obj(expression=year, **at(i, "yr"))]
+        for g, _ in blocks:
+            for S, _ in SEXES:
+                if g == "tot":
+                    c = f"C1To5_Rep_{S}" if when == "Rep" else f"C1To5_Enr{S}_{when}"
+                else:
+                    c = rep(g, S) if when == "Rep" else enr(g, S, when)
+                out.append(obj(column=c, format="[general]", align="right", **at(i, cell(g, S))))
+    for j, (text, cells) in enumerate(lines):
+        i = len(figures) + j
+        out.append(obj(text=text, row=i, over="line"))
+        out += [obj(column=c, format="0.00", align="right", row=i, over=cell(g, S)) for g, S, c, _ in cells]
+    out.append("  summary:")
+    notes = [ln for k in NOTE_KINDS[kind] for ln in NOTES[k]]
+    for i, texts in enumerate(notes):
+        out += [obj(text=t, row=i) for t in texts]
+    out += kit.footer()
+    return "\n".join(out) + "\n"
+
+
+def main():
+    renamed = {"prevyear": "PYear", "isdistcd": "TDistCd"}
+    for stem, kind, grades, read in FAMILIES:
+        for name, _, _, args in enr_family.leaves_of(stem, renamed):
+            lname = name.lower()
+            parts = lname[len(stem) + 1:].split("_")
+            grp = parts[-1] == "g"
+            if parts[0] not in ("com", "dst", "allblk", "blk"):
+                continue  # another stem's member (uprvyk under upr)
+            enr_family.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
+
+
+if __name__ == "__main__":
+    main()
