@@ -90,8 +90,11 @@ def layout(member, core, args):
         h.append(obj(text=text, row=row, over=cell))
     bands = {"header": h, "detail": detail}
     if not state:
-        bands["summary"] = [obj(text=L["total"], over=["sl_no", "unit"]), obj(text="All", over="sex")] + [
-            obj(expression=f"Sum( {figure(cell, '')} )", format="#,##0", align="right", over=cell) for cell in cells]
+        # the totals stand on the line of the "All" figures they add (the boys' and girls' lines
+        # have none)
+        bands["summary"] = [obj(text=L["total"], row=2, over=["sl_no", "unit"]), obj(text="All", row=2, over="sex")] + [
+            obj(expression=f"Sum( {figure(cell, '')} )", format="#,##0", align="right", row=2, over=cell)
+            for cell in cells]
     return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, bands, f"{unit} A")
 
 

@@ -242,9 +242,9 @@ TEST_P(EnrGrids, FiguresFollowTheCensus) {
         {"dw_rep_enrbyclass_dst", "district_name", "Kappa", 0, "c9", "3"},
         {"dw_rep_enrbyclass_dst", "district_name", "Alpha", 2, "t9to12", "4"},
         {"dw_rep_enrbyclass_dst", "district_name", "Zeta", 2, "t1to8", "0"},
-        {"dw_rep_enrbyclass_dst", "district_name", "", 0, "c1", "30"},
-        {"dw_rep_enrbyclass_dst", "district_name", "", 0, "t1to8", "36"},
-        {"dw_rep_enrbyclass_dst", "district_name", "", 0, "t9to12", "7"},
+        {"dw_rep_enrbyclass_dst", "district_name", "", 2, "c1", "30"},
+        {"dw_rep_enrbyclass_dst", "district_name", "", 2, "t1to8", "36"},
+        {"dw_rep_enrbyclass_dst", "district_name", "", 2, "t9to12", "7"},
         {"dw_rep_enrbyclass_dst_g", "district_name", "Kappa", 0, "c1", "5"},  // B alone: management 4
         {"dw_rep_enrbyclass_dst_g", "district_name", "Alpha", 2, "t1to8", "0"},
         {"dw_rep_enrbyclass_state", "statname", "Lakeland", 0, "c1", "22"},
