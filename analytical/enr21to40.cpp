@@ -17,8 +17,7 @@
 //   shows the report with Save Data disabled.
 // - Retention (31, 38) and the time series (40) rebuild the previous-year views for every year,
 //   so a report before 2012-13 never reads views left by another caste choice or another year.
-// - Code 24 before 2012-13 shows the districts for report type 6 (the blocks of every district
-//   have no layout yet); code 29 before 2012-13 shows the state in dw_rep_enrbymed_state.
+// - Code 29 before 2012-13 shows the state in dw_rep_enrbymed_state.
 // - Code 40 at the district level passes the report year after the district (the old event gave
 //   the blocks' layouts no report year, so they could not say which five years they show).
 #include "analytical/enr_frame.h"
@@ -118,11 +117,14 @@ std::vector<Rule> buildRules() {
            catMgt);
 
     // 24: by single age for the caste chosen from 2012-13 (no state member); by age and class
-    // before (the state for type 4, the districts for the others).
+    // before (the state for type 4, the blocks of every district for type 6, the districts for
+    // the others).
     family(r, 24,
            {nullptr, "dw_rep_enragebycaste_dst", "dw_rep_enragebycaste_blk", "dw_rep_enragebycaste_cls",
             "dw_rep_enragebycaste_sch"},
            {Year, Cat, Mgts, Rur, Caste}, from2012);
+    add(r, byGroup(24, "dw_rep_enrbyage1to8_AllBlk_G", "dw_rep_enrbyage1to8_AllBlk", catMgt,
+                   [](const Rule& x) { return x.level(L0).type(Ty(6)); }));
     family(r, 24, {"dw_rep_enrbyage1to8_State", "dw_rep_enrbyage1to8_dst", "dw_rep_enrbyage1to8_Blk",
                    "dw_rep_enrbyage1to8_cls"},
            catMgt);

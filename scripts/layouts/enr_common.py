@@ -14,9 +14,10 @@ import leaves
 ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
 
 
-def members(stem, suffixes):
+def members(stem, suffixes, renamed=None):
     """[(layout name, core suffix, Args)] of the enrolment leaves named stem + one of `suffixes`
-    (the member's suffix without the "_g" of a management group); the name in lower case."""
+    (the member's suffix without the "_g" of a management group); the name in lower case. The
+    arguments by the kit's names, `renamed` first."""
     named = leaves.by_layout("enr", "enr40")
     stem = stem.lower()
     out = []
@@ -27,7 +28,7 @@ def members(stem, suffixes):
         core = "_".join(t for t in key[len(stem) + 1:].split("_") if not (group and t == "g"))
         if core not in suffixes:
             continue
-        out.append((key, core, leaves.Args(leaves.arguments(of_name, kit.names()))))
+        out.append((key, core, leaves.Args(leaves.arguments(of_name, kit.names(renamed=renamed)))))
     return out
 
 
@@ -47,11 +48,12 @@ def captions(args):
 
 
 def header(title, args, state_col, state_text="State :", level_text=None, places=(), area_text="Rural / Urban :",
-           subtitle=None, gap=" "):
+           subtitle=None, gap=" ", year_text="Year  :", year_expression=" TYear "):
     """The free lines over a table: t_tableno, the title (and a subtitle), the state (and the
     places of the page, [(caption, column)]), the level text, the year, category, management (or
     t_mgt) and area (`gap` the blanks before the colons of the category and management
-    captions). Returns (band objects, the next free row)."""
+    captions; `year_text` the year's label and `year_expression` what it shows). Returns (band
+    objects, the next free row)."""
     h = [kit.table_no(), obj(text=title, name="title_t", align="center", row=1)]
     row = 2
     if subtitle:
@@ -62,7 +64,7 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     for text, col in places:
         h += [obj(text=text, row=row), obj(column=col, row=row)]
     row += 1
-    h += kit.year(row, format="[general]")
+    h += kit.year(row, expression=year_expression, format="[general]", text=year_text)
     row += 1
     if "TCat" in args: h += [obj(text=f"Category{gap}:", row=row), obj(column="SchCat_Desc", row=row)]
     h.append(obj(text=f"Management{gap}:", row=row))

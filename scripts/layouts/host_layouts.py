@@ -378,33 +378,6 @@ def cat_test(col, c):
     known = ", ".join(str(k) for k, _ in CATS if k != 9)
     return f"COALESCE({col}, 9) NOT IN ({known})" if c == 9 else f"{col} = {c}"
 
-DISB = [("blind", "Blind", "Seeing"), ("deaf", "Deaf", "Hearing"), ("dumb", "Dumb", "Speech"), ("ortho", "Ortho", "Moving"),
-        ("mental", "Mental", "Mentally\rRetarded"), ("multi", None, "Multiple"), ("oth", "Oth", "Others")]
-
-def t_disability():
-    t = Table()
-    cells, top = [], []
-    for key, col, text in DISB:
-        for x, S, _ in SEXES:
-            src = [f"y.C{n}Multi{S}" for n in range(1, 9)] if col is None else [f"x.C{n}_{col}{S}" for n in range(1, 9)]
-            t.col(f"{key}_{x}", add(*[s(c) for c in src]))
-        row = [(f"c_{key}_b", f"{key}_b"), (f"c_{key}_g", f"{key}_g")]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    for x, S, _ in SEXES:
-        t.col(f"enr_{x}", add(*[s(f"e.C{n}_Tot{S}") for n in range(1, 9)]))
-    tot = {x: " + ".join(f"{k}_{x}" for k, _, _ in DISB) for x in ("b", "g")}
-    row = [("c_tot_b", tot["b"]), ("c_tot_g", tot["g"])]
-    cells += row; top.append(("Total Disabled", "c_tot_b", "c_tot_g"))
-    row = [("c_enr_b", "enr_b"), ("c_enr_g", "enr_g")]
-    cells += row; top.append(("Total Enrolment", "c_enr_b", "c_enr_g"))
-    row = [("c_pct_b", pct(tot["b"], "enr_b")), ("c_pct_g", pct(tot["g"], "enr_g"))]
-    cells += row; top.append(("% Disabled", "c_pct_b", "c_pct_g"))
-    t.lines = [(None, cells)]
-    t.heads = [top, sex_heads([c for c, _ in cells])]
-    t.cellfmt = {"c_pct_b": "0.00", "c_pct_g": "0.00"}
-    return t
-
 def class_cells(t, classes, pattern):
     # boys and girls of each class, a column each, from a school table's columns
     cells = []
@@ -414,40 +387,12 @@ def class_cells(t, classes, pattern):
             cells.append((f"c_{n}_{x}", f"c{n}_{x}"))
     return cells
 
-def t_by_class():
-    t = Table()
-    cells = class_cells(t, range(1, 13), "e.C{n}_Tot{S}")
-    for x in ("b", "g"):
-        cells.append((f"c_tot_{x}", " + ".join(f"c{n}_{x}" for n in range(1, 13))))
-    t.lines = [(None, cells)]
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
-               sex_heads([c for c, _ in cells])]
-    return t
-
 def caste_col(n, L, S):
     # enrolment of a class, group and sex: classes 1-8 in the older form, 9-12 and the
     # pre-primary and Muslim columns in its second table
     if n == 0: return f"m.CPP{L}{S}"
     if L == "M": return f"m.C{n}M{S}"
     return f"e.C{n}_{L}{S}" if n <= 8 else f"m.C{n}{L}{S}"
-
-def t_caste_and_class():
-    t = Table()
-    lines = []
-    groups = CASTES + [("min", "M", "Minority")]
-    for n in range(0, 13):
-        cells = []
-        for c, L, _ in groups:
-            for x, S, _ in SEXES:
-                t.col(f"{c}{n}_{x}", s(caste_col(n, L, S)))
-                cells.append((f"c_{c}_{x}", f"{c}{n}_{x}"))
-        for x in ("b", "g"):
-            cells.append((f"c_tot_{x}", " + ".join(f"{c}{n}_{x}" for c, _, _ in CASTES)))
-        lines.append(("Pre-Primary" if n == 0 else f"Class {ROMAN[n - 1]}", cells))
-    t.lines = lines
-    t.heads = [[(text, f"c_{c}_b", f"c_{c}_g") for c, _, text in groups] + [("Total", "c_tot_b", "c_tot_g")],
-               sex_heads([f"c_{c}_{x}" for c, _, _ in groups + [("tot", "", "")] for x in ("b", "g")])]
-    return t
 
 def t_caste_totals():
     # enrolment of classes I-VIII and IX-XII by social group
@@ -466,23 +411,6 @@ def t_caste_totals():
         if c.endswith("_el_b"): mid.append(("Classes I - VIII", c, c[:-2] + "_g"))
         if c.endswith("_sec_b"): mid.append(("Classes IX - XII", c, c[:-2] + "_g"))
     t.heads = [top, mid, sex_heads([c for c, _ in cells])]
-    return t
-
-AGES18 = ["L5"] + [str(a) for a in range(5, 17)] + ["M16"]
-
-def t_by_age():
-    t = Table()
-    for a in AGES18:
-        for x, S, _ in SEXES:
-            t.col(f"a{a}_{x}", add(*[s(f"a.C{k}_{a}{S}") for k in range(1, 9) if a in AGE_COLS[k]]))
-    lines = []
-    for x, text in (("b", "Boys"), ("g", "Girls"), ("t", "Total")):
-        cells = [(f"c_{a}", f"(a{a}_b + a{a}_g)" if x == "t" else f"a{a}_{x}") for a in AGES18]
-        cells.append(("c_tot", " + ".join(f"(a{a}_b + a{a}_g)" if x == "t" else f"a{a}_{x}" for a in AGES18)))
-        lines.append((text, cells))
-    t.lines = lines
-    label = {"L5": "Below 5", "M16": "Above 16"}
-    t.heads = [[(label.get(a, a), f"c_{a}", f"c_{a}") for a in AGES18] + [("Total", "c_tot", "c_tot")]]
     return t
 
 def t_by_medium():
@@ -646,7 +574,6 @@ def t_share_mcr(kind):
 ENR_JOIN = ["LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
 CASTE_JOIN = ["LEFT JOIN KARVO_Enrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
               "LEFT JOIN KARVO_Enrolment912 m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
-AGE_JOIN = ["LEFT JOIN KARVO_EnrolAge a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"]
 
 def rep_view(alias, year_expr, first, last):
     cols = ", ".join(f"SUM(C{n}_Rep_B) C{n}_Rep_B, SUM(C{n}_Rep_G) C{n}_Rep_G" for n in range(first, last + 1))
@@ -751,8 +678,6 @@ fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["d
 fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
-EXAM_JOIN = ["LEFT JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
-             "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
 # The block and cluster lists of code 15 are the same layouts in every year: up to 2008-09 they read
 # the older table, from 2009-10 the 2009 form's items (1 enrolled, 2 appeared, 3 passed, 4 above
 # 60%; all pupils the four social categories together, grade VIII its class 8), as the state and
@@ -771,27 +696,8 @@ def exam_both_forms():
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]),
     joins=exam_both_forms())
-DISB_JOIN = ["LEFT JOIN KARVO_Disability x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
-             "LEFT JOIN KARVO_Disability912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"] + ENR_JOIN
-DISB_TITLE = "E n r o l m e n t    o f    D i s a b l e d    C h i l d r e n    b y    N a t u r e    o f    D i s a b i l i t y"
-fam(stem="dw_rep_enrbydisb", lib="viewmaker", members=members(["state", "dst"]), title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
-fam(stem="dw_rep_enrbydisb", members=members(["blk", "cls"]), title=DISB_TITLE, table=t_disability, joins=DISB_JOIN)
-CLASS_TITLE = "E n r o l m e n t    b y    C l a s s"
-fam(stem="dw_rep_enrbyclass", lib="viewmaker", members=members(["state", "dst"]), title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
-fam(stem="dw_rep_enrbyclass", members=members(["blk", "cls"]), title=CLASS_TITLE, table=t_by_class, joins=ENR_JOIN)
-CC_TITLE = "E n r o l m e n t    b y    C l a s s    a n d    S o c i a l    C a t e g o r y"
-fam(stem="dw_rep_enrbycasteandclass", lib="viewmaker", members=members(["state", "dst"]), title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
-fam(stem="dw_rep_enrbycasteandclass", members=members(["blk", "cls"]), title=CC_TITLE, table=t_caste_and_class, joins=CASTE_JOIN)
-AGE_TITLE = "E n r o l m e n t    b y    A g e    ( C l a s s e s    I  -  V I I I )"
-fam(stem="dw_rep_enrbyage1to8", lib="viewmaker", members=members(["state", "dst", "blk"]), title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
-fam(stem="dw_rep_enrbyage1to8", members=members(["cls"]), title=AGE_TITLE, table=t_by_age, joins=AGE_JOIN)
 fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title="E n r o l m e n t    b y    C a s t e",
     table=t_caste_totals, joins=CASTE_JOIN)
-EX912_TITLE = "E x a m i n a t i o n    R e s u l t s    ( H i g h e r    S e c o n d a r y    L e v e l )"
-fam(stem="dw_rep_examresult912", lib="viewmaker", members=members(["state", "dst"]),
-    year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
-fam(stem="dw_rep_examresult912", members=members(["blk", "cls"]),
-    year="tac_year", title=EX912_TITLE, table=lambda: t_exam(["5", "7", "10", "12"]), joins=EXAM_JOIN)
 
 def popcol(g, band, S, table):
     if table == "KARVO_Population": return f"{g.upper()}_{band}{S}"

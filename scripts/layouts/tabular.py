@@ -127,8 +127,8 @@ def state(row, column=None):
     return [obj(text="State :", row=row)] + ([obj(column=column, row=row)] if column else [])
 
 
-def year(row, expression=" TYear ", format=None, name="year_c"):
-    return [obj(text="Year  :", name="ac_year_t", row=row), obj(expression=expression, format=format, name=name, row=row)]
+def year(row, expression=" TYear ", format=None, name="year_c", text="Year  :"):
+    return [obj(text=text, name="ac_year_t", row=row), obj(expression=expression, format=format, name=name, row=row)]
 
 
 def category(row, column="catdesc"):

@@ -61,11 +61,13 @@ const Case kCases[] = {
     {23, "2012-13", 1, 2, true, false, 0, {}, "dw_rep_enrbycasteandclass_blk_G: isdistcd,isyear,iicat,iimgt_array,iirur"},
     {23, "2012-13", 3, 1, false, false, 0, {}, "no layout"},
     // 24: the caste chosen is the last argument from 2012-13, where type 4 still lists the
-    // districts; before, type 4 the state, the other types the districts.
+    // districts; before, type 4 the state, type 6 the blocks of every district, the others the
+    // districts.
     {24, "2012-13", 0, 4, false, false, 0, {}, "dw_rep_enragebycaste_dst: isyear,iicat,iimgt,iirur,gicaste"},
     {24, "2012-13", 3, 1, true, false, 0, {}, "dw_rep_enragebycaste_sch_G: iscls,isyear,iicat,iimgt_array,iirur,gicaste"},
     {24, "2011-12", 0, 4, true, false, 0, {}, "dw_rep_enrbyage1to8_State_G: isyear,iicat,iimgt_array,iirur"},
-    {24, "2011-12", 0, 6, false, false, 0, {}, "dw_rep_enrbyage1to8_dst: isyear,iicat,iimgt,iirur"},
+    {24, "2011-12", 0, 6, false, false, 0, {}, "dw_rep_enrbyage1to8_AllBlk: isyear,iicat,iimgt,iirur"},
+    {24, "2011-12", 0, 6, true, false, 0, {}, "dw_rep_enrbyage1to8_AllBlk_G: isyear,iicat,iimgt_array,iirur"},
     {24, "2011-12", 0, 2, false, false, 0, {}, "dw_rep_enrbyage1to8_dst: isyear,iicat,iimgt,iirur"},
     {24, "2011-12", 3, 1, false, false, 0, {}, "no layout"},
     // 25: every year; the information system at the state without a group; the schools of the

@@ -128,25 +128,13 @@ protected:
     // (of the stage the name says), the report year, no category, management or area (the group
     // member: management 1).
     std::unique_ptr<DataStore> retrieve(const std::string& name) {
-        auto s = std::make_unique<DataStore>(&registry);
-        EXPECT_TRUE(s->setDataObject(name)) << s->lastError();
-        if (!s->layout()) return s;
-        s->setTransObject(&tran);
-        ArgValues args;
-        for (const auto& a : s->layout()->arguments) {
-            if (a.name == "TDistCd")
-                args.emplace_back("2901");
-            else if (a.name == "Prev_Year")
-                args.emplace_back(name.find("upr") != std::string::npos ? kC3 : kC5);
-            else if (a.type == ArgType::String)
-                args.emplace_back(kY);
-            else if (a.type == ArgType::NumberList)
-                args.emplace_back(std::vector<Value>{Value(1)});
-            else
-                args.emplace_back(Value());
-        }
-        EXPECT_GE(s->retrieve(args), 0) << name << ": " << s->lastError();
-        return s;
+        return test::retrieved(registry, tran, name, [&](const Argument& a) -> ArgValue {
+            if (a.name == "TDistCd") return std::string("2901");
+            if (a.name == "Prev_Year") return std::string(name.find("upr") != std::string::npos ? kC3 : kC5);
+            if (a.type == ArgType::String) return std::string(kY);
+            if (a.type == ArgType::NumberList) return std::vector<Value>{Value(1)};
+            return Value();
+        });
     }
     static long long rowOf(const DataStore& s, const std::string& column, const std::string& unit) {
         for (long long r = 1; r <= s.rowCount(); ++r)
@@ -154,14 +142,7 @@ protected:
         return 0;
     }
     // Every text of a band (header, summary, footer ...), one a line.
-    static std::string texts(const Layout& l, BandKind kind) {
-        std::string out;
-        for (const auto& b : l.bands)
-            if (b.kind == kind)
-                for (const auto& o : b.objects)
-                    if (!o.text.empty()) out += o.text + "\n";
-        return out;
-    }
+    static std::string texts(const Layout& l, BandKind kind) { return test::texts(l, kind); }
 };
 
 TEST_P(EnrFamilies, TheLayoutsCarryTheirColumnsAndTexts) {

@@ -281,22 +281,10 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         {"dw_rpt_droprate2010upr_dst", "LAKELAND", 3, "c_6_t", "0.00"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", "16.67"},
         {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_wo_t", "58.33"},
-        {"dw_rep_enrbyage1to8_dst", "Alpha", 0, "c_6", "4"},
-        {"dw_rep_enrbyage1to8_dst", "Alpha", 2, "c_tot", "11"},
-        {"dw_rep_enrbyage1to8_dst", "Alpha", 1, "c_15", "1"},
         // repeaters
         {"dw_rep_enrrptrbycls", "Alpha", 0, "c_1_b", "8"},
         {"dw_rep_rptrbyreason_blk", "South", 0, "c_1_b", "8"},
-        // examinations, disabilities, class, caste and class, medium
-        {"dw_rep_examresult912_state", "Lakeland", 2, "c_pct", "80.00"},
-        {"dw_rep_examresult912_state", "Lakeland", 1, "c_pass_g", "4"},
-        {"dw_rep_enrbydisb_dst", "Alpha", 0, "c_tot_b", "2"},
-        {"dw_rep_enrbydisb_dst", "Alpha", 0, "c_pct_b", "6.67"},
-        {"dw_rep_enrbyclass_blk", "North", 0, "c_1_b", "10"},
-        {"dw_rep_enrbyclass_blk", "", 0, "c_1_b", "30"},
-        {"dw_rep_enrbycasteandclass_dst", "Alpha", 1, "c_tot_b", "30"},
-        {"dw_rep_enrbycasteandclass_dst", "Alpha", 0, "c_gen_b", "3"},
-        {"dw_rep_enrbycasteandclass_dst", "Alpha", 1, "c_min_b", "2"},
+        // caste, medium
         {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_el_b", "26"},
         {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_sec_b", "5"},
         {"dw_rep_enrbymed_dst", "", 0, "c_1_b", "30"},
@@ -324,25 +312,11 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
 }
 
 TEST_P(HostLayouts, RowsFollowTheLevelAndTheSchoolsCompared) {
-    // districts, the blocks of a district, the clusters of a block
-    EXPECT_EQ(retrieve("dw_rep_enrbyclass_dst")->rowCount(), 2);
-    EXPECT_EQ(retrieve("dw_rep_enrbyclass_blk")->rowCount(), 2);
-    auto cls = retrieve("dw_rep_enrbyclass_cls");
-    ASSERT_EQ(cls->rowCount(), 1);
-    EXPECT_EQ(cls->getItem(1, "unitname").toString(), "Cone");
-    EXPECT_EQ(retrieve("dw_rep_enrbyclass_state")->rowCount(), 1);
     // the flow rates' "_dst" is one state row, "_allblk" a row per district
     EXPECT_EQ(retrieve("dw_rpt_reprate2010_dst")->rowCount(), 1);
     EXPECT_EQ(retrieve("dw_rpt_reprate2010_allblk")->rowCount(), 2);
     // common schools: C has no census row the year before
     EXPECT_EQ(retrieve("dw_rpt_reprate2010_com_allblk")->rowCount(), 1);
-    // a management group selects its managements only (1 and 4 here; 4 alone below)
-    auto g = std::make_unique<DataStore>(&registry);
-    ASSERT_TRUE(g->setDataObject("dw_rep_enrbyclass_dst_g"));
-    g->setTransObject(&tran);
-    ASSERT_EQ(g->retrieve({kY, null, std::vector<Value>{Value(4)}, null}), 1);
-    EXPECT_EQ(g->getItem(1, "unitname").toString(), "Alpha");
-    EXPECT_EQ(g->getItem(1, "c1_b").toDouble(), 20);
     // figures entered at another level than the one asked for are not counted
     EXPECT_EQ(retrieve("dw_rep_dropout_dst", Value(1))->rowCount(), 0);
 }

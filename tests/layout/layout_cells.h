@@ -1,7 +1,12 @@
 #pragma once
-// Reading a retrieved tabular layout as it prints: the text of a table cell and the row of a unit.
+// Reading a retrieved tabular layout as it prints: the text of a table cell, the row of a unit and
+// the texts of a band.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
@@ -54,6 +59,31 @@ inline long long placeRow(const layout::DataStore& s, const std::string& unit) {
         return 0;
     }
     return 0;
+}
+
+// The layout `name` retrieved on `tran`, each argument it declares given the value `value` picks
+// for it (by its name and type); a layout that does not load or retrieve fails the test.
+inline std::unique_ptr<layout::DataStore> retrieved(const rt::Registry& registry, db::Transaction& tran,
+                                                    const std::string& name,
+                                                    const std::function<layout::ArgValue(const layout::Argument&)>& value) {
+    auto s = std::make_unique<layout::DataStore>(&registry);
+    EXPECT_TRUE(s->setDataObject(name)) << s->lastError();
+    if (!s->layout()) return s;
+    s->setTransObject(&tran);
+    layout::ArgValues args;
+    for (const auto& a : s->layout()->arguments) args.push_back(value(a));
+    EXPECT_GE(s->retrieve(args), 0) << name << ": " << s->lastError();
+    return s;
+}
+
+// Every text of a layout's bands of one kind (header, summary, group header ...), one a line.
+inline std::string texts(const layout::Layout& l, layout::BandKind kind) {
+    std::string out;
+    for (const auto& b : l.bands)
+        if (b.kind == kind)
+            for (const auto& o : b.objects)
+                if (!o.text.empty()) out += o.text + "\n";
+    return out;
 }
 
 }  // namespace tavo::test
