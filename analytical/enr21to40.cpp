@@ -18,7 +18,7 @@
 // - Retention (31, 38) and the time series (40) rebuild the previous-year views for every year,
 //   so a report before 2012-13 never reads views left by another caste choice or another year.
 // - Code 24 before 2012-13 shows the districts for report type 6 (the blocks of every district
-//   have no layout yet); code 29 before 2012-13 shows the state in dw_rep_enrbymed_state.
+//   have no layout yet).
 // - Code 40 at the district level passes the report year after the district (the old event gave
 //   the blocks' layouts no report year, so they could not say which five years they show).
 #include "analytical/enr_frame.h"
@@ -150,7 +150,7 @@ std::vector<Rule> buildRules() {
     r.push_back(N(29, "dw_master_enrmedinstr", {Year}).ask(kMedium, kNo));
     byInfoSystem(r, 29, "dw_rep_enrbymed2012", catMgt,
                  [](const Rule& x) { return x.year(from(k2012)).ask(kMedium, kYes); });
-    add(r, byGroup(29, "dw_rep_enrbymed_state_g", "dw_rep_enrbymed_state", mgtCat,
+    add(r, byGroup(29, "dw_rep_enrbymed_state_g", "dw_rep_enrbymed_state1", mgtCat,
                    [](const Rule& x) { return x.level(L0).type(Ty(4)).ask(kMedium, kYes); }));
     add(r, byGroup(29, "dw_rep_enrbymed_dst_g", "dw_rep_enrbymed_dst", mgtCat,
                    [](const Rule& x) { return x.level(L0).type(kNot4).ask(kMedium, kYes); }));
