@@ -27,7 +27,9 @@ FAMILIES = [("dw_rep_dropout", "KARVO_Dropout", "N u m b e r     o f     D r o p
             ("dw_rep_population_all", "KARVO_Population_All", "P o p u l a t i o n     I n f o r m a t i o n"),
             ("dw_rep_population", "KARVO_Population", "P o p u l a t i o n     I n f o r m a t i o n")]
 # The column groups left to right: the prefix of the result columns, the heading.
-GROUPS = [("GEN", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("TOT", "Total"), ("MIN", "Minority")]
+# The children of every group are entered on their own, not as the sum of the four groups (the
+# figures of a place need not add up), so their column is headed "All Children", not "Total".
+GROUPS = [("GEN", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("TOT", "All Children"), ("MIN", "Minority")]
 BANDS = [("610", "6 - 10"), ("1113", "11-13")]
 SEXES = [("B", "b", "Boys"), ("G", "g", "Girls")]
 ENTRY = ("If( EntryLevel = 0, 'District', If( EntryLevel = 1, 'Block', If( EntryLevel = 2, 'Village', "
