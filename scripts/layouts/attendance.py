@@ -100,19 +100,14 @@ def layout(name, args, lv, grp):
              + ([L_["where"]] if L_["where"] else []))
     L = enr_family.head("attendance.py", name, args)
     L += enr_family.sql(sel, frm, where, group)
-    L.append("columns:")
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "CluName": "Cluster Name",
               "ItemIdGroup": "Item Group", "CasteId": "Item", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
-    for item in sel:
-        col = item.rsplit(" ", 1)[1]
-        if col in labels:
-            typ = "number" if col in ("ItemIdGroup", "CasteId") else "string"
-            L.append(f"  - {{name: {col}, type: {typ}, label: {q(labels[col])}}}")
-        else:
-            n, S = col[1:].split("_")
-            word = {"B": "Boys", "G": "Girls"}[S]
-            what = {"C": "", "E": "Enrolment ", "W": "Attendance x Enrolment "}[col[0]]
-            L.append(f"  - {{name: {col}, type: number, label: {q(f'{what}Class {ROMAN[int(n)]} {word}')}}}")
+
+    def label_of(col):
+        n, S = col[1:].split("_")
+        what = {"C": "", "E": "Enrolment ", "W": "Attendance x Enrolment "}[col[0]]
+        return f"{what}Class {ROMAN[int(n)]} " + {"B": "Boys", "G": "Girls"}[S]
+    L += enr_family.columns(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
     if not avg:
         L.append("codetables:")
         L.append("  CasteId:\n    values:")

@@ -84,18 +84,13 @@ def layout(name, args, table, title, lv):
     where = ["p.Ac_Year = :TYear"] + ([] if older else ["p.CodeId = :EntryLevel"]) + ([L_["where"]] if L_["where"] else [])
     L = enr_family.head("enr_area_counts.py", name, args)
     L += enr_family.sql(sel, frm, where, group)
-    L.append("columns:")
     labels = {"District_Code": "District Code", "StatName": "State", "DistName": "District", "BlkCd": "Block Code",
-              "BlkName": "Block", "VilCd": "Village Code", "VilName": "Village"}
-    for item in sel:
-        col = item.rsplit(" ", 1)[1]
-        if col in labels:
-            L.append(f"  - {{name: {col}, type: string" + ("" if col == name_col else f", label: {q(labels[col])}") + "}")
-        else:
-            g = dict(groups)[col[:-1].rstrip("0123456789")]
-            band = dict(BANDS)[col[len(col[:-1].rstrip("0123456789")):-1]]
-            sex = {"B": "Boys", "G": "Girls"}[col[-1]]
-            L.append(f"  - {{name: {col}, type: number, label: {q(f'{g} {band} {sex}')}}}")
+              "BlkName": "Block", "VilCd": "Village Code", "VilName": "Village", name_col: L_["head"]}
+
+    def label_of(col):
+        g = col[:-1].rstrip("0123456789")
+        return f"{dict(groups)[g]} {dict(BANDS)[col[len(g):-1]]} " + {"B": "Boys", "G": "Girls"}[col[-1]]
+    L += enr_family.columns(sel, labels, label_of)
     cells = [f"c_{g.lower()}_{x}" for g, _ in groups for _, x, _ in SEXES]
     L.append("grid: [" + ", ".join(["unit", "age"] + cells) + "]")
     L.append("bands:")

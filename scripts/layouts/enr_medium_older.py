@@ -94,15 +94,9 @@ def layout(name, args, lv, grp):
     labels = {"statname": "State", "distcd": "District Code", "distname": "District Name", "blkcd": "Block Code",
               "blkname": "Block Name", "medium": head.replace("&&", "&").replace(BR, " "), "schcat_desc": "Category",
               "schmgt_desc": "Management"}
-    L.append("columns:")
-    for item in sel:
-        col = item.rsplit(" ", 1)[1]
-        if col in labels:
-            typ = "number" if col == "medium" else "string"
-            L.append(f"  - {{name: {col}, type: {typ}, label: {q(labels[col])}}}")
-        else:
-            n, x = col[1:-5], col[-5].lower()
-            L.append(f"  - {{name: {col}, type: number, label: {q(f'Class {ROMAN[int(n) - 1]} {dict((a, c) for a, _, c in SEXES)[x]}')}}}")
+    sexes = dict((a, c) for a, _, c in SEXES)
+    L += enr_family.columns(sel, labels, lambda col: f"Class {ROMAN[int(col[1:-5]) - 1]} {sexes[col[-5].lower()]}",
+                            numbers=("medium",))
     L.append("computed:")
     for c, (_, ns, x) in STAGES.items():
         L.append(f"  - {{name: {c}, expression: {q(' + '.join(count(n, x) for n in ns))}}}")

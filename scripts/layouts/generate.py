@@ -34,6 +34,7 @@ GENERATORS = [
     ("enr_medium_older.py", ["."]),
     ("enr_area_counts.py", ["."]),
     ("attendance.py", ["."]),
+    ("incentives_older.py", ["."]),
     ("host_lists.py", ["."]),
     ("school_layouts.py", ["host"]),
     ("compare.py", ["host"]),

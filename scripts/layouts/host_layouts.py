@@ -602,21 +602,6 @@ def t_ger(dst):
     return ratio_heads(t, [("p", "Primary ( Classes I - V / Age 6 - 10 )"), ("up", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")],
                        [("ger", "G E R"), ("ner", "N E R")], row_of)
 
-INCENTIVES = [("text", "Text", "Free Text Books"), ("station", "Station", "Stationery"), ("uniform", "Uniform", "Uniform"),
-              ("attend", "Attend", "Attendance\rScholarship"), ("oth", "Oth", "Others")]
-
-def t_incentives():
-    t = Table()
-    cells, top = [], []
-    for k, c, text in INCENTIVES:
-        for x, S, _ in SEXES: t.col(f"{k}_{x}", s(f"x.{c}_{S}"))
-        row = [(f"c_{k}_b", f"{k}_b"), (f"c_{k}_g", f"{k}_g")]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, sex_heads([c for c, _ in cells])]
-    return t
-
 def t_repeaters_items(group_items, by_reason):
     # repeaters of classes I-XII by item of the 2009 repeater form: one line per item
     t = Table()
@@ -881,10 +866,6 @@ fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(False))
-for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARVO_TotUIncentives", "U p p e r    P r i m a r y")):
-    fam(stem=f"dw_rep_{p}incentives", members=members(["state", "dst"]),
-        title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {text} )", table=t_incentives,
-        joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
