@@ -17,7 +17,6 @@
 //   shows the report with Save Data disabled.
 // - Retention (31, 38) and the time series (40) rebuild the previous-year views for every year,
 //   so a report before 2012-13 never reads views left by another caste choice or another year.
-// - Code 29 before 2012-13 shows the state in dw_rep_enrbymed_state.
 // - Code 40 at the district level passes the report year after the district (the old event gave
 //   the blocks' layouts no report year, so they could not say which five years they show).
 #include "analytical/enr_frame.h"
@@ -152,7 +151,7 @@ std::vector<Rule> buildRules() {
     r.push_back(N(29, "dw_master_enrmedinstr", {Year}).ask(kMedium, kNo));
     byInfoSystem(r, 29, "dw_rep_enrbymed2012", catMgt,
                  [](const Rule& x) { return x.year(from(k2012)).ask(kMedium, kYes); });
-    add(r, byGroup(29, "dw_rep_enrbymed_state_g", "dw_rep_enrbymed_state", mgtCat,
+    add(r, byGroup(29, "dw_rep_enrbymed_state_g", "dw_rep_enrbymed_state1", mgtCat,
                    [](const Rule& x) { return x.level(L0).type(Ty(4)).ask(kMedium, kYes); }));
     add(r, byGroup(29, "dw_rep_enrbymed_dst_g", "dw_rep_enrbymed_dst", mgtCat,
                    [](const Rule& x) { return x.level(L0).type(kNot4).ask(kMedium, kYes); }));

@@ -37,3 +37,16 @@ def sql(select, sources, where, group):
     one a line), the conditions joined by AND and the grouping."""
     return (["sql: |", "  SELECT " + ",\n    ".join(select)] + ["  " + s for s in sources]
             + ["  WHERE " + "\n    AND ".join(where), "  GROUP BY " + ", ".join(group)])
+
+
+def columns(select, labels, label_of, numbers=()):
+    """The `columns:` lines of the selected items (SQL ending in its alias): a place, caption or
+    code column by its label in `labels` (a string unless it is in `numbers`), every other one a
+    figure, labelled label_of(name)."""
+    out = ["columns:"]
+    for item in select:
+        col = item.rsplit(" ", 1)[1]
+        typ = "number" if col in numbers or col not in labels else "string"
+        label = labels[col] if col in labels else label_of(col)
+        out.append(f"  - {{name: {col}, type: {typ}, label: {kit.q(label)}}}")
+    return out

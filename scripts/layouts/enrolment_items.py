@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the enrolment layouts of the 2012 census form that show one row per place and item
-# (kind of disability, age, medium, medium and caste, incentive, attendance item) with the pupils
+# (kind of disability, age, medium, medium and caste, incentive) with the pupils
 # of each class by sex: the members of a family differ only by their level (the state, the
 # districts, the blocks of a district, the clusters of a block, the schools of a cluster) and by
 # a management group. The build runs it (scripts/layouts/generate.py) into the generated root
@@ -113,17 +113,6 @@ FAMILIES = [
                 item("x.CasteId", "casteid", "Caste", CASTE)],
          levels=["state", "dst"], nogroup=True, host=["state", "dst"]),
 ]
-
-
-ATTENDANCE_DATA = [(1, "Annual Attendance"), (2, "Total Enrolment")]
-# Attendance of the year before (item group 0: the attendance days summed and the enrolment) by
-# place; the state, the districts and their management groups.
-FAMILIES.append(
-    dict(stem="dw_rep_attendance", title="A t t e n d a n c e    D a t a", register="KARVO_KeyVar",
-         source="KARVO_Attendance09 x", on=" AND x.ItemIdGroup = 0 AND x.CasteId IN (1, 2)", classes=range(1, 9),
-         items=[item("x.CasteId", "casteid", "Item ( Previous Year )", ATTENDANCE_DATA)], levels=["state", "dst"],
-         # The attendance days and the enrolment are no figures to add together.
-         no_totals=True))
 
 
 INCENTIVE = [(1, "Free Textbooks"), (2, "Stationery"), (3, "Uniform"), (4, "Attendance Scholarship"), (5, "Others")]
@@ -313,102 +302,6 @@ def layout(name, args, f, lv, grp):
     L += footer()
     member = lv + ("_g" if grp else "")
     folder = "host" if member in f.get("host", []) else "viewmaker"
-    return folder, name, "\n".join(L) + "\n"
-
-
-def average_attendance(name, args, lv, grp):
-    """The average attendance of the blocks of a district (or the clusters of a block): for each
-    class and sex the schools' average attendance (item 6 of group 2, a percentage of the working
-    days) weighted by their enrolment (item 7), so that a place's figure is the mean over its
-    pupils, not a sum of percentages; with the enrolment on a line of its own."""
-    places = [PLACES[p] for p in LEVELS[lv]["places"]]
-    unit = places[-1]
-    classes = range(1, 13)
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
-    L.append("sql: |")
-    sel = ["d.StatName statname"] + [f"{e} {n}" for p in places for e, n in p["cols"]]
-    sel.append(f"{kit.CATEGORY_TEXT} catdesc")
-    if not grp:
-        sel.append(f"{kit.MANAGEMENT_TEXT} mgtdesc")
-    for n in classes:
-        for sx in "BG":
-            sel.append(f"SUM(COALESCE(e.C{n}_{sx}, 0)) e{n}_{sx.lower()}")
-            sel.append(f"SUM(COALESCE(a.C{n}_{sx}, 0) * COALESCE(e.C{n}_{sx}, 0)) w{n}_{sx.lower()}")
-    L.append("  SELECT " + ",\n    ".join(sel))
-    L.append("  FROM KARVO_KeyVar m")
-    L.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)")
-    L.append("  JOIN KARVO_Attendance09 a ON a.SchCd = m.SchCd AND a.Ac_Year = m.Ac_Year AND a.ItemIdGroup = 2 AND a.CasteId = 6")
-    L.append("  LEFT JOIN KARVO_Attendance09 e ON e.SchCd = m.SchCd AND e.Ac_Year = m.Ac_Year AND e.ItemIdGroup = 2 AND e.CasteId = 7")
-    L += ["  " + p["join"] for p in places if "join" in p]
-    where = ["m.Ac_Year = :TYear", "COALESCE(m.SchStatus, 1) = 0", "m.SchCd LIKE COALESCE(:TDistCd, '') || '%'",
-             *kit.selection_filters("m", group=grp)]
-    L.append("  WHERE " + "\n    AND ".join(where))
-    L.append("  GROUP BY " + ", ".join(["d.StatName"] + [e for p in places for e, _ in p["cols"]]))
-    L.append("columns:")
-    L.append('  - {name: statname, type: string, label: "State"}')
-    for p in places:
-        L.append(f"  - {{name: {p['cols'][0][1]}, type: string, label: {q(p['head'].rstrip(' :') + ' Code')}}}")
-        L.append(f"  - {{name: {p['cols'][1][1]}, type: string, label: {q(p['head'].rstrip(' :'))}}}")
-    L.append('  - {name: catdesc, type: string, label: "Category"}')
-    if not grp:
-        L.append('  - {name: mgtdesc, type: string, label: "Management"}')
-    for n in classes:
-        for sx, word in (("b", "Boys"), ("g", "Girls")):
-            L.append(f"  - {{name: e{n}_{sx}, type: number, label: {q('Enrolment Class ' + ROMAN[n] + ' ' + word)}}}")
-            L.append(f"  - {{name: w{n}_{sx}, type: number, label: {q('Attendance x Enrolment Class ' + ROMAN[n] + ' ' + word)}}}")
-    L.append("sort: " + q(", ".join(p["key"] + " A" for p in places)))
-    cols = [f"c{n}_{sx}" for n in classes for sx in "bg"]
-    outer = places[0]
-    L.append("groups:")
-    L.append(f"  - by: [{outer['key']}]")
-    L.append("    header:")
-    L.append("  " + obj(text=outer["head"]))
-    L.append("  " + obj(column=outer["show"]))
-    L.append("grid: [unit, item, " + ", ".join(cols) + "]")
-    L.append("bands:")
-    L.append("  header:")
-    L.append(kit.table_no())
-    L.append(obj(text="A v e r a g e   A t t e n d a n c e", name="title_t", align="center", row=1))
-    L.append(obj(text="( Previous Year )  " + LEVELS[lv]["level"], name="level_t", align="center", row=2))
-    L += kit.state(3, "statname")
-    L += kit.year(3, format="[general]")
-    L += kit.category(4)
-    L += kit.management(4, None if grp else "mgtdesc", mark=grp)
-    L += kit.area(4, "[general]")
-    L.append(obj(text=unit["head"].rstrip(" :"), row=5, rows=2, over="unit"))
-    L.append(obj(text="Item", row=5, rows=2, over="item"))
-    for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=5, over=[f"c{n}_b", f"c{n}_g"]))
-    for n in classes:
-        L.append(obj(text="Boys", row=6, over=f"c{n}_b"))
-        L.append(obj(text="Girls", row=6, over=f"c{n}_g"))
-    L.append("  detail:")
-    L.append(obj(column=unit["show"], name="unit"))
-    L.append(obj(text="Avg Attendance", name="item"))
-    for n in classes:
-        for sx in "bg":
-            L.append(obj(expression=f"w{n}_{sx} / e{n}_{sx}", name=f"c{n}_{sx}", format="0.00", align="right"))
-    L.append(obj(text="Total Enrolment", row=1, over="item"))
-    for n in classes:
-        for sx in "bg":
-            L.append(obj(column=f"e{n}_{sx}", format="#,##0", align="right", row=1, over=f"c{n}_{sx}"))
-    L.append("  summary:")
-    L.append(obj(text=TOTAL_OF[lv], over="unit"))
-    L.append(obj(text="Avg Attendance", over="item"))
-    for n in classes:
-        for sx in "bg":
-            L.append(obj(expression=f"Sum(w{n}_{sx}) / Sum(e{n}_{sx})", format="0.00", align="right", over=f"c{n}_{sx}"))
-    L.append(obj(text="Total Enrolment", row=1, over="item"))
-    for n in classes:
-        for sx in "bg":
-            L.append(obj(expression=f"Sum(e{n}_{sx})", format="#,##0", align="right", row=1, over=f"c{n}_{sx}"))
-    L.append(obj(text="Average Attendance =", row=2))
-    L.append(obj(text="Total No. of days Children School Attendance Cumulative attendance of the children", row=2))
-    L.append(obj(text="Total Enrolment       X       Total no. of schools working days", row=3))
-    L.append(obj(text="X  100", row=3))
-    L.append(obj(text="A place's average is the schools' averages weighted by their enrolment of the class.", row=4))
-    L += footer()
-    folder = "host" if lv == "cls" else "viewmaker"
     return folder, name, "\n".join(L) + "\n"
 
 
@@ -624,10 +517,6 @@ def members():
         for lv, grp in members_of(f):
             out[(f["stem"] + "_" + lv + ("_g" if grp else "")).lower()] = \
                 lambda name, args, f=f, lv=lv, grp=grp: layout(name, args, f, lv, grp)
-    for lv in ("blk", "cls"):
-        for grp in (False, True):
-            out[f"dw_rep_attendance_{lv}" + ("_g" if grp else "")] = \
-                lambda name, args, lv=lv, grp=grp: average_attendance(name, args, lv, grp)
     for upr in (False, True):
         for lv in ("dst", "blk"):
             for grp in (False, True):

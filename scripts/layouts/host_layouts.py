@@ -413,37 +413,6 @@ def t_caste_totals():
     t.heads = [top, mid, sex_heads([c for c, _ in cells])]
     return t
 
-def t_by_medium():
-    t = Table()
-    cells = class_cells(t, range(1, 9), "x.C{n}_{S}")
-    for st, _, a, b in STAGES:
-        for x in ("b", "g"):
-            cells.append((f"c_{st}_{x}", " + ".join(f"c{n}_{x}" for n in range(a, b + 1))))
-    t.lines = [(None, cells)]
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 9)]
-               + [(text.replace("Classes ", "Total "), f"c_{st}_b", f"c_{st}_g") for st, text, _, _ in STAGES],
-               sex_heads([c for c, _ in cells])]
-    return t
-
-# the children of every group as entered, not the sum of the four groups: "All Children"
-POP_GROUPS = [("gen", "General"), ("sc", "SC"), ("st", "ST"), ("obc", "OBC"), ("tot", "All Children"), ("min", "Minority")]
-
-def t_area(colname, minority=True):
-    # children of ages 6-10 and 11-13 by social group: two lines per place
-    t = Table()
-    groups = POP_GROUPS if minority else POP_GROUPS[:5]
-    lines = []
-    for band, text in (("610", "6 - 10"), ("1113", "11-13")):
-        cells = []
-        for g, _ in groups:
-            for x, S, _ in SEXES:
-                t.col(f"{g}{band}{x}", s("p." + colname(g, band, S)))
-                cells.append((f"c_{g}_{x}", f"{g}{band}{x}"))
-        lines.append((text, cells))
-    t.lines = lines
-    t.heads = [[(text, f"c_{g}_b", f"c_{g}_g") for g, text in groups],
-               sex_heads([f"c_{g}_{x}" for g, _ in groups for x in ("b", "g")])]
-    t.line_head = "Age Group"
     return t
 
 def t_ger(dst):
@@ -479,21 +448,6 @@ def t_ger(dst):
 
     return ratio_heads(t, [("p", "Primary ( Classes I - V / Age 6 - 10 )"), ("up", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")],
                        [("ger", "G E R"), ("ner", "N E R")], row_of)
-
-INCENTIVES = [("text", "Text", "Free Text Books"), ("station", "Station", "Stationery"), ("uniform", "Uniform", "Uniform"),
-              ("attend", "Attend", "Attendance\rScholarship"), ("oth", "Oth", "Others")]
-
-def t_incentives():
-    t = Table()
-    cells, top = [], []
-    for k, c, text in INCENTIVES:
-        for x, S, _ in SEXES: t.col(f"{k}_{x}", s(f"x.{c}_{S}"))
-        row = [(f"c_{k}_b", f"{k}_b"), (f"c_{k}_g", f"{k}_g")]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, sex_heads([c for c, _ in cells])]
-    return t
 
 def t_repeaters_items(group_items, by_reason):
     # repeaters of classes I-XII by item of the 2009 repeater form: one line per item
@@ -699,35 +653,10 @@ fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
 fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title="E n r o l m e n t    b y    C a s t e",
     table=t_caste_totals, joins=CASTE_JOIN)
 
-def popcol(g, band, S, table):
-    if table == "KARVO_Population": return f"{g.upper()}_{band}{S}"
-    if g == "min": return ("MIN_" if table == "KARVO_Population_All" else "MIN") + f"{band}{S}"
-    return f"{g.upper()}{band}{S}"
-
-for stem, table, title, lib in (("dw_rep_dropout", "KARVO_Dropout", "N u m b e r     o f     D r o p o u t     C h i l d r e n", None),
-                                ("dw_rep_nvrenrolled", "KARVO_NvrEnrolled", "N u m b e r     o f     N e v e r     E n r o l l e d      C h i l d r e n", None),
-                                ("dw_rep_population_all", "KARVO_Population_All", "P o p u l a t i o n     I n f o r m a t i o n", None)):
-    for lv in ("dst", "blk", "cls"):
-        fam(stem=stem, lib="viewmaker" if lv == "dst" else "host", members={lv: lv},
-            source="area", area_table=table, title=title, no_mgt_text=(lv == "dst"), entry_level=True, no_totals=True,
-            subtitle={"dst": "( S t a t e   L e v e l )", "blk": "( D i s t r i c t   L e v e l )", "cls": "( B l o c k   L e v e l )"}[lv],
-            sort_by_name=True,
-            table=(lambda table=table: t_area(lambda g, b, S: popcol(g, b, S, table))))
-fam(stem="dw_rep_population", lib="viewmaker", members={"dst": "dst"}, last="TYear", source="area", area_table="KARVO_Population", code_col="DistCd",
-    coded=False, title="P o p u l a t i o n     I n f o r m a t i o n", no_mgt_text=True, no_totals=True, subtitle="(Data aggregated at District Level)",
-    table=lambda: t_area(lambda g, b, S: popcol(g, b, S, "KARVO_Population"), minority=False))
-MED_JOIN = ["JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
-MED_TITLE = "E n r o l m e n t    b y    M e d i u m    o f    I n s t r u c t i o n"
-fam(stem="dw_rep_enrbymed", lib="viewmaker", members=members(["state", "dst"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
-fam(stem="dw_rep_enrbymed", members=members(["blk"]), title=MED_TITLE, table=t_by_medium, joins=MED_JOIN, rowkey=("medium", "x.Medium"))
 fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",
     title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(False))
-for p, tbl, text in (("p", "KARVO_TotPIncentives", "P r i m a r y"), ("u", "KARVO_TotUIncentives", "U p p e r    P r i m a r y")):
-    fam(stem=f"dw_rep_{p}incentives", members=members(["state", "dst"]),
-        title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {text} )", table=t_incentives,
-        joins=[f"JOIN {tbl} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
@@ -753,7 +682,6 @@ def layout(f, name, level, args):
     unit_map = {"school": SCHOOL_UNIT, "mcr": MCR_UNIT, "area": AREA_UNIT, "ger": AREA_UNIT}[src]
     unit = unit_map[L["unit"]] if L["unit"] in unit_map else unit_map[None]
     sel = list(unit)
-    if f.get("rowkey"): sel.append((f["rowkey"][1], f["rowkey"][0]))
     labels = []
     if "TCat" in args: labels.append((kit.CATEGORY_TEXT, "catdesc"))
     if "TMgt" in args and not g: labels.append((kit.MANAGEMENT_TEXT, "mgtdesc"))
@@ -801,12 +729,11 @@ def layout(f, name, level, args):
     code_label = {"unitcd": unit_head.rstrip("s") + " Code"}
     for _, a in sel + labels:
         label = f", label: {q(code_label[a])}" if a in code_label else ""
-        lines.append(f"  - {{name: {a}, type: {'number' if a == 'medium' else 'string'}{label}}}")
+        lines.append(f"  - {{name: {a}, type: string{label}}}")
     for c in colnames:
         lines.append(f"  - {{name: {c}, type: number" + (f", label: {q(t.labels[c])}" if c in t.labels else "") + "}")
     multi = len(t.lines) > 1
     grid = ["unit"] + (["line"] if multi else []) + [c for c, _ in t.lines[0][1]]
-    if f.get("rowkey"): grid.insert(1, "medium")
     lines.append("grid: [" + ", ".join(grid) + "]")
     lines.append("bands:")
     # header: free lines, then the headings
@@ -837,7 +764,6 @@ def layout(f, name, level, args):
     nheads = len(t.heads)
     for i, hr in enumerate(t.heads):
         h.append(obj(text=unit_head if i == 0 else "", row=row + i, over="unit"))
-        if f.get("rowkey"): h.append(obj(text="Medium" if i == 0 else "", row=row + i, over="medium"))
         if multi: h.append(obj(text=getattr(t, "line_head", "") if i == 0 else "", row=row + i, over="line"))
         for text, a, b in hr:
             h.append(obj(text=text, row=row + i, over=a if a == b else [a, b]))
@@ -855,7 +781,6 @@ def layout(f, name, level, args):
             return obj(expression=e, name=cname, format=fmt, align="right", row=r)
         return obj(expression=e, format=fmt, align="right", row=r, over=cname)
     d = [obj(column="unitname" if L["unit"] else "statname", name="unit")]
-    if f.get("rowkey"): d.append(obj(column="medium", name="medium"))
     s_ = []
     for i, (label, cells) in enumerate(t.lines):
         if multi: d.append(obj(text=label, name="line", row=i) if i == 0 else obj(text=label, row=i, over="line"))
@@ -879,12 +804,8 @@ def layout(f, name, level, args):
         for i, texts in enumerate(notes):
             lines += [obj(text=text, row=first + i) for text in texts]
     lines += footer()
-    if f.get("rowkey"):
-        lines += ["codetables:", "  medium:", "    values:"]
-        lines += [f"      - [{i + 1}, {q(m)}]" for i, m in enumerate(MEDIA)] + ["      - [98, \"No response\"]", "      - [99, \"others\"]"]
     key = "unitname A" if f.get("sort_by_name") else "unitcd A"
-    by_medium = ", medium A" if f.get("rowkey") else ""
-    lines.append("sort: " + q((key if L["unit"] else "statname A") + by_medium))
+    lines.append("sort: " + q(key if L["unit"] else "statname A"))
     return name, f["lib"], "\n".join(lines) + "\n"
 
 def all_layouts():

@@ -92,7 +92,7 @@ const Case kCases[] = {
     {29, "2012-13", 0, 4, false, false, 1, {1}, "dw_rep_enrbymed2012Ele_state: isyear,iicat,iimgt,iirur"},
     {29, "2012-13", 0, 4, true, false, 1, {1}, "dw_rep_enrbymed2012_state_g: isyear,iicat,iimgt_array,iirur"},
     {29, "2012-13", 3, 1, true, false, 0, {1}, "dw_rep_enrbymed2012_sch_g: iscls,isyear,iicat,iimgt_array,iirur"},
-    {29, "2011-12", 0, 4, false, false, 0, {1}, "dw_rep_enrbymed_state: isyear,iimgt,iicat,iirur"},
+    {29, "2011-12", 0, 4, false, false, 0, {1}, "dw_rep_enrbymed_state1: isyear,iimgt,iicat,iirur"},
     {29, nullptr, 1, 1, true, false, 0, {1}, "dw_rep_enrbymed_blk_g: isdistcd,isyear,iimgt_array,iicat,iirur"},
     {29, "2011-12", 2, 1, false, false, 0, {1}, "no layout"},
     // 31 and 38: the cohort year four and two years back, no category.

@@ -1,7 +1,7 @@
 // The enrolment layouts of scripts/layouts/enrolment_items.py on a small census, on every backend:
 // every layout loads and retrieves with the arguments its dispatcher passes, and a table of cells of one layout per family follows from the
-// census rows (closed schools left out, totals the sums of their rows, a place's attendance the
-// mean over its pupils, the population of a district's blocks added up once).
+// census rows (closed schools left out, totals the sums of their rows, the population of a
+// district's blocks added up once).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,13 +84,6 @@ protected:
         row("KARVO_EnrByCasteMedium", A, kY, "MediumId, CasteIdGroup, CasteId, C1_B", {4, 1, 2, 6});
         // ... of whom 2 are Muslim pupils (the group of pupils counted again out of the total).
         row("KARVO_EnrByCasteMedium", A, kY, "MediumId, CasteIdGroup, CasteId, C1_B", {4, 2, 5, 2});
-        // Average attendance: A 80 % of its 100 boys of class I, B 50 % of its 300.
-        row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {2, 6, 80});
-        row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {2, 7, 100});
-        row("KARVO_Attendance09", B, kY, "ItemIdGroup, CasteId, C1_B", {2, 6, 50});
-        row("KARVO_Attendance09", B, kY, "ItemIdGroup, CasteId, C1_B", {2, 7, 300});
-        row("KARVO_Attendance09", A, kY, "ItemIdGroup, CasteId, C1_B", {0, 1, 9000});
-        row("KARVO_Attendance09", B, kY, "ItemIdGroup, CasteId, C1_B", {0, 1, 1000});
         // Incentives: free textbooks for 7 boys of class I in A, uniforms for 4 of them.
         row("KARVO_Incentives09", A, kY, "ItemIdGroup, ItemId, C1_B", {1, 1, 7});
         row("KARVO_Incentives09", A, kY, "ItemIdGroup, ItemId, C1_B", {1, 3, 4});
@@ -207,14 +200,6 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_rep_enrbymedbycaste2012_blk", 1, "casteid", "SC"},
         {"dw_rep_enrbymedbycaste2012_blk", 0, "c1_b", "6"},  // the Muslim 2 are among the 6
         {"dw_rep_enrbymedbycaste2012_state", 0, "c1_b", "6"},
-        // Average attendance of the district's blocks: each block's own, the district's the mean
-        // over its 400 pupils ((80 x 100 + 50 x 300) / 400), not 80 + 50.
-        {"dw_rep_attendance_blk", 1, "c1_b", "80.00"},
-        {"dw_rep_attendance_blk", 2, "c1_b", "50.00"},
-        {"dw_rep_attendance_blk", 0, "c1_b", "57.50"},
-        {"dw_rep_attendance_blk", 0, "c1_b", "400", 1},
-        {"dw_rep_attendance_dst", 1, "casteid", "Annual Attendance"},
-        {"dw_rep_attendance_dst", 1, "c1_b", "10,000"},
         // Incentives of the primary classes.
         {"dw_rep_pincentives2012_dst", 1, "itemid", "Free Textbooks"},
         {"dw_rep_pincentives2012_dst", 1, "c1to5", "7"},

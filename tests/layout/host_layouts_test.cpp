@@ -287,13 +287,6 @@ TEST_P(HostLayouts, OneLayoutOfEachFamilyShowsTheCensusFigures) {
         // caste, medium
         {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_el_b", "26"},
         {"dw_rep_enrbycaste_blk", "North", 0, "c_gen_sec_b", "5"},
-        {"dw_rep_enrbymed_dst", "", 0, "c_1_b", "30"},
-        // figures by place, at the level they were entered
-        {"dw_rep_dropout_dst", "Alpha", 0, "c_tot_b", "5"},
-        {"dw_rep_dropout_dst", "Alpha", 0, "c_sc_b", "2"},
-        {"dw_rep_dropout_cls", "Vone", 0, "c_tot_b", "9", 2},
-        {"dw_rep_population_all_dst", "Alpha", 0, "c_tot_g", "90"},
-        {"dw_rep_population_dst", "Alpha", 0, "c_tot_b", "80"},
         // ratios of enrolment to population: 47 of 100 boys, 4 of them of the stage's ages
         {"dw_rep_ger_dst", "Alpha", 0, "c_p_ger_b", "47.00"},
         {"dw_rep_ger_dst", "Alpha", 0, "c_p_ner_b", "4.00"},
