@@ -1,10 +1,12 @@
 #include "platform/ui/render_core.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <algorithm>
+#include <mutex>
 
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
@@ -56,7 +58,7 @@ QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
     QString cur;
     for (const QString& w : words) {
         const QString cand = cur.isEmpty() ? w : cur + sep + w;
-        if (cur.isEmpty() || fm.fm().horizontalAdvance(cand) <= width) {
+        if (cur.isEmpty() || fm.advance(cand) <= width) {
             cur = cand;
         } else {
             out << cur;
@@ -69,13 +71,13 @@ QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
     for (const QString& l : out) {
         bool isNumber = false;
         QString(l).remove(',').toDouble(&isNumber);
-        if (isNumber || l.contains(sep) || fm.fm().horizontalAdvance(l) <= width) {
+        if (isNumber || l.contains(sep) || fm.advance(l) <= width) {
             broken << l;
             continue;
         }
         QString part;
         for (const QChar ch : l) {
-            if (!part.isEmpty() && fm.fm().horizontalAdvance(part + ch) > width) broken << part, part.clear();
+            if (!part.isEmpty() && fm.advance(part + ch) > width) broken << part, part.clear();
             part += ch;
         }
         broken << part;
@@ -134,15 +136,144 @@ FontSpec parseFont(const std::string& text, const FontSpec& base) {
     return f;
 }
 
-Metrics::Metrics(const FontSpec& f) : spec_(f), fm_(sized(f, 72), &measureDevice()) {}
+namespace {
+
+// The scripts Qt shapes only with a font's own rules for them, and Arabic, whose letters join
+// only within one font (Urdu's among them, which the fonts that draw Arabic for Latin ones may
+// lack), with the writing system a font declares for each.
+struct ShapedScript {
+    QChar::Script script;
+    const char* name;  // as the fonts of the script are named: "Noto Sans Gurmukhi"
+    QFontDatabase::WritingSystem system;
+};
+constexpr ShapedScript kShapedScripts[] = {
+    {QChar::Script_Arabic, "Arabic", QFontDatabase::Arabic},
+    {QChar::Script_Devanagari, "Devanagari", QFontDatabase::Devanagari},
+    {QChar::Script_Bengali, "Bengali", QFontDatabase::Bengali},
+    {QChar::Script_Gurmukhi, "Gurmukhi", QFontDatabase::Gurmukhi},
+    {QChar::Script_Gujarati, "Gujarati", QFontDatabase::Gujarati},
+    {QChar::Script_Oriya, "Oriya", QFontDatabase::Oriya},
+    {QChar::Script_Tamil, "Tamil", QFontDatabase::Tamil},
+    {QChar::Script_Telugu, "Telugu", QFontDatabase::Telugu},
+    {QChar::Script_Kannada, "Kannada", QFontDatabase::Kannada},
+    {QChar::Script_Malayalam, "Malayalam", QFontDatabase::Malayalam},
+    {QChar::Script_Sinhala, "Sinhala", QFontDatabase::Sinhala},
+    {QChar::Script_Syriac, "Syriac", QFontDatabase::Syriac},
+    {QChar::Script_Thaana, "Thaana", QFontDatabase::Thaana},
+    {QChar::Script_Khmer, "Khmer", QFontDatabase::Khmer},
+    {QChar::Script_Nko, "NKo", QFontDatabase::Nko},
+};
+
+const ShapedScript* shapedScript(QChar::Script s) {
+    for (const ShapedScript& k : kShapedScripts)
+        if (k.script == s) return &k;
+    return nullptr;
+}
+
+// The family that draws a script in place of the given one: none when the family has the
+// script; else the sans serif Noto font of the script, else any family declaring the script.
+// Looked up once a family and script (pages are painted on several threads).
+QString familyFor(const QString& family, const ShapedScript& k) {
+    static std::mutex mutex;
+    static QHash<QString, QString> chosen;
+    const QString key = family + QChar(0x1f) + QLatin1String(k.name);
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto it = chosen.constFind(key);
+    if (it != chosen.constEnd()) return *it;
+    QString pick;
+    if (!QFontDatabase::writingSystems(family).contains(k.system)) {
+        const QString noto = QStringLiteral("Noto Sans ") + QLatin1String(k.name);
+        if (QFontDatabase::families().contains(noto)) pick = noto;
+        else pick = QFontDatabase::families(k.system).value(0);
+    }
+    chosen.insert(key, pick);
+    return pick;
+}
+
+}  // namespace
+
+QList<QTextLayout::FormatRange> scriptRuns(const QFont& font, const QString& text) {
+    QList<QTextLayout::FormatRange> runs;
+    // Most texts have no letter past Hebrew: the first of the scripts is Arabic.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0600; })) return runs;
+    // Runs as Qt divides a text by script: marks, spaces, digits and punctuation belong to the
+    // script before them, those opening the text to the first script after them.
+    const QString family = font.families().value(0);
+    QChar::Script cur = QChar::Script_Common;
+    qsizetype start = 0;
+    auto close = [&](qsizetype end) {
+        const ShapedScript* k = shapedScript(cur);
+        if (!k || end <= start) return;
+        const QString pick = familyFor(family, *k);
+        if (pick.isEmpty()) return;
+        QFont f = font;
+        f.setFamilies(QStringList{pick} + font.families());
+        QTextLayout::FormatRange r;
+        r.start = static_cast<int>(start);
+        r.length = static_cast<int>(end - start);
+        r.format.setFont(f);
+        runs << r;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text.at(i).unicode();
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair) u = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+        const QChar::Script s = QChar::script(u);
+        if (s > QChar::Script_Common && s != cur) {
+            if (cur > QChar::Script_Common) {
+                close(i);
+                start = i;
+            }
+            cur = s;
+        }
+        if (pair) ++i;
+    }
+    close(text.size());
+    return runs;
+}
+
+void drawScriptText(QPainter& p, QPointF at, const QString& text) {
+    const QList<QTextLayout::FormatRange> runs = scriptRuns(p.font(), text);
+    if (runs.isEmpty()) {
+        p.drawText(at, text);
+        return;
+    }
+    QTextLayout tl(text, p.font(), p.device());
+    QTextOption o;
+    o.setWrapMode(QTextOption::NoWrap);
+    o.setTextDirection(p.layoutDirection());
+    tl.setTextOption(o);
+    tl.setFormats(runs);
+    tl.beginLayout();
+    QTextLine line = tl.createLine();
+    tl.endLayout();
+    if (!line.isValid()) return;
+    tl.draw(&p, QPointF(at.x(), at.y() - line.ascent()));
+}
+
+Metrics::Metrics(const FontSpec& f) : spec_(f), measured_(sized(f, 72)), fm_(measured_, &measureDevice()) {}
 
 double Metrics::width(const QString& s) const {
     if (s.isEmpty()) return 0;
     const auto it = widths_.constFind(s);
     if (it != widths_.constEnd()) return *it;
-    const double w = fm_.horizontalAdvance(s);
+    const double w = advance(s);
     if (widths_.size() < kMaxKept) widths_.insert(s, w);
     return w;
+}
+
+double Metrics::advance(const QString& s) const {
+    const QList<QTextLayout::FormatRange> runs = scriptRuns(measured_, s);
+    if (runs.isEmpty()) return fm_.horizontalAdvance(s);
+    QTextLayout tl(s, measured_, &measureDevice());
+    QTextOption o;
+    o.setWrapMode(QTextOption::NoWrap);
+    tl.setTextOption(o);
+    tl.setFormats(runs);
+    tl.beginLayout();
+    QTextLine line = tl.createLine();
+    tl.endLayout();
+    return line.isValid() ? line.horizontalAdvance() : 0;
 }
 
 const QFont& Metrics::paintFont(double dpi) const {
@@ -687,7 +818,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             auto drawLine = [&](const QString& t, double w) {
                 const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
                 if (pdf) pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
-                else p.drawText(QPointF(x, ty), t);
+                else drawScriptText(p, QPointF(x, ty), t);
                 ty += fm.fm().lineSpacing();
             };
             // The lines measured with the row, unless the text is the page's own; most texts are
@@ -739,7 +870,7 @@ void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const 
         else {
             p.setFont(fm.paintFont(dpi));
             p.setPen(Qt::black);
-            p.drawText(at, text);
+            drawScriptText(p, at, text);
         }
         p.restore();
     }

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTextLayout>
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -53,6 +54,15 @@ struct FontSpec {
 // "Arial 8 bold italic underline", any order after the family; missing parts keep the defaults.
 FontSpec parseFont(const std::string& text, const FontSpec& base);
 
+// The runs of a text in a script that its font lacks and that is shaped by its font's own rules
+// (the country's scripts are), each with a font of that script first and the font's families
+// after it. Empty for most texts: the font serves them whole. (Given a font without the script,
+// Qt says "OpenType support missing" on standard error before it falls back to another font.)
+QList<QTextLayout::FormatRange> scriptRuns(const QFont& font, const QString& text);
+
+// A text drawn at a baseline point in the painter's font, its runs of such scripts in theirs.
+void drawScriptText(QPainter& p, QPointF at, const QString& text);
+
 // The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
 // texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
 // font sized for the device being painted.
@@ -60,12 +70,14 @@ class Metrics {
 public:
     explicit Metrics(const FontSpec& f);
     const QFontMetricsF& fm() const { return fm_; }
-    double width(const QString& s) const;
+    double width(const QString& s) const;  // kept for the next time
+    double advance(const QString& s) const;  // measured each time
     const QFont& paintFont(double dpi) const;
 
 private:
     static constexpr qsizetype kMaxKept = 200000;
     FontSpec spec_;
+    QFont measured_;  // sized for the measuring device
     QFontMetricsF fm_;
     mutable QHash<QString, double> widths_;
     mutable QFont paint_;

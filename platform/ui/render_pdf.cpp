@@ -60,6 +60,98 @@ void putUtf16Hex(std::string& out, const QString& s) {
     for (const QChar ch : s) putHex4(out, ch.unicode());
 }
 
+bool rightToLeft(QChar c) {
+    const QChar::Direction d = c.direction();
+    return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI;
+}
+
+// A text in the order its characters stand on its line, left to right: the levels of the
+// Unicode bidirectional algorithm (rules W1-W7, N1-N2, I1-I2 and L1-L2; the explicit embeddings
+// count as neutrals, our texts do not carry them), on a line whose direction is its first strong
+// letter's, as Qt lays it out. Readers of a PDF's text take a span's ActualText as they take the
+// texts of glyphs mapped one by one: in the order the glyphs stand, turning right-to-left runs
+// into reading order themselves. So a right-to-left text goes in the order it is seen (a name in
+// Urdu backwards), and pdftotext gives it as it was written, in both its orders.
+QString seenOrder(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), rightToLeft)) return text;
+    const QList<uint> cps = text.toUcs4();
+    const qsizetype n = cps.size();
+    const int base = text.isRightToLeft() ? 1 : 0;
+    const QChar::Direction sos = base ? QChar::DirR : QChar::DirL;
+    std::vector<QChar::Direction> t(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) t[static_cast<size_t>(i)] = QChar::direction(static_cast<char32_t>(cps[i]));
+    auto at = [&](qsizetype i) -> QChar::Direction& { return t[static_cast<size_t>(i)]; };
+    auto strong = [](QChar::Direction d) { return d == QChar::DirL || d == QChar::DirR || d == QChar::DirAL; };
+    QChar::Direction last = sos;  // W1, W2
+    for (qsizetype i = 0; i < n; ++i) {
+        if (at(i) == QChar::DirNSM) at(i) = i == 0 ? sos : at(i - 1);
+        if (strong(at(i))) last = at(i);
+        else if (at(i) == QChar::DirEN && last == QChar::DirAL) at(i) = QChar::DirAN;
+    }
+    for (auto& d : t)  // W3
+        if (d == QChar::DirAL) d = QChar::DirR;
+    for (qsizetype i = 1; i + 1 < n; ++i) {  // W4
+        const QChar::Direction a = at(i - 1), b = at(i + 1);
+        if (a == b && (a == QChar::DirEN || a == QChar::DirAN) &&
+            (at(i) == QChar::DirCS || (at(i) == QChar::DirES && a == QChar::DirEN)))
+            at(i) = a;
+    }
+    for (qsizetype i = 0; i < n; ++i) {  // W5
+        if (at(i) != QChar::DirET) continue;
+        qsizetype j = i;
+        while (j < n && at(j) == QChar::DirET) ++j;
+        if ((i > 0 && at(i - 1) == QChar::DirEN) || (j < n && at(j) == QChar::DirEN))
+            for (qsizetype k = i; k < j; ++k) at(k) = QChar::DirEN;
+        i = j - 1;
+    }
+    for (auto& d : t)  // W6
+        if (d == QChar::DirES || d == QChar::DirET || d == QChar::DirCS) d = QChar::DirON;
+    last = sos;  // W7
+    for (auto& d : t) {
+        if (d == QChar::DirL || d == QChar::DirR) last = d;
+        else if (d == QChar::DirEN && last == QChar::DirL) d = QChar::DirL;
+    }
+    // N1, N2: a run of neutrals between letters of one direction (numbers count as right to
+    // left) takes theirs, else the line's.
+    auto side = [](QChar::Direction d) {
+        return d == QChar::DirL ? 0 : (d == QChar::DirR || d == QChar::DirEN || d == QChar::DirAN) ? 1 : -1;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        if (side(at(i)) >= 0) continue;
+        qsizetype j = i;
+        while (j < n && side(at(j)) < 0) ++j;
+        const int before = i > 0 ? side(at(i - 1)) : base, after = j < n ? side(at(j)) : base;
+        const QChar::Direction d = before == after ? (before ? QChar::DirR : QChar::DirL) : (base ? QChar::DirR : QChar::DirL);
+        for (qsizetype k = i; k < j; ++k) at(k) = d;
+        i = j - 1;
+    }
+    std::vector<int> level(static_cast<size_t>(n), base);  // I1, I2
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar::Direction d = at(i);
+        int& l = level[static_cast<size_t>(i)];
+        if (base == 0) l += d == QChar::DirR ? 1 : (d == QChar::DirEN || d == QChar::DirAN) ? 2 : 0;
+        else l += d == QChar::DirR ? 0 : 1;
+    }
+    for (qsizetype i = n - 1; i >= 0; --i) {  // L1: the spaces ending the line
+        const QChar::Direction d = QChar::direction(static_cast<char32_t>(cps[i]));
+        if (d != QChar::DirWS && d != QChar::DirS && d != QChar::DirBN) break;
+        level[static_cast<size_t>(i)] = base;
+    }
+    QList<uint> seen = cps;  // L2
+    const int top = *std::max_element(level.begin(), level.end());
+    std::vector<int> lv = level;
+    for (int l = top; l >= 1; --l)
+        for (qsizetype i = 0; i < n; ++i) {
+            if (lv[static_cast<size_t>(i)] < l) continue;
+            qsizetype j = i;
+            while (j < n && lv[static_cast<size_t>(j)] >= l) ++j;
+            std::reverse(seen.begin() + i, seen.begin() + j);
+            std::reverse(lv.begin() + i, lv.begin() + j);
+            i = j;
+        }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(seen.constData()), seen.size());
+}
+
 std::string deflate(const std::string& data, int level) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
@@ -226,6 +318,7 @@ struct PdfPages::Impl {
         std::vector<Run> runs;
         double width = 0;
         bool mapped = true;  // every glyph's text is known (else the text goes along as ActualText)
+        QString actual;      // the ActualText of a text not mapped
     };
     struct FontCache {
         QFont font;
@@ -415,6 +508,7 @@ struct PdfPages::Impl {
         QTextOption o;
         o.setWrapMode(QTextOption::NoWrap);
         tl.setTextOption(o);
+        tl.setFormats(scriptRuns(font, text));
         tl.beginLayout();
         QTextLine line = tl.createLine();
         tl.endLayout();
@@ -424,14 +518,16 @@ struct PdfPages::Impl {
         const QList<QGlyphRun> runs = tl.glyphRuns();
         qsizetype glyphCount = 0;
         for (const QGlyphRun& r : runs) glyphCount += r.glyphIndexes().size();
-        // One glyph for every character: each glyph's text is its character. The scripts of the
-        // country are shaped, and their glyphs need not stand in the characters' order even where
-        // they are as many (a Gurmukhi vowel sign drawn before its consonant): their texts go
-        // along whole, in the order they are read, as ActualText.
+        // One glyph for every character, left to right: each glyph's text is its character. The
+        // scripts of the country are shaped, and their glyphs need not stand in the characters'
+        // order even where they are as many (a Gurmukhi vowel sign drawn before its consonant);
+        // right-to-left letters stand in the reverse order. Their texts go along whole, as
+        // ActualText.
         bool plain = runs.size() == 1 && glyphCount == text.size();
         for (const QChar ch : text)
-            if (ch.isSurrogate() || ch.unicode() >= 0x0900) plain = false;
+            if (ch.isSurrogate() || ch.unicode() >= 0x0900 || rightToLeft(ch)) plain = false;
         s.mapped = plain;
+        if (!plain) s.actual = seenOrder(text);
         for (const QGlyphRun& r : runs) {
             const QList<quint32> glyphs = r.glyphIndexes();
             const QList<QPointF> pos = r.positions();
@@ -510,7 +606,7 @@ struct PdfPages::Impl {
         setFill(color);
         if (!s->mapped) {
             content += "/Span <</ActualText <FEFF";
-            putUtf16Hex(content, text);
+            putUtf16Hex(content, s->actual);
             content += ">>> BDC\n";
         }
         content += "BT\n";

@@ -21,15 +21,19 @@ using namespace tavo;
 
 namespace {
 
-std::string pdfText(const std::string& pdf, const char* mode) {
+std::string commandOutput(const std::string& cmd) {
     std::string out;
-    FILE* f = popen(("pdftotext " + std::string(mode) + " '" + pdf + "' -").c_str(), "r");
+    FILE* f = popen(cmd.c_str(), "r");
     if (!f) return out;
     char buf[1024];
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
     pclose(f);
     return out;
+}
+
+std::string pdfText(const std::string& pdf, const char* mode) {
+    return commandOutput("pdftotext " + std::string(mode) + " '" + pdf + "' -");
 }
 
 class ReportCommand : public ::testing::TestWithParam<test::Backend> {};
@@ -354,6 +358,44 @@ TEST_P(ReportCommand, ANameThatNoInstalledFontCoversStillPrints) {
     const std::string text = pdfText(pdf, "-layout");
     for (const char* want : {"SOUTH", "2301", "State Total", "Page 1 of 1"})
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+}
+
+// Names in the country's scripts print in fonts of their scripts, shaped, with nothing but the
+// result said on standard error, and read back from the PDF as they were written, in the order of the page and
+// in the order of the file: a district in Gurmukhi, one in Urdu (right to left, two words), and a
+// state whose name mixes three scripts in one text.
+TEST_P(ReportCommand, NamesInTheCountrysScriptsPrintQuietlyAndReadBack) {
+    test::TestDb dbx(GetParam());
+    fillCasteCensus(dbx);
+    if (HasFatalFailure()) return;
+    const std::string gurmukhi = "ਲੁਧਿਆਣਾ ਜ਼ਿਲ੍ਹਾ", urdu = "ضلع لاہور", state = "தமிழ் ଓଡ଼ିଆ ಕನ್ನಡ";
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        for (const std::string& sql : {"UPDATE KARVO_District SET DistName = '" + gurmukhi + "' WHERE DistCd = '2301'",
+                                       "UPDATE KARVO_District SET DistName = '" + urdu + "' WHERE DistCd = '2302'",
+                                       "UPDATE KARVO_District SET StatName = '" + state + "'"})
+            ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    test::TempDir dir;
+    const std::string pdf = dir.file("caste.pdf"), errors = dir.file("errors.txt");
+    const test::TavoResult r =
+        test::runTavo({"report", "dw_rep_enrbycaste_dst", "--db", dbx.connectString(), "--arg", "2012-13", "--arg",
+                       "null", "--arg", "null", "--arg", "null", "--save", pdf},
+                      {}, errors);
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "2 row(s) of dw_rep_enrbycaste_dst rendered to " + pdf + " (1 page(s))\n");
+    for (const char* mode : {"-layout", "-raw"}) {
+        const std::string text = pdfText(pdf, mode);
+        for (const std::string& want : {gurmukhi, urdu, state, std::string("State Total")})
+            EXPECT_NE(text.find(want), std::string::npos) << mode << ": " << want << " in\n" << text;
+    }
+    const std::string fonts = commandOutput("pdffonts '" + pdf + "'");
+    for (const char* family : {"NotoSansGurmukhi", "NotoSansTamil", "NotoSansOriya", "NotoSansKannada"})
+        EXPECT_NE(fonts.find(family), std::string::npos) << family << " in\n" << fonts;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ReportCommand, ::testing::ValuesIn(test::backends()),

@@ -856,6 +856,7 @@ const std::vector<std::string> kScriptNames = {
     "Школа номер один",        // Cyrillic
     "בית ספר יסודי",           // Hebrew: right to left
     "مدرسة ابتدائية",          // Arabic: joined forms, from a fallback font
+    "گورنمنٹ پرائمری سکول لاہور",  // Urdu: right to left, words of letters Arabic lacks
     "AVAWAY office affluent",  // kerned pairs, ligatures
     "हिन्दी विद्यालय",           // Devanagari: conjuncts and vowel signs
     "বাংলা বিদ্যালয়",           // Bengali
@@ -1011,15 +1012,13 @@ TEST_F(Render, TextsOfEveryScriptAreExtractedAsWritten) {
     loadScripts(store);
     const ui::ReportDocument doc(store);
     ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
-    const QString raw = QString::fromStdString(run("pdftotext -raw '" + pdf + "' -"));
-    for (const std::string& name : kScriptNames) {
-        // pdftotext gives a right-to-left text in the order it is seen, between embedding marks.
-        QString want = QString::fromStdString(name);
-        if (want.isRightToLeft()) {
-            std::reverse(want.begin(), want.end());
-            want = QChar(0x202B) + want + QChar(0x202C);
-        }
-        EXPECT_TRUE(raw.contains(want)) << name << " in\n" << raw.toStdString();
+    // Each name reads as it was written (a right-to-left one too, where pdftotext puts embedding
+    // marks around it), in the order of the page and in the order of the file, so a search for
+    // it finds it.
+    for (const char* mode : {"", "-raw"}) {
+        const std::string read = run("pdftotext " + std::string(mode) + " '" + pdf + "' -");
+        for (const std::string& name : kScriptNames)
+            EXPECT_NE(read.find(name), std::string::npos) << "pdftotext " << mode << ": " << name << " in\n" << read;
     }
     // The same page through Qt's engine (the road of pages with pictures or charts) draws the
     // names of the country's scripts in a font of each script (the pixels are compared with ours
