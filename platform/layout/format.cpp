@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -264,8 +265,16 @@ std::string groupThousands(const std::string& digits) {
 // The digits of an already rounded magnitude x under a number section.
 std::string digitsOf(const Section& s, double x) {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", s.decMax, x);
-    std::string all = buf;
+    std::string all;
+    if (s.decMax == 0 && x >= 0 && x < 1e15) {
+        // A whole figure (most figures of a report): its digits as printf writes them, without
+        // printf's cost, which is most of a long report's formatting.
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(x));
+        all.assign(buf, ec == std::errc() ? end : buf);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.*f", s.decMax, x);
+        all = buf;
+    }
     const size_t dot = all.find('.');
     std::string ip = all.substr(0, dot);
     std::string fp = dot == std::string::npos ? std::string() : all.substr(dot + 1);

@@ -10,8 +10,10 @@
 //   writePdf(doc, "out.pdf", skip);              // a Status: ok(), or error() says why
 //   printDocument(doc, printer, skip);           // the same through a QPrinter
 //
-// The document is a snapshot: it keeps the texts it measured, so build a new one after the rows,
-// the sort, a text object or the zoom changed. Zoom scales the contents on a page of fixed size,
+// The document is a snapshot of the page breaks: it keeps the height of every band instance and
+// evaluates an instance's texts again when its page is painted (so its memory does not grow with
+// the texts of the rows). Build a new one after the rows, the sort, a text object or the zoom
+// changed, and keep the store while the document is used. Zoom scales the contents on a page of fixed size,
 // so a larger zoom gives more pages (and cuts off at the right margin what no longer fits).
 //
 // How the styles are laid out (positions are the renderer's; a layout gives bands and lines;

@@ -21,10 +21,13 @@ public:
 private:
     void placeCells() override;
     void addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const override;
+    void takeWidths(const SliceData& s) override;
     void fitToWidth() override;
     void finishSlices() override;
 
     std::deque<BandSpec> cardParts;  // the sections of a card, top to bottom
+    // The widest text of each column of each card part (and of its sides), over every card.
+    std::map<const BandSpec*, std::vector<double>> naturalW;
 };
 
 // A column of a card's table that holds only empty texts separates two tables standing side by
@@ -49,6 +52,7 @@ void unboxGapColumns(BandSpec& b) {
 
 void CardRenderer::placeCells() {
     cardParts.clear();
+    naturalW.clear();
     const layout::Band* det = lay.band(BandKind::Detail);
     if (!det) return;
     struct Side {
@@ -174,6 +178,21 @@ void CardRenderer::placeCells() {
     }
 }
 
+// The texts of a card part (and of its sides): the natural width of each column.
+void CardRenderer::takeWidths(const SliceData& s) {
+    for (const auto& sub : s.subs) takeWidths(sub);
+    const BandSpec& part = *s.band;
+    std::vector<double>& widest = naturalW[&part];
+    for (size_t li = 0; li < part.lines.size(); ++li)
+        for (size_t ci = 0; ci < part.lines[li].cells.size(); ++ci) {
+            const Cell& c = part.lines[li].cells[ci];
+            if (c.span != 1 || c.col < 0) continue;
+            const size_t k = static_cast<size_t>(c.col);
+            if (widest.size() <= k) widest.resize(k + 1, 0.0);
+            widest[k] = std::max(widest[k], std::min(textWidth(s.texts[li][ci], metricsOf(c)), 2 * kMaxTextColumn) + 2 * kPadX);
+        }
+}
+
 // Column widths of the card parts: the relative widths a section names, else the widest text of
 // any card in each column, stretched or shrunk to the section's width.
 void CardRenderer::fitToWidth() {
@@ -182,28 +201,12 @@ void CardRenderer::fitToWidth() {
         if (part.subs.empty()) bands.push_back(&part);
         for (auto& sub : part.subs) bands.push_back(&sub);
     }
-    std::vector<const SliceData*> measured;
-    for (const auto& s : slices) {
-        measured.push_back(&s);
-        for (const auto& sub : s.subs) measured.push_back(&sub);
-    }
     for (BandSpec* bp : bands) {
         BandSpec& part = *bp;
         int cols = 0;
         for (const auto& seg : part.segments) cols = std::max(cols, seg.firstCol + seg.cols + 1);
-        std::vector<double> natural(static_cast<size_t>(cols), 0.0);
-        for (const SliceData* sp : measured) {
-            const SliceData& s = *sp;
-            if (s.band != &part) continue;
-            for (size_t li = 0; li < part.lines.size(); ++li)
-                for (size_t ci = 0; ci < part.lines[li].cells.size(); ++ci) {
-                    const Cell& c = part.lines[li].cells[ci];
-                    if (c.span != 1 || c.col < 0 || c.col >= cols) continue;
-                    const Metrics& fm = metricsOf(c);
-                    natural[static_cast<size_t>(c.col)] = std::max(natural[static_cast<size_t>(c.col)],
-                                                                   std::min(textWidth(s.texts[li][ci], fm), 2 * kMaxTextColumn) + 2 * kPadX);
-                }
-        }
+        std::vector<double> natural = naturalW[&part];
+        natural.resize(static_cast<size_t>(cols), 0.0);
         part.colX.assign(static_cast<size_t>(cols) + 1, 0.0);
         for (const auto& seg : part.segments) {
             std::vector<double> w(static_cast<size_t>(seg.cols), 1.0);

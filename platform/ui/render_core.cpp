@@ -288,6 +288,7 @@ QStringList wrapText(const QString& text, const Metrics& fm, double width) {
 }
 
 double textWidth(const QString& text, const Metrics& fm) {
+    if (!text.contains('\r') && !text.contains('\n')) return fm.width(text);
     double w = 0;
     for (const QString& l : hardLines(text)) w = std::max(w, fm.width(l));
     return w;
@@ -401,10 +402,20 @@ void BandRenderer::makeBands() {
     for (auto& b : bodyBands) fonts(b);
 }
 
-double BandRenderer::lineHeight(const Cell& c, const QString& text, double width, QStringList* lines) const {
+double BandRenderer::lineHeight(const Cell& c, const QString& text, double width, QStringList* lines,
+                                double* oneLine) const {
     const Metrics& fm = metricsOf(c);
     if (c.obj->kind == ObjectKind::Line) return fm.fm().height() * 0.6;
     if (c.obj->kind == ObjectKind::Picture) return 48;
+    // Most texts are one line that fits (figures above all): no wrapping to do.
+    const double room = width - 2 * kPadX;
+    if (!text.contains('\r') && !text.contains('\n')) {
+        const double w = fm.width(text);
+        if (room <= 0 || w <= room) {
+            if (oneLine) *oneLine = w;
+            return fm.fm().lineSpacing() + 2 * kPadY;
+        }
+    }
     QStringList wrapped = wrapText(text, fm, width - 2 * kPadX);
     const int n = static_cast<int>(wrapped.size());
     if (lines) *lines = std::move(wrapped);
@@ -431,7 +442,7 @@ SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, boo
     for (size_t li = 0; li < b.lines.size(); ++li) {
         s.texts[li].reserve(b.lines[li].cells.size());
         for (const auto& c : b.lines[li].cells) {
-            s.texts[li].push_back(showsPage(c) ? QString() : shared(objectText(*c.obj, row, level, 1)));
+            s.texts[li].push_back(showsPage(c) ? QString() : objectText(*c.obj, row, level, 1));
         }
     }
     if (heights) measureHeights(s);
@@ -449,6 +460,7 @@ void BandRenderer::measureHeights(SliceData& s) const {
         s.height = std::max(s.height, sub.height);
     }
     s.lineHeights.assign(b.lines.size(), 0.0);
+    s.widths.clear();
     const QFontMetricsF& base = metricsOf(baseFont).fm();
     const QString pageText("Page 999 of 999");
     struct Spanning {
@@ -473,7 +485,10 @@ void BandRenderer::measureHeights(SliceData& s) const {
         }
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             QStringList lines;
-            const double need = lineHeight(l.cells[ci], measured(ci), inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w, &lines);
+            double oneLine = -1;
+            const double need = lineHeight(l.cells[ci], measured(ci), inGrid ? cellWidth(b, l.cells[ci]) : free[ci].w,
+                                           &lines, &oneLine);
+            s.widths.push_back(showsPage(l.cells[ci]) ? -1 : oneLine);
             if (l.cells[ci].rows > 1) spanning.push_back({li, lastLine(b, li, l.cells[ci]), need});
             else h = std::max(h, need);
             if (lines.size() > 1 && !s.texts[li][ci].isEmpty())
@@ -493,16 +508,6 @@ void BandRenderer::measureHeights(SliceData& s) const {
 
 size_t BandRenderer::lastLine(const BandSpec& b, size_t line, const Cell& c) {
     return std::min(b.lines.size() - 1, line + static_cast<size_t>(c.rows) - 1);
-}
-
-// Figures repeat (zeros above all), and every row's texts are kept until its page is painted:
-// equal texts share one copy.
-QString BandRenderer::shared(QString text) const {
-    if (text.isEmpty()) return text;
-    const auto it = texts_.constFind(text);
-    if (it != texts_.constEnd()) return *it;
-    if (texts_.size() < kMaxShared) texts_.insert(text);
-    return text;
 }
 
 void BandRenderer::addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const {
@@ -572,10 +577,16 @@ void BandRenderer::build() {
     placeCells();
     contentW = printableW;  // provisional, for measuring free lines before the grid is known
     const std::vector<Pending> order = rowOrder();
-    // First pass: texts, so the grid can be measured; second: heights in the grid.
+    // First pass: texts, so the grid can be measured; second: heights in the grid. Each pass
+    // evaluates a band instance's texts afresh and keeps only what it learnt from them, and the
+    // page being painted measures its instances once more: a document of any length holds a few
+    // numbers per instance, not its texts.
     slices.clear();
     slices.reserve(order.size());
-    for (const auto& p : order) slices.push_back(measure(*p.band, p.row, p.level, false));
+    for (const auto& p : order) {
+        takeWidths(measure(*p.band, p.row, p.level, false));
+        slices.push_back({p.band, p.row, p.level, 0});
+    }
     measureWidths();
     // Fit the table to the page width, then zoom.
     const double tableW = tableWidth();
@@ -584,7 +595,7 @@ void BandRenderer::build() {
     contentW = printableW / scale;
     fitToWidth();
     splitColumns(zoom);
-    for (auto& sl : slices) measureHeights(sl);
+    for (auto& sl : slices) sl.height = measure(sl).height;
     finishSlices();
     const long long rows = store.rowCount();
     headerSlice = measure(header, rows > 0 ? 1 : 0, 0);
@@ -739,15 +750,19 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
     for (const auto& sub : s.subs) paintSlice(p, sub, y, page);
     if (!s.band) return;
     const auto& b = *s.band;
+    size_t cellAt = 0;  // the first cell of the line in s.widths
     for (size_t li = 0; li < b.lines.size(); ++li) {
         const Line& l = b.lines[li];
         const double h = s.lineHeights[li];
         std::vector<QString> texts(l.cells.size());
+        std::vector<double> measuredW(l.cells.size(), -1.0);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer || showsPage(c);
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
+            if (!perPage && cellAt + ci < s.widths.size()) measuredW[ci] = s.widths[cellAt + ci];
         }
+        cellAt += l.cells.size();
         const auto& grid = gridOf(b, page);
         std::vector<Placed> free;
         if (!l.grid || grid.empty()) free = placeFree(l, texts);
@@ -825,7 +840,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             // one line that fits (figures above all), drawn as they are.
             const QString& text = texts[ci];
             const QStringList* kept = text.isEmpty() ? nullptr : s.wrappedAt(li, ci);
-            const double whole = kept ? 0 : fm.width(text);
+            const double whole = kept ? 0 : measuredW[ci] >= 0 ? measuredW[ci] : fm.width(text);
             if (kept && text == s.texts[li][ci]) {
                 for (const QString& t : *kept) drawLine(t, fm.width(t));
             } else if (!kept && (avail <= 0 || whole <= avail) && !text.contains('\r') && !text.contains('\n')) {
@@ -879,7 +894,7 @@ void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const 
     paintSlice(p, head, 0, page);
     const double top = headerSlice.height;
     paintBody(p, QRectF(0, top, contentW, bodyH - top - footerSlice.height), page);
-    for (const auto& ps : pg.slices) paintSlice(p, slices[ps.index], top + ps.y, page);
+    for (const auto& ps : pg.slices) paintSlice(p, measure(slices[ps.index]), top + ps.y, page);
     SliceData foot = footerSlice;
     foot.row = pg.lastRow > 0 ? pg.lastRow : foot.row;
     paintSlice(p, foot, bodyH - footerSlice.height, page);
@@ -892,7 +907,7 @@ long long BandRenderer::rowAt(int page, QPointF pt) const {
     const double x = (pt.x() - kMargin) / scale;
     if (x < 0 || x > contentW) return 0;
     for (const auto& ps : pages_[pageAt(page).first].slices) {
-        const SliceData& s = slices[ps.index];
+        const SliceSize& s = slices[ps.index];
         if (s.band->kind != BandKind::Detail) continue;
         if (y >= ps.y && y < ps.y + s.height) return s.row;
     }

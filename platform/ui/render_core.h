@@ -126,7 +126,8 @@ struct BandSpec {
     std::vector<BandSpec> subs;        // columns side by side, each with its own lines
 };
 
-// One band instance: texts measured for its row.
+// One band instance: texts measured for its row. Made while measuring and again for the page
+// being painted; the document keeps only each instance's height (SliceSize).
 struct SliceData {
     const BandSpec* band = nullptr;
     long long row = 0;
@@ -138,6 +139,19 @@ struct SliceData {
     // The cells whose text wraps, with its lines (line << 16 | cell); one-line texts keep none.
     std::vector<std::pair<uint32_t, QStringList>> wrapped;
     const QStringList* wrappedAt(size_t line, size_t cell) const;
+    // The width of each cell's text as one line, cell by cell through the lines; -1 for a text
+    // that wraps or is the page's own. What the painting would otherwise look up again.
+    std::vector<double> widths;
+};
+
+// What the document keeps of a band instance once measured: enough to page-break it, find it
+// under a point and measure it again when its page is painted. Its texts are not kept, so the
+// memory a document holds does not grow with the texts of its rows.
+struct SliceSize {
+    const BandSpec* band = nullptr;
+    long long row = 0;
+    int group = 0;
+    double height = 0;
 };
 
 // Place of a free-line cell.
@@ -211,7 +225,10 @@ protected:
     virtual bool showsRows() const { return true; }
     // The body bands of one data row (the detail band; a card's parts).
     virtual void addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const;
-    // With every text known: the widths of the table's columns; the table's width (0 for none).
+    // The texts of one band instance, evaluated before any width is known: what the style's
+    // widths take from them (the texts are not kept afterwards).
+    virtual void takeWidths(const SliceData& /*s*/) {}
+    // With every text seen: the widths of the table's columns; the table's width (0 for none).
     virtual void measureWidths() {}
     virtual double tableWidth() const { return 0; }
     // With the scale known (contentW is final): widths that depend on it.
@@ -237,8 +254,12 @@ protected:
     static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
 
     SliceData measure(const BandSpec& b, long long row, int level, bool heights = true) const;
+    SliceData measure(const SliceSize& s) const { return measure(*s.band, s.row, s.group); }
     void measureHeights(SliceData& s) const;
-    double lineHeight(const Cell& c, const QString& text, double width, QStringList* lines = nullptr) const;
+    // The height a text needs in a cell of the given width; the lines of a text that wraps, the
+    // width of one that does not.
+    double lineHeight(const Cell& c, const QString& text, double width, QStringList* lines = nullptr,
+                      double* oneLine = nullptr) const;
     std::vector<Placed> placeFree(const Line& line, const std::vector<QString>& texts) const;
     void paintSlice(QPainter& p, const SliceData& s, double y, long long page) const;
 
@@ -252,7 +273,7 @@ protected:
     std::vector<BandSpec> bodyBands;  // detail, summary, group headers and trailers
     std::vector<double> colX;         // the table's grid, when the style has a table
     SliceData headerSlice, footerSlice;
-    std::vector<SliceData> slices;
+    std::vector<SliceSize> slices;
 
 private:
     void makeBands();
@@ -266,9 +287,6 @@ private:
     // "Columns 1 - 2, 31 - 58 of 172: c1_b to c12_g": what a column page holds.
     QString columnsText(size_t columnPage) const;
 
-    QString shared(QString text) const;
-
-    static constexpr qsizetype kMaxShared = 100000;
     std::vector<layout::Page> pages_;
     struct ColumnPage {
         std::vector<double> grid;  // the x of every column line; a column not on the page of no width
@@ -276,7 +294,6 @@ private:
     };
     std::vector<ColumnPage> columnPages_;  // none: every column on every page
     mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
-    mutable QSet<QString> texts_;                                // the texts kept, once each
     mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted
 };
 

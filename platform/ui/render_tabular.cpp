@@ -20,13 +20,18 @@ public:
 
 private:
     void placeCells() override;
+    void takeWidths(const SliceData& s) override;
     void measureWidths() override;
+    // How wide a text of a column wants its column; spanned cells are measured afterwards.
+    void consider(const Cell& c, const QString& text, bool heading);
     double tableWidth() const override { return tableW; }
     void fitToWidth() override;
 
     std::vector<double> colW;    // the table's column widths
     std::vector<bool> colFixed;  // columns whose width an object fixes
     double tableW = 0;
+    // What the texts seen so far ask of each column: the widest, and a width an object fixes.
+    std::vector<double> want, fixed;
 };
 
 // A line of a band with a cell in the grid is a table line; the header's table lines are the
@@ -62,37 +67,41 @@ void TabularRenderer::placeCells() {
     place(footer, false);
     for (auto& b : bodyBands) place(b, false);
     colW.assign(static_cast<size_t>(std::max(total, 0)), 0.0);
+    want.assign(colW.size(), 0.0);
+    fixed.assign(colW.size(), 0.0);
+}
+
+// Figures and leading texts: the widest value of any row; headings: their longest word at
+// least, the whole text when it is short.
+void TabularRenderer::consider(const Cell& c, const QString& text, bool heading) {
+    const size_t n = want.size();
+    if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
+    if (c.obj->width > 0) {
+        fixed[static_cast<size_t>(c.col)] = std::max(fixed[static_cast<size_t>(c.col)], static_cast<double>(c.obj->width));
+        return;
+    }
+    const Metrics& fm = metricsOf(c);
+    double w = textWidth(text, fm);
+    if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
+    else if (!c.figure) w = std::min(w, kMaxTextColumn);
+    else w += 4;  // figures of neighbouring columns must not run together
+    want[static_cast<size_t>(c.col)] = std::max(want[static_cast<size_t>(c.col)], w + 2 * kPadX);
+}
+
+void TabularRenderer::takeWidths(const SliceData& s) {
+    for (size_t li = 0; li < s.band->lines.size(); ++li) {
+        const Line& l = s.band->lines[li];
+        if (!l.grid) continue;
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l.cells[ci], s.texts[li][ci], false);
+    }
 }
 
 void TabularRenderer::measureWidths() {
     if (colW.empty()) return;
     const size_t n = colW.size();
-    std::vector<double> want(n, 0.0);
-    // Figures and leading texts: the widest value of any row; headings: their longest word at
-    // least, the whole text when it is short.
-    std::vector<double> fixed(n, 0.0);  // columns an object gives a width
-    auto consider = [&](const Cell& c, const QString& text, bool heading) {
-        if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
-        if (c.obj->width > 0) {
-            fixed[static_cast<size_t>(c.col)] = std::max(fixed[static_cast<size_t>(c.col)], static_cast<double>(c.obj->width));
-            return;
-        }
-        const Metrics& fm = metricsOf(c);
-        double w = textWidth(text, fm);
-        if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
-        else if (!c.figure) w = std::min(w, kMaxTextColumn);
-        else w += 4;  // figures of neighbouring columns must not run together
-        want[static_cast<size_t>(c.col)] = std::max(want[static_cast<size_t>(c.col)], w + 2 * kPadX);
-    };
     for (const auto& l : header.lines)
         if (l.grid)
             for (const auto& c : l.cells) consider(c, objectText(*c.obj, 1, 0, 1), true);
-    for (const auto& s : slices)
-        for (size_t li = 0; li < s.band->lines.size(); ++li) {
-            const Line& l = s.band->lines[li];
-            if (!l.grid) continue;
-            for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l.cells[ci], s.texts[li][ci], false);
-        }
     for (size_t k = 0; k < n; ++k) want[k] = fixed[k] > 0 ? fixed[k] : std::max(want[k], 14.0);
     colFixed.assign(n, false);
     for (size_t k = 0; k < n; ++k) colFixed[k] = fixed[k] > 0;
