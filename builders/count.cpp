@@ -97,6 +97,7 @@ public:
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
             values["dnxt"] = next;
+            r.wholeDistrict(blocks.size());
             const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values), true);
             if (whole == db::GroupOutcome::NotUndone) return 0;
             district = whole == db::GroupOutcome::Done;

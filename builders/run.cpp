@@ -384,6 +384,13 @@ void Run::enterBlock(const Block& b, bool stateCodeOnly) {
     status(" Processing");
 }
 
+void Run::wholeDistrict(size_t blocks) {
+    std::string name = w().st_funname;
+    name.erase(0, name.find_first_not_of(' '));
+    status(" Processing " + (name.empty() ? std::string() : name + ", ") + std::to_string(blocks) +
+           (blocks == 1 ? " block" : " blocks") + " of " + district);
+}
+
 void Run::leaveBlock() {
     auto& p = w();
     p.st_funprogress = "Function : " + std::to_string(percentDone(tdistcount, totdist)) + "%";

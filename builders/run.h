@@ -133,6 +133,9 @@ public:
     // Start of a block: counter, state line (the district code, or only the state code), block
     // line and " Processing".
     void enterBlock(const Block& b, bool stateCodeOnly = false);
+    // Before one statement over every block of the district: the process line names the builder
+    // and the blocks it works on, in place of the texts of the deletion before it.
+    void wholeDistrict(size_t blocks);
     // End of a block: percentage and bar.
     void leaveBlock();
     // The commit after the builder has deleted its old rows ("Commiting"). The builder's last

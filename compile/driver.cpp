@@ -117,12 +117,24 @@ void CompileDriver::openProgressHooks() {
         if (ctx_.tran_orcl.selectInto("SELECT StatName FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?",
                                       {statcd, ctx_.g.gyear.value_or("")}, {&name}) == 0)
             w.st_state = name;
+        // The district line names the district being compiled: the selected entry, the district
+        // of a run over every district, or the drop-down's.
         if (c.cbx_seldist)
             w.st_dist = lb_distsel_selected >= 0 && lb_distsel_selected < static_cast<int>(c.lb_distsel.size())
                             ? c.lb_distsel[static_cast<size_t>(lb_distsel_selected)]
                             : std::string();
+        else if (c.cbx_alldist && !runDistricts_.empty() && ctx_.g.isstatcd)
+            w.st_dist = districtName(*ctx_.g.isstatcd) + " - " + *ctx_.g.isstatcd;
         else
             w.st_dist = c.ddlb_stat;
+        // The window opens again for every district: the overall bar goes on from the builders
+        // of the districts before.
+        const std::int64_t done = static_cast<std::int64_t>(runDone_) * tot_functions;
+        w.r_fbar = 1 + overallWidth(done);
+        if (done > 0)
+            w.st_all = "Overall : " +
+                       std::to_string(roundHalfAway(done * 100, static_cast<std::int64_t>(tot_functions) * runTotal_)) +
+                       "%";
         if (onShowWindow) onShowWindow(false);
     };
     p.onClose = [this](rt::ProgressAr&) {
@@ -191,6 +203,11 @@ void CompileDriver::ddlb_stat_selectionchanged() {
     // One cycle row per state for the year, with the limits its districts hold; states that have
     // one keep it. The catalogue library owns the cycle rows.
     ctx_.call("f_insert_cycle_rows", {c.lb_year.empty() ? rt::Value() : rt::Value(c.lb_year)});
+}
+
+std::int64_t CompileDriver::overallWidth(std::int64_t done) const {
+    const std::int64_t total = static_cast<std::int64_t>(tot_functions) * runTotal_;
+    return total > 0 ? rt::ProgressAr::kBarWidth * std::min(done, total) / total : 0;
 }
 
 std::string CompileDriver::districtName(const std::string& code) {
@@ -399,6 +416,12 @@ void CompileDriver::ue_compile_anarep() {
     auto syncFailed = [this] { return !failures_.empty() && failures_.back().builder == kSyncFailure; };
     aborted_ = false;
     completed_ = false;
+    // After the run, a progress window that opens starts its overall bar afresh.
+    struct RunCount {
+        int& total;
+        int& done;
+        ~RunCount() { total = 1, done = 0; }
+    } runCount{runTotal_, runDone_};
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
     const std::string yearq = std::string(kQuote) + text::trim(tyear) + kQuote;
@@ -451,7 +474,9 @@ void CompileDriver::ue_compile_anarep() {
             awaitingMark_.clear();
             // The window's own bar counts the districts compiled.
             wf_settotal(static_cast<std::int64_t>(distcd.size()));
+            runTotal_ = static_cast<int>(distcd.size());
             for (i = 1; i <= static_cast<std::int32_t>(distcd.size()) && !syncFailed(); ++i) {
+                runDone_ = i - 1;
                 const std::string tstatcd = distcd[static_cast<size_t>(i - 1)];
                 const std::string tstatnm = districtName(tstatcd);
                 ctx_.g.isstatcd = tstatcd;
@@ -466,7 +491,9 @@ void CompileDriver::ue_compile_anarep() {
             if (stage && !putStageInPlace(*stage, tyear)) return;
         } else if (c.cbx_seldist) {
             wf_settotal(static_cast<std::int64_t>(c.lb_distsel.size()));
+            runTotal_ = static_cast<int>(c.lb_distsel.size());
             for (i = 1; i <= static_cast<std::int32_t>(c.lb_distsel.size()) && !syncFailed(); ++i) {
+                runDone_ = i - 1;
                 lb_distsel_selected = i - 1;
                 changed();
                 const std::string item = text::trim(c.lb_distsel[static_cast<size_t>(i - 1)]);
@@ -486,6 +513,8 @@ void CompileDriver::ue_compile_anarep() {
             if (answer != 1) return;
             ctx_.ui.setFrameTitle(ctx_.ui.frameTitle() + " ( " + item + " ) - " + tyear);
             wf_settotal(1);
+            runTotal_ = 1;
+            runDone_ = 0;
             wf_compile_anarep(tyear);
             if (dbError_) return;
             if (!syncFailed()) wf_updatedisplay(1);
@@ -645,12 +674,15 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     else if (lists)
         lists->nextDistrict();
 
-    // The overall bar counts the builders of this district that report progress.
+    // The overall bar and percentage count the builders that report progress over the whole run:
+    // this district's after those of the districts before it (each district runs the same ones),
+    // so that they only rise, and reach their end with the run's last builder.
     const std::vector<BuilderRow> rows = plannedRows(tyear);
     tot_functions = 0;
     for (const auto& r : rows)
         if (r.category) ++tot_functions;
-    bar_increment = tot_functions > 0 ? rt::ProgressAr::kBarWidth / tot_functions : 0;
+    const std::int64_t before = static_cast<std::int64_t>(runDone_) * tot_functions;
+    const int runFunctions = tot_functions * std::max(runTotal_, 1);
 
     const std::int64_t fun_start_time = clock();
     log("District : " + tstatnm + " (" + tstatcd + ")");
@@ -708,7 +740,12 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         // A step that writes the census by name (the examination transfer) may change what the
         // lists were read from.
         if (lists && !censusWrites(r.builder)) lists->forget();
-        if (r.category) wf_set_fbar(r.label, tot_functions, ++running);
+        if (r.category) {
+            ++running;
+            // The step that brings the bar to its share of the run after this builder.
+            bar_increment = overallWidth(before + running) - overallWidth(before + running - 1);
+            wf_set_fbar(r.label, runFunctions, static_cast<int>(before) + running);
+        }
     }
 
     if (!runGuard_) guard.off();

@@ -159,6 +159,8 @@ private:
     // " a, b, c": the builders that failed in this run.
     std::string failedNames() const;
     std::string districtName(const std::string& code);
+    // The width of the overall bar after `done` of the run's builders that report progress.
+    std::int64_t overallWidth(std::int64_t done) const;
     void openProgressHooks();
     // Shows a failed database step (what, then why: the reason given, else the database's error
     // text), rolls back and stops the run; returns false.
@@ -197,6 +199,9 @@ private:
     std::optional<std::map<std::string, std::vector<ImpossibleCount>>> yearOdd_;
     // Over every district: the run's districts in their order, and their counts read ahead.
     std::vector<std::string> runDistricts_;
+    // The districts of the analytical run, and how many of them are done.
+    int runTotal_ = 1;
+    int runDone_ = 0;
     std::unique_ptr<CountsAhead> countsAhead_;
     bool countsAheadTried_ = false;
     // The location codes of the school master were written in this run.

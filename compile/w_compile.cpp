@@ -4,6 +4,8 @@
 #include "compile/transfer.h"
 #include "platform/db/text.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QScreen>
@@ -38,11 +40,12 @@ w_compile::w_compile(rt::Context& ctx)
     setPalette(pal);
 
     // Created back to front, so that the later controls lie over the group boxes.
-    p_1 = place(new QLabel(this), "p_1", 0, 1165, 2935, 665);
+    p_1 = place(new QLabel(this), "p_1", 0, 1165, 2926, 665);
     gb_2 = place(new QGroupBox(QStringLiteral("Select &Year and District"), this), "gb_2", 37, 29, 1687, 937);
     gb_1 = place(new QGroupBox(QStringLiteral("Data compiled for..."), this), "gb_1", 1756, 29, 1102, 937);
     gb_4 = place(new QGroupBox(QStringLiteral("Report Type"), this), "gb_4", 37, 977, 2821, 537);
-    gb_3 = place(new QGroupBox(this), "gb_3", 1815, 1837, 1203, 53, true);
+    // Ends where the report-type box above it ends, inside the window.
+    gb_3 = place(new QGroupBox(this), "gb_3", 1815, 1837, 1043, 53, true);
 
     lb_year = place(new QListWidget(this), "lb_year", 74, 101, 357, 833);
     ddlb_stat = place(new QComboBox(this), "ddlb_stat", 458, 101, 833, 77);
@@ -510,7 +513,10 @@ void w_compile::showDisplay() {
     cb_close->setEnabled(drv_->cb_close_enabled);
     r_1->setStyleSheet(QStringLiteral("background-color: #%1;").arg(drv_->r_1_colour, 6, 16, QLatin1Char('0')));
     st_percent->setText(q(drv_->st_percent));
-    r_percent_done->resize(unitsX(drv_->r_percent_done), r_percent_done->height());
+    // The bar is drawn inside its frame r_1: a full bar (1500 units) or one past the end stops
+    // where the frame's inside does, as far from its right edge as the bar starts from its left.
+    const int room = r_1->width() - 2 * (r_percent_done->x() - r_1->x());
+    r_percent_done->resize(std::min(unitsX(drv_->r_percent_done), room), r_percent_done->height());
     r_percent_done->setVisible(drv_->r_percent_done > 0);
     if (drv_->lb_process.empty()) lb_process->clear();
     if (drv_->lb_distsel_selected >= 0 && drv_->lb_distsel_selected < lb_distsel->count())

@@ -332,7 +332,10 @@ public:
         // The whole district's statements in one group, then each block's progress as the block
         // loop shows it; when the group fails, block by block.
         db::GroupOutcome whole = db::GroupOutcome::Undone;
-        if (builders::districtWide(blocks, r.district)) whole = districtGrouped(blocks);
+        if (builders::districtWide(blocks, r.district)) {
+            r.wholeDistrict(blocks.size());
+            whole = districtGrouped(blocks);
+        }
         if (whole == db::GroupOutcome::NotUndone) {
             r.fail("Error in Declaring School Cursor");
             return;

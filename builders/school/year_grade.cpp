@@ -243,6 +243,7 @@ void schoolGrades(rt::Context& ctx, const std::string& year) {
         for (const auto& b : blocks)
             if (auto it = byBlock.find(b.code); it != byBlock.end())
                 rows.insert(rows.end(), it->second.begin(), it->second.end());
+        r.wholeDistrict(blocks.size());
         const db::GroupOutcome whole = insertGraded(r.tr, rows, r.year);
         if (whole == db::GroupOutcome::NotUndone) {
             insertFailed();

@@ -24,9 +24,50 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/ui/settings.h"
+
 namespace tavo::ui {
 
 namespace {
+
+// Where and how large a window was when it last closed: the settings' "Geometry/<name>", Qt's
+// saved geometry of a top-level window, or "x,y,width,height" of a sheet in the frame's client
+// area. Only windows with a title bar are remembered (the user can move them); the splash is not.
+bool remembered(const Window& w) {
+    const Qt::WindowFlags f = w.windowFlags();
+    return !f.testFlag(Qt::FramelessWindowHint) && !f.testFlag(Qt::SplashScreen);
+}
+
+std::string geometryKey(const Window& w) { return "Geometry/" + rt::lowerName(w.name()); }
+
+void saveGeometryOf(const Window& w) {
+    if (!remembered(w)) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget())) {
+        const QRect r = sub->geometry();
+        writeSetting(geometryKey(w), std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
+                                         std::to_string(r.width()) + "," + std::to_string(r.height()));
+    } else if (w.isWindow()) {
+        writeSetting(geometryKey(w), w.saveGeometry().toBase64().toStdString());
+    }
+}
+
+// Puts the window where it last was; false when nothing is remembered of it.
+bool restoreGeometryOf(Window& w, QMdiSubWindow* sub) {
+    if (!remembered(w)) return false;
+    const std::string saved = readSetting(geometryKey(w));
+    if (saved.empty()) return false;
+    if (sub) {
+        const QStringList p = QString::fromStdString(saved).split(QLatin1Char(','));
+        if (p.size() != 4) return false;
+        bool ok = true;
+        int v[4];
+        for (int k = 0; k < 4 && ok; ++k) v[k] = p[k].toInt(&ok);
+        if (!ok || v[2] <= 0 || v[3] <= 0) return false;
+        sub->setGeometry(v[0], v[1], v[2], v[3]);
+        return true;
+    }
+    return w.restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(saved)));
+}
 
 // Enter or Return that no control of the window took presses its enabled default button, as in a
 // dialog (a window here is a widget, which Qt gives no default button).
@@ -179,6 +220,7 @@ void Window::closeEvent(QCloseEvent* e) {
             return;
         }
         closed_ = true;
+        saveGeometryOf(*this);
         runHandler("close", [this] { onClose(); });
         forget(this);
         if (currentFrame() == this) currentFrame() = nullptr;  // a closed frame holds no more windows
@@ -284,7 +326,10 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
         sub->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
         sub->show();
+        restoreGeometryOf(*w, sub);
     } else {
+        // Where the user last left it, else where its open event put it.
+        restoreGeometryOf(*w, nullptr);
         w->show();
     }
     if (w->kind() == Kind::Response) {

@@ -1,5 +1,7 @@
 // The school attribute counts, enrolment by stage, the no-response and block-summary rows, the
 // older base table and the census purges on the fixture census.
+#include <algorithm>
+
 #include "builders/run.h"
 #include "builders/school/attributes.h"
 #include "tests/builders/fixture.h"
@@ -164,7 +166,13 @@ TEST_P(SchoolAttributes, StatementByStatementGivesTheSameRows) {
     const auto district = runAll(builders::Mode::District);
     const auto districtShown = shown;
     EXPECT_EQ(runAll(builders::Mode::Block), district);
-    EXPECT_EQ(shown, districtShown);
+    // While the district's one statement runs, the process line names the builder and the blocks;
+    // then each block's texts follow as the block loop shows them.
+    auto whole = [](const std::string& s) { return s.rfind(" Processing F_", 0) == 0 && s.find(" blocks of 0901|") != std::string::npos; };
+    EXPECT_TRUE(std::any_of(districtShown.begin(), districtShown.end(), whole));
+    std::vector<std::string> blockTexts = districtShown;
+    blockTexts.erase(std::remove_if(blockTexts.begin(), blockTexts.end(), whole), blockTexts.end());
+    EXPECT_EQ(shown, blockTexts);
     EXPECT_EQ(runAll(builders::Mode::Statements), district);
     EXPECT_GT(district.size(), 14u * 42u);
     EXPECT_TRUE(ui.boxes.empty());

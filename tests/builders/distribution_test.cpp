@@ -244,23 +244,27 @@ TEST_P(Distribution, TextsOfTheMembers) {
     using V = std::vector<std::string>;
     const V threshold = statuses("f_sch_byptr40");
     EXPECT_EQ(V(threshold.begin(), threshold.begin() + 5),
-              (V{"Deleting", "Commiting", "Initializing Districts", " Processing", "Data Processing is in Progress..."}));
+              (V{"Deleting", "Commiting", "Initializing Districts", " Processing F_SchByPTR40, 2 blocks of 0901",
+                 " Processing"}));
     const V cls = statuses("f_sch_bycls");
-    EXPECT_EQ(V(cls.begin(), cls.begin() + 3), (V{"Deleting", " Processing", "Data Processing is in progress.."}));
+    EXPECT_EQ(V(cls.begin(), cls.begin() + 4),
+              (V{"Deleting", " Processing F_SchByCls, 2 blocks of 0901", " Processing", "Data Processing is in progress.."}));
     const V days = statuses("f_sch_byinstrdays");
-    EXPECT_EQ(V(days.begin(), days.begin() + 3), (V{"Deleting", " Processing", "Data Processing is in progress.."}));
+    EXPECT_EQ(V(days.begin(), days.begin() + 4), (V{"Deleting", " Processing F_SchByInstrDays, 2 blocks of 0901",
+                                                    " Processing", "Data Processing is in progress.."}));
     progress().r_bar = 77;
     const V kinds = statuses("f_sch_bybuildingtype");
-    EXPECT_EQ(V(kinds.begin(), kinds.begin() + 5),
-              (V{"Deleting", " Processing", "Data (Pucca Building Type) Processing is in progress..",
+    EXPECT_EQ(V(kinds.begin(), kinds.begin() + 6),
+              (V{"Deleting", " Processing F_SchByBuildingType, 2 blocks of 0901", " Processing",
+                 "Data (Pucca Building Type) Processing is in progress..",
                  "Data (Partially Pucca Building Type) Processing is in progress..",
                  "Data (Kuccha Building Type) Processing is in progress.."}));
     EXPECT_EQ(progress().r_bar, 77);
     EXPECT_EQ(progress().st_funprogress, "Function : 100%");
     const V teachers = statuses("f_tch_byprofqual");
     EXPECT_EQ(V(teachers.begin(), teachers.begin() + 6),
-              (V{"Deleting", "Commiting", "Initializing Districts", " Processing", "Preparing database",
-                 "Data Processing is in Progress..."}));
+              (V{"Deleting", "Commiting", "Initializing Districts", " Processing F_Tch_ByProfQual, 2 blocks of 0901",
+                 " Processing", "Preparing database"}));
     EXPECT_EQ(progress().r_bar, 2 * 738);
     EXPECT_EQ(call("f_sch_bytchrar").toInt(), 1);
     EXPECT_EQ(ui.pointer, rt::Pointer::Arrow);

@@ -55,7 +55,7 @@ TEST_P(CompileFixture, OneDistrictAnalyticalRun) {
     // The overall display counts the three builders: a third, two thirds, all.
     EXPECT_EQ(overall, (Names{"Overall : ", "Overall : 33%", "Overall : 67%", "Overall : 100%"}));
     EXPECT_EQ(drv->tot_functions, 3);
-    EXPECT_EQ(drv->bar_increment, 492);
+    EXPECT_EQ(g.w_process_ar->r_fbar, 1 + rt::ProgressAr::kBarWidth);  // the bar full with the last
     EXPECT_FALSE(g.w_process_ar->open);
     EXPECT_EQ(g.igmgtmax, 4);
     EXPECT_EQ(checkbits("2301", "2012-13"), "11");
@@ -117,7 +117,7 @@ TEST_P(CompileFixture, AllAndSelectedDistricts) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].district + calls[1].district + calls[2].district, "230123022303");
     EXPECT_EQ(titles[1], "T A V O @ K - R E P O R T S :  ( SOUTH - 2302 ) - 2011-12");
-    EXPECT_EQ(calls[1].st_dist, "EAST - 2303");  // the drop-down's text, whichever district runs
+    EXPECT_EQ(calls[1].st_dist, "SOUTH - 2302");  // the district being compiled, not the drop-down's
     EXPECT_EQ(checkbits("2303", "2011-12"), "1");
     EXPECT_EQ(drv->lb_process.size(), 9u);  // district line, one builder, total time, per district
 

@@ -1,6 +1,8 @@
 // The compilation window offscreen: opening, option handlers and the three district runs with
 // stand-in builders. With TAVO_SCREENSHOTS set to a folder, the window and the progress window are
 // saved there as PNG files.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
@@ -171,9 +173,34 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
     EXPECT_FALSE(w.ddlb_stat->isEnabled());
     ui.expect("Compile Data for All Districts", 1);
     ui.expect("Compile Data", 1);
+    // The progress window names the district being compiled, and its overall percentage and bar
+    // only rise over the whole run, to their end with the last builder.
+    std::vector<std::string> shownDistricts, overall;
+    std::vector<int> bars;
+    registry.addFunction("f_enr_pup", [&](rt::Context& c, const rt::Args&) {
+        shownDistricts.push_back(c.g.isstatcd.value_or("") + " " + w.progressWindow()->st_dist->text().toStdString());
+        if (shownDistricts.size() == 2) shot(w.progressWindow(), "w_process_ar_all.png");
+        calls.push_back({"f_enr_pup", {}, c.g.isstatcd.value_or(""), {}, {}, {}});
+        return rt::Value();
+    });
+    rt::ProgressAr& model = g.progressAr();
+    const auto repaint = model.changed;
+    model.changed = [&](const rt::ProgressAr& p) {
+        repaint(p);
+        if (!p.open) return;
+        if (overall.empty() || overall.back() != p.st_all) overall.push_back(p.st_all);
+        if (bars.empty() || bars.back() != w.progressWindow()->r_fbar->width())
+            bars.push_back(w.progressWindow()->r_fbar->width());
+    };
     w.cb_proceed->click();
+    model.changed = repaint;
     EXPECT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[2].district, "2302");
+    EXPECT_EQ(shownDistricts, (std::vector<std::string>{"2301 NORTH - 2301", "2302 SOUTH - 2302"}));
+    EXPECT_EQ(overall, (std::vector<std::string>{"Overall : ", "Overall : 25%", "Overall : 50%", "Overall : 75%",
+                                                 "Overall : 100%"}));
+    EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end())) << ::testing::PrintToString(bars);
+    EXPECT_EQ(bars.back(), compile::unitsX(1 + rt::ProgressAr::kBarWidth));
 
     // The year gates.
     w.lb_year->setCurrentRow(1);

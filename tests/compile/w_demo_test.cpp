@@ -81,6 +81,12 @@ TEST_P(WindowOnDemo, OpensWithEveryControlAsItsTableSays) {
         ASSERT_TRUE(widget) << c.name;
         EXPECT_EQ(widget->isEnabled(), c.enabled == On) << c.name;
         EXPECT_EQ(!widget->isHidden(), c.visible == On) << c.name;
+        // Nothing shown is cut at the window's edges.
+        if (!widget->isHidden()) {
+            EXPECT_TRUE(win.rect().contains(widget->geometry()))
+                << c.name << " at " << widget->x() << "," << widget->y() << " " << widget->width() << "x"
+                << widget->height() << " in " << win.width() << "x" << win.height();
+        }
         if (c.checked != No) {
             auto* button = qobject_cast<QAbstractButton*>(widget);
             ASSERT_TRUE(button) << c.name;
@@ -138,7 +144,10 @@ TEST_P(WindowOnDemo, DefaultRunSynchronisesAndEndsWithAFullBar) {
     EXPECT_GT(count("SELECT COUNT(*) FROM KARVO_R_AnaRepByMcr WHERE Ac_Year = '2012-13' AND SchCd LIKE '2301%'"), 0);
     // The end of the run: the bar full, the status line back to Ready, the log's last line the time.
     EXPECT_EQ(win.st_percent->text().toStdString(), "100%");
-    EXPECT_EQ(win.r_percent_done->width(), compile::unitsX(1500));
+    // Full, and inside its frame: as far from the frame's right edge as from its left.
+    const QRect bar = win.r_percent_done->geometry(), frame = win.r_1->geometry();
+    EXPECT_EQ(bar.left() - frame.left(), frame.right() - bar.right());
+    EXPECT_GT(bar.width(), frame.width() * 9 / 10);
     ASSERT_FALSE(ui.microHelp.empty());
     EXPECT_EQ(ui.microHelp.back(), "Ready");
     ASSERT_GT(win.lb_process->count(), 0);

@@ -1,6 +1,6 @@
 #pragma once
-// The start-up windows' tests: a private settings folder per test process (set before the first
-// use of the settings), the QApplication, and a context on scripted services.
+// The start-up windows' tests: the private settings folder of the test process (tests/ui/qt_app.h)
+// with the login's values emptied, the QApplication, and a context on scripted services.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,17 +13,6 @@
 #include "tests/ui/qt_app.h"
 
 namespace tavo::test {
-
-inline const std::string& settingsHome() {
-    static const std::string dir = [] {
-        char tmpl[] = "/tmp/tavo-settings-XXXXXX";
-        const char* d = ::mkdtemp(tmpl);
-        std::string s = d ? d : "/tmp";
-        ::setenv("XDG_CONFIG_HOME", s.c_str(), 1);
-        return s;
-    }();
-    return dir;
-}
 
 class ShellTest : public UiTest {
 protected:

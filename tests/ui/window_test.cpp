@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/ui/settings.h"
 #include "platform/ui/window.h"
 #include "tests/ui/qt_app.h"
 
@@ -103,6 +104,40 @@ TEST_F(WindowTest, OpenByNameWithParameterAndGlobalReference) {
     w->close();
     EXPECT_FALSE(ui::isOpen("w_probe"));
     EXPECT_EQ(ui::findWindow("w_probe"), nullptr);
+}
+
+TEST_F(WindowTest, AWindowOpensWhereAndAsLargeAsItWasClosed) {
+    // The settings are the test process's own, not the user's.
+    EXPECT_EQ(ui::settingsDir().rfind(test::settingsHome(), 0), 0u) << ui::settingsDir();
+    auto* w = ui::openWindow(ctx, "w_probe");
+    ASSERT_NE(w, nullptr);
+    const QRect first = w->geometry();
+    const QRect moved(first.x() + 37, first.y() + 23, first.width() + 50, first.height() + 40);
+    w->setGeometry(moved);
+    w->close();
+    QApplication::processEvents();
+    w = ui::openWindow(ctx, "w_probe");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), moved);
+    w->close();
+    QApplication::processEvents();
+    // A window without a title bar, which the user cannot move, opens where its open event puts it.
+    windows.add("w_bare", [](rt::Context& c) {
+        auto* b = new w_probe(c);
+        b->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        return b;
+    });
+    w = ui::openWindow(ctx, "w_bare");
+    ASSERT_NE(w, nullptr);
+    const QRect bare = w->geometry();
+    w->setGeometry(bare.translated(40, 40));
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ui::readSetting("Geometry/w_bare"), "");
+    w = ui::openWindow(ctx, "w_bare");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->geometry(), bare);
+    w->close();
 }
 
 TEST_F(WindowTest, PostedEventOfAWindowClosedMeanwhileDoesNotRun) {
