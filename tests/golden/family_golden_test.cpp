@@ -89,6 +89,15 @@ std::string water(const std::string& test) {
            "k.Ac_Year" +
            kOpen + " AND k.CluCd = '2301010001'" + test;
 }
+// The sum of a census column over the open schools of block 230101 that have a row of each table.
+std::string ofBlock(const std::string& column, const std::vector<std::string>& tables) {
+    std::string sql = "SELECT SUM(t0." + column + ") FROM KARVO_KeyVar k";
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const std::string t = "t" + std::to_string(i);
+        sql += " JOIN " + tables[i] + " " + t + " ON " + t + ".SchCd = k.SchCd AND " + t + ".Ac_Year = k.Ac_Year";
+    }
+    return sql + kOpen + " AND k.BlkCd = '230101'";
+}
 std::string master(const std::string& column, const std::string& place) {
     return "SELECT SUM(m." + column +
            ") FROM KARVO_KeyVar k JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year" + kOpen +
@@ -105,6 +114,13 @@ const CensusFigure kCensusFigures[] = {
      "SELECT COUNT(*) FROM KARVO_KeyVar k" + kOpen + " AND k.BlkCd = '230101'"},
     {"Ue_View_AnaRep_Sch dw_rep_edi_blk_tot_page1", "unitcd", "230101", "sch1",
      "SELECT COUNT(*) FROM KARVO_KeyVar k" + kOpen + " AND k.BlkCd = '230101' AND k.SchCat = 1"},
+    {"enr dw_rep_enrbyclass", "blkcd", "230101", "class1_boys", ofBlock("C1_TotB", {"KARVO_TotEnrolment"})},
+    {"enr dw_rep_enrbyclass", "blkcd", "230101", "c12_girls", ofBlock("C12_TotG", {"KARVO_TotEnrolment"})},
+    {"enr dw_rep_enrbydisb", "blkcd", "230101", "c1blindb",
+     ofBlock("C1_BLINDB", {"KARVO_Disability", "KARVO_TotEnrolment"})},
+    {"enr dw_rep_enrbydisb", "blkcd", "230101", "cc8totg", ofBlock("C8_TotG", {"KARVO_TotEnrolment", "KARVO_Disability"})},
+    {"enr dw_rep_enrbyage1to8", "blkcd", "230101", "c3bm14", ofBlock("C3_15B", {"KARVO_EnrolAge"})},
+    {"enr dw_rep_examresult912", "blkcd", "230101", "cpass12g", ofBlock("TPASSED12G", {"KARVO_ExamResult912"})},
     {"Ue_View_AnaRep_Tch dw_rep_tchbycaste", "unitcd", "230101", "n_v2",
      "SELECT COUNT(*) FROM KARVO_Teacher t JOIN KARVO_KeyVar k ON k.SchCd = t.SchCd AND k.Ac_Year = t.Ac_Year" + kOpen +
          " AND k.BlkCd = '230101' AND t.Caste = 2"},
