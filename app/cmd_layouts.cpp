@@ -152,10 +152,14 @@ std::optional<Listed> describe(const rt::Registry& reg, const std::string& name,
 std::string escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else
+            out += c;
     }
     return out;
 }
@@ -191,8 +195,10 @@ std::string fingerprint(const rt::Registry& reg, const std::string& generatedRoo
     addStamp(all, fs::read_symlink("/proc/self/exe", ec).string());
     for (const auto& name : reg.layoutNames()) {
         all += name + "\t";
-        if (const auto path = reg.findLayout(name)) addStamp(all, *path);
-        else all += "\n";
+        if (const auto path = reg.findLayout(name))
+            addStamp(all, *path);
+        else
+            all += "\n";
     }
     std::vector<std::string> tables;
     for (auto it = fs::recursive_directory_iterator(generatedRoot, ec); !ec && it != fs::recursive_directory_iterator();
@@ -242,7 +248,8 @@ int writeIndex(const rt::Registry& reg, const std::string& print, const std::str
         if (l.broken && l.title.empty())
             if (const auto text = layoutText(reg, name))
                 if (const auto inText = titleInText(*text)) l.title = *inText;
-        text += escaped(l.name) + "\t" + escaped(l.title) + "\t" + (l.broken ? "1" : "0") + "\t" + escaped(l.text) + "\n";
+        text +=
+            escaped(l.name) + "\t" + escaped(l.title) + "\t" + (l.broken ? "1" : "0") + "\t" + escaped(l.text) + "\n";
     }
     // Written aside and put in place, so that a reader never finds half an index.
     const std::string aside = path + ".part";

@@ -168,7 +168,8 @@ void GraphRenderer::paintBody(QPainter& p, const QRectF& body, long long page) c
     std::vector<std::vector<Placed>> lines;
     std::vector<qreal> lineWidths;
     for (const auto& [name, brush] : entries) {
-        const QString text = lfm.elidedText(name, Qt::ElideRight, std::max<qreal>(room - swatch - 4, lfm.averageCharWidth()));
+        const QString text =
+            lfm.elidedText(name, Qt::ElideRight, std::max<qreal>(room - swatch - 4, lfm.averageCharWidth()));
         const qreal w = swatch + 4 + lfm.horizontalAdvance(text);
         if (lines.empty() || lineWidths.back() + gap + w > room) {
             lines.emplace_back();

@@ -109,9 +109,7 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
          2,
          {"tavo anarep: category 2 has no report code 999 (tavo catalogue lists the reports)"}},
         {with(anarep, {"--code", "1.5"}), 2, {"tavo anarep: --code: '1.5' is not a whole number"}},
-        {with(anarep, {"--code", "3", "--level", "1"}),
-         2,
-         {"tavo anarep: --level 1 needs --district"}},
+        {with(anarep, {"--code", "3", "--level", "1"}), 2, {"tavo anarep: --level 1 needs --district"}},
         // A chart asked of a report shown as a table: the table is saved, and the notice says so.
         {{"anarep", "--db", db, "--cat", "2", "--year", "2012-13", "--save", dir.file("table.pdf"), "--code", "3",
           "--type", "3", "--yes"},

@@ -517,13 +517,18 @@ graph:
   series: "kind"
   value: "teachers"
 )YAML";
-    const std::vector<std::string> kinds = {
-        "Primary only", "Primary with Upper Primary", "Primary with Upper Primary and Sec./Hr. Sec.",
-        "Upper Primary only", "Upper Primary with Sec./Hr. Sec.", "Primary with Upper Primary and Sec.",
-        "Upper Primary with Sec.", "No Response"};
+    const std::vector<std::string> kinds = {"Primary only",
+                                            "Primary with Upper Primary",
+                                            "Primary with Upper Primary and Sec./Hr. Sec.",
+                                            "Upper Primary only",
+                                            "Upper Primary with Sec./Hr. Sec.",
+                                            "Primary with Upper Primary and Sec.",
+                                            "Upper Primary with Sec.",
+                                            "No Response"};
     std::vector<db::Values> rows;
     for (const char* d : {"Chanira", "Halkotudi"})
-        for (size_t k = 0; k < kinds.size(); ++k) rows.push_back({db::Value(d), db::Value(kinds[k]), db::Value(static_cast<long long>(10 * k + 5))});
+        for (size_t k = 0; k < kinds.size(); ++k)
+            rows.push_back({db::Value(d), db::Value(kinds[k]), db::Value(static_cast<long long>(10 * k + 5))});
     store.loadSaved(layout::parseLayout(yaml, "r_graph.yaml"), {}, rows);
     const ui::ReportDocument doc(store);
     ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
