@@ -19,6 +19,7 @@
 #include "census/tables.h"
 #include "platform/db/academic_year.h"
 #include "platform/db/text.h"
+#include "platform/layout/layout.h"
 
 namespace tavo::app {
 
@@ -259,6 +260,10 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // Districts of the year that are being compiled, or stayed to compile, are named.
     if (const std::string n = catalogue::uncompiledNotice(s.tran, o.year, o.district); !n.empty())
         std::cerr << "tavo anarep: " << n << "\n";
+    // A graph asked of a report that the dispatcher shows as a table.
+    if (o.type == 3 && dw.store().layout()->style != layout::Style::Graph)
+        std::cerr << "tavo anarep: category " << o.category << " code " << o.code
+                  << " has no chart (--type 3); its table is saved\n";
     return save.save(dw.store().zoom());
 }
 

@@ -42,7 +42,7 @@ printf '/* Schools by management */\nSELECT SchMgt, COUNT(*)\n  FROM KARVO_KeyVa
 "$tavo" --screenshot w_popup "$out/w_popup.png" --db "$work/demo.db" --number 7 2>/dev/null
 
 # The compilation window after a run, the progress windows, the re-compilation window and its popup.
-TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile" \
+TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile_windows" \
   --gtest_filter='*WindowRuns*/SQLite:*RecompWindow*/SQLite:TransferWindow.*' >/dev/null
 # The analytical options dialog after a school report, the block level and a district were chosen;
 # the report window over a report of a year with a district marked to compile.

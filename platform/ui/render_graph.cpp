@@ -1,6 +1,7 @@
 // Graph layouts: the header, a chart of the rows filling the body (Qt Charts: bars upright or
 // across, or a pie per series), the footer.
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QPainter>
@@ -61,9 +62,11 @@ void GraphRenderer::paintBody(QPainter& p, const QRectF& body, long long page) c
     chart.setBackgroundVisible(false);
     chart.setTitleFont(tf);
     chart.setTitle(QString::fromStdString(g.title));
-    chart.legend()->setFont(f);
-    chart.legend()->setVisible(g.type == layout::GraphType::Pie || series.size() > 1);
-    chart.legend()->setAlignment(Qt::AlignBottom);
+    // The chart's own legend cuts its names to the room a row of them leaves each ("Primary
+    // with Up..." for two different series): the legend is drawn below the chart instead, each
+    // name whole, on as many lines as the names need.
+    const bool legend = g.type == layout::GraphType::Pie || series.size() > 1;
+    chart.legend()->setVisible(false);
     // One pie per series, side by side, their slices coloured alike so one legend names the
     // categories of all of them.
     std::vector<QPieSeries*> pies;
@@ -94,11 +97,6 @@ void GraphRenderer::paintBody(QPainter& p, const QRectF& body, long long page) c
             pies.push_back(pie);
         }
         for (size_t si = 0; si < pies.size(); ++si) {
-            const auto markers = chart.legend()->markers(pies[si]);
-            for (qsizetype i = 0; i < markers.size() && i < static_cast<qsizetype>(cats.size()); ++i) {
-                markers[i]->setLabel(cats[static_cast<size_t>(i)]);
-                markers[i]->setVisible(si == 0);
-            }
             if (si > 0)
                 for (qsizetype i = 0; i < pies[si]->count() && i < pies[0]->count(); ++i) {
                     pies[si]->slices()[i]->setBrush(pies[0]->slices()[i]->brush());
@@ -143,35 +141,77 @@ void GraphRenderer::paintBody(QPainter& p, const QRectF& body, long long page) c
         bars->attachAxis(catAxis);
         bars->attachAxis(valAxis);
     }
-    // The legend is headed by the label of what it names, on a line of its own above its entries:
-    // the series of bars, the categories of pie slices.
+    // The legend's entries: a swatch in the colour of its bars or slices and the name beside it,
+    // the series of bars, the categories of the pies' slices (coloured alike in every pie).
+    std::vector<std::pair<QString, QBrush>> entries;
+    if (legend) {
+        if (!pies.empty()) {
+            for (qsizetype i = 0; i < pies[0]->count() && i < static_cast<qsizetype>(cats.size()); ++i)
+                entries.emplace_back(cats[static_cast<size_t>(i)], pies[0]->slices()[i]->brush());
+        } else if (const auto all = chart.series(); !all.isEmpty()) {
+            for (QBarSet* set : static_cast<QAbstractBarSeries*>(all.front())->barSets())
+                entries.emplace_back(set->label(), set->brush());
+        }
+    }
+    // Laid out in lines across the body, centred, headed by the label of what it names on a line
+    // of its own above its entries. A name wider than the whole body is the only one cut.
     const QString legendTitle =
         QString::fromStdString(g.type == layout::GraphType::Pie ? g.categoryLabel : g.seriesLabel);
     const QFontMetricsF lfm(f);
-    if (!legendTitle.isEmpty() && chart.legend()->isVisible()) {
-        qreal l = 0, t = 0, r = 0, b = 0;
-        chart.legend()->getContentsMargins(&l, &t, &r, &b);
-        chart.legend()->setContentsMargins(l, t + lfm.height() + 6, r, b);
+    const qreal lineH = lfm.height() + 4, swatch = lfm.height() * 0.8, gap = lfm.averageCharWidth() * 3;
+    const qreal room = body.width() - 2 * gap;
+    struct Placed {
+        QString text;
+        QBrush brush;
+        qreal width;
+    };
+    std::vector<std::vector<Placed>> lines;
+    std::vector<qreal> lineWidths;
+    for (const auto& [name, brush] : entries) {
+        const QString text =
+            lfm.elidedText(name, Qt::ElideRight, std::max<qreal>(room - swatch - 4, lfm.averageCharWidth()));
+        const qreal w = swatch + 4 + lfm.horizontalAdvance(text);
+        if (lines.empty() || lineWidths.back() + gap + w > room) {
+            lines.emplace_back();
+            lineWidths.push_back(-gap);
+        }
+        lines.back().push_back({text, brush, w});
+        lineWidths.back() += gap + w;
     }
+    const bool titled = !legendTitle.isEmpty() && !lines.empty();
+    const qreal legendH = lines.empty() ? 0 : (titled ? lineH + 2 : 0) + lineH * static_cast<qreal>(lines.size()) + 8;
     QGraphicsScene scene;
     scene.addItem(&chart);
-    chart.setGeometry(QRectF(QPointF(0, 0), body.size()));
+    chart.setGeometry(QRectF(QPointF(0, 0), QSizeF(body.width(), std::max<qreal>(body.height() - legendH, 1))));
     scene.setSceneRect(QRectF(QPointF(0, 0), body.size()));
     if (chart.layout()) chart.layout()->activate();
-    std::vector<std::unique_ptr<QGraphicsSimpleTextItem>> texts;
-    auto addText = [&](const QString& t, const QFont& font, QPointF centreTop) {
+    std::vector<std::unique_ptr<QGraphicsItem>> items;
+    auto addText = [&](const QString& t, QPointF leftTop) {
         auto item = std::make_unique<QGraphicsSimpleTextItem>(t);
-        item->setFont(font);
-        item->setPos(centreTop.x() - item->boundingRect().width() / 2, centreTop.y());
+        item->setFont(f);
+        item->setPos(leftTop);
         scene.addItem(item.get());
-        texts.push_back(std::move(item));
+        items.push_back(std::move(item));
     };
-    if (!legendTitle.isEmpty() && chart.legend()->isVisible()) {
-        const QRectF lg = chart.legend()->geometry();
-        addText(legendTitle, f, QPointF(lg.center().x(), lg.top() + 4));
+    qreal y = body.height() - legendH + 4;
+    if (titled) {
+        addText(legendTitle, QPointF((body.width() - lfm.horizontalAdvance(legendTitle)) / 2, y));
+        y += lineH + 2;
+    }
+    for (size_t li = 0; li < lines.size(); ++li, y += lineH) {
+        qreal x = (body.width() - lineWidths[li]) / 2;
+        for (const Placed& e : lines[li]) {
+            auto box = std::make_unique<QGraphicsRectItem>(x, y + (lfm.height() - swatch) / 2, swatch, swatch);
+            box->setBrush(e.brush);
+            box->setPen(QPen(Qt::black, 0.5));
+            scene.addItem(box.get());
+            items.push_back(std::move(box));
+            addText(e.text, QPointF(x + swatch + 4, y));
+            x += e.width + gap;
+        }
     }
     scene.render(&p, body, scene.sceneRect());
-    for (auto& t : texts) scene.removeItem(t.get());
+    for (auto& t : items) scene.removeItem(t.get());
     scene.removeItem(&chart);
 }
 

@@ -158,7 +158,10 @@ def cmp_layout(name, member, g, args):
         s = [obj(text=m["summary"], row=0, over="caste_t")]
         s += [obj(expression=f"sum({f})", name=f"s_{f}", format="#,##0", row=0, align="right", over=f) for f in FIG]
         s.append(obj(text="", row=1, over="caste_t"))
-        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right", over=f) for f in FIG]
+        # the totals that differ are marked as the rows' figures are
+        s += [obj(expression=f"sum({f}_rsn )", name=f"s_{f}_rsn", format="#,##0", row=1, align="right", over=f,
+                  background=f"If(  sum({f}) <>  sum({f}_rsn) , RGB(255,0,0), RGB( 255,255,255))",
+                  color=f"If(  sum({f}) <>  sum({f}_rsn) , RGB(255,255,255), RGB( 0,0,0))") for f in FIG]
         lines += s
     lines += footer()
     sort = {"state": "karvo_district_statname A", "dst": "karvo_keyvar_distname A", "blk": "karvo_block_blkname A",

@@ -109,9 +109,12 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
          2,
          {"tavo anarep: category 2 has no report code 999 (tavo catalogue lists the reports)"}},
         {with(anarep, {"--code", "1.5"}), 2, {"tavo anarep: --code: '1.5' is not a whole number"}},
-        {with(anarep, {"--code", "3", "--level", "1"}),
-         2,
-         {"tavo anarep: --level 1 needs --district"}},
+        {with(anarep, {"--code", "3", "--level", "1"}), 2, {"tavo anarep: --level 1 needs --district"}},
+        // A chart asked of a report shown as a table: the table is saved, and the notice says so.
+        {{"anarep", "--db", db, "--cat", "2", "--year", "2012-13", "--save", dir.file("table.pdf"), "--code", "3",
+          "--type", "3", "--yes"},
+         0,
+         {"tavo anarep: category 2 code 3 has no chart (--type 3); its table is saved", "rendered to"}},
         {with(anarep, {"--code", "12"}),
          1,
          {"-> No (the default)", "tavo anarep: answered No (the default); give --yes to retrieve it"}},
@@ -131,6 +134,12 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         EXPECT_FALSE(has(r.output, ":0:0:")) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists(pdf));
+    // A report that has a chart says nothing of the kind.
+    const test::TavoResult chart = runTavo({"anarep", "--db", db, "--cat", "3", "--year", "2012-13", "--save",
+                                            dir.file("chart.pdf"), "--code", "1", "--type", "3", "--yes"});
+    EXPECT_EQ(chart.code, 0) << chart.output;
+    EXPECT_TRUE(has(chart.output, "Dw_Rep_TchBySchCat_Dst_Grp rendered to")) << chart.output;
+    EXPECT_FALSE(has(chart.output, "has no chart")) << chart.output;
     // A demo census asked for again is left as it is, which is said on standard error only.
     const test::TavoResult again = runTavo({"demo-db", db}, {}, dir.file("errors.txt"));
     EXPECT_EQ(again.code, 0);

@@ -2,6 +2,8 @@
 // the layouts with their titles, and the compiled marks and compilation record of each year.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -10,6 +12,7 @@
 #include "analytical/sch_dispatch.h"
 #include "catalogue/report_catalogue.h"
 #include "census/tables.h"
+#include "host/libraries.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
@@ -139,3 +142,61 @@ INSTANTIATE_TEST_SUITE_P(Backends, StatusCommand, ::testing::ValuesIn(test::back
                          [](const auto& info) { return test::backendName(info.param); });
 
 }  // namespace
+
+// The index the build writes answers as reading the layouts does; it is what answers while it
+// fits the layouts, and a layout changed since is read again.
+TEST(LayoutsCommand, TheIndexAnswersAsTheLayoutsDoUntilALayoutChanges) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/layouts/host");
+    std::filesystem::create_directories(dir.path() + "/gen");
+    const std::string probe = dir.path() + "/layouts/host/zz_probe.yaml";
+    auto writeProbe = [&](const std::string& title) {
+        std::ofstream(probe) << "name: zz_probe\narguments:\n  - {name: TYear, type: string}\ncolumns: [a]\n"
+                                "sql: \"SELECT 1 AS a\"\ngrid: [a]\nbands:\n  header:\n    - {text: \"" +
+                                    title + "\", name: \"title_t\", align: center}\n  detail:\n    - {column: a}\n";
+    };
+    writeProbe("P r o b e   O n e");
+    std::ofstream(dir.path() + "/layouts/host/zz_broken.yaml") << "name: zz_broken\ncolumns: [a]\nbands: [\n";
+    const std::string env = "TAVO_LAYOUTS='" + dir.path() + "/layouts' TAVO_GENERATED_LAYOUTS='" + dir.path() + "/gen'";
+    const std::vector<std::string> patterns = {"zz_probe", "Probe One", "zz_*", "zz_broken", "no such layout"};
+    std::vector<test::TavoResult> read;
+    for (const auto& p : patterns) read.push_back(runTavo({"layouts", p}, env));
+    EXPECT_TRUE(has(read[0].output, "zz_probe  (tabular)  TYear text\n    Probe One\n")) << read[0].output;
+
+    const test::TavoResult written = runTavo({"layouts", "--write-index", dir.path() + "/gen.index"}, env);
+    ASSERT_EQ(written.code, 0) << written.output;
+    EXPECT_EQ(written.output, "");
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        const test::TavoResult indexed = runTavo({"layouts", patterns[k]}, env);
+        EXPECT_EQ(indexed.code, read[k].code) << patterns[k];
+        EXPECT_EQ(indexed.output, read[k].output) << patterns[k];
+    }
+    // The index is what answers: a title changed in it is printed.
+    std::string index = test::readFile(dir.path() + "/gen.index");
+    ASSERT_NE(index.find("Probe One"), std::string::npos) << index;
+    for (size_t at; (at = index.find("Probe One")) != std::string::npos;) index.replace(at, 9, "Probe Kept");
+    std::ofstream(dir.path() + "/gen.index", std::ios::binary | std::ios::trunc) << index;
+    EXPECT_TRUE(has(runTavo({"layouts", "zz_probe"}, env).output, "    Probe Kept\n"));
+    // A layout changed since the index was written is read from its file.
+    writeProbe("P r o b e   T w o");
+    const test::TavoResult changed = runTavo({"layouts", "zz_probe"}, env);
+    EXPECT_TRUE(has(changed.output, "    Probe Two\n")) << changed.output;
+    EXPECT_EQ(runTavo({"layouts", "Probe Kept"}, env).code, 1);
+}
+
+// The build's index of the program's own layouts answers as reading them does.
+TEST(LayoutsCommand, TheBuildsIndexAnswersAsTheLayoutsDo) {
+    const std::string generated = host::defaultGeneratedLayoutRoot();
+    ASSERT_TRUE(std::filesystem::is_regular_file(generated + ".index")) << generated;
+    // The same layouts under another name of their folder, beside which there is no index.
+    test::TempDir dir;
+    std::filesystem::create_directory_symlink(generated, dir.path() + "/layouts");
+    const std::string unindexed = "TAVO_GENERATED_LAYOUTS='" + dir.path() + "/layouts'";
+    for (const char* p : {"caste", "*_blk", "Compilation Status"}) {
+        const test::TavoResult indexed = runTavo({"layouts", p});
+        const test::TavoResult read = runTavo({"layouts", p}, unindexed);
+        EXPECT_EQ(indexed.code, 0) << p << "\n" << indexed.output.substr(0, 400);
+        EXPECT_EQ(indexed.code, read.code) << p;
+        EXPECT_EQ(indexed.output, read.output) << p;
+    }
+}

@@ -168,7 +168,9 @@ TEST_P(SchoolAttributes, StatementByStatementGivesTheSameRows) {
     EXPECT_EQ(runAll(builders::Mode::Block), district);
     // While the district's one statement runs, the process line names the builder and the blocks;
     // then each block's texts follow as the block loop shows them.
-    auto whole = [](const std::string& s) { return s.rfind(" Processing F_", 0) == 0 && s.find(" blocks of 0901|") != std::string::npos; };
+    auto whole = [](const std::string& s) {
+        return s.rfind(" Processing F_", 0) == 0 && s.find(" blocks of 0901|") != std::string::npos;
+    };
     EXPECT_TRUE(std::any_of(districtShown.begin(), districtShown.end(), whole));
     std::vector<std::string> blockTexts = districtShown;
     blockTexts.erase(std::remove_if(blockTexts.begin(), blockTexts.end(), whole), blockTexts.end());

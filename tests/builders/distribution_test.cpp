@@ -247,8 +247,8 @@ TEST_P(Distribution, TextsOfTheMembers) {
               (V{"Deleting", "Commiting", "Initializing Districts", " Processing F_SchByPTR40, 2 blocks of 0901",
                  " Processing"}));
     const V cls = statuses("f_sch_bycls");
-    EXPECT_EQ(V(cls.begin(), cls.begin() + 4),
-              (V{"Deleting", " Processing F_SchByCls, 2 blocks of 0901", " Processing", "Data Processing is in progress.."}));
+    EXPECT_EQ(V(cls.begin(), cls.begin() + 4), (V{"Deleting", " Processing F_SchByCls, 2 blocks of 0901", " Processing",
+                                                  "Data Processing is in progress.."}));
     const V days = statuses("f_sch_byinstrdays");
     EXPECT_EQ(V(days.begin(), days.begin() + 4), (V{"Deleting", " Processing F_SchByInstrDays, 2 blocks of 0901",
                                                     " Processing", "Data Processing is in progress.."}));

@@ -228,12 +228,14 @@ TEST_P(RepeaterLayouts, GroupsSortOrderAndSummaries) {
         }
         ASSERT_NE(sum, nullptr);
         EXPECT_EQ(sum->objects[0].text, c.summary);
-        // Each of the 48 figures is summed under its column, uncoloured.
+        // Each of the 48 figures is summed under its column; the caste totals are never coloured,
+        // the reason totals are marked where they differ (below).
         int totals = 0;
         for (const auto& o : sum->objects) {
             if (o.kind != ObjectKind::Compute) continue;
             ++totals;
-            EXPECT_TRUE(o.background.empty() && o.color.empty());
+            const bool reason = o.name.size() > 4 && o.name.compare(o.name.size() - 4, 4, "_rsn") == 0;
+            EXPECT_EQ(o.background.empty() && o.color.empty(), !reason) << o.name;
         }
         EXPECT_EQ(totals, 48);
     }
@@ -245,6 +247,14 @@ TEST_P(RepeaterLayouts, GroupsSortOrderAndSummaries) {
     } totals[] = {{"s_c1_b", "4"}, {"s_c1_b_rsn", "4"}, {"s_c2_b", "5"}, {"s_c2_b_rsn", "4"},
                   {"s_c5_b", "2"}, {"s_c6_g", "7"},     {"s_c6_g_rsn", "0"}, {"s_c12_g", "1"}};
     for (const auto& t : totals) EXPECT_EQ(text(*dst, t.object, 1), t.want) << t.object;
+    // A reason total that differs from its caste total is red on white text, as a row's figure is.
+    for (const auto& [object, red] : std::vector<std::pair<std::string, bool>>{
+             {"s_c1_b_rsn", false}, {"s_c2_b_rsn", true}, {"s_c6_g_rsn", true}, {"s_c12_g_rsn", false}}) {
+        const Object* o = dst->layout()->findObject(object);
+        ASSERT_NE(o, nullptr) << object;
+        EXPECT_EQ(dst->evaluate(o->background, 1).toInt(), red ? kRed : kWhite) << object;
+        EXPECT_EQ(dst->evaluate(o->color, 1).toInt(), red ? kWhite : kBlack) << object;
+    }
     // The list: a group per district, block, cluster and school.
     auto list = retrieve("dw_rep_rptrbycaste_vs_reason_list", all, 4);
     using Ranges = std::vector<std::pair<long long, long long>>;

@@ -501,6 +501,43 @@ INSTANTIATE_TEST_SUITE_P(
         GraphCase{"pie", "sex", {"Enrolment by District", "Chanira", "Purtalsar", "District"}, {"Boys", "Girls"}}),
     [](const auto& info) { return std::string(info.param.type) + (std::string(info.param.series).empty() ? "" : "_by_series"); });
 
+// Series whose names begin alike are each named whole in the legend, on as many lines as they
+// need: none is cut to a text another shares.
+TEST_F(Render, EverySeriesOfAChartIsNamedWholeInItsLegend) {
+    const std::string yaml = R"YAML(name: r_graph
+style: graph
+columns:
+  - {name: dist, type: string}
+  - {name: kind, type: string}
+  - {name: teachers, type: number}
+graph:
+  type: column
+  title: "Teachers"
+  category: "dist"
+  series: "kind"
+  value: "teachers"
+)YAML";
+    const std::vector<std::string> kinds = {"Primary only",
+                                            "Primary with Upper Primary",
+                                            "Primary with Upper Primary and Sec./Hr. Sec.",
+                                            "Upper Primary only",
+                                            "Upper Primary with Sec./Hr. Sec.",
+                                            "Primary with Upper Primary and Sec.",
+                                            "Upper Primary with Sec.",
+                                            "No Response"};
+    std::vector<db::Values> rows;
+    for (const char* d : {"Chanira", "Halkotudi"})
+        for (size_t k = 0; k < kinds.size(); ++k)
+            rows.push_back({db::Value(d), db::Value(kinds[k]), db::Value(static_cast<long long>(10 * k + 5))});
+    store.loadSaved(layout::parseLayout(yaml, "r_graph.yaml"), {}, rows);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
+    std::string flat;
+    for (char c : pageText(pdf, 1)) flat += c == '\n' ? ' ' : c;
+    for (const auto& k : kinds) EXPECT_NE(flat.find(k), std::string::npos) << k << " in\n" << flat;
+    EXPECT_EQ(flat.find("..."), std::string::npos) << flat;
+}
+
 TEST(RenderLoad, GraphSettingsAreCheckedWhenTheLayoutLoads) {
     const std::string base = "name: g\nstyle: graph\ncolumns: [a, b]\n";
     EXPECT_THROW(layout::parseLayout(base, "g.yaml"), layout::LayoutError);  // a graph layout needs its graph
