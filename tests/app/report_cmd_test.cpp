@@ -21,16 +21,7 @@ using namespace tavo;
 
 namespace {
 
-std::string pdfText(const std::string& pdf, const char* mode) {
-    std::string out;
-    FILE* f = popen(("pdftotext " + std::string(mode) + " '" + pdf + "' -").c_str(), "r");
-    if (!f) return out;
-    char buf[1024];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-    return out;
-}
+using test::pdfText;
 
 class ReportCommand : public ::testing::TestWithParam<test::Backend> {};
 

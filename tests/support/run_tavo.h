@@ -39,4 +39,16 @@ inline TavoResult runTavo(const std::vector<std::string>& args, const std::strin
     return r;
 }
 
+// The text of a PDF as pdftotext gives it with the options in `mode` ("-layout", "-raw"); "" when
+// it cannot run.
+inline std::string pdfText(const std::string& pdf, const char* mode = "-layout") {
+    std::string out;
+    FILE* f = popen(("pdftotext " + std::string(mode) + " '" + pdf + "' -").c_str(), "r");
+    if (!f) return out;
+    std::array<char, 1024> buf{};
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), f)) > 0;) out.append(buf.data(), n);
+    pclose(f);
+    return out;
+}
+
 }  // namespace tavo::test
