@@ -106,6 +106,7 @@ int Generator::run(DemoSummary& sum) {
     for (const auto& t : completionRateTables())
         if (db::createTableIfMissing(tr_, t) != 0) return fail();
     buildPlaces();
+    addVillagesWithoutSchool();
     if (writePlaces() != 0 || flushAll() != 0) return fail();
     if (tr_.commit() != 0) return fail();
     const auto& years = demoYears();
@@ -217,6 +218,27 @@ void Generator::buildPlaces() {
     villages_ = static_cast<int>(villageRows_.size());
 }
 
+// A few villages of each block have no school (their children walk to the next village's): one
+// or two a block, numbered after the block's last village, in one of its clusters. They draw on a
+// stream of their own and come after every other place, so no other row changes.
+void Generator::addVillagesWithoutSchool() {
+    std::vector<int> last(blocks_.size(), 0);
+    for (const VillageRow& v : villageRows_)
+        last[static_cast<size_t>(v.block)] = std::max(last[static_cast<size_t>(v.block)], std::stoi(v.code.substr(6)));
+    std::vector<std::vector<std::string>> clusters(blocks_.size());
+    for (const Place& c : clusterRows_) clusters[static_cast<size_t>(c.block)].push_back(c.code);
+    Rng r(o_.seed, 0x27);
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        if (clusters[b].empty() || last[b] >= 999) continue;
+        const int n = std::min(r.pick({{1, 60}, {2, 40}}), 999 - last[b]);
+        for (int i = 1; i <= n; ++i) {
+            const std::string& cluster = clusters[b][static_cast<size_t>(r.range(0, static_cast<int>(clusters[b].size()) - 1))];
+            unschooled_.push_back({blocks_[b].code + digits(last[b] + i, 3), placeName(r), cluster, static_cast<int>(b)});
+        }
+    }
+    villages_ += static_cast<int>(unschooled_.size());
+}
+
 School Generator::makeSchool(int index, const std::string& code, const std::string& village, const std::string& cluster, int block) {
     Rng r(o_.seed, 2, static_cast<std::uint64_t>(index));
     School s;
@@ -294,13 +316,18 @@ void Generator::writeClusters() {
 }
 
 void Generator::writeVillages() {
-    for (auto& v : villageRows_)
+    auto write = [this](const VillageRow& v, const std::string& panchayat) {
         insert("KARVO_Village", Row()
                                     .add("VilCd", v.code)
                                     .add("VilName", v.name)
                                     .add("BlkCd", blocks_[v.block].code)
                                     .add("CluCd", v.cluster)
-                                    .add("PanCd", v.code));
+                                    .add("PanCd", panchayat));
+    };
+    for (auto& v : villageRows_) write(v, v.code);
+    // A village without a school belongs to the panchayat of its block's first village, so the
+    // panchayats stay as they were.
+    for (auto& v : unschooled_) write(v, blocks_[v.block].code + "001");
 }
 
 // One panchayat for each village, named after it (no draws: the other rows keep theirs).

@@ -157,6 +157,7 @@ private:
 
     // Places (demo.cpp).
     void buildPlaces();
+    void addVillagesWithoutSchool();
     School makeSchool(int index, const std::string& code, const std::string& village, const std::string& cluster,
                       int block);
     int writePlaces();
@@ -233,6 +234,9 @@ private:
     std::vector<Block> blocks_;
     std::vector<Place> clusterRows_;
     std::vector<VillageRow> villageRows_;
+    // Villages that have no school, one or two a block on a stream of their own: not among
+    // villageRows_, whose indices the schools and the villages' draws go by.
+    std::vector<VillageRow> unschooled_;
     std::vector<std::array<long, 4>> villagePupils_;  // of the year being written, as the blocks'
     std::map<int, std::array<long, 4>> districtPupils_;  // of the year being written, by district
 

@@ -58,7 +58,8 @@ void Generator::writeYearTables(int y) {
 
 // The village records of the year, entered and not compiled since (CheckBit 0), as the schools'.
 void Generator::writeVilMaster(const std::string& year) {
-    for (const auto& v : villageRows_) insert("KARVO_VilMaster", Row().add("VilCd", v.code).add("Ac_Year", year).add("CheckBit", 0));
+    for (const auto* rows : {&villageRows_, &unschooled_})
+        for (const auto& v : *rows) insert("KARVO_VilMaster", Row().add("VilCd", v.code).add("Ac_Year", year).add("CheckBit", 0));
 }
 
 void Generator::writeCycle(const std::string& year) {
@@ -86,6 +87,13 @@ void Generator::writePopulationAll(int y, const std::string& year) {
     for (auto& [d, pupils] : districtPupils_) popRow(districts_[static_cast<size_t>(d)].first, 0, pupils, r);
     Rng villages(o_.seed, 0x21, static_cast<std::uint64_t>(y));
     for (size_t v = 0; v < villageRows_.size(); ++v) popRow(villageRows_[v].code, 2, villagePupils_[v], villages);
+    // The children of a village without a school, who are at school in another village.
+    Rng unschooled(o_.seed, 0x28, static_cast<std::uint64_t>(y));
+    for (const VillageRow& v : unschooled_) {
+        const std::array<long, 4> children{unschooled.range(12, 50), unschooled.range(12, 50), unschooled.range(6, 30),
+                                           unschooled.range(6, 30)};
+        popRow(v.code, 2, children, unschooled);
+    }
 }
 
 // The older population by district.

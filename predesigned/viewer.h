@@ -24,7 +24,7 @@ class ViewerHost : public analytical::AnaWindowHost {
 public:
     // Disables m_printall under m_output.
     virtual void disablePrintAll() { printAllEnabled = false; }
-    // wf_newsheet: opens the options dialog beside the viewer.
+    // wf_newsheet: opens a new options dialog as a sheet of the frame.
     virtual void openOptions() { optionsOpened = true; }
     // wf_closesheet: closes the active sheet of the frame, when there is one.
     virtual void closeActiveSheet() { sheetClosed = true; }

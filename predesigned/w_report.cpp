@@ -7,6 +7,7 @@
 #include "analytical/w_report_surface.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screenshot.h"
+#include "platform/ui/sheet.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/launch.h"
 #include "predesigned/w_popup.h"
@@ -24,7 +25,8 @@ public:
     }
     void openOptions() override {
         ViewerHost::openOptions();
-        ui::openWindow(r_.ctx(), "w_report_opt_preview_karvo", {});
+        // A new options dialog as a sheet of the frame, listed under its third menu.
+        ui::openSheet(r_.ctx(), "w_report_opt_preview_karvo", {}, 3);
     }
     void closeActiveSheet() override {
         ViewerHost::closeActiveSheet();

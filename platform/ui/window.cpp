@@ -1,5 +1,7 @@
 #include "platform/ui/window.h"
 
+#include "platform/ui/sheet.h"
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
@@ -345,6 +348,42 @@ Window* openWindow(rt::Context& ctx, const std::string& name, const Message& mes
         }
         return guard.data();
     }
+    return w;
+}
+
+Window* openSheet(rt::Context& ctx, const std::string& name, const Message& message, int windowMenu) {
+    Frame* frame = Frame::current();
+    if (!frame) return openWindow(ctx, name, message);
+    const WindowFactory* factory = ctx.windows ? ctx.windows->find(name) : nullptr;
+    if (!factory) throw rt::RuntimeFailure("Window '" + name + "' is not known to the program");
+    const WindowFactory make = *factory;
+    Window* w = make(ctx);
+    if (!w) throw rt::RuntimeFailure("Window '" + name + "' could not be created");
+    // A sheet is a child of the client area: no modality of its own (the client area's
+    // subwindow takes the flags).
+    w->setWindowModality(Qt::NonModal);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    openList().push_back(w);
+    QPointer<Window> guard(w);
+    bool closedAtOpen = false;
+    const QMetaObject::Connection watch = QObject::connect(w, &Window::closed, [&closedAtOpen] { closedAtOpen = true; });
+    w->openWith(message);
+    if (!guard || closedAtOpen) return nullptr;
+    QObject::disconnect(watch);
+    QMdiSubWindow* sub = frame->mdi()->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+    const QList<QAction*> items = frame->menuBar()->actions();
+    if (windowMenu >= 1 && windowMenu <= items.size())
+        if (QMenu* menu = items[windowMenu - 1]->menu()) {
+            QAction* entry = menu->addAction(w->windowTitle());
+            QMdiArea* mdi = frame->mdi();
+            QObject::connect(entry, &QAction::triggered, sub, [mdi, sub] { mdi->setActiveSubWindow(sub); });
+            QObject::connect(w, &QWidget::windowTitleChanged, entry, &QAction::setText);
+            QObject::connect(w, &QObject::destroyed, entry, [entry] { delete entry; });
+        }
+    sub->show();
+    frame->mdi()->setActiveSubWindow(sub);
     return w;
 }
 

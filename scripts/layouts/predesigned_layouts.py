@@ -414,7 +414,9 @@ def header(title, sub, objects, args, note, series=False):
     y = ["bands:", "  header:",
          f"    - {{text: {yq(title)}, name: title_t, align: center}}",
          f"    - {{text: {yq(sub)}, name: subtitle_t, row: 1, align: center}}",
-         '    - {text: "State : ", name: stat_t, row: 2}']
+         # The viewer and the batch write "State : " and the name; a window that writes no state
+         # (the legacy window, code 5) leaves no bare caption.
+         '    - {text: "", name: stat_t, row: 2}']
     for o in objects:
         y.append(f"    - {{text: {yq('District:' if o == 'dist_t' else 'Block:')}, name: {o}, row: 2}}")
     # A time series also serves the legacy window, which writes its district line into these.

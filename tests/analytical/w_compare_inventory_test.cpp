@@ -38,9 +38,6 @@ std::string compiledYear(const std::string& year) {
     return year;
 }
 
-// Layouts whose rows are the exceptions of the census: the demo has a school in every village.
-bool mayBeEmpty(const std::string& layout) { return rt::lowerName(layout).starts_with("dw_rep_vilwithoutsch"); }
-
 // Runs every leaf on a fresh demo census of the backend; saves gets the CSV save of each leaf
 // with rows, by leaf.
 void runLeaves(test::Backend backend, test::SavesByReport& saves) {
@@ -79,7 +76,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
             an::StoreSurface probe(ctx);
             probe.setDataObject(l.layout);
             EXPECT_NE(probe.store().layout(), nullptr);
-            EXPECT_TRUE(year == "2008-09" || mayBeEmpty(l.layout)) << "no rows where both years have them";
+            EXPECT_EQ(year, "2008-09") << "no rows where both years have them";
             (void)tran.rollback();
             continue;
         }

@@ -42,7 +42,27 @@ TEST_P(PredesignedCommand, SavesAReportOfTheCompiledYearAndRefusesWhatItCannotSh
     EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 3) << text;
     r = test::runTavo(with({"--save", pdf}));
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_NE(test::pdfText(pdf).find("State : DEMO PRADESH"), std::string::npos) << test::pdfText(pdf);
+    // The districts having data (code 5) and the legacy window's time series are shown without a
+    // state written for them: no bare "State :" caption either.
+    struct Page {
+        std::vector<std::string> args;
+        const char* holds;
+    };
+    const Page pages[] = {{{"predesigned", "--code", "5", "--year", "2012-13"}, "2301"},
+                          {{"popup", "--code", "55", "--level", "1"}, "2012-13"}};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.args.front());
+        const std::string file = dir.file(p.args.front() + ".pdf");
+        std::vector<std::string> a = p.args;
+        a.insert(a.begin() + 1, {"--db", db});
+        a.insert(a.end(), {"--save", file});
+        r = test::runTavo(a);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const std::string page = test::pdfText(file);
+        EXPECT_NE(page.find(p.holds), std::string::npos) << page;
+        EXPECT_EQ(page.find("State"), std::string::npos) << page;
+    }
 
     struct Refusal {
         std::vector<std::string> args;

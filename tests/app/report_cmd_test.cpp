@@ -21,20 +21,8 @@ using namespace tavo;
 
 namespace {
 
-std::string commandOutput(const std::string& cmd) {
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[1024];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-    return out;
-}
-
-std::string pdfText(const std::string& pdf, const char* mode) {
-    return commandOutput("pdftotext " + std::string(mode) + " '" + pdf + "' -");
-}
+using test::commandOutput;
+using test::pdfText;
 
 class ReportCommand : public ::testing::TestWithParam<test::Backend> {};
 

@@ -70,7 +70,7 @@ TEST_P(DemoCensus, CodesNestAndEveryPlaceIsListed) {
     EXPECT_EQ(scalar(t_, "SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 2)) FROM KARVO_School"), 1);
     struct Case {
         const char* what;
-        const char* sql;
+        std::string sql;
     } broken[] = {
         {"school code length", "SELECT COUNT(*) FROM KARVO_School WHERE LENGTH(SchCd) <> 11"},
         {"district of school", "SELECT COUNT(*) FROM KARVO_School s WHERE NOT EXISTS (SELECT 1 FROM KARVO_District d "
@@ -90,6 +90,22 @@ TEST_P(DemoCensus, CodesNestAndEveryPlaceIsListed) {
                             "WHERE s.SchCd = m.SchCd)"},
         {"district count", "SELECT COUNT(*) - (SELECT COUNT(DISTINCT SUBSTR(SchCd, 1, 4)) FROM KARVO_School) "
                            "FROM KARVO_District"},
+        {"cluster of village", "SELECT COUNT(*) FROM KARVO_Village v WHERE SUBSTR(v.VilCd, 1, 6) <> v.BlkCd OR NOT EXISTS "
+                               "(SELECT 1 FROM KARVO_Cluster c WHERE c.CluCd = v.CluCd AND c.BlkCd = v.BlkCd)"},
+        {"panchayat of village", "SELECT COUNT(*) FROM KARVO_Village v WHERE NOT EXISTS (SELECT 1 FROM KARVO_Panchayat p "
+                                 "WHERE p.PanCd = v.PanCd AND p.BlkCd = v.BlkCd)"},
+        {"village records", "SELECT COUNT(*) FROM KARVO_Village v WHERE NOT EXISTS (SELECT 1 FROM KARVO_VilMaster m "
+                            "WHERE m.VilCd = v.VilCd AND m.Ac_Year = '2012-13')"},
+        // Every block has a village without a school, numbered after its villages with one (whose
+        // numbers, and so their draws, stay as they were).
+        {"block without a village lacking a school",
+         "SELECT COUNT(*) FROM KARVO_Block b WHERE NOT EXISTS (SELECT 1 FROM KARVO_Village v WHERE v.BlkCd = b.BlkCd "
+         "AND NOT EXISTS (SELECT 1 FROM KARVO_School s WHERE SUBSTR(s.SchCd, 1, 9) = v.VilCd))"},
+        {"village without a school before one with",
+         "SELECT COUNT(*) FROM KARVO_Village v WHERE NOT EXISTS (SELECT 1 FROM KARVO_School s WHERE SUBSTR(s.SchCd, 1, 9) "
+         "= v.VilCd) AND v.VilCd < (SELECT MAX(SUBSTR(s.SchCd, 1, 9)) FROM KARVO_School s WHERE SUBSTR(s.SchCd, 1, 6) = "
+         "v.BlkCd)"},
+        {"village count", "SELECT COUNT(*) - " + std::to_string(sum_.villages) + " FROM KARVO_Village"},
     };
     for (const auto& c : broken) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
 }

@@ -7,6 +7,7 @@
 #include "catalogue/setup.h"
 #include "census/tables.h"
 #include "host/libraries.h"
+#include "platform/layout/layout.h"
 #include "predesigned/report_opt_karvo.h"
 #include "tests/support/session.h"
 
@@ -172,6 +173,134 @@ TEST_P(Options, ADistrictChosenAtBlockLevelRefillsItsBlocks) {
     EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>("230201"), std::optional<std::string>("Carrow")));
     pick(*d, d->ddlb_blk, "230202 - Dunmore");
     EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>("230202"), std::optional<std::string>("Dunmore")));
+}
+
+// The block entry's code and name, whatever blanks surround it; an empty entry says so twice.
+TEST_P(Options, ABlockEntryGivesItsCodeAndNameAndAnEmptyOneWarnsTwice) {
+    auto d = openDialog();
+    struct Case {
+        const char* entry;
+        const char* isblk;
+        const char* blkname;
+    };
+    const Case cases[] = {
+        {"230202 - Dunmore", "230202", "Dunmore"},
+        {"   230202 - Dunmore  ", "230202", "Dunmore"},
+        {"230202 - ", "230202", ""},  // shorter than ten characters once trimmed
+        {"2302", "2302", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        d->ddlb_blk.reset();
+        d->ddlb_blk.selectItem(d->ddlb_blk.addItem(c.entry));
+        d->selectionChanged("ddlb_blk");
+        EXPECT_EQ(std::tuple(g.isblk, g.blkname),
+                  std::tuple(std::optional<std::string>(c.isblk), std::optional<std::string>(c.blkname)));
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+    d->ddlb_blk.reset();
+    d->focus.clear();
+    d->selectionChanged("ddlb_blk");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(std::tuple(ui.boxes[0].title, ui.boxes[0].text), std::tuple(std::string("Warning"), std::string("Please select a block.")));
+    EXPECT_EQ(std::tuple(ui.boxes[1].title, ui.boxes[1].text),
+              std::tuple(std::string("Warning..."), std::string("Please select a Block.")));
+    EXPECT_EQ(d->focus, "ddlb_blk");
+    EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>(""), std::optional<std::string>("")));
+}
+
+// The block list's modified event disables it outside the block level only.
+TEST_P(Options, TheBlockListStaysEnabledAfterAnEditAtBlockLevelOnly) {
+    auto d = openDialog();
+    const std::pair<std::optional<int>, bool> cases[] = {{1, true}, {0, false}, {std::nullopt, true}};
+    for (const auto& [flagblk, enabled] : cases) {
+        SCOPED_TRACE(flagblk.value_or(-1));
+        g.flagblk = flagblk;
+        d->ddlb_blk.enabled = true;
+        d->ddlb_blk_modified();
+        EXPECT_EQ(d->ddlb_blk.enabled, enabled);
+    }
+}
+
+// The cluster and school levels list the blocks of the older block master begun by the chosen
+// year, with their codes, enabled and focused, and change nothing else of the selection; a block
+// chosen there is the one reported. Without a year the list is empty, yet enabled.
+TEST_P(Options, ClusterAndSchoolLevelsListTheBlocksOfTheYear) {
+    exec("INSERT INTO Tavo2k_Block (BlkCd, BlkName, InitYear) VALUES ('230102', 'Fenwick', '2012-13'), "
+         "('230101', 'Ashby', '2008-09'), ('230201', 'Carrow', '2013-14')");
+    ASSERT_EQ(tran.commit(), 0);
+    auto d = openDialog();
+    pickReport(*d, 11);
+    pick(*d, d->ddlb_year, "2012-13");
+    d->rb_blk2_clicked();
+    pick(*d, d->ddlb_dist, "2302 - Brook");
+    const auto kept = std::tuple(g.flagstat, g.flagdist, g.flagblk, g.repcode, g.isblk, g.blkname, g.isdistcd);
+    const auto distItems = d->ddlb_dist.items();
+    for (const auto& [level, click] : {std::pair{3, &ReportOptKarvo::rb_cls_clicked}, std::pair{4, &ReportOptKarvo::rb_sch_clicked}}) {
+        SCOPED_TRACE(level);
+        d->ddlb_blk.enabled = false;
+        d->focus.clear();
+        ((*d).*click)();
+        EXPECT_EQ(g.iilevel, level);
+        EXPECT_EQ(d->ddlb_blk.items(), (std::vector<std::string>{"230101 - Ashby", "230102 - Fenwick"}));
+        EXPECT_TRUE(d->ddlb_blk.enabled);
+        EXPECT_EQ(d->focus, "ddlb_blk");
+        EXPECT_EQ(d->dw_blk.store.dataObject(), "");
+        EXPECT_EQ(std::tuple(g.flagstat, g.flagdist, g.flagblk, g.repcode, g.isblk, g.blkname, g.isdistcd), kept);
+        EXPECT_EQ(d->ddlb_dist.items(), distItems);
+    }
+    pick(*d, d->ddlb_blk, "230102 - Fenwick");
+    EXPECT_EQ(std::tuple(g.isblk, g.blkname), std::tuple(std::optional<std::string>("230102"), std::optional<std::string>("Fenwick")));
+    g.isyear = std::nullopt;
+    d->rb_cls_clicked();
+    EXPECT_EQ(d->ddlb_blk.count(), 0);
+    EXPECT_TRUE(d->ddlb_blk.enabled);
+    EXPECT_EQ(d->focus, "ddlb_blk");
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// The place list's row gives the code of the level (block, cluster or school) and no other;
+// moving to a row highlights it alone, a click leaves the highlight.
+TEST_P(Options, ThePlaceListRowGivesTheCodeOfTheLevel) {
+    auto d = openDialog();
+    d->dw_blk.store.setLayout(layout::parseLayout(
+        "name: d_places\ncolumns: [BlkCd, Cl_Code, SchCode]\ngrid: [BlkCd, Cl_Code, SchCode]\nbands:\n  detail:\n"
+        "    - {column: BlkCd}\n    - {column: Cl_Code}\n    - {column: SchCode}\n",
+        "d_places.yaml"));
+    for (const auto& [blk, cls, sch] : {std::tuple{"230101", "2301010001", "23010100101"},
+                                        std::tuple{"230102", "2301020002", "23010200201"}}) {
+        const long long r = d->dw_blk.store.insertRow(0);
+        d->dw_blk.store.setItem(r, "BlkCd", std::string(blk));
+        d->dw_blk.store.setItem(r, "Cl_Code", std::string(cls));
+        d->dw_blk.store.setItem(r, "SchCode", std::string(sch));
+    }
+    using S = std::optional<std::string>;
+    struct Case {
+        std::optional<int> level;
+        S isblk, iscls, issch;  // after moving to row 2, then clicking row 1
+        S clickedBlk, clickedCls, clickedSch;
+    };
+    const S none = "unset";
+    const Case cases[] = {
+        {2, "230102", none, none, "230101", none, none},
+        {3, none, "2301020002", none, none, "2301010001", none},
+        {4, none, none, "23010200201", none, none, "23010100101"},
+        {1, none, none, none, none, none, none},
+        {std::nullopt, none, none, none, none, none, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.value_or(-1));
+        g.iilevel = c.level;
+        g.isblk = g.iscls = g.issch = none;
+        d->dw_blk_rowfocuschanged(2);
+        EXPECT_EQ(std::tuple(g.isblk, g.iscls, g.issch), std::tuple(c.isblk, c.iscls, c.issch));
+        EXPECT_TRUE(d->dw_blk.store.isSelected(2));
+        EXPECT_FALSE(d->dw_blk.store.isSelected(1));
+        d->dw_blk_clicked(1);
+        EXPECT_EQ(std::tuple(g.isblk, g.iscls, g.issch), std::tuple(c.clickedBlk, c.clickedCls, c.clickedSch));
+        EXPECT_TRUE(d->dw_blk.store.isSelected(2));
+        EXPECT_FALSE(d->dw_blk.store.isSelected(1));
+    }
 }
 
 TEST_P(Options, FamilyTabsSetTheirFlagsBeforeTheFirstReportsLevelRuns) {

@@ -7,15 +7,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractButton>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTableWidget>
 #include <cstdlib>
+#include <set>
 
 #include "host/menus.h"
 #include "host/startup.h"
@@ -98,6 +105,38 @@ TEST_P(PredesignedWindows, TheMenuOpensTheDialogAndShowOpensTheViewerBesideIt) {
     EXPECT_TRUE(d->control<QRadioButton>("rb_dist2")->isEnabled());
     EXPECT_FALSE(d->control<QRadioButton>("rb_blk2")->isEnabled());
     ASSERT_NO_FATAL_FAILURE(pick(*d, "ddlb_year", "2012-13"));
+    // the lists' accelerators: Alt and the letter gives the list the focus when it can take it;
+    // no button or label the user can reach has the same letter
+    std::set<QChar> taken;
+    auto mnemonic = [&taken](const QString& text) {
+        if (const qsizetype i = text.indexOf('&'); i >= 0 && i + 1 < text.size()) taken.insert(text[i + 1].toLower());
+    };
+    for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled()) mnemonic(b->text());
+    for (QLabel* l : d->findChildren<QLabel*>())
+        if (l->isVisible() && l->isEnabled() && l->buddy()) mnemonic(l->text());
+    const std::pair<const char*, const char*> accelerators[] = {
+        {"Alt+A", "ddlb_year"}, {"Alt+M", "ddlb_mgt"}, {"Alt+C", "ddlb_cat"}, {"Alt+I", "ddlb_blk"}, {"Alt+L", "ddlb_lang"}};
+    for (const auto& [key, name] : accelerators) {
+        SCOPED_TRACE(key);
+        QShortcut* shortcut = nullptr;
+        for (QShortcut* s : d->findChildren<QShortcut*>())
+            if (s->key() == QKeySequence(QString::fromLatin1(key))) {
+                EXPECT_EQ(shortcut, nullptr) << "two shortcuts";
+                shortcut = s;
+            }
+        ASSERT_NE(shortcut, nullptr);
+        EXPECT_EQ(taken.count(QChar::fromLatin1(key[4]).toLower()), 0u);
+        QWidget* list = d->control(name);
+        d->control("dw_report")->setFocus();
+        emit shortcut->activated();
+        EXPECT_EQ(d->focusWidget() == list, list->isEnabled() && list->isVisible()) << name;
+    }
+    EXPECT_EQ(d->focusWidget(), d->control("dw_report"));  // the last, ddlb_lang, is hidden
+    d->control("dw_report")->setFocus();
+    for (QShortcut* s : d->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence("Alt+A")) emit s->activated();
+    EXPECT_EQ(d->focusWidget(), d->control("ddlb_year"));
     d->grab().save("predesigned_dialog.png");
     d->control<QPushButton>("cb_show")->click();
     settle();
@@ -143,9 +182,10 @@ TEST_P(PredesignedWindows, TheMenuOpensTheDialogAndShowOpensTheViewerBesideIt) {
 
 // A report without rows from the dialog's Show: its box, and the viewer closes itself with
 // nothing used after; the dialog stays. A viewer with rows offers only the menu items it can do,
-// and its sheet functions close the frame's active sheet and open the dialog.
+// and its sheet functions close the frame's active sheet and open a new dialog as a sheet.
 TEST_P(PredesignedWindows, AViewerWithoutRowsClosesItselfAndOneWithRowsOffersWhatItCan) {
     ui::Frame frame(ctx, "w_main_rep");
+    ASSERT_TRUE(ui::buildMenu("m_stdist", frame.menuBar(), frame));
     ui::openWindow(ctx, "w_report_opt_preview_karvo");
     settle();
     ASSERT_NE(ui::findWindow("w_report_opt_preview_karvo"), nullptr);
@@ -181,6 +221,37 @@ TEST_P(PredesignedWindows, AViewerWithoutRowsClosesItselfAndOneWithRowsOffersWha
     settle();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(probe.isNull() || !probe->isVisible());
+
+    // wf_newsheet: another instance of the dialog, opened and filled, in the frame's client area
+    // (the one open beside the viewer stays), its title listed under the frame's third menu
+    auto sheets = [&frame] {
+        std::vector<predesigned::w_report_opt_preview_karvo*> out;
+        for (QMdiSubWindow* sub : frame.mdi()->subWindowList())
+            if (auto* d = qobject_cast<predesigned::w_report_opt_preview_karvo*>(sub->widget())) out.push_back(d);
+        return out;
+    };
+    QMenu* third = frame.menuBar()->actions().at(2)->menu();
+    ASSERT_NE(third, nullptr);
+    const qsizetype entries = third->actions().size();
+    ui::Window* beside = ui::findWindow("w_report_opt_preview_karvo");
+    v->core().wf_newsheet();
+    settle();
+    ASSERT_EQ(sheets().size(), 1u);
+    QPointer<predesigned::w_report_opt_preview_karvo> opened = sheets().front();
+    EXPECT_NE(opened.data(), beside);
+    EXPECT_FALSE(opened->isWindow());
+    EXPECT_GT(opened->control<QTableWidget>("dw_report")->rowCount(), 0);
+    ASSERT_EQ(third->actions().size(), entries + 1);
+    EXPECT_EQ(third->actions().back()->text(), "Reports");
+    EXPECT_EQ(frame.activeSheet(), opened.data());
+    // wf_closesheet closes it, and its entry goes with it
+    v->core().wf_closesheet();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+    EXPECT_TRUE(sheets().empty());
+    EXPECT_EQ(third->actions().size(), entries);
+    EXPECT_EQ(ui::findWindow("w_report_opt_preview_karvo"), beside);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 

@@ -39,4 +39,21 @@ inline TavoResult runTavo(const std::vector<std::string>& args, const std::strin
     return r;
 }
 
+// What a shell command prints on its standard output; "" when it cannot run.
+inline std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* f = popen(command.c_str(), "r");
+    if (!f) return out;
+    std::array<char, 1024> buf{};
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), f)) > 0;) out.append(buf.data(), n);
+    pclose(f);
+    return out;
+}
+
+// The text of a PDF as pdftotext gives it with the options in `mode` ("-layout", "-raw"); "" when
+// it cannot run.
+inline std::string pdfText(const std::string& pdf, const char* mode = "-layout") {
+    return commandOutput("pdftotext " + std::string(mode) + " '" + pdf + "' -");
+}
+
 }  // namespace tavo::test
