@@ -141,6 +141,12 @@ def schools(cur, prv, level, common, names, grp):
     return frm, where
 
 
+def row_head(kind, primary, level, by_district):
+    """The heading over the row labels (the cycle of grades VI-VII heads its districts' groups)."""
+    if by_district: return "Districts"
+    return ROW_HEAD["drop" if kind == "drop" and primary else "" if primary else "upr"][level]
+
+
 def header_top(out, version, title, subtitle, common, level):
     """Starts the bands with the header's first lines: the version, t_tableno, the title and its
     subtitle, "(Common Schools)", t_caste, the state (and the district of a block list). Returns
@@ -210,6 +216,9 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
         if n == "1To5" and not primary: n = "VI-VIII"
         labels[c] = f"{what[when]} " + ("Grades " + ("VI - VIII" if grades[-1] == 8 else "VI - VII") if n == "VI-VIII"
                                         else grade_text(n)) + f" {sex[S]}"
+    # the rows' place column is headed on the page by the row heading
+    unit = {"allblk": "DistName", "blk": "BlkName"}.get(level)
+    if unit: labels[unit] = row_head(kind, primary, level, by_district)
     out.append("columns:")
     for _, c in sel:
         out.append(f"  - {{name: {c}, type: {'number' if c.startswith('C') and c[1].isdigit() else 'string'}"
@@ -224,9 +233,9 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     blocks.append(("tot", f"Total Grade {spaced_roman(grades[0])} - {spaced_roman(grades[-1])}"))
     cell = lambda g, S: f"c_{g}_{S.lower()}"
     grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
-    # one order of the rows on every backend: by the place's name
-    sort = "BlkName A" if level == "blk" else "DistName A" if level == "allblk" or by_district else None
-    if sort: out.append("sort: " + q(sort))
+    # one order of the rows on every backend: by the place's name (the state's one row by its own)
+    sort = "BlkName A" if level == "blk" else "DistName A" if level == "allblk" or by_district else "StateName A"
+    out.append("sort: " + q(sort))
     if by_district:
         out += ["groups:", "  - by: [DistName]", "    header:",
                 "  " + obj(text="District :"), "  " + obj(column="DistName")]
@@ -238,8 +247,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     out += kit.area(r, "[general]")
     out += [obj(text="Academic Year :", name="ac_year_t", row=r), obj(expression=" TYear ", name="year_c", row=r)]
     r += 1
-    family = "drop" if kind == "drop" and primary else ("upr" if not primary else "")
-    head = "Districts" if by_district else ROW_HEAD[family][level]
+    head = row_head(kind, primary, level, by_district)
     out.append(obj(text=head, row=r, rows=2, over=grid[0] if level != "dst" else ["line", "yr"]))
     if level != "dst": out.append(obj(text="", row=r, rows=2, over=["line", "yr"]))
     for g, text in blocks:
@@ -320,6 +328,7 @@ def transition_layout(t, name, parts, grp, args):
     sex = dict(SEXES)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
+    labels["BlkName" if level == "blk" else "DistName"] = "Blocks" if level == "blk" else "Districts"  # the row heading
     for _, c in counts:
         g, rest = c[1], c[3:]
         what = ("Repeaters (Current Year)" if rest.startswith("Rep") else
