@@ -6,7 +6,11 @@
 #                                                                         ending with grade VII)
 # each with the members the enrolment dispatcher names: an optional "_com" (the schools with a
 # register row in both years), "_dst" (one row for the state), "_allblk" (a row per district) or
-# "_blk" (a row per block of TDistCd), and an optional "_g" (a management group).
+# "_blk" (a row per block of TDistCd), and an optional "_g" (a management group); and the
+# transition rates (codes 13 and 14) over the same selection of both years:
+#   dw_rpt_transitionrate      grade V of the year before to grade VI of the year
+#   dw_rpt_transitionrate8to9  grade VIII of the year before to grade IX of the year
+# members "_dst" (a row per district, "All Districts"), "_blk" ("All Blocks"), "_com", "_g".
 #
 # Per row the enrolment of each grade of the year (`_Cur`) and of the year before (`_Prv`), the
 # repeaters of the year (`_Rep_`), by boys, girls and both, the stage's totals, and the rates:
@@ -24,7 +28,7 @@ from tabular import obj, q
 import enr_family
 
 GENERATOR = "enr_flow_rates.py"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
+ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"]
 TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
          True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
 SUBTITLE = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)",
@@ -115,6 +119,50 @@ def rates(kind, grades, read):
     return out
 
 
+def schools(cur, prv, level, common, names, grp):
+    """The FROM lines and conditions of the open schools of the year with their enrolment of the
+    grades `cur` this year and `prv` the year before (`en`: C6B_Cur, C5G_Prv ...) and their
+    repeaters of the year (`r`, a school without a repeaters row counting none); the views are
+    read for the year arguments themselves."""
+    per_year = ", ".join([f"SUM(CASE WHEN Ac_Year = :TYear THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_Cur"
+                          for n in cur for S in ("B", "G")] +
+                         [f"SUM(CASE WHEN Ac_Year = :PYear THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_Prv"
+                          for n in prv for S in ("B", "G")])
+    reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in cur for S in ("B", "G"))
+    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+           f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
+           " ON en.SchCd = k.SchCd",
+           f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
+           " ON r.SchCd = k.SchCd"]
+    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", names, grp)
+    if level == "blk": where.append("k.DistCd = :TDistCd")
+    if common: where.append("k.SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :PYear)")
+    return frm, where
+
+
+def row_head(kind, primary, level, by_district):
+    """The heading over the row labels (the cycle of grades VI-VII heads its districts' groups)."""
+    if by_district: return "Districts"
+    return ROW_HEAD["drop" if kind == "drop" and primary else "" if primary else "upr"][level]
+
+
+def header_top(out, version, title, subtitle, common, level):
+    """Starts the bands with the header's first lines: the version, t_tableno, the title and its
+    subtitle, "(Common Schools)", t_caste, the state (and the district of a block list). Returns
+    the line the state is on."""
+    out += ["bands:", "  header:", obj(text=version, name="version_t", row=0), kit.table_no(),
+            obj(text=title, name="title_t", align="center", row=1),
+            obj(text=subtitle, name="subtitle_t", align="center", row=2)]
+    r = 3
+    if common:
+        out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
+    out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
+    out += [obj(text="State :", row=r), obj(column="StateName", row=r)]
+    if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+    return r
+
+
 def layout(stem, kind, grades, read, name, parts, grp, args):
     common = parts[0] == "com"
     level = parts[1] if common else parts[0]
@@ -153,19 +201,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
             counts.append((total(by[enr(n, S, "Cur")] for n in range(2, 7)), f"C2To6_Enr{S}_Cur"))
     sel += counts
 
-    # the schools' enrolment of both years (the views are read for the year arguments themselves)
-    per_year = ", ".join(f"SUM(CASE WHEN Ac_Year = :{y} THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_{w}"
-                         for n in read for S in ("B", "G") for y, w in (("TYear", "Cur"), ("PYear", "Prv")))
-    reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in read for S in ("B", "G"))
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
-           f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
-           " ON en.SchCd = k.SchCd",
-           f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
-           " ON r.SchCd = k.SchCd"]
-    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
-    where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", names, grp)
-    if level == "blk": where.append("k.DistCd = :TDistCd")
-    if common: where.append("k.SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :PYear)")
+    frm, where = schools(read, read, level, common, names, grp)
     out = enr_family.head(GENERATOR, name, args)
     out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
@@ -180,6 +216,9 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
         if n == "1To5" and not primary: n = "VI-VIII"
         labels[c] = f"{what[when]} " + ("Grades " + ("VI - VIII" if grades[-1] == 8 else "VI - VII") if n == "VI-VIII"
                                         else grade_text(n)) + f" {sex[S]}"
+    # the rows' place column is headed on the page by the row heading
+    unit = {"allblk": "DistName", "blk": "BlkName"}.get(level)
+    if unit: labels[unit] = row_head(kind, primary, level, by_district)
     out.append("columns:")
     for _, c in sel:
         out.append(f"  - {{name: {c}, type: {'number' if c.startswith('C') and c[1].isdigit() else 'string'}"
@@ -194,33 +233,21 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     blocks.append(("tot", f"Total Grade {spaced_roman(grades[0])} - {spaced_roman(grades[-1])}"))
     cell = lambda g, S: f"c_{g}_{S.lower()}"
     grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
-    # one order of the rows on every backend: by the place's name
-    sort = "BlkName A" if level == "blk" else "DistName A" if level == "allblk" or by_district else None
-    if sort: out.append("sort: " + q(sort))
+    # one order of the rows on every backend: by the place's name (the state's one row by its own)
+    sort = "BlkName A" if level == "blk" else "DistName A" if level == "allblk" or by_district else "StateName A"
+    out.append("sort: " + q(sort))
     if by_district:
         out += ["groups:", "  - by: [DistName]", "    header:",
                 "  " + obj(text="District :"), "  " + obj(column="DistName")]
     out.append("grid: [" + ", ".join(grid) + "]")
-    out.append("bands:")
-    out.append("  header:")
     version = "U-TAVO" if stem.endswith("uprvyk") or name == "dw_rpt_droprate2010upr_com_blk" else "KARVO 2010"
-    out.append(obj(text=version, name="version_t", row=0))
-    out.append(kit.table_no())
-    out.append(obj(text=TITLE[not primary], name="title_t", align="center", row=1))
-    out.append(obj(text=SUBTITLE[kind], name="subtitle_t", align="center", row=2))
-    r = 3
-    if common:
-        out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
-    out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
-    out += [obj(text="State :", row=r), obj(column="StateName", row=r)]
-    if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+    r = header_top(out, version, TITLE[not primary], SUBTITLE[kind], common, level)
     out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp); r += 1
     out += kit.category(r, "SchCat_Desc")
     out += kit.area(r, "[general]")
     out += [obj(text="Academic Year :", name="ac_year_t", row=r), obj(expression=" TYear ", name="year_c", row=r)]
     r += 1
-    family = "drop" if kind == "drop" and primary else ("upr" if not primary else "")
-    head = "Districts" if by_district else ROW_HEAD[family][level]
+    head = row_head(kind, primary, level, by_district)
     out.append(obj(text=head, row=r, rows=2, over=grid[0] if level != "dst" else ["line", "yr"]))
     if level != "dst": out.append(obj(text="", row=r, rows=2, over=["line", "yr"]))
     for g, text in blocks:
@@ -253,6 +280,108 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     return "\n".join(out) + "\n"
 
 
+# (stem, the lower grade of the year before, the higher grade of the year, title texts, version)
+TRANSITIONS = [
+    ("dw_rpt_transitionrate", 5, 6, "primary", "upper primary",
+     "f r o m   P r i m a r y   ( G r a d e   V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V I )",
+     "KARVO 2010"),
+    ("dw_rpt_transitionrate8to9", 8, 9, "elementary", "secondary",
+     "f r o m   E l e m e n t a r y   ( G r a d e   V I I I )   t o   S e c o n d a r y   ( G r a d e   I X )", "U-TAVO"),
+]
+
+
+def transition_notes(lower, upper, cls_lower, cls_upper):
+    """The definition of the transition rate, how it is computed and its formula, under the table."""
+    return [["Definition"],
+            [f"The transition rate is the number of pupils of the final grade of {lower} who go on to the first grade of "
+             f"{upper}, as a percentage of the enrolment of that final grade in the previous school year."],
+            ["Method of calculation"],
+            [f"Divide the new entrants of the first grade of {upper} by the enrolment of the final grade of {lower} "
+             "in the previous year, and multiply by 100."],
+            [f"Formula for calculating Transition Rate from {lower.title()} to {upper.title()}"],
+            [f"Transition Rate [ {lower.title()} to {upper.title()} ] =",
+             f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )", "* 100"],
+            [f"Enrolment in class {cls_lower} in previous year"]]
+
+
+def transition_layout(t, name, parts, grp, args):
+    stem, lo, hi, lower, upper, subtitle, version = t
+    common = parts[0] == "com"
+    level = parts[1] if common else parts[0]
+    names = [a for a, _ in args]
+    sel = [("UPPER(d.StatName)", "StateName"), ("d.DistName", "DistName")]
+    if level == "blk": sel.append(("b.BlkName", "BlkName"))
+    group = [e for e, _ in sel]
+    sel += [(kit.CATEGORY_TEXT, "SchCat_Desc")] + ([] if grp else [(kit.MANAGEMENT_TEXT, "SchMgt_Desc")])
+    # the result columns keep the grade V to VI names in the grade VIII to IX family
+    counts = []
+    for S in ("B", "G"): counts.append((f"SUM(COALESCE(en.C{hi}{S}_Cur, 0))", f"C6_Enr{S}_Cur"))
+    counts.append((f"SUM(COALESCE(en.C{hi}B_Cur, 0) + COALESCE(en.C{hi}G_Cur, 0))", "C6_EnrT_Cur"))
+    for S in ("B", "G"): counts.append((f"SUM(COALESCE(en.C{lo}{S}_Prv, 0))", f"C5_Enr{S}_Prv"))
+    counts.append((f"SUM(COALESCE(en.C{lo}B_Prv, 0) + COALESCE(en.C{lo}G_Prv, 0))", "C5_EnrT_Prv"))
+    for S in ("B", "G"): counts.append((f"SUM(COALESCE(r.C{hi}_Rep_{S}, 0))", f"C6_Rep_{S}"))
+    counts.append((f"SUM(COALESCE(r.C{hi}_Rep_B, 0) + COALESCE(r.C{hi}_Rep_G, 0))", "C6_Rep_T"))
+    sel += counts
+    frm, where = schools([hi], [lo], level, common, names, grp)
+    out = enr_family.head(GENERATOR, name, args)
+    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    sex = dict(SEXES)
+    labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
+              "SchMgt_Desc": "Management"}
+    labels["BlkName" if level == "blk" else "DistName"] = "Blocks" if level == "blk" else "Districts"  # the row heading
+    for _, c in counts:
+        g, rest = c[1], c[3:]
+        what = ("Repeaters (Current Year)" if rest.startswith("Rep") else
+                "Enrolment (Current Year)" if rest.endswith("Cur") else "Enrolment (Previous Year)")
+        labels[c] = f"{what} Grade {ROMAN[hi if g == '6' else lo]} {sex[rest[-1] if rest.startswith('Rep') else rest[3]]}"
+    out.append("columns:")
+    for _, c in sel:
+        out.append(f"  - {{name: {c}, type: {'number' if c[0] == 'C' and c[1].isdigit() else 'string'}, label: {q(labels[c])}}}")
+    # the rates per row, and in the totals line from the sums
+    def rate(S, with_reps, f=lambda c: c):
+        num = f"( {f(f'C6_Enr{S}_Cur')} - {f(f'C6_Rep_{S}')} )" if with_reps else f(f"C6_Enr{S}_Cur")
+        return guarded(f"{num} / {f(f'C5_Enr{S}_Prv')} * 100")
+    rates = [(f"tr_{k}_{S.lower()}", k, S) for k in ("with", "wo") for S, _ in SEXES]
+    out.append("computed:")
+    out += [f"  - {{name: {c}, expression: {q(rate(S, k == 'with'))}, format: \"0.00\"}}" for c, k, S in rates]
+    out.append("sort: " + q("BlkName A" if level == "blk" else "DistName A"))
+    figures = ([(f"C5_Enr{S}_Prv", f"c_ep_{S.lower()}") for S, _ in SEXES] + [(f"C6_Enr{S}_Cur", f"c_ec_{S.lower()}") for S, _ in SEXES]
+               + [(f"C6_Rep_{S}", f"c_rc_{S.lower()}") for S, _ in SEXES])
+    cells = figures + [(c, f"c_{k}_{S.lower()}") for c, k, S in rates]
+    out.append("grid: [" + ", ".join(["unit"] + [cell for _, cell in cells]) + "]")
+    r = header_top(out, version, "T r a n s i t i o n   R a t e", subtitle, common, level)
+    out += [obj(text="Academic Year :", name="ac_year_t", row=r), obj(expression=" TYear ", name="year_c", row=r)]
+    r += 1
+    out += kit.category(r, "SchCat_Desc")
+    out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)
+    out += kit.area(r, "[general]"); r += 1
+    out.append(obj(text="Blocks" if level == "blk" else "Districts", name="stat_t", row=r, rows=3, over="unit"))
+    heads = [(f"Enrolment Grade {ROMAN[lo]}", "ep"), (f"Enrolment Grade {ROMAN[hi]}", "ec"),
+             (f"Repeaters Grade {ROMAN[hi]}", "rc")]
+    for text, k in heads:
+        out.append(obj(text=text, row=r, over=[f"c_{k}_b", f"c_{k}_t"]))
+        out.append(obj(expression=" PYear " if k == "ep" else " TYear ", align="center", row=r + 1,
+                       over=[f"c_{k}_b", f"c_{k}_t"]))
+        out += [obj(text=t, row=r + 2, over=f"c_{k}_{S.lower()}") for S, t in SEXES]
+    out.append(obj(text=f"Transition Rate {ROMAN[lo]} to {ROMAN[hi]}", row=r,
+                   over=["c_with_b", "c_wo_t"]))
+    for k, text in (("with", "Using Repeaters"), ("wo", "without using Repeaters")):
+        out.append(obj(text=text, row=r + 1, over=[f"c_{k}_b", f"c_{k}_t"]))
+        out += [obj(text=t, row=r + 2, over=f"c_{k}_{S.lower()}") for S, t in SEXES]
+    out.append("  detail:")
+    out.append(obj(column="BlkName" if level == "blk" else "DistName", name="unit"))
+    out += [obj(column=c, name=cell, format="0.00" if c.startswith("tr_") else "[general]", align="right") for c, cell in cells]
+    out.append("  summary:")
+    out.append(obj(text="All Blocks" if level == "blk" else "All Districts", row=0, over="unit"))
+    out += [obj(expression=f"Sum( {c} )", format="[general]", align="right", row=0, over=cell) for c, cell in figures]
+    out += [obj(expression=rate(S, k == "with", lambda c: f"Sum( {c} )"), format="0.00", align="right", row=0,
+                over=f"c_{k}_{S.lower()}") for _, k, S in rates]
+    for i, texts in enumerate(transition_notes(lower, upper, ROMAN[lo], ROMAN[hi]), 1):
+        out += [obj(text=t, row=i) for t in texts]
+    out += kit.footer()
+    return "\n".join(out) + "\n"
+
+
 def main():
     renamed = {"prevyear": "PYear", "isdistcd": "TDistCd"}
     for stem, kind, grades, read in FAMILIES:
@@ -263,6 +392,13 @@ def main():
             if parts[0] not in ("com", "dst", "allblk", "blk"):
                 continue  # another stem's member (uprvyk under upr)
             enr_family.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
+    for t in TRANSITIONS:
+        for name, _, _, args in enr_family.leaves_of(t[0], renamed):
+            lname = name.lower()
+            parts = lname[len(t[0]) + 1:].split("_")
+            if parts[0] not in ("com", "dst", "blk"):
+                continue  # the grade VIII to IX family under the grade V to VI stem
+            enr_family.write("viewmaker", lname, transition_layout(t, lname, parts, parts[-1] == "g", args))
 
 
 if __name__ == "__main__":

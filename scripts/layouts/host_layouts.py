@@ -303,46 +303,6 @@ def t_exam2010():
     t.line_head = "Item"
     return t
 
-def t_cohort(prev, cur, prev_text, cur_text, rates):
-    # enrolment of a class the earlier year against a later class and its repeaters this year;
-    # `rates` the ratio columns: (name, heading, expression over the sums, a function of T)
-    t = Table()
-    for x, S, _ in SEXES:
-        t.col(f"e{prev}p_{x}", s(f"ep.C{prev}_Tot{S}"))
-        t.col(f"e{cur}c_{x}", s(f"ec.C{cur}_Tot{S}"))
-        t.col(f"r{cur}c_{x}", s(f"rc.C{cur}_Rep_{S}"))
-    def T(c, x): return f"({c}_b + {c}_g)" if x == "t" else f"{c}_{x}"
-    ep, ec, rc = f"e{prev}p", f"e{cur}c", f"r{cur}c"
-    groups = [(ep, f"Enrolment in Class {ROMAN[prev - 1]}\r({prev_text})", lambda x: T(ep, x)),
-              (ec, f"Enrolment in Class {ROMAN[cur - 1]}\r({cur_text})", lambda x: T(ec, x)),
-              (rc, f"Repeaters in Class {ROMAN[cur - 1]}\r({cur_text})", lambda x: T(rc, x))]
-    groups += [(g, text, (lambda x, f=f: f(lambda c, x=x: T(c, x), ep, ec, rc))) for g, text, f in rates]
-    cells, top = [], []
-    for g, text, f in groups:
-        row = [(f"c_{g}_{x}", f(x)) for x in ("b", "g", "t")]
-        cells += row
-        top.append((text, row[0][0], row[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, sex_heads([c for c, _ in cells])]
-    t.cellfmt = {f"c_{g}_{x}": "0.00" for g, _, _ in rates for x in ("b", "g", "t")}
-    return t
-
-def guarded(e):
-    # a rate without pupils the year before shows 0
-    return f"If( IsNull( {e} ), 0, {e} )"
-
-TRANSITION_RATES = [
-    ("with", "Transition Rate\r(Using Repeaters)", lambda T, ep, ec, rc: guarded(f"( {T(ec)} - {T(rc)} ) / {T(ep)} * 100")),
-    ("wo", "Transition Rate\r(Without Using Repeaters)", lambda T, ep, ec, rc: guarded(f"{T(ec)} / {T(ep)} * 100"))]
-
-def t_transition():
-    # class V of the year before into class VI of the year, with and without class VI's repeaters
-    return t_cohort(5, 6, "Previous Year", "Current Year", TRANSITION_RATES)
-
-def t_transition8to9():
-    # class VIII of the year before into class IX of the year, with and without class IX's repeaters
-    return t_cohort(8, 9, "Previous Year", "Current Year", TRANSITION_RATES)
-
 def t_exam(grades):
     # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, per grade
     t = Table()
@@ -529,38 +489,6 @@ ENR_JOIN = ["LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year =
 CASTE_JOIN = ["LEFT JOIN KARVO_Enrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
               "LEFT JOIN KARVO_Enrolment912 m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
 
-def rep_view(alias, year_expr, first, last):
-    cols = ", ".join(f"SUM(C{n}_Rep_B) C{n}_Rep_B, SUM(C{n}_Rep_G) C{n}_Rep_G" for n in range(first, last + 1))
-    return (f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) {alias}"
-            f" ON {alias}.SchCd = k.SchCd AND {alias}.Ac_Year = {year_expr}")
-
-# The views of the year are joined on the year argument itself, not on k.Ac_Year (the same rows,
-# k being of that year): SQLite then keeps a view's rows to the year where it builds them,
-# instead of every year of the district's schools.
-def flow_joins(prev, first, last, common, cur=":TYear", inner=False):
-    j = [f"LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = {cur}",
-         f"LEFT JOIN KARVO_V_TotEnrolment ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :{prev}",
-         rep_view("rc", cur, first, last)]
-    if inner:
-        # a school without repeater rows of the year is left out, its enrolment with it
-        j[2] = j[2][len("LEFT "):]
-    if common:
-        j.insert(0, f"JOIN KARVO_KeyVar kp ON kp.SchCd = k.SchCd AND kp.Ac_Year = :{prev}")
-    return j
-
-# The definition of the transition rate, printed with the report, and its formula.
-def transition_notes(lower, upper, cls_lower, cls_upper):
-    return [["Definition"],
-            [f"The transition rate is the number of pupils of the final grade of {lower} who go on to the first grade of "
-             f"{upper}, as a percentage of the enrolment of that final grade in the previous school year."],
-            ["Method of calculation"],
-            [f"Divide the new entrants of the first grade of {upper} by the enrolment of the final grade of {lower} "
-             "in the previous year, and multiply by 100."],
-            [f"Formula for calculating Transition Rate from {lower.title()} to {upper.title()}"],
-            [f"Transition Rate [ {lower.title()} to {upper.title()} ] =",
-             f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )", "* 100"],
-            [f"Enrolment in class {cls_lower} in previous year"]]
-
 
 FAMILIES = []
 
@@ -615,17 +543,6 @@ fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]),
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
-for common in (False, True):
-    fam(stem="dw_rpt_transitionrate" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
-        title="T r a n s i t i o n    R a t e    f r o m    P r i m a r y    ( V )    t o    U p p e r    P r i m a r y    ( V I )",
-        subtitle="(Common Schools)" if common else None, caste=True, table=t_transition,
-        notes=transition_notes("primary", "upper primary", "V", "VI"),
-        joins=flow_joins("PYear", 6, 6, common))
-    fam(stem="dw_rpt_transitionrate8to9" + ("_com" if common else ""), lib="viewmaker", members=members(["dst", "blk"]),
-        title="T r a n s i t i o n    R a t e    f r o m    E l e m e n t a r y    ( V I I I )    t o    S e c o n d a r y    ( I X )",
-        subtitle="(Common Schools)" if common else None, caste=True, table=t_transition8to9,
-        notes=transition_notes("elementary", "secondary", "VIII", "IX"),
-        joins=flow_joins("PYear", 9, 9, common))
 fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")

@@ -180,7 +180,7 @@ std::string groupCell(const DataStore& s, BandKind kind, int level, long long ro
     return "<no cell " + over + ">";
 }
 
-// Every layout of the summaries by stage and of the flow rates loads and retrieves with its
+// Every layout of the summaries by stage, the flow rates and the transition rates loads and retrieves with its
 // dispatcher's arguments; a group member takes the managements as a list and names them in t_mgt.
 TEST_P(EnrLayouts, EveryMemberLoadsAndRetrieves) {
     int seen = 0;
@@ -317,7 +317,7 @@ TEST_P(EnrLayouts, SummaryByStageFigures) {
     EXPECT_EQ(boys, 10 + 2 + 5 + 7 + 4);
 }
 
-// The grade-wise flow rates (codes 8, 9, 10 and 16): the result and computed columns by name and
+// The grade-wise flow rates (codes 8, 9, 10 and 16) and the transition rates (13, 14): the result and computed columns by name and
 // the page texts of the told layouts and one member of each kind; what a stage has not.
 TEST_P(EnrLayouts, FlowRateColumnsAndTexts) {
     struct Case {
@@ -350,6 +350,22 @@ TEST_P(EnrLayouts, FlowRateColumnsAndTexts) {
          {}},
         {"dw_rpt_droprate2010_allblk", {"DistName"}, {"District name"}, {}},
         {"dw_rpt_droprate2010upr_com_blk", {"BlkName", "dr2b"}, {"U-TAVO", "Blocks"}, {"dr3b", "KARVO 2010"}},
+        // the transition rates: the grade V to VI names in both families
+        {"dw_rpt_transitionrate_com_blk",
+         {"StateName", "DistName", "BlkName", "SchCat_Desc", "SchMgt_Desc", "C6_EnrB_Cur", "C6_EnrG_Cur", "C6_EnrT_Cur",
+          "C5_EnrB_Prv", "C5_EnrG_Prv", "C5_EnrT_Prv", "C6_Rep_B", "C6_Rep_G", "C6_Rep_T", "tr_with_t", "tr_wo_b"},
+         {"KARVO 2010", "T r a n s i t i o n   R a t e",
+          "f r o m   P r i m a r y   ( G r a d e   V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V I )",
+          "(Common Schools)", "Enrolment Grade V", "Enrolment Grade VI", "Repeaters Grade VI", "Transition Rate V to VI",
+          "Using Repeaters", "without using Repeaters", "Blocks", "District :", "Academic Year :", "All Blocks",
+          "Social Category/Caste : ", "Definition", "Method of calculation"},
+         {"C9_EnrB_Cur"}},
+        {"dw_rpt_transitionrate8to9_dst_g",
+         {"DistName", "C6_EnrB_Cur", "C5_EnrT_Prv", "tr_with_b"},
+         {"U-TAVO", "f r o m   E l e m e n t a r y   ( G r a d e   V I I I )   t o   S e c o n d a r y   ( G r a d e   I X )",
+          "Enrolment Grade VIII", "Enrolment Grade IX", "Repeaters Grade IX", "Transition Rate VIII to IX", "Districts",
+          "All Districts"},
+         {"SchMgt_Desc", "(Common Schools)", "BlkName"}},
         {"dw_rpt_droprate2010uprvyk_com_dst",
          {"DistName", "C7_Rep_T", "C1To5_EnrB_Prv", "rr2b", "rr1to5t", "pr1b", "dr1t"},
          {"U-TAVO", "District :", "Grade V I I", "Total Grade V I - V I I"},

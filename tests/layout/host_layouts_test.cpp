@@ -219,7 +219,7 @@ protected:
 
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
-    EXPECT_GE(layouts.size(), 130u);
+    EXPECT_GE(layouts.size(), 120u);
     const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*");
     bool ixViews = false;  // the views of the 2012 census form, which hold classes 9 to 12
     for (const auto& [lib, name] : layouts) {
