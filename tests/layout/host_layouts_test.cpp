@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "catalogue/result_tables.h"
@@ -219,17 +218,10 @@ protected:
 
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
-    EXPECT_GE(layouts.size(), 120u);
-    const std::regex flow("dw_rpt_(rep|prom|drop)rate.*|dw_rpt_transitionrate.*");
-    bool ixViews = false;  // the views of the 2012 census form, which hold classes 9 to 12
+    // The families the generic scheme still writes (the others have generators of their own).
+    EXPECT_GE(layouts.size(), 60u);
     for (const auto& [lib, name] : layouts) {
         SCOPED_TRACE(name);
-        // The transition from class VIII to IX is reported from 2012-13, over the views of that form.
-        const bool ix = name.starts_with("dw_rpt_transitionrate8to9");
-        if (ix != ixViews) {
-            ASSERT_EQ(ix ? views::f_create_views2012(ctx, 0) : views::f_create_views(ctx, 0), 0);
-            ixViews = ix;
-        }
         auto s = retrieve(name);
         ASSERT_NE(s->layout(), nullptr);
         const Layout& l = *s->layout();
@@ -248,7 +240,8 @@ TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
         if (lib == "host") {
             EXPECT_NE(l.findObject("t_mgt"), nullptr);
         }
-        EXPECT_EQ(l.findObject("t_caste") != nullptr, std::regex_match(name, flow));
+        // none of these families reads a caste choice, so none names one on its page
+        EXPECT_EQ(l.findObject("t_caste"), nullptr);
     }
 }
 
