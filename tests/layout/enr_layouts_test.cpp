@@ -197,8 +197,11 @@ TEST_P(EnrLayouts, EveryMemberLoadsAndRetrieves) {
         ASSERT_NE(s->layout(), nullptr);
         const bool group = name.ends_with("_g");
         EXPECT_EQ(s->layout()->findObject("t_mgt") != nullptr, group);
-        for (const auto& a : s->layout()->arguments)
-            if (a.name == "TMgt") EXPECT_EQ(a.type == ArgType::NumberList, group);
+        for (const auto& a : s->layout()->arguments) {
+            if (a.name == "TMgt") {
+                EXPECT_EQ(a.type == ArgType::NumberList, group);
+            }
+        }
     }
     EXPECT_GT(seen, 0);
 }
