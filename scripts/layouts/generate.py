@@ -26,6 +26,7 @@ GENERATORS = [
     ("enr_flow_rates.py", ["."]),
     ("enr_underover.py", ["."]),
     ("enr_repeaters_reason.py", ["."]),
+    ("enr_repeaters_class.py", ["."]),
     ("enr_caste_shares.py", ["."]),
     ("enr_exam_older.py", ["."]),
     ("scst_govtpvt.py", ["."]),

@@ -536,9 +536,6 @@ fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk"
 fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "dst"]),
     title="E x a m i n a t i o n   r e s u l t  ", table=t_exam2010,
     joins=["LEFT JOIN KARVO_Examination09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
-fam(stem="dw_rep_rptrbyclass", lib="viewmaker", members=members(["dst"]),
-    title="R e p e a t e r s      b y      C l a s s", table=t_rep_by_class,
-    joins=["LEFT JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
 
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",

@@ -416,8 +416,8 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         // examinations by item, repeaters by class (the closed school's left out)
         {"dw_rep_examresult2010_dst", "Alpha", 1, "c_gen5_b", "9"},
         {"dw_rep_examresult2010_dst", "Alpha", 2, "c_gen5_b", "7"},
-        {"dw_rep_rptrbyclass_dst", "Alpha", 0, "c_1_b", "4"},
-        {"dw_rep_rptrbyclass_dst", "", 0, "c_1_b", "4"},
+        {"dw_rep_rptrbyclass_dst", "Alpha", 0, "c_c1_b", "4"},
+        {"dw_rep_rptrbyclass_dst", "", 0, "c_c1_b", "4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + " " + c.unit + " line " + std::to_string(c.line) + " " + c.column);

@@ -1,7 +1,7 @@
 // The enrolment layouts of the older census form written by enr_stage_totals.py (codes 1, 2, 6
 // and 7 before 2012-13), enr_caste_shares.py (code 5), enr_underover.py (code 11 before 2012-13)
 // and enr_repeaters_reason.py (code 20 up to 2009-10, and its block and cluster lists in every
-// year), on a small census of
+// year), with enr_repeaters_class.py (code 20's state list after 2009-10), on a small census of
 // two districts, on every backend: the result columns, the page texts and the summary lines are
 // the families' own, and the figures follow from the census rows (closed schools and schools
 // without a status left out, an empty cell read as 0, a ratio without a denominator shown as 0,
@@ -154,6 +154,13 @@ void fillCensus(db::Transaction& tr) {
     reason(A, 1, 1, "C1_B", 99);
     reason(B, 3, 1, "C1_B", 3);
     reason(X, 3, 1, "C1_B", 40);
+    // by social category (group 1, items 1 to 4): the closed and unrecorded schools' not read, nor
+    // the minority's row out of the total (group 2) or C's empty class XII boys' cell
+    reason(B, 1, 2, "C1_B", 5);
+    reason(X, 1, 1, "C1_B", 40);
+    reason(N, 1, 1, "C1_B", 50);
+    reason(A, 2, 5, "C1_B", 8);
+    school(tr, "KARVO_Repeaters09", C, kY, {{"ItemIdGroup", 1}, {"ItemId", 4}, {"C12_B", null}, {"C12_G", 3}});
     school(tr, "KARVO_Repeaters", A, kY, {{"C1_FailB", 13}});
     // Examinations of grades V and VIII (the older tables number grade VIII 7): C has no row of
     // the scheduled castes and tribes.
@@ -280,6 +287,11 @@ TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
           "Number Passed", "Passed with more than 60%", "% Passed ", "%Passed with more than 60%"}},
         {"dw_rep_examresult_state_g", {"StatName", "pctpass_sc7g"}, {"State  Level", "State"}},
         {"dw_rep_enrrepeaters_cls", {"CluName", "C2_READB"}, {"Cluster :", "Block :", "( B l o c k   L e v e l  )"}},
+        {"dw_rep_rptrbyclass_dst",
+         {"StatName", "DistCd", "DistName", "SchCat_Desc", "SchMgt_Desc", "C1_B", "C1_G", "C9_B", "C12_B", "C12_G"},
+         {"R e p e a t e r s      b y      C l a s s", "State :", "Category :", "Management :", "Rural / Urban :",
+          "Year  :", "District", "Class I", "Class IX", "Class XII", "Boys", "Girls", "Total"}},
+        {"dw_rep_rptrbyclass_dst_g", {"DistName", "C12_G"}, {"Class XII", "Total"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -296,6 +308,11 @@ TEST_P(EnrOlderLayouts, ColumnsTextsAndSummaryLines) {
     // no total over the districts in the repeaters by reason; one over the districts elsewhere
     auto rep = retrieve("dw_rep_enrrepeaters_dst", "", kO);
     EXPECT_FALSE(test::hasText(*rep->layout(), "All Districts"));
+    // repeaters by class: no total column beside the twelve classes, no "All Districts"
+    auto byClass = retrieve("dw_rep_rptrbyclass_dst");
+    EXPECT_FALSE(test::hasText(*byClass->layout(), "All Districts"));
+    EXPECT_FALSE(test::hasText(*byClass->layout(), "Class XIII"));
+    EXPECT_EQ(byClass->layout()->columnIndex("c_tot_b"), -1);
 }
 
 // The formulas printed under the flow rates (each family its own and those before it) and the
@@ -434,6 +451,15 @@ TEST_P(EnrOlderLayouts, FiguresFromTheCensus) {
         {"dw_rep_enrrepeaters_dst", "", "DistName", "Alpha", 8, "rep_t", "5", kO},
         {"dw_rep_enrrepeaters_dst", "", "DistName", "Alpha", 8, "enr_b", "12", kO},
         {"dw_rep_enrrepeaters_dst", "", "DistName", "Beta", 1, "enr_b", "5", kO},
+        // repeaters by class after 2009-10: the four social categories of the functioning schools
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "Alpha", 0, "c_c1_b", "104"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "Alpha", 0, "c_c12_g", "0"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "Beta", 0, "c_c12_g", "3"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "Beta", 0, "c_c12_b", "0"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "Beta", 0, "c_c1_b", "0"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "", 0, "c_c1_b", "104"},
+        {"dw_rep_rptrbyclass_dst", "", "DistName", "", 0, "c_c12_g", "3"},
+        {"dw_rep_rptrbyclass_dst_g", "", "DistName", "Alpha", 0, "c_c1_b", "104"},
         // the state counts the schools with both rows: D's enrolment is left out
         {"dw_rep_enrrepeaters_state", "", "StatName", "Lakeland", 8, "enr_b", "12", kO},
     };
@@ -456,6 +482,12 @@ TEST_P(EnrOlderLayouts, RowsFollowTheSchoolsSelected) {
     auto g = retrieve("dw_rep_enrpup2010_dst_g", "", kY, {Value(4)});
     ASSERT_EQ(g->rowCount(), 1);
     EXPECT_EQ(g->getItem(1, "tot_c1to5b").toDouble(), 20);
+    // repeaters by class: a district without a repeaters row of a functioning school has no line
+    // (Gamma); the private school's five alone in its management
+    EXPECT_EQ(retrieve("dw_rep_rptrbyclass_dst")->rowCount(), 2);
+    auto rg = retrieve("dw_rep_rptrbyclass_dst_g", "", kY, {Value(4)});
+    ASSERT_EQ(rg->rowCount(), 1);
+    EXPECT_EQ(rg->getItem(1, "c1_b").toDouble(), 5);
     // the enrolment of the under-age and over-age report follows the social category chosen
     // (SC: A's four boys of class I), the ages are of every pupil
     ASSERT_NO_FATAL_FAILURE(caste(2));
