@@ -224,7 +224,7 @@ std::vector<Rule> buildRules() {
         const std::string s = std::string("dw_awp_enr_compare") + part;
         add(r, byGroup(40, s + "_Dst_G", s + "_Dst", prefixed(Year, years),
                        [answer](const Rule& x) { return x.level(L0).ask(kAwp, answer); }));
-        add(r, byGroup(40, s + "_Blk_G", s + "_Blk", prefixed(Dist, prefixed(Year, years)),
+        add(r, byGroup(40, s + "_Blk_G", s + "_Blk", prefixed(Dist, years),
                        [answer](const Rule& x) { return x.level(L1).ask(kAwp, answer); }));
     }
     return r;

@@ -305,23 +305,32 @@ def layout(name, args, f, lv, grp):
     return folder, name, "\n".join(L) + "\n"
 
 
+# The academic year after the year Y1 ("2011-12" gives "2012-13"), in SQL both backends run.
+REPORT_YEAR = ("(CAST(CAST(SUBSTR(:Y1, 1, 4) AS INTEGER) + 1 AS VARCHAR(4)) || '-' || "
+               "SUBSTR(CAST(CAST(SUBSTR(:Y1, 6, 2) AS INTEGER) + 101 AS VARCHAR(3)), 2, 2))")
+
+
 def awp(name, args, upr, lv, grp):
     """Enrolment of the primary (or upper primary) classes over five years, the report year and
     the four before it, newest first, for the annual work plan: one row per district (or block of
     the district), boys, girls and both for each year, for the social category of the caste views.
     The years of the 2012 census form come from the caste view of the year, the earlier ones from
-    its previous-year twin."""
+    its previous-year twin. The blocks' members are given the four earlier years only: their
+    report year is the one after Y1 (`tyear`)."""
     classes = range(6, 9) if upr else range(1, 6)
-    years = ["TYear", "Y1", "Y2", "Y3", "Y4"]
+    ty = ":TYear" if lv != "blk" else REPORT_YEAR
+    years = [ty, ":Y1", ":Y2", ":Y3", ":Y4"]
     tot = {x: " + ".join(f"COALESCE(t.C{n}_Tot{x}, 0)" for n in classes) for x in "BG"}
     place = PLACES["blk"] if lv == "blk" else PLACES["dst"]
     sel = ["d.StatName statname", "d.DistName distname"] + [f"{e} {n}" for e, n in place["cols"] if n != "distname"]
     sel.append(f"{kit.CATEGORY_TEXT} catdesc")
     if not grp:
         sel.append(f"{kit.MANAGEMENT_TEXT} mgtdesc")
+    if lv == "blk":
+        sel.append(f"{ty} tyear")
     for i, y in enumerate(years):
         for x in "BG":
-            sel.append(f"SUM(CASE WHEN m.Ac_Year = :{y} THEN {tot[x]} ELSE 0 END) y{i}_{x.lower()}")
+            sel.append(f"SUM(CASE WHEN m.Ac_Year = {y} THEN {tot[x]} ELSE 0 END) y{i}_{x.lower()}")
     cols8 = ", ".join(f"C{n}_Tot{x}" for n in range(1, 9) for x in "BG")
     L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
@@ -333,7 +342,7 @@ def awp(name, args, upr, lv, grp):
     L.append("    ON t.SchCd = m.SchCd AND t.Ac_Year = m.Ac_Year")
     if lv == "blk":
         L.append("  " + place["join"])
-    where = ["m.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(m.SchStatus, 1) = 0",
+    where = [f"m.Ac_Year IN ({', '.join(years)})", "COALESCE(m.SchStatus, 1) = 0",
              *kit.selection_filters("m", group=grp)]
     if lv == "blk":
         where.append("SUBSTR(m.SchCd, 1, 4) = :TDistCd")
@@ -349,6 +358,8 @@ def awp(name, args, upr, lv, grp):
     L.append('  - {name: catdesc, type: string, label: "Category"}')
     if not grp:
         L.append('  - {name: mgtdesc, type: string, label: "Management"}')
+    if lv == "blk":
+        L.append('  - {name: tyear, type: string, label: "Report year"}')
     for i in range(5):
         for x, word in (("b", "Boys"), ("g", "Girls")):
             L.append(f"  - {{name: y{i}_{x}, type: number, label: {q(('Report year' if i == 0 else f'Year -{i}') + ' ' + word)}}}")
@@ -367,7 +378,9 @@ def awp(name, args, upr, lv, grp):
     if lv == "blk":
         L.append(obj(text="District :", row=3))
         L.append(obj(column="distname", row=3))
-    L += kit.year(3, format="[general]")
+        L += [obj(text="Year  :", name="ac_year_t", row=3), obj(column="tyear", name="year_c", row=3)]
+    else:
+        L += kit.year(3, format="[general]")
     L += kit.category(4)
     L += kit.management(4, None if grp else "mgtdesc", mark=grp)
     L += kit.area(4, "[general]")
@@ -375,7 +388,10 @@ def awp(name, args, upr, lv, grp):
     L.append(obj(text="Sl. #", row=6, rows=2, over="sl_no"))
     L.append(obj(text="Block Name" if lv == "blk" else "District Name", row=6, rows=2, over="unit"))
     for i, y in enumerate(years):
-        L.append(obj(expression=f" {y} ", format="[general]", row=6, over=[f"c{i}_b", f"c{i}_t"]))
+        if i == 0 and lv == "blk":
+            L.append(obj(column="tyear", row=6, over=[f"c{i}_b", f"c{i}_t"]))
+        else:
+            L.append(obj(expression=f" {y[1:]} ", format="[general]", row=6, over=[f"c{i}_b", f"c{i}_t"]))
     for i in range(5):
         L.append(obj(text="Boys", row=7, over=f"c{i}_b"))
         L.append(obj(text="Girls", row=7, over=f"c{i}_g"))

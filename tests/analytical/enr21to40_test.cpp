@@ -124,11 +124,11 @@ const Case kCases[] = {
     {39, "2008-09", 0, 4, false, false, 0, {}, "dw_rep_attendance_state: isyear,iicat,iimgt,iirur"},
     {39, "2012-13", 1, 1, true, false, 0, {}, "dw_rep_attendance_blk_G: isdistcd,isyear,iicat,iimgt_array,iirur"},
     {39, "2012-13", 3, 1, false, false, 0, {}, "no layout"},
-    // 40: the question, then the five years; the district's blocks get the report year too.
+    // 40: the question, then the five years; the district's blocks get the four earlier years only.
     {40, "2012-13", 0, 4, true, false, 0, {2},
      "dw_awp_enr_compareUpr_Dst_G: isyear,isyear-1,isyear-2,isyear-3,isyear-4,iicat,iimgt_array,iirur"},
     {40, "2012-13", 1, 1, false, false, 0, {1},
-     "dw_awp_enr_compare_Blk: isdistcd,isyear,isyear-1,isyear-2,isyear-3,isyear-4,iicat,iimgt,iirur"},
+     "dw_awp_enr_compare_Blk: isdistcd,isyear-1,isyear-2,isyear-3,isyear-4,iicat,iimgt,iirur"},
     {40, "2012-13", 1, 1, false, false, 0, {3}, "end"},
     {40, "2012-13", 2, 1, false, false, 0, {1}, "no layout"},
 };

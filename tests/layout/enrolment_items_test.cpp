@@ -129,6 +129,7 @@ protected:
         int y = 0;
         for (const auto& a : s->layout()->arguments) {
             if (a.name == "TDistCd") args.emplace_back(place);
+            else if (a.name.size() == 2 && a.name[0] == 'Y') args.emplace_back(years[a.name[1] - '0']);
             else if (a.type == ArgType::String) args.emplace_back(years[y++]);
             else if (a.type == ArgType::NumberList) args.emplace_back(std::vector<Value>{Value(1), Value(5)});
             else if (a.name == "TCasteId") args.emplace_back(0);
@@ -207,6 +208,9 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_awp_enr_compare_dst", 1, "c0_b", "15"},
         {"dw_awp_enr_compare_dst", 1, "c1_b", "8"},
         {"dw_awp_enr_compare_dst", 0, "c1_t", "8"},
+        // The district's blocks, given the four earlier years only, add up to its report year.
+        {"dw_awp_enr_compare_blk", 0, "c0_b", "15"},
+        {"dw_awp_enr_compare_blk", 0, "c1_t", "8"},
         // The ratio of Alpha: 40 boys of classes I-V per 80 boys aged 6-10 of its two blocks.
         {"dw_rep_gerbg_dst", 1, "cpop_p_b", "80"},
         {"dw_rep_gerbg_dst", 1, "ger_p_b", "50.00"},
