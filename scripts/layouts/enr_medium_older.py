@@ -18,13 +18,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
 import enr_family  # noqa: E402
-from host_layouts import MEDIA  # noqa: E402
+from enrolment_items import MEDIUM  # noqa: E402
 
 STEM = "dw_rep_enrbymed"
 TITLE = "E n r o l m e n t     b y     m e d i u m     o f     i n s t r u c t i o n "
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
-MEDIUM_CODES = [(i + 1, m) for i, m in enumerate(MEDIA)] + [(99, "others"), (98, "No response")]
 FILTER = ("( c1bmed1 + c1gmed1 + c2gmed1 + c2bmed1 + c3bmed1 + c3gmed1 + c4bmed1 + c4gmed1 + c5bmed1 + c5gmed1 + "
           "c6bmed1 + c6gmed1 + c7bmed1 + c7gmed1 + c8bmed1 + c8gmed1 ) <> 0")
 # The stage totals: name, heading under "Total", the classes they add.
@@ -176,7 +175,9 @@ def layout(name, args, lv, grp):
             e = " + ".join(f"Sum( {count(n, x)} )" for x in ("b", "g") for n in range(1, 9))
             L.append(obj(expression=e, format="#,##0", align="center", row=1, over=["c_1to8b", "c_1to8g"]))
     L += kit.footer()
-    L += ["codetables:", "  medium:", "    values:"] + [f"      - [{c}, {q(t)}]" for c, t in MEDIUM_CODES]
+    # the medium's name from the code table of the 2012-form media and the verification grid, which
+    # names medium 0 (a row data entry assigned no medium) "Not assigned"
+    L += ["codetables:", "  medium: {" + ", ".join(f"{k}: {v}" for k, v in MEDIUM.items()) + "}"]
     L.append("sort: " + q(((unit_col + " A, ") if unit_col else "") + "medium A"))
     return "\n".join(L) + "\n"
 

@@ -28,19 +28,15 @@ namespace {
 
 const char* kRoot = TAVO_GENERATED_LAYOUTS;
 
+// The hand-written layouts (the media's code table) and the generated ones, as the program registers them.
 void addLibraries(rt::Registry& registry) {
-    for (const char* lib : {"host", "viewmaker"}) registry.addLayoutFolder(std::string(kRoot) + "/" + lib, lib);
+    for (const char* lib : {"host", "viewmaker"}) {
+        registry.addLayoutFolder(std::string(TAVO_SOURCE_DIR "/layouts/") + lib, lib);
+        registry.addLayoutFolder(std::string(kRoot) + "/" + lib, lib);
+    }
 }
 
-// Every text of a layout's bands of a kind, one a line.
-std::string texts(const Layout& l, BandKind kind) {
-    std::string out;
-    for (const auto& b : l.bands)
-        if (b.kind == kind)
-            for (const auto& o : b.objects)
-                if (!o.text.empty()) out += o.text + "\n";
-    return out;
-}
+using test::texts;
 
 // ------------------------------------------------------------------ the medium of instruction
 // Alpha: school A (block North, management 1) and B (block South, management 2), a closed
@@ -57,23 +53,12 @@ const char* C = "29020100101";
 // other number null (all).
 std::unique_ptr<DataStore> retrieveAs(rt::Registry& registry, db::Transaction& tran, const std::string& name,
                                       const std::map<std::string, Value>& given) {
-    auto s = std::make_unique<DataStore>(&registry);
-    EXPECT_TRUE(s->setDataObject(name)) << s->lastError();
-    if (!s->layout()) return s;
-    s->setTransObject(&tran);
-    ArgValues args;
-    for (const auto& a : s->layout()->arguments) {
-        if (given.count(a.name))
-            args.push_back(given.at(a.name));
-        else if (a.type == ArgType::String)
-            args.emplace_back(kY);
-        else if (a.type == ArgType::NumberList)
-            args.emplace_back(std::vector<Value>{Value(1)});
-        else
-            args.emplace_back(Value());
-    }
-    EXPECT_GE(s->retrieve(args), 0) << name << ": " << s->lastError();
-    return s;
+    return test::retrieved(registry, tran, name, [&](const Argument& a) -> ArgValue {
+        if (given.count(a.name)) return given.at(a.name);
+        if (a.type == ArgType::String) return Value(kY);
+        if (a.type == ArgType::NumberList) return std::vector<Value>{Value(1)};
+        return Value();
+    });
 }
 
 // The header of a layout holds each of `has` and none of `lacks`, each a whole line of its own.
@@ -277,6 +262,22 @@ TEST_P(EnrMediumOlder, FiguresFollowTheCensus) {
     EXPECT_EQ(total(*dst, BandKind::GroupTrailer, alpha, 0, "c_1to8b"), "15");  // Kannada 12, English 3
     EXPECT_EQ(total(*dst, BandKind::Summary, 1, 0, "c_1to8b"), "24");
     EXPECT_EQ(total(*dst, BandKind::Summary, 1, 1, "c_1to8b"), "34");  // 24 boys and 10 girls
+}
+
+// A row data entry left without a medium (0) is named as the 2012-form media and the verification
+// grid name it, on every member.
+TEST_P(EnrMediumOlder, AMediumNotAssignedIsNamed) {
+    medium(C, 0, 2, "C4_G", {2});
+    ASSERT_EQ(tran.commit(), 0);
+    for (const char* name : {"dw_rep_enrbymed_state1", "dw_rep_enrbymed_state", "dw_rep_enrbymed_dst",
+                             "dw_rep_enrbymed_state_g", "dw_rep_enrbymed_dst_g", "dw_rep_enrbymed_blk",
+                             "dw_rep_enrbymed_blk_g"}) {
+        SCOPED_TRACE(name);
+        auto s = retrieveAs(registry, tran, name, {{"TDistCd", Value("2902")}});
+        const long long row = rowOf(*s, "", "Not assigned");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(s->getItemText(row, "c4gmed1"), "2");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnrMediumOlder, ::testing::ValuesIn(test::backends()),

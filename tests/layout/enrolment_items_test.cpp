@@ -199,7 +199,6 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_rep_enrbymed2012ele_state", 0, "c6to8", "1"},
         // Media by caste: A's row, and B's without medium.
         {"dw_rep_enrbymedbycaste2012_blk", 1, "casteid", "SC"},
-        {"dw_rep_enrbymedbycaste2012_blk", 0, "c1_b", "6"},  // the Muslim 2 are among the 6
         {"dw_rep_enrbymedbycaste2012_state", 0, "c1_b", "6"},
         // Incentives of the primary classes.
         {"dw_rep_pincentives2012_dst", 1, "itemid", "Free Textbooks"},
@@ -240,6 +239,48 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
     EXPECT_EQ(inc->rowCount(), 2);
     EXPECT_EQ(inc->layout()->band(BandKind::Summary), nullptr);
     EXPECT_EQ(inc->layout()->band(BandKind::GroupTrailer, 1), nullptr);
+}
+
+// The media and the media by caste close each district with its trailer, named as their reports
+// name it, and only the state's list with a line of its own (a list of blocks, clusters or schools
+// is of one district, whose trailer is its total).
+TEST_P(EnrolmentItems, MediaCloseTheirPlacesWithTheirOwnLines) {
+    const struct {
+        const char* layout;
+        const char* district;  // the district trailer's label, "" none
+        const char* c1b;       // its class I boys
+        const char* summary;   // the summary's label, "" none
+    } cases[] = {
+        {"dw_rep_enrbymed2012_state", "", "", "State Total:"},
+        {"dw_rep_enrbymed2012_dst", "District total:", "10", ""},
+        {"dw_rep_enrbymed2012_blk", "District/All blocks total:", "10", ""},
+        {"dw_rep_enrbymed2012_cls_g", "District/All blocks total:", "10", ""},
+        {"dw_rep_enrbymed2012ele_dst", "District total:", "10", ""},
+        {"dw_rep_enrbymedbycaste2012_dst", "District/All blocks total:", "6", ""},  // the Muslim 2 are among the 6
+        {"dw_rep_enrbymedbycaste2012_blk", "District/All blocks total:", "6", ""},
+        {"dw_rep_enrbymedbycaste2012_sch", "District/All blocks total:", "6", ""},
+        {"dw_rep_enrbymedbycaste2012ele_state", "", "", "State Total:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        auto s = retrieve(c.layout, std::string(c.layout).ends_with("_sch") ? "2901010001" : "2901");
+        ASSERT_GT(s->rowCount(), 0);
+        const Layout& l = *s->layout();
+        const Band* summary = l.band(BandKind::Summary);
+        EXPECT_EQ(summary && !summary->objects.empty() ? summary->objects.front().text : "", c.summary);
+        const Band* district = l.band(BandKind::GroupTrailer, 1);
+        if (!*c.district) {
+            EXPECT_TRUE(l.groups.empty() || l.groups.front().by.front() != "distcd");
+            continue;
+        }
+        ASSERT_NE(district, nullptr);
+        EXPECT_EQ(district->objects.front().text, c.district);
+        const auto c1b = std::find(l.grid.begin(), l.grid.end(), "c1_b") - l.grid.begin();
+        const auto cell = std::find_if(district->objects.begin(), district->objects.end(),
+                                       [&](const Object& o) { return !o.expr.empty() && o.gridFirst == c1b; });
+        ASSERT_NE(cell, district->objects.end());
+        EXPECT_EQ(s->objectText(*cell, 1), c.c1b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnrolmentItems, ::testing::ValuesIn(test::backends()),
