@@ -127,6 +127,9 @@ def layout(name, args, lv, grp):
     for n in classes:
         L.append(obj(text="Boys", row=h + 1, over=f"c{n}_b"))
         L.append(obj(text="Girls", row=h + 1, over=f"c{n}_g"))
+    # the banner of the 2012-form reports over every member's header
+    top = L.index("  header:") + 1
+    L[top:] = kit.under_picture(L[top:])
     L.append("  detail:")
     if L_["places"] or avg:
         L.append(obj(column=unit, name="unit"))

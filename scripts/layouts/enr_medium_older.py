@@ -155,6 +155,9 @@ def layout(name, args, lv, grp):
     for c in figures:
         boys = c.endswith("BMED1") or c in ("c_gb15", "c_gb17", "c_1to8b")
         L.append(obj(text="Boys" if boys else "Girls", row=r + 3, over=c))
+    if m["version"]:  # the report window's state has the banner over its header
+        top = L.index("  header:") + 1
+        L[top:] = kit.under_picture(L[top:])
     L.append("  detail:")
     L.append(obj(column="medium", name="unit"))
     for c in figures:

@@ -54,13 +54,14 @@ CASTE = {"layout": "ddw_caste", "data": "entity_id", "display": "entity_desc"}
 AGE_CASTE = [(0, "0 - All Categories"), (1, "1 - General"), (2, "2 - SC"), (3, "3 - ST"), (4, "4 - OBC"),
              (5, "5 - Muslim")]
 CASTE_GROUP = [(1, "Enrolment by Medium of Instruction"), (2, "Enrolment by Medium of Instruction out of total")]
-# The totals of the media (code 29) and the media by caste (code 25): the state's list closes with
-# "State Total:", every other member with the trailers of its places only (a list below the
-# district is of one district, whose trailer is then its total: "District/All blocks total:",
-# in every member of the media by caste).
+# The pages of the media (code 29) and the media by caste (code 25): the banner over the header;
+# the state's list closes with "State Total:", every other member with the trailers of its places
+# only (a list below the district is of one district, whose trailer is then its total:
+# "District/All blocks total:", in every member of the media by caste).
 BELOW_DISTRICT = {lv: "District/All blocks total:" for lv in ("blk", "cls", "sch")}
-MEDIA_TOTALS = dict(summaries=["state"], district_total=BELOW_DISTRICT)
-MEDIA_CASTE_TOTALS = dict(summaries=["state"], district_total=dict(BELOW_DISTRICT, dst="District/All blocks total:"))
+MEDIA_PAGES = dict(banner=True, summaries=["state"], district_total=BELOW_DISTRICT)
+MEDIA_CASTE_PAGES = dict(banner=True, summaries=["state"],
+                         district_total=dict(BELOW_DISTRICT, dst="District/All blocks total:"))
 
 
 def item(expr, name, heading, codes=None, group=False, caption=None):
@@ -81,21 +82,21 @@ FAMILIES = [
          items=[item("x.AgeId", "ageid", "Age")], host=["dst_g", "blk_g", "cls_g", "sch_g"]),
     # Pupils by medium of instruction (code 29).
     dict(stem="dw_rep_enrbymed2012", title="E n r o l m e n t       S u m m a r y", source="KARVO_EnrMedInstr x",
-         items=[item("x.Medium", "medium", "Medium of Instruction", MEDIUM)], host=["sch_g"], **MEDIA_TOTALS),
+         items=[item("x.Medium", "medium", "Medium of Instruction", MEDIUM)], host=["sch_g"], **MEDIA_PAGES),
     dict(stem="dw_rep_enrbymed2012Ele", title="E n r o l m e n t       S u m m a r y", source="KARVO_EnrMedInstr x",
          classes=range(1, 9), stages=[("Total 1 to 5", "c1to5", range(1, 6)), ("Total 6 to 8", "c6to8", range(6, 9))],
          items=[item("x.Medium", "medium", "Medium of\rInstruction", MEDIUM)], levels=["state", "dst"], nogroup=True,
-         **MEDIA_TOTALS),
+         **MEDIA_PAGES),
     dict(stem="dw_rep_enrbymed2012Sec", title="E n r o l m e n t       S u m m a r y", source="KARVO_EnrMedInstr x",
          classes=range(9, 13), stages=[("Total 9 to 10", "c9to10", range(9, 11)),
                                        ("Total 11 to 12", "c11to12", range(11, 13))],
          items=[item("x.Medium", "medium", "Medium of\rInstruction", MEDIUM)], levels=["state", "dst"], nogroup=True,
-         host=["state", "dst"], **MEDIA_TOTALS),
+         host=["state", "dst"], **MEDIA_PAGES),
     # Pupils by medium and social category (code 25): a school without rows there gives a row of
     # its own without medium or caste, with zeros.
     dict(stem="dw_rep_enrbymedbycaste2012",
          title="E n r o l m e n t       b y     C a s t e     b y     M e d i u m     o f     i n s t r u c t i o n",
-         source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2", **MEDIA_CASTE_TOTALS,
+         source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2", **MEDIA_CASTE_PAGES,
          items=[item("x.MediumId", "mediumid", "Medium of Instruction", MEDIUM, group=True,
                      caption="Medium of instruction :"),
                 item("x.CasteIdGroup", "casteidgroup", "Group", CASTE_GROUP, group=True, caption="",
@@ -110,7 +111,7 @@ FAMILIES = [
                      caption="Medium of instruction :"),
                 item("x.CasteIdGroup", "casteidgroup", "Group", CASTE_GROUP, group=True, caption=""),
                 item("x.CasteId", "casteid", "Caste", CASTE)],
-         levels=["state", "dst"], nogroup=True, host=["state", "dst"], **MEDIA_CASTE_TOTALS),
+         levels=["state", "dst"], nogroup=True, host=["state", "dst"], **MEDIA_CASTE_PAGES),
     dict(stem="dw_rep_enrbymedbycaste2012Sec",
          title="E n r o l m e n t       b y     C a s t e     b y     M e d i u m     o f     i n s t r u c t i o n",
          source="KARVO_EnrByCasteMedium x", outer=True, out_of_total="casteidgroup = 2", classes=range(9, 13),
@@ -119,7 +120,7 @@ FAMILIES = [
                      caption="Medium of instruction :"),
                 item("x.CasteIdGroup", "casteidgroup", "Group", CASTE_GROUP, group=True, caption=""),
                 item("x.CasteId", "casteid", "Caste", CASTE)],
-         levels=["state", "dst"], nogroup=True, host=["state", "dst"], **MEDIA_CASTE_TOTALS),
+         levels=["state", "dst"], nogroup=True, host=["state", "dst"], **MEDIA_CASTE_PAGES),
 ]
 
 
@@ -298,6 +299,9 @@ def layout(name, args, f, lv, grp):
         L.append(obj(text="Boys", row=h + 1, over=f"{sn}_b"))
         L.append(obj(text="Girls", row=h + 1, over=f"{sn}_g"))
         L.append(obj(text="Total", row=h + 1, over=sn))
+    if f.get("banner"):
+        top = L.index("  header:") + 1
+        L[top:] = kit.under_picture(L[top:])
     L.append("  detail:")
     L.append(obj(column=shown))
     for c in counts:

@@ -163,6 +163,7 @@ TEST_P(EnrMediumOlder, TheLayoutsCarryTheirColumnsAndTexts) {
         std::vector<const char*> header;
         std::vector<const char*> lacks;  // header texts it must not have
         std::vector<const char*> summary;
+        bool banner = false;  // the banner over the header
     } cases[] = {
         {"dw_rep_enrbymed_state1",
          {"statname", "medium", "schcat_desc", "schmgt_desc", "C1BMED1", "C1GMED1", "C8GMED1", "C9BMED1", "C12GMED1",
@@ -172,7 +173,8 @@ TEST_P(EnrMediumOlder, TheLayoutsCarryTheirColumnsAndTexts) {
           "E n r o l m e n t", "C l a s s e s", "Total", "I - V", "VI - VIII", "I", "VIII", "IX", "XII", "Boys",
           "Girls"},
          {},
-         {"Total", "Boys + Girls"}},
+         {"Total", "Boys + Girls"},
+         true},
         {"dw_rep_enrbymed_state", {"C12GMED1", "schmgt_desc"}, {"( State Level )", "XII"}, {"( KARVO 2010 )"}, {"Total"}},
         {"dw_rep_enrbymed_dst",
          {"distname", "C8GMED1", "c_1to8b", "c_1to8g"},
@@ -201,6 +203,7 @@ TEST_P(EnrMediumOlder, TheLayoutsCarryTheirColumnsAndTexts) {
                   "( c1bmed1 + c1gmed1 + c2gmed1 + c2bmed1 + c3bmed1 + c3gmed1 + c4bmed1 + c4gmed1 + c5bmed1 + c5gmed1 "
                   "+ c6bmed1 + c6gmed1 + c7bmed1 + c7gmed1 + c8bmed1 + c8gmed1 ) <> 0");
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
+        EXPECT_EQ(l.findObject("header_p") != nullptr, c.banner);
         EXPECT_EQ(l.findObject("t_mgt") != nullptr, std::string(c.layout).find("_g") != std::string::npos);
     }
     // The district-wise members close each district with its sums.
@@ -498,6 +501,7 @@ TEST_P(EnrAttendance, TheLayoutsCarryTheirColumnsAndTexts) {
         const std::string sum = texts(l, BandKind::Summary);
         EXPECT_EQ(sum.find("Average Attendance =\n") != std::string::npos, c.definition);
         EXPECT_EQ(sum.find("total"), std::string::npos);  // no totals line
+        EXPECT_NE(l.findObject("header_p"), nullptr);   // the banner over the header
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
         EXPECT_EQ(l.findObject("t_mgt") != nullptr, std::string(c.layout).find("_g") != std::string::npos);
     }

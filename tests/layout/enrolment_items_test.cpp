@@ -241,10 +241,10 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
     EXPECT_EQ(inc->layout()->band(BandKind::GroupTrailer, 1), nullptr);
 }
 
-// The media and the media by caste close each district with its trailer, named as their reports
-// name it, and only the state's list with a line of its own (a list of blocks, clusters or schools
-// is of one district, whose trailer is its total).
-TEST_P(EnrolmentItems, MediaCloseTheirPlacesWithTheirOwnLines) {
+// The media and the media by caste carry the banner, close each district with its trailer, named
+// as their reports name it, and only the state's list with a line of its own (a list of blocks,
+// clusters or schools is of one district, whose trailer is its total).
+TEST_P(EnrolmentItems, MediaPagesCarryTheBannerAndTheirOwnTotals) {
     const struct {
         const char* layout;
         const char* district;  // the district trailer's label, "" none
@@ -266,6 +266,7 @@ TEST_P(EnrolmentItems, MediaCloseTheirPlacesWithTheirOwnLines) {
         auto s = retrieve(c.layout, std::string(c.layout).ends_with("_sch") ? "2901010001" : "2901");
         ASSERT_GT(s->rowCount(), 0);
         const Layout& l = *s->layout();
+        EXPECT_NE(l.findObject("header_p"), nullptr);
         const Band* summary = l.band(BandKind::Summary);
         EXPECT_EQ(summary && !summary->objects.empty() ? summary->objects.front().text : "", c.summary);
         const Band* district = l.band(BandKind::GroupTrailer, 1);
