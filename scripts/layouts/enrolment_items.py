@@ -55,12 +55,12 @@ AGE_CASTE = [(0, "0 - All Categories"), (1, "1 - General"), (2, "2 - SC"), (3, "
              (5, "5 - Muslim")]
 CASTE_GROUP = [(1, "Enrolment by Medium of Instruction"), (2, "Enrolment by Medium of Instruction out of total")]
 # The pages of the media (code 29) and the media by caste (code 25): the banner over the header;
-# the state's list closes with "State Total:", every other member with the trailers of its places
-# only (a list below the district is of one district, whose trailer is then its total:
+# the media's state list closes with "State Total:", every other member with the trailers of its
+# places only (a list below the district is of one district, whose trailer is then its total:
 # "District/All blocks total:", in every member of the media by caste).
 BELOW_DISTRICT = {lv: "District/All blocks total:" for lv in ("blk", "cls", "sch")}
 MEDIA_PAGES = dict(banner=True, summaries=["state"], district_total=BELOW_DISTRICT)
-MEDIA_CASTE_PAGES = dict(banner=True, summaries=["state"],
+MEDIA_CASTE_PAGES = dict(banner=True, summaries=[],
                          district_total=dict(BELOW_DISTRICT, dst="District/All blocks total:"))
 
 

@@ -199,7 +199,6 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_rep_enrbymed2012ele_state", 0, "c6to8", "1"},
         // Media by caste: A's row, and B's without medium.
         {"dw_rep_enrbymedbycaste2012_blk", 1, "casteid", "SC"},
-        {"dw_rep_enrbymedbycaste2012_state", 0, "c1_b", "6"},
         // Incentives of the primary classes.
         {"dw_rep_pincentives2012_dst", 1, "itemid", "Free Textbooks"},
         {"dw_rep_pincentives2012_dst", 1, "c1to5", "7"},
@@ -242,8 +241,8 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
 }
 
 // The media and the media by caste carry the banner, close each district with its trailer, named
-// as their reports name it, and only the state's list with a line of its own (a list of blocks,
-// clusters or schools is of one district, whose trailer is its total).
+// as their reports name it, and only the media's state list with a line of its own (a list of
+// blocks, clusters or schools is of one district, whose trailer is its total).
 TEST_P(EnrolmentItems, MediaPagesCarryTheBannerAndTheirOwnTotals) {
     const struct {
         const char* layout;
@@ -259,7 +258,8 @@ TEST_P(EnrolmentItems, MediaPagesCarryTheBannerAndTheirOwnTotals) {
         {"dw_rep_enrbymedbycaste2012_dst", "District/All blocks total:", "6", ""},  // the Muslim 2 are among the 6
         {"dw_rep_enrbymedbycaste2012_blk", "District/All blocks total:", "6", ""},
         {"dw_rep_enrbymedbycaste2012_sch", "District/All blocks total:", "6", ""},
-        {"dw_rep_enrbymedbycaste2012ele_state", "", "", "State Total:"},
+        {"dw_rep_enrbymedbycaste2012_state", "", "", ""},
+        {"dw_rep_enrbymedbycaste2012ele_state", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layout);
