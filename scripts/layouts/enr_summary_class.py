@@ -68,9 +68,15 @@ def selection(lv, args, groups, figures, columns=None):
     group = [e for e, _ in sel if not e.startswith("(SELECT")] + L["keys"]
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + sums)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY " + ", ".join(group)]
-    columns = [(n, "number" if n in ("ItemIdGroup", "CasteId") else "string", None) for _, n in sel]
+    columns = [(n, "number" if n in ("ItemIdGroup", "CasteId") else "string", LABELS[n]) for _, n in sel]
     columns += [(c, "number", count_label(c)) for c in figures]
     return sql, columns
+
+
+# what a save heads the place, caption and key columns with
+LABELS = {"StatName": "State", "DistName": "District", "DistCd": "District Code", "BlkName": "Block",
+          "CluName": "Cluster", "SchCd": "School Code", "SchName": "School", "SchCat_Desc": "Category",
+          "SchMgt_Desc": "Management", "ItemIdGroup": "Item Group", "CasteId": "Social Category"}
 
 
 def count_label(c):
