@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-# Counts the figures of three enrolment reports again from the census rows, in Python, and
-# compares them with the rows `tavo anarep` saves as SQL: the summary by stage of 2012-13 (code 1,
-# the blocks of a district), the schools with 60 pupils or more a classroom (code 7) and the
+# Counts the figures of four enrolment reports again from the census rows, in Python, and
+# compares them with the rows `tavo anarep` saves as SQL: the summaries by stage and by class of
+# 2012-13 (codes 1 and 3, the blocks of a district), the schools with 60 pupils or more a classroom (code 7) and the
 # grade-wise flow rates of grades I-V (code 10). Every saved count must equal the count made here;
 # the script prints each report's rows and cells compared and exits 1 at the first difference.
 #   check_enr_saves.py TAVO DB [DISTRICT]
@@ -76,24 +76,46 @@ def open_schools(table, year):
                                 f"AND SchCd LIKE '{DISTRICT}%'")}
 
 
+COUNTS = ["CPP_B", "CPP_G"] + [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
+
+
+def item_sums(year, groups, place_of):
+    """The sums of every class of the 2012 form's item rows of `groups` of the district's open
+    schools by (place_of(school code), item group, category), and the schools of each place."""
+    schools = open_schools("KARVO_Master", year)
+    mine = defaultdict(lambda: defaultdict(float))
+    per_place = defaultdict(set)
+    for r in query(f"SELECT SchCd, ItemIdGroup, CasteId, {', '.join(COUNTS)} FROM KARVO_Enrolment09 "
+                   f"WHERE Ac_Year = '{year}' AND ItemIdGroup IN ({', '.join(map(str, groups))})"):
+        if r[0] not in schools: continue
+        k = (place_of(r[0]), str(int(num(r[1]))), str(int(num(r[2]))))
+        per_place[k[0]].add(r[0])
+        for c, v in zip(COUNTS, r[3:]):
+            mine[k][c] += num(v)
+    return mine, per_place
+
+
+def by_item(place):
+    return lambda r: (r[place], str(int(num(r["itemidgroup"]))), str(int(num(r["casteid"]))))
+
+
 def summary_by_stage():
     year = "2012-13"
-    schools = open_schools("KARVO_Master", year)
-    counts = ["CPP_B", "CPP_G"] + [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
-    mine = defaultdict(lambda: defaultdict(float))
-    per_block = defaultdict(set)
-    for r in query(f"SELECT SchCd, ItemIdGroup, CasteId, {', '.join(counts)} FROM KARVO_Enrolment09 "
-                   f"WHERE Ac_Year = '{year}' AND ItemIdGroup IN (1, 2)"):
-        if r[0] not in schools: continue
-        k = (r[0][:6], str(int(num(r[1]))), str(int(num(r[2]))))
-        per_block[r[0][:6]].add(r[0])
-        for c, v in zip(counts, r[3:]):
-            mine[k][c] += num(v)
+    mine, per_block = item_sums(year, (1, 2), lambda sch: sch[:6])
     for k in mine:
         mine[k]["TotSch"] = len(per_block[k[0]])
     rows = saved(["--code", "1", "--year", year, "--level", "1", "--district", DISTRICT], "summary")
-    compare("code 1 (dw_rep_enrsummarybystage_blk)", mine, rows,
-            lambda r: (r["blkcd"], str(int(num(r["itemidgroup"]))), str(int(num(r["casteid"])))), counts + ["TotSch"])
+    compare("code 1 (dw_rep_enrsummarybystage_blk)", mine, rows, by_item("blkcd"), COUNTS + ["TotSch"])
+
+
+def summary_by_class():
+    """Code 3's blocks: item groups 0 (the sections), 1 (the social categories) and 2 (the Muslim
+    pupils), the block by its name."""
+    year = "2012-13"
+    blocks = {r[0]: r[1] for r in query("SELECT BlkCd, BlkName FROM KARVO_Block")}
+    mine, _ = item_sums(year, (0, 1, 2), lambda sch: blocks[sch[:6]])
+    rows = saved(["--code", "3", "--year", year, "--level", "1", "--district", DISTRICT], "byclass")
+    compare("code 3 (dw_rep_enrsummary_blk)", mine, rows, by_item("blkname"), COUNTS)
 
 
 def crowded():
@@ -156,5 +178,6 @@ def flow_rates():
 
 
 summary_by_stage()
+summary_by_class()
 crowded()
 flow_rates()

@@ -73,9 +73,10 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     return h, row + 1
 
 
-def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None):
+def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=()):
     """A layout file: columns [(name, type, label or None)], computed [(name, expression, format)],
-    bands {band: [objects]}, groups [(by columns, header objects, trailer objects)]."""
+    bands {band: [objects]}, groups [(by columns, header objects, trailer objects)], the lines of
+    its `codetables:`."""
     lines = [kit.stamp(generator), f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     lines += [f"  - {{name: {a}, type: {args.types[a]}}}" for a in args]
@@ -99,6 +100,7 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
             if trail:
                 lines.append("    trailer:")
                 lines += ["  " + o for o in trail]
+    lines += codetables
     lines.append("grid: [" + ", ".join(grid) + "]")
     lines.append("bands:")
     for band in ("header", "detail", "summary"):

@@ -23,6 +23,7 @@ GENERATORS = [
     ("host_layouts.py", ["."]),
     ("enr_stage_totals.py", ["."]),
     ("enr_summary_stage.py", ["."]),
+    ("enr_summary_class.py", ["."]),
     ("enr_flow_rates.py", ["."]),
     ("enr_underover.py", ["."]),
     ("enr_repeaters_reason.py", ["."]),

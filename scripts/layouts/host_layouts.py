@@ -197,71 +197,6 @@ for _k in range(3, 9):
 def age_num(a):
     return {"L5": 4, "M16": 17}.get(a, None) or int(a)
 
-# ------------------------------------------------------------------ the 2012 census format
-# Enrolment09 holds per school and year one row per item group and social category: group 0 the
-# sections of each class (boys' columns), group 1 the enrolment of General, SC, ST, OBC (CasteId
-# 1-4), group 2 that of Muslims (CasteId 5), counted inside the total. Each detail line is one
-# social category; "Total" is the four categories together.
-CASTE_LINES = [("General", 1, 1), ("SC", 1, 2), ("ST", 1, 3), ("OBC", 1, 4), ("Muslim", 2, 5)]
-ENR09_JOIN = ["LEFT JOIN KARVO_Enrolment09 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
-
-def enr09(group, caste, column):
-    cond = f"e.ItemIdGroup = {group}" + (f" AND e.CasteId = {caste}" if caste is not None else "")
-    return f"SUM(CASE WHEN {cond} THEN COALESCE(e.{column}, 0) ELSE 0 END)"
-
-def caste_lines(t, cells_of):
-    # cells_of(key) -> [(cell, expression over the line's columns named key_...)]; the "Total"
-    # line adds the four categories' columns, cell by cell
-    lines = []
-    for text, group, caste in CASTE_LINES[:4]:
-        lines.append((text, cells_of(f"k{caste}")))
-    keys = [f"k{c}" for _, _, c in CASTE_LINES[:4]]
-    total = []
-    for i, (cell, expr) in enumerate(lines[0][1]):
-        total.append((cell, " + ".join("( " + IDENT.sub(lambda m, k=k: m.group(0).replace("k1_", k + "_", 1)
-                                                            if m.group(0).startswith("k1_") else m.group(0), expr) + " )"
-                                       for k in keys)))
-    lines.append(("Total", total))
-    lines.append(("Muslim", cells_of("k5")))
-    return lines
-
-
-def t_class2012(classes, pp=True, sections=True):
-    # enrolment of pre-primary and each class by sex, a line per social category, and the
-    # sections of each class (item group 0, boys' columns) on a line of their own
-    t = Table()
-    names = ([("pp", "Pre-Primary", "CPP")] if pp else []) + [(str(n), f"Class {ROMAN[n - 1]}", f"C{n}") for n in classes]
-    for _, group, caste in CASTE_LINES:
-        for key, _, col in names:
-            for x, S, _ in SEXES:
-                t.col(f"k{caste}_{key}_{x}", enr09(group, caste, f"{col}_{S}"))
-    if sections:
-        for key, _, col in names: t.col(f"sec_{key}", enr09(0, None, f"{col}_B"))
-    def cells_of(k):
-        return [(f"c_{key}_{x}", f"{k}_{key}_{x}") for key, _, _ in names for x in ("b", "g")]
-    lines = caste_lines(t, cells_of)
-    if sections:
-        lines.append(("Sections", [(f"c_{key}_b", f"sec_{key}") for key, _, _ in names]))
-    t.lines = lines
-    t.heads = [[(text, f"c_{key}_b", f"c_{key}_g") for key, text, _ in names],
-               sex_heads([c for c, _ in cells_of("k1")])]
-    t.line_head = "Social Category"
-    return t
-
-def t_sections2012():
-    # the sections of each class (item group 0, boys' columns) and of the stages
-    t = Table()
-    names = [("pp", "Pre-Primary", "CPP")] + [(str(n), f"Class {ROMAN[n - 1]}", f"C{n}") for n in range(1, 13)]
-    for key, _, col in names: t.col(f"sec_{key}", enr09(0, None, f"{col}_B"))
-    cells = [(f"c_{key}", f"sec_{key}") for key, _, _ in names]
-    for key, text, a, b in (("1to5", "Tot 1-5", 1, 5), ("6to8", "Tot 6-8", 6, 8), ("9to12", "Tot 9-12", 9, 12)):
-        cells.append((f"c_{key}", " + ".join(f"sec_{n}" for n in range(a, b + 1))))
-    t.lines = [(None, cells)]
-    texts = [text for _, text, _ in names] + ["Tot 1-5", "Tot 6-8", "Tot 9-12"]
-    t.heads = [[("Classwise number of sections - >", cells[0][0], cells[-1][0])],
-               [(text, c, c) for text, (c, _) in zip(texts, cells)]]
-    return t
-
 def t_underover2012():
     # children younger than 6 (classes I-V) or 11 (VI-VIII), older than 10 or 14, by single age
     t = Table()
@@ -518,18 +453,6 @@ fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     table=t_scst_share, joins=CASTE_JOIN[:1])
 
 MASTER = "KARVO_Master"
-fam(stem="dw_rep_enrsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
-    keyvar=MASTER, title="E n r o l m e n t       S u m m a r y", table=lambda: t_class2012(range(1, 13)),
-    joins=ENR09_JOIN)
-fam(stem="dw_rep_enrsummaryele", lib="viewmaker", members=members(["state"]), keyvar=MASTER,
-    title="E n r o l m e n t       S u m m a r y", subtitle="( Pre-Primary and Classes I - VIII )",
-    table=lambda: t_class2012(range(1, 9)), joins=ENR09_JOIN)
-fam(stem="dw_rep_enrsummarysec", lib="viewmaker", members=members(["state"]), keyvar=MASTER,
-    title="E n r o l m e n t       S u m m a r y", subtitle="( Classes IX - XII )",
-    table=lambda: t_class2012(range(9, 13), pp=False), joins=ENR09_JOIN)
-fam(stem="dw_rep_secsummary", lib="viewmaker", members=members(["state", "dst", "blk", "cls", "sch"]),
-    keyvar=MASTER, title="T o t a l       N u m b e r     o f    S e c t i o n s", table=t_sections2012,
-    joins=ENR09_JOIN)
 fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk", "cls", "sch"]), keyvar=MASTER,
     title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n", table=t_underover2012,
     joins=["LEFT JOIN KARVO_EnrAgeByCaste a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND a.CasteId = 0"])

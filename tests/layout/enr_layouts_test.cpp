@@ -180,7 +180,7 @@ std::string groupCell(const DataStore& s, BandKind kind, int level, long long ro
     return "<no cell " + over + ">";
 }
 
-// Every layout of the summaries by stage, the flow rates and the transition rates loads and retrieves with its
+// Every layout of the summaries by stage and by class, the flow rates and the transition rates loads and retrieves with its
 // dispatcher's arguments; a group member takes the managements as a list and names them in t_mgt.
 TEST_P(EnrLayouts, EveryMemberLoadsAndRetrieves) {
     int seen = 0;
@@ -188,7 +188,8 @@ TEST_P(EnrLayouts, EveryMemberLoadsAndRetrieves) {
         std::ifstream f(e.path());
         std::string first;
         std::getline(f, first);
-        if (first.find("enr_summary_stage.py") == std::string::npos && first.find("enr_flow_rates.py") == std::string::npos)
+        if (first.find("enr_summary_stage.py") == std::string::npos && first.find("enr_flow_rates.py") == std::string::npos &&
+            first.find("enr_summary_class.py") == std::string::npos)
             continue;
         const std::string name = e.path().stem().string();
         SCOPED_TRACE(name);
@@ -393,10 +394,6 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         const char* text;
     };
     const Case cases[] = {
-        // sections (item group 0), and the stage total of them
-        {"dw_rep_secsummary_dst", "Alpha", 0, "c_1", "2"},
-        {"dw_rep_secsummary_dst", "Alpha", 0, "c_1to5", "2"},
-        {"dw_rep_secsummary_dst", "Beta", 0, "c_6", "0"},
         // flow rates: D has no repeaters row and keeps its enrolment; a class without girls the
         // year before has no dropout
         {"dw_rpt_reprate2010_allblk", "BETA", 0, "c_1_b", "11"},
