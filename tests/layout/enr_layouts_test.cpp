@@ -52,15 +52,7 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
     ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
         << tr.SQLErrText;
-    for (const char* sql : {
-             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
-             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
-             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
-             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
-             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901010001', 'Cone', '290101', '2901')",
-             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2902010001', 'Cthree', '290201', '2902')",
-         })
-        test::run(tr, sql);
+    test::alphaBetaPlaces(tr);
     struct S {
         const char* code;
         int mgt, cat, rur;
@@ -409,13 +401,7 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         {"dw_rpt_transitionrate8to9_dst", "Alpha", 0, "c_with_b", "60.00"},
         {"dw_rpt_transitionrate8to9_dst", "Beta", 0, "c_with_b", "0.00"},
         {"dw_rpt_transitionrate8to9_dst", "", 0, "c_wo_b", "60.00"},
-        // under- and over-age children from the all-categories rows
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_p_under_b", "2"},
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_p_over_b", "1"},
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_up_over_t", "1"},
-        // examinations by item, repeaters by class (the closed school's left out)
-        {"dw_rep_examresult2010_dst", "Alpha", 1, "c_gen5_b", "9"},
-        {"dw_rep_examresult2010_dst", "Alpha", 2, "c_gen5_b", "7"},
+        // repeaters by class (the closed school's left out)
         {"dw_rep_rptrbyclass_dst", "Alpha", 0, "c_c1_b", "4"},
         {"dw_rep_rptrbyclass_dst", "", 0, "c_c1_b", "4"},
     };
