@@ -89,11 +89,6 @@ void fillCensus(db::Transaction& tr) {
     for (const auto& [sch, n] : {std::pair{A, 3}, std::pair{B, 1}, std::pair{C, 0}})
         put(tr, "KARVO_Repeaters09", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", n}});
     put(tr, "KARVO_Repeaters09", {{"SchCd", Value(X)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", 40}});
-    // Pupils by single age: the all-categories rows (CasteId 0) count, a caste's row does not.
-    for (const auto& [age, caste, col, n] : {std::tuple{5, 0, "C1B", 2}, std::tuple{11, 0, "C1B", 1},
-                                             std::tuple{16, 0, "C7G", 1}, std::tuple{5, 1, "C1B", 50}})
-        put(tr, "KARVO_EnrAgeByCaste",
-            {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"AgeId", age}, {"CasteId", caste}, {col, n}});
     put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 2}, {"C5B_Gen", 9}});
     put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 3}, {"C5B_Gen", 7}});
     // Teachers: A has one of unrecorded sex, B two, C one; D has no compiled row.
