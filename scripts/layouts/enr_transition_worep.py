@@ -44,7 +44,7 @@ def layout(member, args):
     where = ["r.Ac_Year = :TYear"] + kit.selection_filters("r", args, grp, "CatId", "MgtId", "RurId") + ["r.RepId = 8"]
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY d.StatName, d.DistCd, d.DistName"]
-    labels = {"karvo_district_statname": "State", "karvo_district_distname": "District",
+    labels = {"karvo_district_statname": "State", "karvo_district_distname": "Districts",
               "karvo_schmgt_schmgt_desc": "Management", "karvo_schcat_schcat_desc": "Category",
               "ccy_5totb": "First Upper Primary Class This Year Boys", "ccy_5totg": "First Upper Primary Class This Year Girls",
               "cly_4totb": "Last Primary Class Last Year Boys", "cly_4totg": "Last Primary Class Last Year Girls"}

@@ -62,7 +62,7 @@ def layout(member, level, args):
     if L["where"]: where.append(L["where"])
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY " + ", ".join(e for e, _ in sel)]
-    columns = [(n, "string", None) for _, n in sel + caps] + [(n, "number", None) for _, n in figures]
+    columns = [(n, "string", "School Code" if n == "SchCd" else None) for _, n in sel + caps] + [(n, "number", None) for _, n in figures]
     computed = [(TOTALS[stem], f"{stem.lower()}_b + {stem.lower()}_g", None) for stem, _, _ in MEASURES]
 
     # per stage: under-age boys, girls, total, then over-age
