@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# Counts the figures of four enrolment reports again from the census rows, in Python, and
+# Counts the figures of six enrolment reports again from the census rows, in Python, and
 # compares them with the rows `tavo anarep` saves as SQL: the summaries by stage and by class of
-# 2012-13 (codes 1 and 3, the blocks of a district), the schools with 60 pupils or more a classroom (code 7) and the
-# grade-wise flow rates of grades I-V (code 10). Every saved count must equal the count made here;
+# 2012-13 (codes 1 and 3, the blocks of a district), the schools with 60 pupils or more a
+# classroom (code 7), the grade-wise flow rates of grades I-V (code 10), the under- and over-age
+# children of 2012-13 (code 11, the blocks) and the examination results of 2012-13 (code 15, every
+# district). Every saved count must equal the count made here;
 # the script prints each report's rows and cells compared and exits 1 at the first difference.
 #   check_enr_saves.py TAVO DB [DISTRICT]
 # TAVO is the program (build/app/tavo); DB a compiled census (a SQLite file, or a PostgreSQL
@@ -70,10 +72,12 @@ def compare(what, mine, theirs, key_of, columns):
     print(f"{what}: {len(theirs)} rows, {cells} cells agree")
 
 
-def open_schools(table, year):
-    """The schools of the district open in the year's register (a null status is not open)."""
+def open_schools(table, year, place=None):
+    """The schools of the district (or of `place`, "" for every district) open in the year's
+    register (a null status is not open)."""
+    place = DISTRICT if place is None else place
     return {r[0] for r in query(f"SELECT SchCd FROM {table} WHERE Ac_Year = '{year}' AND SchStatus = 0 "
-                                f"AND SchCd LIKE '{DISTRICT}%'")}
+                                f"AND SchCd LIKE '{place}%'")}
 
 
 COUNTS = ["CPP_B", "CPP_G"] + [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
@@ -177,7 +181,43 @@ def flow_rates():
     compare("code 10 (dw_rpt_droprate2010_blk)", mine, rows, lambda r: r["blkname"], names)
 
 
+def under_over_age():
+    # the all-categories rows by single age: classes 1-5 under 6 and over 10, 6-8 under 11 and over 14
+    year = "2012-13"
+    schools = open_schools("KARVO_Master", year)
+    bands = [("UnAge_Pr", lambda a: a < 6, range(1, 6)), ("OvAge_Pr", lambda a: a > 10, range(1, 6)),
+             ("UnAge_UPr", lambda a: a < 11, range(6, 9)), ("OvAge_UPr", lambda a: a > 14, range(6, 9))]
+    cols = [f"C{n}{s}" for n in range(1, 9) for s in "BG"]
+    mine = defaultdict(lambda: defaultdict(float))
+    for r in query(f"SELECT SchCd, AgeId, {', '.join(cols)} FROM KARVO_EnrAgeByCaste "
+                   f"WHERE Ac_Year = '{year}' AND CasteId = 0"):
+        if r[0] not in schools: continue
+        v = dict(zip(cols, map(num, r[2:])))
+        for stem, within, classes in bands:
+            for s in "BG":
+                mine[r[0][:6]][f"{stem}_{s}"] += sum(v[f"C{n}{s}"] for n in classes) if within(num(r[1])) else 0
+    rows = saved(["--code", "11", "--year", year, "--level", "1", "--district", DISTRICT], "ages")
+    compare("code 11 (dw_rep_enrundover2012_blk)", mine, rows, lambda r: r["blkcd"],
+            [f"{stem}_{s}" for stem, _, _ in bands for s in "BG"])
+
+
+def exam_results():
+    # every district's open schools, a row per district and item of the 2009 form
+    year = "2012-13"
+    schools = open_schools("KARVO_KeyVar", year, "")
+    cols = [f"C{g}{s}_{c}" for c in ("GEN", "SC", "ST", "OBC", "Min") for g in (5, 8) for s in "BG"]
+    mine = defaultdict(lambda: defaultdict(float))
+    for r in query(f"SELECT SchCd, ItemId, {', '.join(cols)} FROM KARVO_Examination09 WHERE Ac_Year = '{year}'"):
+        if r[0] not in schools: continue
+        for c, v in zip(cols, r[2:]):
+            mine[(r[0][:4], str(int(num(r[1]))))][c] += num(v)
+    rows = saved(["--code", "15", "--year", year, "--level", "0"], "exam")
+    compare("code 15 (dw_rep_examresult2010_dst)", mine, rows, lambda r: (r["distcd"], str(int(num(r["itemid"])))), cols)
+
+
 summary_by_stage()
 summary_by_class()
 crowded()
 flow_rates()
+under_over_age()
+exam_results()

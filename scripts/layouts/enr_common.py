@@ -73,10 +73,10 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     return h, row + 1
 
 
-def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=()):
+def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=None):
     """A layout file: columns [(name, type, label or None)], computed [(name, expression, format)],
-    bands {band: [objects]}, groups [(by columns, header objects, trailer objects)], the lines of
-    its `codetables:`."""
+    bands {band: [objects]}, groups [(by columns, header objects, trailer objects)], codetables
+    {column: [(code, text)] or the text of a reference to a code layout}."""
     lines = [kit.stamp(generator), f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     lines += [f"  - {{name: {a}, type: {args.types[a]}}}" for a in args]
@@ -90,6 +90,13 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
         lines.append("computed:")
         for c, e, fmt in computed:
             lines.append(f"  - {{name: {c}, expression: {q(e)}" + (f", format: {q(fmt)}" if fmt else "") + "}")
+    if codetables:
+        lines.append("codetables:")
+        for c, values in codetables.items():
+            if isinstance(values, str):
+                lines.append(f"  {c}: {values}")
+            else:
+                lines += [f"  {c}:", "    values:"] + [f"      - [{v}, {q(t)}]" for v, t in values]
     if groups:
         lines.append("groups:")
         for by, head, trail in groups:
@@ -120,6 +127,13 @@ def guarded(expr):
 def write(root, lib, name, text):
     with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
         fh.write(text)
+
+
+def main(layouts, lib="viewmaker"):
+    """Writes [(name, text)] into <root>/<lib>/, the root the script's argument."""
+    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
+    for n, text in layouts:
+        write(root, lib, n, text)
 
 
 # Labels of the counts a page does not show under a heading of their own (the enrolment behind a

@@ -127,9 +127,8 @@ def enr_summary(stem, name, lv, args):
             [obj(text="Total", over="item")]
             + [obj(expression=f"Sum({c} for group {level})", format="#,##0", align="right", over=c.lower()) for c in shown])
     grouped = [([by], head, []) for by, head in ENR_GROUPS[lv]] + [(["ItemIdGroup"],) + item]
-    codetables = ["codetables:", "  ItemIdGroup:", "    values:"]
-    codetables += [f"      - [{v}, {kit.q(t)}]" for v, t in groups]
-    codetables.append("  CasteId: {layout: ddw_caste, data: entity_id, display: entity_desc}")
+    codetables = {"ItemIdGroup": groups,
+                  "CasteId": "{layout: ddw_caste, data: entity_id, display: entity_desc}"}
     sort = ", ".join([f"{by} A" for by, _ in ENR_GROUPS[lv]] + ["ItemIdGroup A", "CasteId A"])
     return ec.file_text(name, GENERATOR, args, sql, columns, [], ["item"] + [c.lower() for c in shown],
                         {"header": h, "detail": detail}, sort, grouped, codetables=codetables)

@@ -197,47 +197,6 @@ for _k in range(3, 9):
 def age_num(a):
     return {"L5": 4, "M16": 17}.get(a, None) or int(a)
 
-def t_underover2012():
-    # children younger than 6 (classes I-V) or 11 (VI-VIII), older than 10 or 14, by single age
-    t = Table()
-    cells, top, mid = [], [], []
-    for st, text, lo, hi, classes in (("p", "Primary Level", 6, 10, range(1, 6)), ("up", "Upper Primary Level", 11, 14, range(6, 9))):
-        for what, cond, label in (("under", f"a.AgeId < {lo}", "Under-age"), ("over", f"a.AgeId > {hi}", "Over-age")):
-            for x, S, _ in SEXES:
-                t.col(f"{st}_{what}_{x}", " + ".join(f"SUM(CASE WHEN {cond} THEN COALESCE(a.C{n}{S}, 0) ELSE 0 END)" for n in classes))
-            row = [(f"c_{st}_{what}_b", f"{st}_{what}_b"), (f"c_{st}_{what}_g", f"{st}_{what}_g"),
-                   (f"c_{st}_{what}_t", f"{st}_{what}_b + {st}_{what}_g")]
-            cells += row
-            mid.append((label, row[0][0], row[-1][0]))
-        top.append((text, cells[-6][0], cells[-1][0]))
-    t.lines = [(None, cells)]
-    t.heads = [top, mid, sex_heads([c for c, _ in cells])]
-    return t
-
-def t_exam2010():
-    # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, of
-    # grades V and VIII by social category, a line per item
-    t = Table()
-    groups = [("Gen", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC")]
-    items = [(1, "Enr. at end of prev. acad. session"), (2, "Number Appeared"), (3, "Number Passed"),
-             (4, "Passed with more than 60%")]
-    lines = []
-    for item, text in items:
-        cells = []
-        for gk, _ in groups:
-            for c in (5, 8):
-                for x, S, _ in SEXES:
-                    name = t.col(f"i{item}_{gk.lower()}{c}_{x}",
-                                 f"SUM(CASE WHEN x.ItemId = {item} THEN COALESCE(x.C{c}{S}_{gk}, 0) ELSE 0 END)")
-                    cells.append((f"c_{gk.lower()}{c}_{x}", name))
-        lines.append((text, cells))
-    t.lines = lines
-    t.heads = [[(gt, f"c_{gk.lower()}5_b", f"c_{gk.lower()}8_g") for gk, gt in groups],
-               [(f"Grade  {g}", f"c_{gk.lower()}{c}_b", f"c_{gk.lower()}{c}_g") for gk, _ in groups for c, g in ((5, "V"), (8, "VIII"))],
-               sex_heads([c for c, _ in lines[0][1]])]
-    t.line_head = "Item"
-    return t
-
 def t_exam(grades):
     # enrolled at the end of the year before, appeared, passed, passed with more than 60 %, per grade
     t = Table()
@@ -452,20 +411,10 @@ fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    t o    T o t a l    E n r o l m e n t",
     table=t_scst_share, joins=CASTE_JOIN[:1])
 
-MASTER = "KARVO_Master"
-fam(stem="dw_rep_enrundover2012", lib="viewmaker", members=members(["dst", "blk", "cls", "sch"]), keyvar=MASTER,
-    title="N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n", table=t_underover2012,
-    joins=["LEFT JOIN KARVO_EnrAgeByCaste a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND a.CasteId = 0"])
-fam(stem="dw_rep_examresult2010", lib="viewmaker", members=members(["state", "dst"]),
-    title="E x a m i n a t i o n   r e s u l t  ", table=t_exam2010,
-    joins=["LEFT JOIN KARVO_Examination09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"])
 
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
     title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
-fam(stem="dw_rep_enrtransition_worepeater", lib="viewmaker", members=members(["dst"]), source="mcr", repid=8,
-    title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
-    table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
 fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mcr", repid=8,
     title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")

@@ -52,15 +52,7 @@ void fillCensus(db::Transaction& tr) {
     ASSERT_EQ(census::createCensusTables(tr), 0) << tr.SQLErrText;
     ASSERT_EQ(tr.executeImmediate(db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepByMCR"), tr.dialect())), 0)
         << tr.SQLErrText;
-    for (const char* sql : {
-             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
-             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
-             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
-             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
-             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901010001', 'Cone', '290101', '2901')",
-             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2902010001', 'Cthree', '290201', '2902')",
-         })
-        test::run(tr, sql);
+    test::alphaBetaPlaces(tr);
     struct S {
         const char* code;
         int mgt, cat, rur;
@@ -97,11 +89,6 @@ void fillCensus(db::Transaction& tr) {
     for (const auto& [sch, n] : {std::pair{A, 3}, std::pair{B, 1}, std::pair{C, 0}})
         put(tr, "KARVO_Repeaters09", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", n}});
     put(tr, "KARVO_Repeaters09", {{"SchCd", Value(X)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", 40}});
-    // Pupils by single age: the all-categories rows (CasteId 0) count, a caste's row does not.
-    for (const auto& [age, caste, col, n] : {std::tuple{5, 0, "C1B", 2}, std::tuple{11, 0, "C1B", 1},
-                                             std::tuple{16, 0, "C7G", 1}, std::tuple{5, 1, "C1B", 50}})
-        put(tr, "KARVO_EnrAgeByCaste",
-            {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"AgeId", age}, {"CasteId", caste}, {col, n}});
     put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 2}, {"C5B_Gen", 9}});
     put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 3}, {"C5B_Gen", 7}});
     // Teachers: A has one of unrecorded sex, B two, C one; D has no compiled row.
@@ -406,13 +393,7 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         {"dw_rpt_transitionrate8to9_dst", "Alpha", 0, "c_with_b", "60.00"},
         {"dw_rpt_transitionrate8to9_dst", "Beta", 0, "c_with_b", "0.00"},
         {"dw_rpt_transitionrate8to9_dst", "", 0, "c_wo_b", "60.00"},
-        // under- and over-age children from the all-categories rows
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_p_under_b", "2"},
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_p_over_b", "1"},
-        {"dw_rep_enrundover2012_dst", "Alpha", 0, "c_up_over_t", "1"},
-        // examinations by item, repeaters by class (the closed school's left out)
-        {"dw_rep_examresult2010_dst", "Alpha", 1, "c_gen5_b", "9"},
-        {"dw_rep_examresult2010_dst", "Alpha", 2, "c_gen5_b", "7"},
+        // repeaters by class (the closed school's left out)
         {"dw_rep_rptrbyclass_dst", "Alpha", 0, "c_c1_b", "4"},
         {"dw_rep_rptrbyclass_dst", "", 0, "c_c1_b", "4"},
     };

@@ -188,7 +188,7 @@ TEST_P(ShareLayouts, TransitionRateOfEachDistrictAndOfTheState) {
         std::vector<std::string> out;
         auto text = [&](const char* object, long long row) { return s.objectText(*s.layout()->findObject(object), row); };
         for (long long r = 1; r <= s.rowCount(); ++r)
-            out.push_back(s.getItemText(r, "unitname") + " " + text("c_b", r) + " " + text("c_g", r) + " " +
+            out.push_back(s.getItemText(r, "karvo_district_distname") + " " + text("c_b", r) + " " + text("c_g", r) + " " +
                           text("c_t", r));
         std::string state = "All";
         if (s.rowCount() > 0)
@@ -202,15 +202,15 @@ TEST_P(ShareLayouts, TransitionRateOfEachDistrictAndOfTheState) {
     DataStore all = retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", Value(), Value(), Value()}, 2);
     EXPECT_EQ(figures(all),
               (std::vector<std::string>{"Alpha 54.55 75.00 57.69", "Beta 100.00  110.00", "All 62.96 87.50 66.13"}));
-    EXPECT_EQ(all.getItemText(1, "mgtdesc"), codeText(kMgt, 0));
-    EXPECT_EQ(all.getItemText(1, "catdesc"), codeText(kCat, 0));
+    EXPECT_EQ(all.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(kMgt, 0));
+    EXPECT_EQ(all.getItemText(1, "karvo_schcat_schcat_desc"), codeText(kCat, 0));
     EXPECT_EQ(summary(all, "rururb_c"), "All Areas");
     EXPECT_EQ(summary(all, "year_c"), "2012-13");
     // Management 1, category 1, rural: 100 of 200 and 50 of 50 weigh into 150 of 250.
     DataStore one = retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", 1, 1, 1}, 2);
     EXPECT_EQ(figures(one)[0].substr(0, 11), "Alpha 50.00");
     EXPECT_EQ(figures(one)[2].substr(0, 9), "All 60.00");
-    EXPECT_EQ(one.getItemText(1, "mgtdesc"), codeText(kMgt, 1));
+    EXPECT_EQ(one.getItemText(1, "karvo_schmgt_schmgt_desc"), codeText(kMgt, 1));
     EXPECT_EQ(summary(one, "rururb_c"), "Rural Areas");
     retrieve("dw_rep_enrtransition_worepeater_dst", {"2012-13", 2, Value(), Value()}, 1);
     retrieve("dw_rep_enrtransition_worepeater_dst", {"2010-11", Value(), Value(), Value()}, 0);

@@ -31,6 +31,20 @@ inline void insert(db::Transaction& tr, const std::string& table, std::vector<st
     run(tr, "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")", v);
 }
 
+// The places of a census of two districts of state Lakeland: 2901 Alpha with block 290101 North
+// and its cluster Cone, 2902 Beta with block 290201 East and its cluster Cthree.
+inline void alphaBetaPlaces(db::Transaction& tr) {
+    for (const char* sql : {
+             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2901', 'Alpha', 'Lakeland')",
+             "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2902', 'Beta', 'Lakeland')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290101', 'North', '2901')",
+             "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290201', 'East', '2902')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2901010001', 'Cone', '290101', '2901')",
+             "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd, DistCd) VALUES ('2902010001', 'Cthree', '290201', '2902')",
+         })
+        run(tr, sql);
+}
+
 // Two districts of state 29. Alpha: block North (clusters One and Two) and block South (cluster
 // Three); Beta: block East (cluster Four). A school per cluster is open; Elm is closed, Fir has no
 // status and Amber has a row of another year, none of which may count. Cedar has repeaters by
