@@ -90,13 +90,6 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
         lines.append("computed:")
         for c, e, fmt in computed:
             lines.append(f"  - {{name: {c}, expression: {q(e)}" + (f", format: {q(fmt)}" if fmt else "") + "}")
-    if codetables:
-        lines.append("codetables:")
-        for c, values in codetables.items():
-            if isinstance(values, str):
-                lines.append(f"  {c}: {values}")
-            else:
-                lines += [f"  {c}:", "    values:"] + [f"      - [{v}, {q(t)}]" for v, t in values]
     if groups:
         lines.append("groups:")
         for by, head, trail in groups:
@@ -107,7 +100,13 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
             if trail:
                 lines.append("    trailer:")
                 lines += ["  " + o for o in trail]
-    lines += codetables
+    if codetables:
+        lines.append("codetables:")
+        for c, values in codetables.items():
+            if isinstance(values, str):
+                lines.append(f"  {c}: {values}")
+            else:
+                lines += [f"  {c}:", "    values:"] + [f"      - [{v}, {q(t)}]" for v, t in values]
     lines.append("grid: [" + ", ".join(grid) + "]")
     lines.append("bands:")
     for band in ("header", "detail", "summary"):

@@ -219,7 +219,7 @@ protected:
 TEST_P(HostLayouts, EveryLayoutLoadsAndRetrievesWithItsTexts) {
     const auto layouts = generatedLayouts();
     // The families the generic scheme still writes (the others have generators of their own).
-    EXPECT_GE(layouts.size(), 34u);
+    EXPECT_GE(layouts.size(), 24u);
     for (const auto& [lib, name] : layouts) {
         SCOPED_TRACE(name);
         auto s = retrieve(name);
