@@ -211,8 +211,15 @@ def layout(name, args, f, lv, grp):
     for p in places:
         L.append(f"  - {{name: {p['cols'][0][1]}, type: string, label: {q(p['head'].rstrip(' :') + ' Code')}}}")
         L.append(f"  - {{name: {p['cols'][1][1]}, type: string, label: {q(p['head'].rstrip(' :'))}}}")
+    # The heading over the last item: its own, or the member's row heading (which a save's label
+    # carries before the item's).
+    headings = own.get("heading", {})
+    heading = headings.get(lv, headings.get("", items[-1]["heading"]))
     for it in items:
-        L.append(f"  - {{name: {it['name']}, type: number, label: {q(it['heading'].replace(chr(13), ' '))}}}")
+        label = it["heading"].replace(chr(13), " ")
+        if it is items[-1] and heading != it["heading"]:
+            label = f"{heading} / {label}"
+        L.append(f"  - {{name: {it['name']}, type: number, label: {q(label)}}}")
     if f.get("caste"):
         L.append('  - {name: casteid, type: number, label: "Social Category"}')
     L.append(f'  - {{name: {catcol}, type: string, label: "Category"}}')
@@ -310,8 +317,6 @@ def layout(name, args, f, lv, grp):
                                 " If( TCasteId = 3, 'ST', If( TCasteId = 4, 'OBC', If( TCasteId = 5, 'Muslim', ''))))))",
                      name="caste_c", format="[general]", row=5))
     h = 6
-    headings = own.get("heading", {})
-    heading = headings.get(lv, headings.get("", items[-1]["heading"]))
     L.append(obj(text=heading, name="stat_t" if headings else None, row=h, rows=2, over=first))
     for n in classes:
         L.append(obj(text="Class " + ROMAN[n], row=h, over=[cn(n, "b"), cn(n, "g")]))
