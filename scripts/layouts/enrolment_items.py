@@ -50,7 +50,8 @@ TOTAL_OF = {"state": "State Total:", "dst": "All Districts total:", "blk": "Dist
 DISABILITY = {"layout": "ddw_disability", "data": "entity_id", "display": "entity_desc"}
 MEDIUM = {"layout": "ddw_medinstr", "data": "medinstr_id", "display": "medinstr_desc"}
 CASTE = {"layout": "ddw_caste", "data": "entity_id", "display": "entity_desc"}
-# The social category of the age rows (5 is the Muslim group, as the caste choice means it).
+# The social category of the age rows (5 is the Muslim group, as the report window's caste choice
+# names it).
 AGE_CASTE = [(0, "0 - All Categories"), (1, "1 - General"), (2, "2 - SC"), (3, "3 - ST"), (4, "4 - OBC"),
              (5, "5 - Muslim")]
 CASTE_GROUP = [(1, "Enrolment by Medium of Instruction"), (2, "Enrolment by Medium of Instruction out of total")]
@@ -71,15 +72,25 @@ def item(expr, name, heading, codes=None, group=False, caption=None):
     return dict(expr=expr, name=name, heading=heading, codes=codes, group=group, caption=caption)
 
 
+# The designed page of the families of codes 21 and 24 (`designed` below): the header banner, no
+# level line, the descriptions as `SchCat_Desc` and `SchMgt_Desc`, only the innermost place closed
+# by "Total" (the school too), and no summary but where `summary` names one.
+DESIGNED = dict(picture=True, level_text=False, cat="SchCat_Desc", mgt="SchMgt_Desc", total="Total",
+                innermost_total=True, summary={})
+
 FAMILIES = [
-    # Children with special needs by kind of disability (code 21).
+    # Children with special needs by kind of disability (code 21); the rows are headed "District"
+    # but for the state's, whose rows close with "All District total".
     dict(stem="dw_rep_cwsnsummary", title="C W S N       S u m m a r y", source="KARVO_Disability09 x",
          items=[item("x.Disability_Type", "disability_type", "Type of disability", DISABILITY)],
-         host=["sch_g"]),
-    # Pupils by single age for one social category (code 24).
+         host=["sch_g"], designed=dict(DESIGNED, summary={"state": "All District total"},
+                                       heading={"state": "Type of disability", "": "District"})),
+    # Pupils by single age for one social category (code 24): the counts under the census
+    # columns' names (C1B ...), the category of the rows (CasteId) in the header by its code table.
     dict(stem="dw_rep_enragebycaste", title="Enrolment in current academic session (By Age Grade)",
          source="KARVO_EnrAgeByCaste x", cols="C{n}{s}", caste=True, levels=["dst", "blk", "cls", "sch"],
-         items=[item("x.AgeId", "ageid", "Age")], host=["dst_g", "blk_g", "cls_g", "sch_g"]),
+         items=[item("x.AgeId", "ageid", "Age")], host=["dst_g", "blk_g", "cls_g", "sch_g"],
+         designed=dict(DESIGNED, names="c{n}{s}")),
     # Pupils by medium of instruction (code 29).
     dict(stem="dw_rep_enrbymed2012", title="E n r o l m e n t       S u m m a r y", source="KARVO_EnrMedInstr x",
          items=[item("x.Medium", "medium", "Medium of Instruction", MEDIUM)], host=["sch_g"], **MEDIA_PAGES),
@@ -156,19 +167,28 @@ def layout(name, args, f, lv, grp):
     stages = f.get("stages", [])
     items = f["items"]
     places = [PLACES[p] for p in LEVELS[lv]["places"]]
-    counts = [f"c{n}_{s.lower()}" for n in classes for s in "BG"]
+    own = f.get("designed", {})
+    catcol, mgtcol = own.get("cat", "catdesc"), own.get("mgt", "mgtdesc")
+
+    def cn(n, s):
+        """The name of the count of class n and sex s ("b" or "g")."""
+        return own.get("names", "c{n}_{s}").format(n=n, s=s.lower())
+
+    counts = [cn(n, s) for n in classes for s in "BG"]
 
     sel = ["d.StatName statname"]
     for p in places:
         sel += [f"{e} {n}" for e, n in p["cols"]]
     sel += [f"{it['expr']} {it['name']}" for it in items]
-    sel.append(f"{kit.CATEGORY_TEXT} catdesc")
+    if f.get("caste"):
+        sel.append("x.CasteId casteid")
+    sel.append(f"{kit.CATEGORY_TEXT} {catcol}")
     if not grp:
-        sel.append(f"{kit.MANAGEMENT_TEXT} mgtdesc")
+        sel.append(f"{kit.MANAGEMENT_TEXT} {mgtcol}")
     for n in classes:
         for s in "BG":
             src = colpat.format(n=n, s=s)
-            sel.append(f"SUM(COALESCE(x.{src}, 0)) c{n}_{s.lower()}")
+            sel.append(f"SUM(COALESCE(x.{src}, 0)) {cn(n, s)}")
     rows_of = ("x.SchCd = m.SchCd AND x.Ac_Year = m.Ac_Year" + (" AND x.CasteId = :TCasteId" if f.get("caste") else "")
                + f.get("on", ""))
     # The item rows of an inner family are joined as a CROSS JOIN with their condition in the
@@ -185,6 +205,8 @@ def layout(name, args, f, lv, grp):
     if LEVELS[lv]["where"]:
         where.append(LEVELS[lv]["where"])
     groupby = ["d.StatName"] + [e for p in places for e, _ in p["cols"]] + [it["expr"] for it in items]
+    if f.get("caste"):
+        groupby.append("x.CasteId")
 
     L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
@@ -198,29 +220,39 @@ def layout(name, args, f, lv, grp):
     for p in places:
         L.append(f"  - {{name: {p['cols'][0][1]}, type: string, label: {q(p['head'].rstrip(' :') + ' Code')}}}")
         L.append(f"  - {{name: {p['cols'][1][1]}, type: string, label: {q(p['head'].rstrip(' :'))}}}")
+    # The heading over the last item: its own, or the member's row heading (which a save's label
+    # carries before the item's).
+    headings = own.get("heading", {})
+    heading = headings.get(lv, headings.get("", items[-1]["heading"]))
     for it in items:
-        L.append(f"  - {{name: {it['name']}, type: number, label: {q(it['heading'].replace(chr(13), ' '))}}}")
-    L.append('  - {name: catdesc, type: string, label: "Category"}')
+        label = it["heading"].replace(chr(13), " ")
+        if it is items[-1] and heading != it["heading"]:
+            label = f"{heading} / {label}"
+        L.append(f"  - {{name: {it['name']}, type: number, label: {q(label)}}}")
+    if f.get("caste"):
+        L.append('  - {name: casteid, type: number, label: "Social Category"}')
+    L.append(f'  - {{name: {catcol}, type: string, label: "Category"}}')
     if not grp:
-        L.append('  - {name: mgtdesc, type: string, label: "Management"}')
+        L.append(f'  - {{name: {mgtcol}, type: string, label: "Management"}}')
     for n in classes:
         for s, sx in (("b", "Boys"), ("g", "Girls")):
-            L.append(f"  - {{name: c{n}_{s}, type: number, label: {q('Class ' + ROMAN[n] + ' ' + sx)}}}")
+            L.append(f"  - {{name: {cn(n, s)}, type: number, label: {q('Class ' + ROMAN[n] + ' ' + sx)}}}")
     if stages:
         L.append("computed:")
         for _, sn, rng in stages:
             for s in "bg":
                 L.append(f"  - {{name: {sn}_{s}, expression: {q(' + '.join(f'c{n}_{s}' for n in rng))}}}")
             L.append(f"  - {{name: {sn}, expression: {q(sn + '_b + ' + sn + '_g')}}}")
-    codes = [it for it in items if it["codes"]]
+    codes = [(it["name"], it["codes"]) for it in items if it["codes"]]
+    if own and f.get("caste"):
+        codes.append(("casteid", AGE_CASTE))
     if codes:
         L.append("codetables:")
-        for it in codes:
-            c = it["codes"]
+        for name_, c in codes:
             if isinstance(c, dict):
-                L.append(f"  {it['name']}: {{layout: {c['layout']}, data: {c['data']}, display: {c['display']}}}")
+                L.append(f"  {name_}: {{layout: {c['layout']}, data: {c['data']}, display: {c['display']}}}")
             else:
-                L.append(f"  {it['name']}:\n    values:")
+                L.append(f"  {name_}:\n    values:")
                 L += [f"      - [{v}, {q(t)}]" for v, t in c]
     L.append("sort: " + q(", ".join([p["key"] + " A" for p in places] + [it["name"] + " A" for it in items])))
 
@@ -252,8 +284,11 @@ def layout(name, args, f, lv, grp):
         if "code" in p:
             head.append(obj(column=p["code"]))
         head.append(obj(column=p["show"]))
-        label = f.get("district_total", {}).get(lv, p["total"]) if p is PLACES["dst"] else p["total"]
-        trail = [] if p is PLACES["sch"] or f.get("no_totals") else [obj(text=label, over=first)] + sums(glevel)
+        if own:  # the innermost place only, the school's too
+            trail = [obj(text=own["total"], over=first)] + sums(glevel) if p is places[-1] else []
+        else:
+            label = f.get("district_total", {}).get(lv, p["total"]) if p is PLACES["dst"] else p["total"]
+            trail = [] if p is PLACES["sch"] or f.get("no_totals") else [obj(text=label, over=first)] + sums(glevel)
         groups.append((p["key"], head, trail))
     for it in items[:-1]:
         glevel += 1
@@ -273,34 +308,38 @@ def layout(name, args, f, lv, grp):
 
     L.append("bands:")
     L.append("  header:")
+    top = len(L)
     L.append(kit.table_no())
     L.append(obj(text=f["title"], name="title_t", align="center", row=1))
-    L.append(obj(text=LEVELS[lv]["level"], name="level_t", align="center", row=2))
+    if own.get("level_text", True):
+        L.append(obj(text=LEVELS[lv]["level"], name="level_t", align="center", row=2))
     L += kit.state(3, "statname")
     L += kit.year(3, format="[general]")
-    L += kit.category(4)
-    L += kit.management(4, None if grp else "mgtdesc", mark=grp)
+    L += kit.category(4, catcol)
+    L += kit.management(4, None if grp else mgtcol, mark=grp)
     L += kit.area(4, "[general]")
-    if f.get("caste"):
+    if own and f.get("caste"):
+        L.append(obj(text="Social Category :", row=5))
+        L.append(obj(column="casteid", row=5))
+    elif f.get("caste"):
         L.append(obj(text="Social Category :", row=5))
         L.append(obj(expression="If( TCasteId = 0, 'All Categories', If( TCasteId = 1, 'General', If( TCasteId = 2, 'SC',"
                                 " If( TCasteId = 3, 'ST', If( TCasteId = 4, 'OBC', If( TCasteId = 5, 'Muslim', ''))))))",
                      name="caste_c", format="[general]", row=5))
     h = 6
-    L.append(obj(text=items[-1]["heading"], row=h, rows=2, over=first))
+    L.append(obj(text=heading, name="stat_t" if headings else None, row=h, rows=2, over=first))
     for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=h, over=[f"c{n}_b", f"c{n}_g"]))
+        L.append(obj(text="Class " + ROMAN[n], row=h, over=[cn(n, "b"), cn(n, "g")]))
     for title, sn, _ in stages:
         L.append(obj(text=title, row=h, over=[f"{sn}_b", sn]))
     for n in classes:
-        L.append(obj(text="Boys", row=h + 1, over=f"c{n}_b"))
-        L.append(obj(text="Girls", row=h + 1, over=f"c{n}_g"))
+        L.append(obj(text="Boys", row=h + 1, over=cn(n, "b")))
+        L.append(obj(text="Girls", row=h + 1, over=cn(n, "g")))
     for _, sn, _ in stages:
         L.append(obj(text="Boys", row=h + 1, over=f"{sn}_b"))
         L.append(obj(text="Girls", row=h + 1, over=f"{sn}_g"))
         L.append(obj(text="Total", row=h + 1, over=sn))
-    if f.get("banner"):
-        top = L.index("  header:") + 1
+    if own.get("picture") or f.get("banner"):
         L[top:] = kit.under_picture(L[top:])
     L.append("  detail:")
     L.append(obj(column=shown))
@@ -308,9 +347,13 @@ def layout(name, args, f, lv, grp):
         L.append(obj(column=c, format="#,##0", align="right"))
     for c in stagecols:
         L.append(obj(expression=c, name=c, format="#,##0", align="right"))
-    if not f.get("no_totals") and lv in f.get("summaries", LEVELS):
+    if own:
+        ending = own["summary"].get(lv)
+    else:
+        ending = None if f.get("no_totals") or lv not in f.get("summaries", LEVELS) else TOTAL_OF[lv]
+    if ending:
         L.append("  summary:")
-        L.append(obj(text=TOTAL_OF[lv], over=first))
+        L.append(obj(text=ending, over=first))
         L += sums(0)
     L += footer()
     member = lv + ("_g" if grp else "")

@@ -77,8 +77,11 @@ def layout(name, args, lv):
             stage = "Upper Primary Classes" if stem.endswith("uP") else "Primary Classes"
             LABELS[col] = f"{group} Enrolment {stage} Management {m}"
             sel.append(f"SUM(CASE WHEN r.MgtId = {m} THEN COALESCE(r.{src}, 0) ELSE 0 END) {col}")
+    # Report 9 is compiled from the older census form (KARVO_Enrolment): a year the census holds in
+    # the 2012 form only has zeros there, which are no shares, so it gives no rows (and the report
+    # window names the table that holds none).
     where = (["r.Ac_Year = :TYear", "r.RepId = 9"] + kit.selection_filters("r", ("TCat", "TRur"), cat="CatId", rur="RurId")
-             + L_["where"])
+             + L_["where"] + ["EXISTS (SELECT 1 FROM KARVO_Enrolment e WHERE e.Ac_Year = :TYear)"])
     out = enr_family.head("scst_govtpvt.py", name, args)
     sources = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
     sources += [L_["join"]] if "join" in L_ else []

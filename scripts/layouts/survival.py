@@ -113,17 +113,15 @@ def layout(name, args, lv, grp):
             shown = "Rate_8{s} >= 1".format(s=s) if k == 8 else "Rate_1B <> 0"
             out.append(obj(expression=f"Rate_{k}{s}", name=f"c{k}{s.lower()}", format="0.00", visible=shown,
                            align="right"))
-    # the formula panel, once after the rows
+    # the formula panel, once after the rows: each fraction's terms one over the other, beside
+    # its label, and "* 100" level with the denominator
     out.append("  summary:")
-    out.append(obj(text="Formula for calculating Apparent Survival Rate for Class N", row=0))
-    out.append(obj(text="for Class N = ", row=1))
-    out.append(obj(text="Enrolment in class N in current year", row=1))
-    out.append(obj(text="Enrolment in class 1 in current year", row=2))
-    out.append(obj(text="* 100", row=2))
-    out.append(obj(text="for Class 1 = ", row=3))
-    out.append(obj(text="Enrolment in class 1 in current year", row=3))
-    out.append(obj(text="Enrolment in class 1 in current year", row=4))
-    out.append(obj(text="* 100", row=4))
+    out.append(obj(text="Formula for calculating Apparent Survival Rate for Class N", row=0, over=["unit", "c2t"]))
+    for r, k in ((1, "N"), (3, "1")):
+        out.append(obj(text=f"for Class {k} = ", row=r, over="unit"))
+        out.append(obj(text=f"Enrolment in class {k} in current year", row=r, over=["c1b", "c2t"]))
+        out.append(obj(text="Enrolment in class 1 in current year", row=r + 1, over=["c1b", "c2t"]))
+        out.append(obj(text="* 100", row=r + 1, over="c3b"))
     out += footer()
     out.append("sort: " + q(", ".join(f"{n} A" for _, n in L_["place"]) or "StatName A"))
     return "\n".join(out) + "\n"

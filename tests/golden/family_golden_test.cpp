@@ -135,6 +135,7 @@ struct Candidate {
     int answer = 1;
     std::string layout;
     int rank = 0;
+    bool earlierYear = false;  // an earlier year of an enrolment leaf, tried when no leaf of the report year has rows
 };
 
 std::string lower(std::string s) { return rt::lowerName(s); }
@@ -234,7 +235,17 @@ protected:
             s.giinfosystem = l.info;
             s.gi_entrylevel = std::min(l.level, 2);
             c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
-            out["enr " + test::side::family(l.name)].push_back(std::move(c));
+            auto& family = out["enr " + test::side::family(l.name)];
+            // A leaf of every year shown in 2012-13 is also tried in 2011-12, for the family whose
+            // report year the census holds in another form only (the report refuses it).
+            if (*s.isyear == test::side::kYear && an::enrolment::yearReaching(l, {"2011-12"}) == "2011-12") {
+                Candidate earlier = c;
+                earlier.sel.isyear = "2011-12";
+                earlier.rank += 1000;
+                earlier.earlierYear = true;
+                family.push_back(std::move(earlier));
+            }
+            family.push_back(std::move(c));
         }
         // The enrolment codes 41-49: each leaf at its level and population entry level, its
         // questions answered as the leaf asks, without and with a management group.
@@ -320,10 +331,12 @@ TEST_P(FamilyPages, EachFamilyPrintsItsFiguresUnderItsHeadingsAsStored) {
     for (const auto& [family, list] : candidates()) {
         if (!shard().holds(family)) continue;
         SCOPED_TRACE(family);
-        // The first leaf with two rows or more, else the first with one; at most eight tried.
+        // The first leaf with two rows or more, else the first with one; at most eight tried, then
+        // the earlier years' leaves while none had rows.
         const Candidate* chosen = nullptr;
         long long chosenRows = 0;
-        for (size_t i = 0; i < list.size() && i < 8 && chosenRows < 2; ++i) {
+        for (size_t i = 0, tried = 0; i < list.size() && chosenRows < 2; ++i) {
+            if (list[i].earlierYear ? chosenRows > 0 : tried++ >= 8) continue;
             const Run r = run(list[i]);
             if (r.rows > chosenRows) {
                 chosen = &list[i];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "analytical/enr_dispatch.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "platform/db/schema.h"
@@ -68,6 +69,7 @@ protected:
         enrolment(A, kC3, "C6_GB", {12});
         enrolment(F, kC3, "C6_GB", {8});
         enrolment(C, kC3, "C6_GB", {0});
+        enrolment(C, kY, "C1_GB", {0});  // the older form of the report year, which report 9 is compiled from
         // The report year in the 2012 form: general pupils (caste 1), class V and VIII repeaters.
         enrolment09(A, "C1_B, C1_G, C5_B, C5_G, C8_B", {20, 10, 18, 9, 11});
         enrolment09(E, "C5_B", {6});
@@ -322,6 +324,19 @@ TEST_P(EnrFamilies, PlacesWithoutACohortAreLeftOut) {
     ASSERT_TRUE(none->setDataObject("dw_rep_retentionrate_dst"));
     none->setTransObject(&tran);
     EXPECT_EQ(none->retrieve({"2007-08", "2011-12", Value(), Value()}), 0);
+}
+
+TEST_P(EnrFamilies, ScStSharesOfAYearWithoutTheOlderFormGiveNoRows) {
+    // Report 9 of a year the census holds in the 2012 form only: its zeros are no shares.
+    exec("DELETE FROM KARVO_Enrolment WHERE Ac_Year = ?", {kY});
+    ASSERT_EQ(tran.commit(), 0);
+    for (const char* name : {"dw_rep_enrpercentscstgovtpvt_dst", "dw_rep_enrpercentscstgovtpvt_blk"}) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name);
+        EXPECT_EQ(s->rowCount(), 0);
+        EXPECT_EQ(analytical::enr::yearNotHeld(tran, s->layout()->sql, kY, 0, false),
+                  "The table KARVO_Enrolment, which this report reads, holds no rows for 2012-13.");
+    }
 }
 
 TEST_P(EnrFamilies, RepeatersByCasteCloseEachItemGroupWithItsTotal) {

@@ -147,6 +147,16 @@ protected:
                     return s.objectText(o, r);
         return "?";
     }
+    // The text of the trailer of group `level` over the grid column `over`, for the group of row r.
+    static std::string groupTotal(const DataStore& s, int level, const std::string& over, long long r) {
+        const Layout& l = *s.layout();
+        const auto at = std::find(l.grid.begin(), l.grid.end(), over) - l.grid.begin();
+        const Band* b = l.band(BandKind::GroupTrailer, level);
+        if (!b) return "?";
+        for (const auto& o : b->objects)
+            if (!o.expr.empty() && o.gridFirst == at) return s.objectText(o, r);
+        return "?";
+    }
     static std::string summary(const DataStore& s, const std::string& over, int line = 0) {
         const Layout& l = *s.layout();
         const auto at = std::find(l.grid.begin(), l.grid.end(), over);
@@ -186,12 +196,11 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         {"dw_rep_cwsnsummary_dst", 1, "disability_type", "1 - Blindness"},
         {"dw_rep_cwsnsummary_dst", 1, "c1_b", "5"},
         {"dw_rep_cwsnsummary_dst", 2, "c2_g", "4"},
-        {"dw_rep_cwsnsummary_dst", 0, "c1_b", "5"},
+        {"dw_rep_cwsnsummary_state", 0, "c1_b", "5"},
         // By block: North has A alone.
         {"dw_rep_cwsnsummary_blk", 1, "c1_b", "3"},
-        // Ages of all categories, the rows stored for them.
-        {"dw_rep_enragebycaste_blk", 1, "c1_b", "10"},
-        {"dw_rep_enragebycaste_blk", 0, "c2_g", "5"},
+        // Ages of all categories, the rows stored for them, under the census columns' names.
+        {"dw_rep_enragebycaste_blk", 1, "c1b", "10"},
         // Media: Hindi and English of the district, the state's total over both.
         {"dw_rep_enrbymed2012_dst", 1, "medium", "Hindi"},
         {"dw_rep_enrbymed2012_dst", 2, "c12_g", "3"},
@@ -219,20 +228,53 @@ TEST_P(EnrolmentItems, FiguresFollowTheCensus) {
         ASSERT_GT(s->rowCount(), 0);
         EXPECT_EQ(c.row ? shown(*s, c.row, c.cell) : summary(*s, c.cell, c.line), c.want);
     }
+    // Kinds of disability and ages close only their innermost place, with "Total", and the report
+    // with no line of its own but for the state's kinds; the header names the ages' category by
+    // its code table.
+    struct Closing {
+        const char* layout;
+        int level;         // the group closed, 0 none
+        const char* cell;
+        long long row;
+        const char* want;
+    } closings[] = {
+        {"dw_rep_cwsnsummary_dst", 1, "c1_b", 1, "5"},
+        {"dw_rep_cwsnsummary_blk", 2, "c1_b", 1, "3"},
+        {"dw_rep_enragebycaste_blk", 2, "c2g", 2, "5"},  // South: B's 5 girls of class II
+        {"dw_rep_enragebycaste_sch", 4, "c1b", 1, "10"},
+        {"dw_rep_cwsnsummary_state", 0, "", 0, ""},
+    };
+    for (const Closing& c : closings) {
+        SCOPED_TRACE(c.layout);
+        auto s = retrieve(c.layout, std::string(c.layout).ends_with("_sch") ? "2901010001" : "2901");
+        ASSERT_GT(s->rowCount(), 0);
+        const Layout& l = *s->layout();
+        for (int level = 1; level <= static_cast<int>(l.groups.size()); ++level)
+            EXPECT_EQ(l.band(BandKind::GroupTrailer, level) != nullptr, level == c.level) << level;
+        if (c.level) {
+            EXPECT_EQ(groupTotal(*s, c.level, c.cell, c.row), c.want);
+            EXPECT_EQ(l.band(BandKind::Summary), nullptr);
+            const Band* trailer = l.band(BandKind::GroupTrailer, c.level);
+            EXPECT_TRUE(std::any_of(trailer->objects.begin(), trailer->objects.end(),
+                                    [](const Object& o) { return o.text == "Total"; }));
+        } else {
+            ASSERT_NE(l.band(BandKind::Summary), nullptr);
+            EXPECT_EQ(l.band(BandKind::Summary)->objects.front().text, "All District total");
+        }
+    }
+    auto ages = retrieve("dw_rep_enragebycaste_dst");
+    const Band* head = ages->layout()->band(BandKind::Header);
+    ASSERT_NE(head, nullptr);
+    const auto caste = std::find_if(head->objects.begin(), head->objects.end(),
+                                    [](const Object& o) { return o.column == "casteid"; });
+    ASSERT_NE(caste, head->objects.end());
+    EXPECT_EQ(ages->objectText(*caste, 1), "0 - All Categories");
     // The group member counts managements 1 and 5 only; Beta has no rows of items.
     EXPECT_EQ(retrieve("dw_rep_cwsnsummary_dst_g")->rowCount(), 2);
     // Alpha's SC and Muslim rows, B's and Beta's C's without rows
     EXPECT_EQ(retrieve("dw_rep_enrbymedbycaste2012_dst")->rowCount(), 4);
     // A district's totals count the pupils of the four castes once: the Muslim rows are left out.
-    auto dst = retrieve("dw_rep_enrbymedbycaste2012_dst");
-    const Layout& l = *dst->layout();
-    const auto c1b = std::find(l.grid.begin(), l.grid.end(), "c1_b") - l.grid.begin();
-    const Band* district = l.band(BandKind::GroupTrailer, 1);
-    ASSERT_NE(district, nullptr);
-    const auto total = std::find_if(district->objects.begin(), district->objects.end(),
-                                    [&](const Object& o) { return !o.expr.empty() && o.gridFirst == c1b; });
-    ASSERT_NE(total, district->objects.end());
-    EXPECT_EQ(dst->objectText(*total, 1), "6");
+    EXPECT_EQ(groupTotal(*retrieve("dw_rep_enrbymedbycaste2012_dst"), 1, "c1_b", 1), "6");
     // The students of one class getting each incentive are not added up over the incentives.
     auto inc = retrieve("dw_rep_pincentives2012_dst");
     EXPECT_EQ(inc->rowCount(), 2);
