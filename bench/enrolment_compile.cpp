@@ -1,5 +1,6 @@
 // The whole analytical compilation of the demo census: `tavo compile --year 2012-13 --all --yes` on
-// SQLite and PostgreSQL, its time and peak memory, beside the sum of the floors of the builders it
+// SQLite and PostgreSQL, its wall and CPU time and peak memory (a re-compile when the year's count
+// rows are there already, a fresh compile otherwise), beside the sum of the floors of the builders it
 // runs (each floor one grouped scan of the census rows the builder reads, for the whole year);
 // then each enrolment builder alone over every district beside its floor, the
 // statement-by-statement reference form of the enrolment builders on a sample district, and the
@@ -165,8 +166,14 @@ double gridWrites(db::Transaction& tr, long long& rows, bool keyed) {
     return t0;
 }
 
-// tavo compile of the whole year: its time and the peak resident memory of the process (MiB).
-std::pair<double, double> wholeRun(const std::string& conn, int& exitCode) {
+// tavo compile of the whole year: its wall time, the process's CPU time (user + system; a server's
+// processes not included) and its peak resident memory (MiB).
+struct WholeRun {
+    double seconds = 0, cpu = 0, mib = 0;
+    int exitCode = -1;
+};
+
+WholeRun wholeRun(const std::string& conn) {
     const std::string tavo =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string();
     std::fflush(stdout);  // the child must not write this process's buffered lines again
@@ -181,8 +188,10 @@ std::pair<double, double> wholeRun(const std::string& conn, int& exitCode) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), usage.ru_maxrss / 1024.0};
+    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+            cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss / 1024.0,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 std::vector<std::string> districtsOf(db::Transaction& tr) {
@@ -229,9 +238,13 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     std::printf("%s: %zu districts, %lld blocks of the year\n", label.c_str(), districts.size(),
                 static_cast<long long>(blocks.value_or(0)));
 
+    // A re-compile when the year's count rows are there already (a kept census), fresh otherwise.
+    std::optional<std::int64_t> compiled;
+    tr.selectInto("SELECT COUNT(*) FROM (SELECT 1 FROM KARVO_R_ERepByMCR WHERE Ac_Year = ? LIMIT 1) c", {kYear},
+                  {&compiled});
     tr.commit();  // no snapshot of this connection outlives the run of the other process
-    int code = 0;
-    const auto [whole, mib] = wholeRun(conn, code);
+    const WholeRun run = wholeRun(conn);
+    const double whole = run.seconds;
     out.whole = whole;
 
     rt::Registry reg;
@@ -269,9 +282,10 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     const double writes = gridWrites(tr, gridRows, true);
     const double bare = gridWrites(tr, gridRows, false);
     std::printf("%-26s %10.3f %10.3f %7.1f\n", "all enrolment builders", builderSum, floorSum, builderSum / floorSum);
-    std::printf("%s whole run (tavo compile --all --yes): %.1f s, exit %d, peak memory %.0f MiB; floors %.1f s "
-                "(school builders %.1f s); ratio %.1f (target 3)\n",
-                label.c_str(), whole, code, mib, out.floors, school, whole / out.floors);
+    std::printf("%s whole run (tavo compile --all --yes, %s): %.1f s, CPU %.1f s, exit %d, peak memory %.0f MiB; "
+                "floors %.1f s (school builders %.1f s); ratio %.1f (target 3)\n",
+                label.c_str(), compiled.value_or(0) > 0 ? "re-compile" : "fresh", whole, run.cpu, run.exitCode, run.mib, out.floors,
+                school, whole / out.floors);
     std::printf("%s zero grid of the year, %lld rows in one statement a builder: %.1f s; whole run / (floors + "
                 "grid) %.1f\n",
                 label.c_str(), gridRows, writes, whole / (out.floors + writes));

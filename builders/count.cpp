@@ -1,5 +1,6 @@
 #include "builders/count.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "builders/run_lists.h"
 #include "builders/stage.h"
 #include "platform/db/academic_year.h"
+#include "platform/db/text.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::builders {
@@ -57,9 +59,13 @@ public:
                 " WHERE Ac_Year = ? AND SUBSTR(DistCd, 1, 4) = ? AND DistCd >= ? AND DistCd < ? AND RepId = ?";
             if (b.writes.deleteOwnSeqIds) del += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
             std::vector<std::pair<std::string, db::Values>> deletes;
-            if (!stage || stage->holds(r.district, b.repId, ownSeqIds)) {
+            oldRows_ = {del, {r.year, r.district, r.district, next, b.repId}};
+            inPlace_ = !stage && mode != Mode::Statements && inPlaceColumns();
+            if (inPlace_) {
+                // The grid is written over the old rows below; only those outside it are deleted.
+            } else if (!stage || stage->holds(r.district, b.repId, ownSeqIds)) {
                 if (stage) stage->settle(r.district);  // the rows it deletes are written first
-                deletes.push_back({del, {r.year, r.district, r.district, next, b.repId}});
+                deletes.push_back(oldRows_);
             }
             if (!r.deleteOldRows(deletes, b.progress.afterDelete)) return 0;
             // The delete counts once its transaction keeps it: at once, or kept open, at the end.
@@ -72,10 +78,10 @@ public:
 
         std::vector<Block> blocks;
         if (b.grid.districtPasses) {
-            if (!openDistricts(districts)) return 0;
+            if (!openDistricts(districts)) return stopped();
             for (const auto& d : districts) blocks.push_back({d.code, d.name});
         } else if (!r.openDistrictBlocks("KARVO_KeyVar", false, blocks)) {
-            return 0;
+            return stopped();
         }
         dropRepeatedCodes(blocks);
         if (b.grid.codeRange && !b.writes.updateOnly) {
@@ -85,6 +91,7 @@ public:
                 codesBelow98("KARVO_SchCat", "SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
         }
         if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
+        if (inPlace_ && !deleteOutsideGrid(blocks, next)) return stopped();
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block. A member that only updates the one row of
         // each block does it block by block.
@@ -92,19 +99,19 @@ public:
         if (mode == Mode::District && !b.grid.districtPasses && (!b.writes.updateOnly || b.grid.grouped) &&
             districtWide(blocks, r.district)) {
             const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
-                                                        : districtInsertSql(b, blocks.size(), server());
+                                                        : written(districtInsertSql(b, blocks.size(), server()));
             std::map<std::string, db::Value> values = years();
             for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
             values["dist"] = r.district;
             values["dnxt"] = next;
             r.wholeDistrict(blocks.size());
             const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values), true);
-            if (whole == db::GroupOutcome::NotUndone) return 0;
+            if (whole == db::GroupOutcome::NotUndone) return stopped();
             district = whole == db::GroupOutcome::Done;
         }
         const int codeLength = unitLength(b);
         const std::string insert =
-            b.writes.updateOnly ? blockUpdateSql(b, server()) : blockInsertSql(b, server(), codeLength);
+            b.writes.updateOnly ? blockUpdateSql(b, server()) : written(blockInsertSql(b, server(), codeLength));
         for (size_t i = 0; i < blocks.size(); ++i) {
             const auto& blk = blocks[i];
             if (b.grid.districtPasses) r.tstatename = districts[i].stateName;
@@ -112,16 +119,18 @@ public:
             if (b.progress.preparingText) r.status("Preparing database");
             db::GroupOutcome set = district ? db::GroupOutcome::Done : db::GroupOutcome::Undone;
             if (!district && mode != Mode::Statements) set = setBased(insert, blockBinds(insert, blk.code));
-            if (set == db::GroupOutcome::NotUndone) return 0;
+            if (set == db::GroupOutcome::NotUndone) return stopped();
             if (set == db::GroupOutcome::Done) {
                 if (b.reads.passes.empty()) r.status(b.progress.processingText);
                 for (const auto& p : b.reads.passes) r.status(p.processingText);
-            } else if (!blockByStatements(blk.code, codeLength)) {
-                return 0;
+            } else if (!clearBlock(blk.code) || !blockByStatements(blk.code, codeLength)) {
+                return stopped();
             }
             r.leaveBlock();
         }
-        if (r.finish() && recordDelete) stage->deleted(r.district, b.repId, ownSeqIds);
+        const bool kept = r.finish();
+        if (!kept) (void)stopped();  // the run ends normally all the same
+        if (kept && recordDelete) stage->deleted(r.district, b.repId, ownSeqIds);
         if (b.progress.resetPointer) r.ctx.ui.setPointer(rt::Pointer::Arrow);
         return 1;
     }
@@ -131,6 +140,77 @@ private:
     CountBuilder b;  // the member, its grid completed by the run
     const Mode mode;
     YearStage* stage_ = nullptr;  // the year's stage of the table the member writes, if any
+    // SQLite's re-compile in place (inPlaceSql): the grid written over the old rows, and the
+    // table's columns the member leaves null.
+    bool inPlace_ = false;
+    std::vector<std::string> nullColumns_;
+    std::pair<std::string, db::Values> oldRows_;  // the delete of the member's rows of the district
+
+    // Whether the member's grid can be written over its old rows: SQLite, a member that writes
+    // rows, and a table whose key is the grid's key; then the table's other columns are noted.
+    bool inPlaceColumns() {
+        if (server() || b.writes.updateOnly || b.grid.unit == CountBuilder::Unit::State) return false;
+        db::ResultSet cols;
+        if (r.tr.query("SELECT name, pk FROM pragma_table_info(?)", {b.writes.table}, cols) != 0 || cols.rows.empty())
+            return false;
+        std::vector<std::string> key;
+        for (std::string k = keyColumns(b) + ","; !k.empty();) {
+            const size_t comma = k.find(',');
+            key.push_back(text::lower(text::trim(k.substr(0, comma))));
+            k.erase(0, comma + 1);
+        }
+        size_t keyed = 0;
+        nullColumns_.clear();
+        for (const auto& c : cols.rows) {
+            const std::string name = text::lower(c[0].toString());
+            const bool inKey = std::find(key.begin(), key.end(), name) != key.end();
+            if ((c[1].toInt() > 0) != inKey) return false;  // the table's key is not the grid's
+            if (inKey) {
+                ++keyed;
+                continue;
+            }
+            if (std::none_of(b.writes.columns.begin(), b.writes.columns.end(),
+                             [&](const auto& w) { return text::lower(w.column) == name; }))
+                nullColumns_.push_back(c[0].toString());
+        }
+        return keyed == key.size();
+    }
+
+    // The member's grid statement as the run writes it: over the old rows when in place.
+    std::string written(const std::string& insert) const {
+        return inPlace_ ? inPlaceSql(b, insert, nullColumns_) : insert;
+    }
+
+    // In place: the old rows the grid does not write over are deleted with the new rows' transaction.
+    bool deleteOutsideGrid(const std::vector<Block>& blocks, const std::string& next) {
+        const std::string sql = outsideGridDeleteSql(b, blocks.size(), b.writes.deleteOwnSeqIds);
+        std::map<std::string, db::Value> values = years();
+        for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
+        values["dist"] = r.district;
+        values["dnxt"] = next;
+        return r.tr.execute(sql, bindsByName(sql, values)) == 0 || r.fail("Error in Declaring District Cursor");
+    }
+
+    // In place, a block written statement by statement starts from no rows of its own, as after
+    // the delete.
+    bool clearBlock(const std::string& blk) {
+        if (!inPlace_) return true;
+        std::string sql = "DELETE FROM " + b.writes.table + " WHERE Ac_Year = ? AND DistCd = ? AND RepId = ?";
+        if (b.writes.deleteOwnSeqIds) sql += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
+        return r.tr.execute(sql, {r.year, blk, b.repId}) == 0 || r.fail("Error in Declaring District Cursor");
+    }
+
+    // A stop after the delete. In place, the old rows were not deleted first: unless the member
+    // keeps its delete and rows in one transaction (a stop then leaves the old rows), they are
+    // deleted now, as a stop after a committed delete leaves none.
+    int stopped() {
+        if (inPlace_ && b.progress.afterDelete != AfterDelete::KeptOpen) {
+            r.tr.rollback();
+            if (r.tr.execute(oldRows_.first, oldRows_.second) == 0) (void)r.tr.commit();
+            else r.tr.rollback();
+        }
+        return 0;
+    }
 
     // A number a query gives, null when it gives null.
     using Number = std::optional<std::int64_t>;

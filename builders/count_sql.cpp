@@ -55,11 +55,14 @@ std::string columnList(const CountBuilder& b) {
     return s;
 }
 
-// The key columns of a row of the table, before its count columns.
+}  // namespace
+
 std::string keyColumns(const CountBuilder& b) {
     return "DistCd, Ac_Year, MgtId, " + (b.grid.categoryKey.empty() ? "" : b.grid.categoryKey + ", ") + b.grid.areaKey +
            ", RepId, SeqId";
 }
+
+namespace {
 
 std::string managementsSql(const CountBuilder& b) {
     return b.grid.managements.empty() && !b.grid.codeRange
@@ -211,6 +214,37 @@ std::string blockInsertSql(const CountBuilder& b, bool server, int codeLength) {
 
 std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server) {
     return gridInsertSql(b, blockList(blocks), allCountsSql(b, server, true), "c.Blk = bl.Blk AND ");
+}
+
+std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const std::vector<std::string>& otherColumns) {
+    // "WHERE 1" parts the grid's last join condition from the upsert's ON.
+    std::string s = insert + " WHERE 1 ON CONFLICT (" + keyColumns(b) + ") DO UPDATE SET ";
+    bool first = true;
+    for (const auto& c : b.writes.columns) {
+        s += (first ? "" : ", ") + c.column + " = excluded." + c.column;
+        first = false;
+    }
+    for (const auto& c : otherColumns) {
+        s += (first ? "" : ", ") + c + " = NULL";
+        first = false;
+    }
+    return s;
+}
+
+std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownSeqIds) {
+    std::string s = "DELETE FROM " + b.writes.table +
+                    " WHERE Ac_Year = :yr AND SUBSTR(DistCd, 1, 4) = :dist AND DistCd >= :dist AND DistCd < :dnxt"
+                    " AND RepId = " +
+                    std::to_string(b.repId);
+    if (ownSeqIds) s += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
+    if (blocks == 0) return s;  // no grid: every row lies outside
+    s += " AND NOT (DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND MgtId IN (SELECT MgtId FROM " +
+         managementsSql(b) + ")";
+    if (!b.grid.categoryKey.empty())
+        s += " AND " + b.grid.categoryKey + " IN (SELECT CatId FROM " + unionOf(b.grid.categories, "CatId") + ")";
+    s += " AND " + b.grid.areaKey + " IN (SELECT RurUrb FROM " + unionOf(b.grid.areas, "RurUrb") +
+         ") AND SeqId IN (SELECT SeqId FROM " + unionOf(b.grid.seqIds, "SeqId") + "))";
+    return s;
 }
 
 std::string blockUpdateSql(const CountBuilder& b, bool server) {

@@ -326,6 +326,30 @@ TEST_P(Enrolment, StatementByStatementGivesTheSameRows) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// A re-run over the rows of an earlier census writes what a first run over no rows writes: the
+// rows of a block and of a management the census no longer has go, and the counts follow the
+// schools that moved between areas.
+TEST_P(Enrolment, ARerunOverAnEarlierCensusWritesWhatAFirstRunWrites) {
+    g.isstatcd = "0901";
+    auto sortedRun = [&] {
+        for (const auto& b : enrolment::enrolmentBuilders()) builders::runCount(ctx, b, test::kYear);
+        auto v = rows();
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const auto first = sortedRun();
+    exec("DELETE FROM KARVO_KeyVar WHERE SUBSTR(SchCd, 1, 6) = '090103'");
+    exec("DELETE FROM KARVO_SchMgt WHERE SchMgt_Id = 9");
+    exec("UPDATE KARVO_KeyVar SET RurUrb = 3 - RurUrb WHERE SUBSTR(SchCd, 1, 6) = '090101' AND RurUrb IN (1, 2)");
+    ASSERT_EQ(tran.commit(), 0);
+    const auto rerun = sortedRun();
+    exec("DELETE FROM KARVO_R_ERepByMCR");
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(rerun, sortedRun());
+    EXPECT_LT(rerun.size(), first.size());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // The transition inputs follow the state's cycle of the year: a primary stage to class 4 counts
 // classes 5 (open schools) and 4 (previous year, schools with an enrolment row); 5, a null,
 // another number or no cycle row count classes 6 (every school) and 5. The block totals have
