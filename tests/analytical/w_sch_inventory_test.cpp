@@ -97,7 +97,7 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
             EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.layout));
             ++withRows;
             // The pages do not depend on the backend: rendered on SQLite.
-            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, l.level}).second) {
+            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, *l.reach.iilevel}).second) {
                 const std::string pdf = dir.file("leaf.pdf");
                 const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
                 EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
