@@ -112,10 +112,10 @@ struct Leaf {
     std::string level, variant, base, layout;
     ArgList args;
     std::string selection;
-    // One selection that reaches the leaf, for a caller that runs the dispatcher on it (a
-    // dispatcher whose leaves no selection reaches leaves it fresh): the values the dispatcher's
-    // leaf list set, the answers to its questions in the order asked and, where the table holds
-    // the leaves of several events, the leaf's event.
+    // One selection that reaches the leaf, for a caller that runs the dispatcher on it (the
+    // school, codes 1-40, comparison and support lists fill it; the others leave it fresh): the
+    // values the leaf list set, the answers to the dispatcher's questions in the order asked and,
+    // where the table holds the leaves of several events, the leaf's event.
     rt::Globals reach;
     std::vector<int> answers;
     std::string event;
