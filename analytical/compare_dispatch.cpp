@@ -8,6 +8,7 @@
 #include "platform/db/dialect.h"
 #include "platform/runtime/registry.h"
 #include "platform/runtime/signature.h"
+#include "platform/db/text.h"
 
 namespace tavo::analytical::compare {
 
@@ -465,7 +466,7 @@ std::string familyOf(const std::string& layout) {
     std::string name = layout;
     for (bool cut = true; cut;) {
         cut = false;
-        const std::string lower = rt::lowerName(name);
+        const std::string lower = text::lower(name);
         for (const char* s : kSuffixes) {
             const std::string suffix = s;
             if (lower.size() > suffix.size() && lower.ends_with(suffix)) {
@@ -478,8 +479,8 @@ std::string familyOf(const std::string& layout) {
     return name;
 }
 
-std::vector<Leaf> leaves() {
-    std::vector<Leaf> out;
+std::vector<leaf::Leaf> leaves() {
+    std::vector<leaf::Leaf> out;
     std::set<std::tuple<int, int, std::string, std::string>> seen;
     std::set<int> codes;
     for (const Row& r : rows()) codes.insert(r.code);
@@ -504,10 +505,13 @@ std::vector<Leaf> leaves() {
                                 if (s33) g.gstatcd = "33";
                                 const Choice c = choose(code, g);
                                 if (c.act != Act::Name) continue;
-                                if (!seen.emplace(code, level, rt::lowerName(c.layout), frame::argNames(c.args)).second)
+                                if (!seen.emplace(code, level, text::lower(c.layout), frame::argNames(c.args)).second)
                                     continue;
-                                Leaf l{code, level, c.layout, c.args, s, g.gstatcd};
-                                out.push_back(std::move(l));
+                                const char* variant = *s.gtimeseries ? "time series" : *s.ggroupmgt ? "group" : "plain";
+                                out.push_back({code, std::to_string(level), variant, familyOf(c.layout), c.layout, c.args,
+                                               "type=" + std::to_string(type) + " year=" + year +
+                                                   " with=" + std::to_string(with) + " state=" + g.gstatcd.value_or("-"),
+                                               g});
                             }
     return out;
 }

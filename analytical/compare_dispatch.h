@@ -70,20 +70,13 @@ std::string certEnrMedSelect();
 // said why nothing is shown).
 bool wf_compare_reports(AnaReport& w, int repCode);
 
-// One leaf of the dispatcher: a layout and its arguments with one selection that reaches it.
-struct Leaf {
-    int code, level;
-    std::string layout;
-    frame::ArgList args;
-    rt::ReportSelection sel;  // iilevel, iirep_type, isyear, ggroupmgt, gtimeseries, iiwith
-    std::optional<std::string> statcd;  // gstatcd
-};
 // The family of a layout name: the name without its level, state-code, variant and type
 // suffixes ("dw_rep_Enr_Compare_blk_g" -> "dw_rep_Enr_Compare").
 std::string familyOf(const std::string& layout);
 // Every leaf, found by running the choice over every level, type, year band, variant, state and
-// facility choice; one per code, level, layout name and argument list.
-std::vector<Leaf> leaves();
+// facility choice; one per code, level, layout name and argument list, with the first selection
+// that reaches it (iilevel, iirep_type, isyear, ggroupmgt, gtimeseries, iiwith and gstatcd set).
+std::vector<leaf::Leaf> leaves();
 
 // The host function the certificate reports rely on: the counts of the schools in operation by
 // district, category and management for the two years, as the TEMP view karvo_v_schbycatmgt.

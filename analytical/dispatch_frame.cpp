@@ -132,6 +132,14 @@ const char* variantTag(Variant v) {
     }
 }
 
+const char* variantName(Variant v) {
+    switch (v) {
+        case Variant::TimeSeries: return "time series";
+        case Variant::Group: return "group";
+        default: return "plain";
+    }
+}
+
 std::string argName(const Arg& a) { return leaf::value(a); }
 
 std::string argNames(const ArgList& args) {

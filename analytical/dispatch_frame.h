@@ -60,6 +60,7 @@ std::string levelSuffix(const rt::Globals& g, std::int32_t repCode);
 enum class Variant { None, Plain, TimeSeries, Group };
 Variant variant(const rt::Globals& g, bool timeSeriesAllowed = true);
 const char* variantTag(Variant v);  // "", "_Ts", "_G"
+const char* variantName(Variant v);  // as the leaf lists print it: "plain", "time series", "group"
 
 // A retrieval argument, by the selection value it passes: the one vocabulary of the dispatchers
 // (analytical/dispatch_leaf.h).

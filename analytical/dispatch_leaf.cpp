@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/db/text.h"
+
 namespace tavo::leaf {
 
 namespace {
@@ -84,6 +86,12 @@ std::string value(const Arg& a) {
 }
 
 const char* type(const Arg& a) { return argKind(a.kind).type; }
+
+void Unique::add(Leaf l) {
+    std::string args;
+    for (const Arg& a : l.args) args += value(a) + ";";
+    if (seen_.emplace(text::lower(l.layout), std::move(args)).second) leaves_.push_back(std::move(l));
+}
 
 std::string argsTsv() {
     std::string out =

@@ -8,8 +8,12 @@
 // the layout kit binds it to and the selector filter of that name; a kind without its row stops
 // the build (the static_assert in dispatch_leaf.cpp). tavo_leaves prints the table beside the
 // leaves (build/leaves/args.tsv).
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/runtime/globals.h"
 
 namespace tavo::leaf {
 
@@ -98,10 +102,35 @@ const char* type(const Arg& a);
 // layout name and its arguments in the order passed, and the rest of the selection that reaches
 // it ("type=1,4 year=any ..."), for the reader.
 struct Leaf {
+    Leaf() = default;
+    Leaf(int code, std::string level, std::string variant, std::string base, std::string layout, ArgList args,
+         std::string selection, rt::Globals reach = {}, std::vector<int> answers = {}, std::string event = {})
+        : code(code), level(std::move(level)), variant(std::move(variant)), base(std::move(base)), layout(std::move(layout)),
+          args(std::move(args)), selection(std::move(selection)), reach(std::move(reach)), answers(std::move(answers)),
+          event(std::move(event)) {}
     int code = 0;
     std::string level, variant, base, layout;
     ArgList args;
     std::string selection;
+    // One selection that reaches the leaf, for a caller that runs the dispatcher on it (the
+    // school, codes 1-40, comparison and support lists fill it; the others leave it fresh): the
+    // values the leaf list set, the answers to the dispatcher's questions in the order asked and,
+    // where the table holds the leaves of several events, the leaf's event.
+    rt::Globals reach;
+    std::vector<int> answers;
+    std::string event;
+};
+
+// A leaf list being built: each layout name (without regard to case) with each argument list
+// once, the first leaf that names them kept, in the order added.
+class Unique {
+public:
+    void add(Leaf l);
+    std::vector<Leaf> take() { return std::move(leaves_); }
+
+private:
+    std::vector<Leaf> leaves_;
+    std::set<std::pair<std::string, std::string>> seen_;
 };
 
 // The argument table as text: comment lines, the header line, one line per kind.

@@ -1,6 +1,7 @@
 #include "analytical/edi_dispatch.h"
 
 #include <array>
+#include <tuple>
 
 #include "analytical/dispatch_frame.h"
 #include "census/tables.h"
@@ -56,6 +57,22 @@ std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level
 frame::ArgList arguments(bool group) {
     using A = frame::Arg;
     return {A::Year, group ? A::MgtList : A::Mgt, A::Rur, A::StateCode};
+}
+
+std::vector<leaf::Leaf> leaves() {
+    leaf::Unique out;
+    for (std::size_t code = 0; code < kSheets.size(); ++code) {
+        const Sheet& s = kSheets[code];
+        const std::tuple<int, bool, const char*> sheets[] = {{0, true, s.state1},    {0, false, s.state2},
+                                                             {1, true, s.district1}, {1, false, s.district2},
+                                                             {2, true, s.other},     {2, false, s.other}};
+        for (const auto& [level, page1, name] : sheets)
+            for (bool group : {false, true})
+                out.add({static_cast<int>(code), std::to_string(level), group ? "group" : "plain", name,
+                         std::string(name) + (group ? "_G" : ""), arguments(group),
+                         std::string("page=") + (page1 ? "1" : "2")});
+    }
+    return out.take();
 }
 
 std::optional<std::string> stateCode(rt::Context& ctx) {

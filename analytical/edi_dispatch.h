@@ -6,6 +6,7 @@
 // its tail afterwards.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analytical/anareport.h"
 #include "analytical/dispatch_frame.h"
@@ -27,6 +28,11 @@ std::optional<std::string> layoutFor(int code, std::optional<std::int32_t> level
 // The arguments of every sheet, in the order passed: the year, the management (the group's list
 // with a management group), the area and the state code of the census's districts.
 frame::ArgList arguments(bool group);
+
+// Every sheet, from the sheet table: each code's sheets of the state (level 0), a district
+// (level 1) and any other level (2), page 1 before page 2, each plain and with the management
+// group's "_G"; one per layout name and argument list.
+std::vector<leaf::Leaf> leaves();
 
 // The state code of the census's districts (the first two characters of their codes); null when
 // there is none or the districts belong to more than one state.

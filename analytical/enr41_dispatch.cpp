@@ -30,7 +30,7 @@ const std::vector<Question> kQuestions = {
 // Code 41 passes the selected year with its four earlier ones at both levels, so the five-year
 // series holds the year chosen, and the social category last, so its figures are the caste's its
 // page names. Codes 45 to 47 take no management group; 46 passes iimgt.
-const std::vector<Leaf> kLeaves = {
+const std::vector<Rule> kRules = {
     {41, L0, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
     {41, L0, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
     {41, L1, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Blk", true,
@@ -108,7 +108,7 @@ bool holds(Ty t, const std::optional<std::int32_t>& v) {
 
 }  // namespace
 
-layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vector<std::string>& earlier) {
+layout::ArgValues arguments(const Rule& l, const rt::Globals& g, const std::vector<std::string>& earlier) {
     layout::ArgValues out;
     auto year = [&](long k) { return k >= 1 && k <= static_cast<long>(earlier.size()) ? db::Value(earlier[k - 1]) : db::Value(); };
     for (A a : l.args) switch (a.kind) {
@@ -165,27 +165,29 @@ std::vector<std::string> earlierYears(const std::optional<std::string>& year) {
     return out;
 }
 
-const std::vector<Leaf>& leaves() { return kLeaves; }
+const std::vector<Rule>& rules() { return kRules; }
 
-const Leaf* findLeaf(const Choice& c) {
-    for (const Leaf& l : kLeaves)
+const Rule* findRule(const Choice& c) {
+    for (const Rule& l : kRules)
         if (l.code == c.code && holds(l.level, c.level) && holds(l.answer, c.answer) && holds(l.level2, c.level2) &&
             holds(l.entry, c.entry) && holds(l.type, c.type))
             return &l;
     return nullptr;
 }
 
-std::string layoutName(const Leaf& l, bool groupMgt) { return std::string(l.layout) + (l.group && groupMgt ? "_G" : ""); }
+std::string layoutName(const Rule& l, bool groupMgt) { return std::string(l.layout) + (l.group && groupMgt ? "_G" : ""); }
 
-std::string argNames(const Leaf& l) { return frame::argNames(l.args); }
+std::string argNames(const Rule& l) { return frame::argNames(l.args); }
 
-frame::ArgList passed(const Leaf& l, bool groupMgt) {
+namespace {
+
+frame::ArgList passed(const Rule& l, bool groupMgt) {
     frame::ArgList out;
     for (A a : l.args) out.push_back(a.kind != A::Mgts ? a : groupMgt ? A(A::MgtList) : A(A::Mgt));
     return out;
 }
 
-std::string levelText(const Leaf& l) {
+std::string levelText(const Rule& l) {
     switch (l.level) {
         case Lv::L0: return "0";
         case Lv::L1: return "1";
@@ -194,12 +196,25 @@ std::string levelText(const Leaf& l) {
     }
 }
 
-std::string selectionText(const Leaf& l) {
+std::string selectionText(const Rule& l) {
     auto ans = [](Ans a) { return a == Ans::Yes ? "yes" : a == Ans::No ? "no" : "any"; };
     const char* entry[] = {"any", "0", "1", "2", "0,1"};
     const char* type[] = {"any", "4", "not 4"};
     return std::string("answer=") + ans(l.answer) + " level-answer=" + ans(l.level2) +
            " entry=" + entry[static_cast<int>(l.entry)] + " type=" + type[static_cast<int>(l.type)];
+}
+
+}  // namespace
+
+std::vector<leaf::Leaf> leaves() {
+    std::vector<leaf::Leaf> out;
+    for (const Rule& r : kRules)
+        for (bool group : {false, true}) {
+            if (group && !r.group) continue;
+            out.push_back({r.code, levelText(r), group ? "group" : "plain", r.layout, layoutName(r, group),
+                           passed(r, group), selectionText(r)});
+        }
+    return out;
 }
 
 void ue_view_anarep_enr41to50(AnaReport& w) {
@@ -248,7 +263,7 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
         if (asksLevel(code) && answer == 1 && g.iilevel && (*g.iilevel == 0 || *g.iilevel == 1) &&
             g.iilevel != g.gi_entrylevel)
             (void)ctx.call("f_insert_pop4comprate", {db::Value(g.isyear), db::Value(g.iilevel)});
-        if (const Leaf* leaf = findLeaf({code, g.iilevel, g.iirep_type, g.gi_entrylevel, answer, level2})) {
+        if (const Rule* leaf = findRule({code, g.iilevel, g.iirep_type, g.gi_entrylevel, answer, level2})) {
             frame::retrieve(w, layoutName(*leaf, g.ggroupmgt.value_or(false)), arguments(*leaf, g, earlierYears(g.isyear)));
             if (writesCaste(code, answer) && w.rows > 0 && dw.hasObject("t_caste"))
                 dw.setObjectText("t_caste", "Social Category/Caste : " + caste);

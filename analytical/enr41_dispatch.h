@@ -4,7 +4,7 @@
 // 49 answered No), the completion and admission rates (44, 48, 49 answered Yes) and classwise
 // enrolment by management, category and type (45-47).
 //
-// The choice is data: a table of leaves, each a code with its conditions on the report level,
+// The choice is data: a table of rules, each a code with its conditions on the report level,
 // report type, population entry level and the answers to the code's questions, a layout name,
 // whether "_G" follows it for a management group, and the arguments in the order passed.
 #include <optional>
@@ -39,7 +39,7 @@ enum class Ans { Any, Yes, No };
 enum class Entry { Any, E0, E1, E2, E01 };
 enum class Ty { Any, Is4, Not4 };
 
-struct Leaf {
+struct Rule {
     int code;
     Lv level;
     Ans answer, level2;  // the first answer and the level question's answer
@@ -49,28 +49,27 @@ struct Leaf {
     bool group;  // "_G" is appended when ggroupmgt is set
     std::vector<A> args;
 };
-const std::vector<Leaf>& leaves();
+const std::vector<Rule>& rules();
 
 struct Choice {
     int code = 0;
     std::optional<std::int32_t> level, type, entry;
     int answer = 0, level2 = 0;  // 0 not asked
 };
-// The first leaf whose conditions hold; nullptr when none does.
-const Leaf* findLeaf(const Choice& c);
+// The first rule whose conditions hold; nullptr when none does.
+const Rule* findRule(const Choice& c);
 // The final layout name and the argument names ("isyear,y1,...").
-std::string layoutName(const Leaf& l, bool groupMgt);
-std::string argNames(const Leaf& l);
+std::string layoutName(const Rule& l, bool groupMgt);
+std::string argNames(const Rule& l);
 
-// The leaf's arguments from the selection state, in order; `earlier` the earlier years
+// The rule's arguments from the selection state, in order; `earlier` the earlier years
 // (earlierYears).
-layout::ArgValues arguments(const Leaf& l, const rt::Globals& g, const std::vector<std::string>& earlier);
+layout::ArgValues arguments(const Rule& l, const rt::Globals& g, const std::vector<std::string>& earlier);
 
-// What the leaf lists print: the arguments as passed, with the group's list where "_G" is appended
-// (Mgts resolved); the level ("0", "any"); the rest of the leaf's conditions.
-frame::ArgList passed(const Leaf& l, bool groupMgt);
-std::string levelText(const Leaf& l);
-std::string selectionText(const Leaf& l);
+// Every leaf: each rule, and its "_G" twin where a management group appends it, with the
+// arguments as passed (the group's list where "_G" is appended), the rule's level ("0", "any")
+// and the rest of its conditions as the selection ("answer=yes level-answer=any entry=1 type=any").
+std::vector<leaf::Leaf> leaves();
 
 // Whether the code is a data-entry code (43, 44, 48, 49).
 bool isEntryCode(int code);

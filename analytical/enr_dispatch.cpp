@@ -29,7 +29,7 @@ constexpr Arg Year = Arg::Year, PrevYear = Arg::PrevYear, EarlierYear = Arg::Ear
 // district layout for every report type but 4 (it used to retrieve whatever layout was bound for
 // types other than 1 and 4); code 31 does not pass the category, which its layouts do not
 // declare (it used to land in the area's place); levels without a leaf retrieve nothing.
-const std::vector<Leaf> kLeaves = {
+const std::vector<Rule> kRules = {
     {1, L0, TAny, Yes, Any, Any, "Dw_Rep_EnrPup2010_Dst_G", "", {Year, Cat, MgtList, Rur}},
     {1, L0, TAny, No, Any, Any, "Dw_Rep_EnrPup2010_Dst", "", {Year, Cat, Mgt, Rur}},
     {1, Not0, TAny, Yes, Any, Any, "Dw_Rep_EnrPup2010_Blk_G", "", {Dist, Year, Cat, MgtList, Rur}},
@@ -398,7 +398,39 @@ std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::o
     return "The table " + tables.front() + ", which this report reads, holds no rows for " + *year + ".";
 }
 
-const std::vector<Leaf>& leaves() { return kLeaves; }
+const std::vector<Rule>& rules() { return kRules; }
+
+std::vector<leaf::Leaf> leaves() {
+    const auto levelText = [](Level l) -> std::string {
+        switch (l) {
+            case Level::L0: return "0";
+            case Level::L1: return "1";
+            case Level::L2: return "2";
+            case Level::L3: return "3";
+            case Level::Not0: return "not 0";
+        }
+        return "?";
+    };
+    const auto typeText = [](Type t) -> std::string {
+        switch (t) {
+            case Type::Any: return "any";
+            case Type::Is2: return "2";
+            case Type::Not2: return "not 2";
+            case Type::Is4: return "4";
+            case Type::Not4: return "not 4";
+            case Type::Is5: return "5";
+            case Type::Not45: return "not 4,5";
+        }
+        return "?";
+    };
+    const auto tri = [](Tri t) -> std::string { return t == Tri::Any ? "any" : t == Tri::Yes ? "yes" : "no"; };
+    std::vector<leaf::Leaf> out;
+    for (const Rule& r : kRules)
+        out.push_back({r.code, levelText(r.level), r.group == Tri::Yes ? "group" : r.group == Tri::No ? "plain" : "any",
+                       r.layout, r.name(), r.args,
+                       "type=" + typeText(r.type) + " common=" + tri(r.common) + " answer=" + tri(r.answer)});
+    return out;
+}
 const std::vector<Question>& questions() { return kQuestions; }
 
 const Question* questionFor(int code, std::optional<std::int32_t> level) {
@@ -407,9 +439,9 @@ const Question* questionFor(int code, std::optional<std::int32_t> level) {
     return nullptr;
 }
 
-const Leaf* findLeaf(int code, const Choice& c) {
+const Rule* findRule(int code, const Choice& c) {
     const bool group = c.group.value_or(false), common = c.common.value_or(false);
-    for (const Leaf& l : kLeaves) {
+    for (const Rule& l : kRules) {
         if (l.code != code || !holds(l.level, c.level) || !holds(l.type, c.type) || !holds(l.group, group) ||
             !holds(l.common, common))
             continue;
@@ -430,7 +462,7 @@ std::string casteText(std::optional<std::int32_t> caste) {
     }
 }
 
-layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const RunValues& v) {
+layout::ArgValues ruleArguments(const Rule& leaf, const rt::Globals& g, const RunValues& v) {
     layout::ArgValues out;
     for (Arg a : leaf.args) {
         switch (a.kind) {
@@ -508,7 +540,7 @@ void ue_view_anarep_enr(AnaReport& w) {
         };
         if (q && !q->afterLayout) ask();
         // A leaf that needs the answer is found once the question has been asked.
-        const Leaf* leaf = findLeaf(c, q && q->afterLayout ? Choice{choice.level, choice.type, choice.group, choice.common, 1}
+        const Rule* leaf = findRule(c, q && q->afterLayout ? Choice{choice.level, choice.type, choice.group, choice.common, 1}
                                                            : choice);
         if (leaf) {
             dw.setDataObject(leaf->layout);
@@ -521,7 +553,7 @@ void ue_view_anarep_enr(AnaReport& w) {
             // rates: the report is not retrieved and the box says why.
             const auto& l = dw.store().layout();
             notHeld = l ? yearNotHeld(ctx.tran_orcl, l->sql, g.isyear, g.gicaste) : std::string();
-            if (notHeld.empty()) w.rows = dw.retrieve(leafArguments(*leaf, g, v));
+            if (notHeld.empty()) w.rows = dw.retrieve(ruleArguments(*leaf, g, v));
         }
         if (writesCaste(c) && w.rows > 0 && dw.hasObject("t_caste"))
             dw.setObjectText("t_caste", "Social Category/Caste : " + caste);

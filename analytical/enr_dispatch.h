@@ -4,7 +4,7 @@
 // its positional arguments from the code and the report selection state, retrieves it into dw_1
 // and shows it in print preview (or says that no rows came).
 //
-// The choice is data: a table of leaves, each a code with its conditions on the level, report
+// The choice is data: a table of rules, each a code with its conditions on the level, report
 // type, management group, common-schools flag and the answer to the code's question, the layout
 // name (and a suffix the code appends after setting it) and the arguments in the order passed.
 #include <optional>
@@ -24,7 +24,7 @@ enum class Tri { Any, Yes, No };
 // year are worked out per run; Mgt is iimgt, MgtList the management group iimgt_array.
 using Arg = leaf::Arg;
 
-struct Leaf {
+struct Rule {
     int code;
     Level level;
     Type type;
@@ -47,18 +47,22 @@ struct Question {
     bool afterLayout;     // asked once the layout name is set, before the retrieval
 };
 
-const std::vector<Leaf>& leaves();
+const std::vector<Rule>& rules();
+// Every rule as a leaf: its level ("not 0" and the like where the rule tests more than one), its
+// management group ("any" where it does not test it), the name before and after the suffix, and
+// the rest of its conditions as the selection ("type=not 2 common=any answer=yes").
+std::vector<leaf::Leaf> leaves();
 const std::vector<Question>& questions();
 const Question* questionFor(int code, std::optional<std::int32_t> level);
 
-// The selection that chooses a leaf; null values fail every test.
+// The selection that chooses a rule; null values fail every test.
 struct Choice {
     std::optional<std::int32_t> level, type;
     std::optional<bool> group, common;
     std::optional<int> answer;
 };
-// The first leaf of the code whose conditions hold; nullptr when none does.
-const Leaf* findLeaf(int code, const Choice& c);
+// The first rule of the code whose conditions hold; nullptr when none does.
+const Rule* findRule(int code, const Choice& c);
 
 // "All Caste", "General", "SC", "ST", "OBC", "Muslim".
 std::string casteText(std::optional<std::int32_t> caste);
@@ -66,8 +70,8 @@ std::string casteText(std::optional<std::int32_t> caste);
 struct RunValues {
     std::optional<std::string> prevYear, earlierYear;
 };
-// The leaf's arguments from the selection state, in order.
-layout::ArgValues leafArguments(const Leaf& leaf, const rt::Globals& g, const RunValues& v);
+// The rule's arguments from the selection state, in order.
+layout::ArgValues ruleArguments(const Rule& leaf, const rt::Globals& g, const RunValues& v);
 
 // Why a report over `sql` (a layout's selection) is not retrieved for `year`: "" when it may be,
 // else, when no older census table it reads (directly or through the report-time views of the

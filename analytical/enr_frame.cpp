@@ -1,6 +1,7 @@
 #include "analytical/enr_frame.h"
 
 #include "analytical/enr_dispatch.h"
+#include "platform/db/text.h"
 
 #include <algorithm>
 #include <iterator>
@@ -254,8 +255,8 @@ void addEvents(AnaReport& w) {
 
 // ---- the leaf list ----
 
-std::vector<Leaf> leaves() {
-    std::vector<Leaf> out;
+std::vector<leaf::Leaf> leaves() {
+    std::vector<leaf::Leaf> out;
     std::set<std::tuple<int, std::string, std::string>> seen;
     const std::vector<std::string> years = {"2008-09", "2009-10", "2010-11", "2011-12", "2012-13"};
     for (const Event& e : kEvents)
@@ -301,51 +302,31 @@ std::vector<Leaf> leaves() {
                                             if (!valid || (asked.size() < 2 && a2 != 1) || (asked.empty() && a1 != 1) ||
                                                 d.act != Act::Name)
                                                 continue;
-                                            const auto key = std::make_tuple(code, rt::lowerName(d.name), frame::argNames(d.args));
+                                            const auto key = std::make_tuple(code, text::lower(d.name), frame::argNames(d.args));
                                             if (!seen.insert(key).second) continue;
-                                            out.push_back(Leaf{e.name, code, level, type, year, group, common, district,
-                                                               info, asked, d.name, d.args});
+                                            std::string answers;
+                                            for (int a : asked) answers += (answers.empty() ? "" : "/") + std::to_string(a);
+                                            out.push_back({code, std::to_string(level), group ? "group" : "plain", d.name,
+                                                           d.name, d.args,
+                                                           std::string("event=") + e.name + " type=" + std::to_string(type) +
+                                                               " year=" + year + " common=" + (common ? "1" : "0") +
+                                                               " district=" + district + " info=" + std::to_string(info) +
+                                                               " answers=" + (answers.empty() ? "-" : answers),
+                                                           g, asked, e.name});
                                         }
         }
     return out;
 }
 
-std::string yearReaching(const Leaf& l, const std::vector<std::string>& years) {
-    rt::Globals g;
-    g.iirep_cat = 2;
-    g.iilevel = l.level;
-    g.iirep_type = l.type;
-    g.ggroupmgt = l.group;
-    g.gcommon = l.common;
-    g.isdistcd = l.district;
-    g.giinfosystem = l.info;
+std::string yearReaching(const leaf::Leaf& l, const std::vector<std::string>& years) {
+    rt::Globals g = l.reach;
     for (const std::string& y : years) {
         g.isyear = y;
         size_t next = 0;
         const Decision d = decide(l.code, g, [&](const Question&) { return next < l.answers.size() ? l.answers[next++] : 1; });
-        if (d.act == Act::Name && rt::lowerName(d.name) == rt::lowerName(l.name)) return y;
+        if (d.act == Act::Name && text::lower(d.name) == text::lower(l.layout)) return y;
     }
-    return l.year;
-}
-
-std::string leafTable() {
-    std::string out =
-        "# Leaves of the enrolment dispatch events (category 2, codes 1-40), generated from their tables.\n"
-        "# Columns (tab-separated): event; code; one selection that reaches the leaf: level (iilevel), type\n"
-        "# (iirep_type), year (isyear), group (ggroupmgt), common (gcommon), district (isdistcd), answers (to the\n"
-        "# code's questions in the order asked, 1 Yes, 2 No, 3 Cancel; \"-\" none); layout (matched without\n"
-        "# regard to case); args (in the order passed: isyear, prevyear, isyear-K, isdistcd, isblk, iscls: text;\n"
-        "# iicat, iimgt, iirur, gicaste, gi_entrylevel, giinfosystem: number; iimgt_array: number list).\n"
-        "event\tcode\tlevel\ttype\tyear\tgroup\tcommon\tdistrict\tanswers\tlayout\targs\n";
-    for (const Leaf& l : leaves()) {
-        std::string ans;
-        for (int a : l.answers) ans += (ans.empty() ? "" : "/") + std::to_string(a);
-        out += std::string(l.event) + "\t" + std::to_string(l.code) + "\t" + std::to_string(l.level) + "\t" +
-               std::to_string(l.type) + "\t" + l.year + "\t" + (l.group ? "1" : "0") + "\t" + (l.common ? "1" : "0") +
-               "\t" + l.district + "\t" + (ans.empty() ? "-" : ans) + "\t" + l.name + "\t" + frame::argNames(l.args) +
-               "\n";
-    }
-    return out;
+    return l.reach.isyear.value_or("");
 }
 
 }  // namespace tavo::analytical::enrolment

@@ -238,27 +238,12 @@ void dispatch(AnaReport& w, const Event& e);
 // Registers the four events on the window.
 void addEvents(AnaReport& w);
 
-// One leaf of the events: a layout name and its arguments with one selection that reaches it.
-struct Leaf {
-    const char* event;
-    int code;
-    int level;
-    int type;
-    std::string year;
-    bool group, common;
-    std::string district;  // isdistcd of the selection
-    int info = 0;          // giinfosystem of the selection
-    std::vector<int> answers;  // in the order asked
-    std::string name;
-    ArgList args;
-};
 // Every leaf, found by running the choice over every level, type, year band, group, common-schools
-// flag, state and answer; one per code, layout name (without regard to case) and argument list.
-std::vector<Leaf> leaves();
-// The leaves as tab-separated lines, with a header.
-std::string leafTable();
+// flag, state and answer; one per code, layout name (without regard to case) and argument list,
+// with its event, the first selection that reaches it and the answers it gives (in the order asked).
+std::vector<leaf::Leaf> leaves();
 // The first of `years` whose choice, with the leaf's selection and answers, comes to the leaf's
 // layout (the leaf holds the earliest year that does); the leaf's year when none does.
-std::string yearReaching(const Leaf& leaf, const std::vector<std::string>& years);
+std::string yearReaching(const leaf::Leaf& leaf, const std::vector<std::string>& years);
 
 }  // namespace tavo::analytical::enrolment

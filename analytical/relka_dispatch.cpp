@@ -77,6 +77,35 @@ std::optional<Choice> choose(int code, const std::string& base, const rt::Global
     return c;
 }
 
+std::vector<leaf::Leaf> leaves() {
+    leaf::Unique out;
+    for (int code = 1; listLayout(code) || detailLayout(code, 1); ++code) {
+        const bool list = listLayout(code) != nullptr;
+        for (int type = 1; type <= 6; ++type) {
+            if (list && type != 5) continue;
+            for (int level : {0, 1, 2, 3, 7})
+                for (bool group : {false, true})
+                    for (int with : {1, 2}) {
+                        if (list && with != 1) continue;  // one list whatever the filter
+                        rt::Globals g;
+                        g.iirep_cat = 8;
+                        g.iirep_type = type;
+                        g.iilevel = level;
+                        g.ggroupmgt = group;
+                        g.iiwith = with;
+                        g.isyear = "2012-13";
+                        g.iionlylist = 0;
+                        const std::string base = list ? listLayout(code) : detailLayout(code, with);
+                        const auto c = choose(code, base, g);
+                        if (!c) continue;
+                        out.add({code, std::to_string(level), frame::variantName(frame::variant(g)), base, c->name, c->args,
+                                 "type=" + std::to_string(type) + " with=" + std::to_string(with), g});
+                    }
+        }
+    }
+    return out.take();
+}
+
 void ue_view_anarep_relka(AnaReport& w) {
     const frame::Run run = frame::prologue(w);
     rt::Context& ctx = w.ctx();

@@ -6,6 +6,7 @@
 // and equipment details. The name takes the school families' level/type suffix and "_G".
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analytical/dispatch_frame.h"
 
@@ -37,6 +38,12 @@ struct Choice {
 };
 // What the run retrieves once the base name is known; null at a level without a retrieval.
 std::optional<Choice> choose(int code, const std::string& base, const rt::Globals& g);
+
+// Every leaf, from the tables: each code's list layout (shown as a list only, type 5) or its
+// detail layouts by iiwith (1 with the items, 2 without), through choose() at every level and
+// variant; one per layout name (without regard to case) and argument list, with the first
+// selection that reaches it.
+std::vector<leaf::Leaf> leaves();
 
 void ue_view_anarep_relka(AnaReport& w);
 

@@ -1,4 +1,5 @@
 #include "analytical/sch_dispatch.h"
+#include "platform/db/text.h"
 
 #include <map>
 #include <set>
@@ -524,14 +525,6 @@ void ue_view_anarep_sch(AnaReport& w) {
 
 namespace {
 
-const char* variantName(Variant v) {
-    switch (v) {
-        case Variant::TimeSeries: return "time series";
-        case Variant::Group: return "group";
-        default: return "plain";
-    }
-}
-
 std::string joined(const std::set<std::string>& s, const std::set<std::string>& all) {
     if (s == all) return "any";
     std::string out;
@@ -543,9 +536,9 @@ const char* answerName(int a) { return a == 1 ? "yes" : a == 2 ? "no" : "cancel"
 
 }  // namespace
 
-std::vector<Leaf> leaves() {
+std::vector<leaf::Leaf> leaves() {
     struct Acc {
-        Leaf leaf;
+        leaf::Leaf leaf;
         std::set<std::string> types, years, with, answers, variants, districts;
     };
     std::map<std::tuple<int, int, std::string, std::string>, Acc> found;
@@ -591,12 +584,11 @@ std::vector<Leaf> leaves() {
                                             continue;
                                         const std::string name = finalName(d.base, code, g, v);
                                         const ArgList args = arguments(code, g, v);
-                                        const auto key = std::make_tuple(code, level, rt::lowerName(name), frame::argNames(args));
+                                        const auto key = std::make_tuple(code, level, text::lower(name), frame::argNames(args));
                                         auto it = found.find(key);
                                         if (it == found.end()) {
                                             Acc acc;
-                                            acc.leaf = Leaf{code, level, "", "", "", "", "", "", name, args, type, year,
-                                                            with, allDistricts, v, asked};
+                                            acc.leaf = leaf::Leaf{code, std::to_string(level), "", d.base, name, args, "", g, asked};
                                             it = found.emplace(key, std::move(acc)).first;
                                             order.push_back(key);
                                         }
@@ -607,41 +599,34 @@ std::vector<Leaf> leaves() {
                                         std::string ans;
                                         for (int a : asked) ans += (ans.empty() ? "" : "/") + std::string(answerName(a));
                                         acc.answers.insert(ans.empty() ? "-" : ans);
-                                        acc.variants.insert(variantName(v));
+                                        acc.variants.insert(frame::variantName(v));
                                         acc.districts.insert(allDistricts ? "all" : "one");
                                     }
                         }
-    std::vector<Leaf> out;
+    std::vector<leaf::Leaf> out;
     for (const auto& key : order) {
         Acc& acc = found.at(key);
-        Leaf l = acc.leaf;
-        l.types = joined(acc.types, {"1", "2", "3", "4", "5", "6"});
-        l.years = joined(acc.years, {years.begin(), years.end()});
-        l.with = joined(acc.with, {"1", "2"});
-        l.answers = joined(acc.answers, {});
+        leaf::Leaf l = std::move(acc.leaf);
         l.variant = joined(acc.variants, {});
-        l.district = l.level == 1 ? joined(acc.districts, {"all", "one"}) : "any";
+        l.selection = "type=" + joined(acc.types, {"1", "2", "3", "4", "5", "6"}) +
+                      " year=" + joined(acc.years, {years.begin(), years.end()}) + " with=" + joined(acc.with, {"1", "2"}) +
+                      " answers=" + joined(acc.answers, {}) +
+                      " district=" + (std::get<1>(key) == 1 ? joined(acc.districts, {"all", "one"}) : "any");
         out.push_back(std::move(l));
     }
     return out;
 }
 
-std::string leafTable() {
-    std::string out =
-        "# Leaves of the school dispatcher ue_view_anarep_sch (category 1, codes 0-141), generated from its tables.\n"
-        "# Columns (tab-separated): code; level (iilevel 0 state, 1 district, 2 block, 3 cluster, 7 panchayat);\n"
-        "# type (iirep_type values that reach the leaf, \"any\" = 1-6); year (of 2008-09, 2010-11, 2012-13; \"any\");\n"
-        "# with (iiwith 1/2, \"any\"); answers (to the code's questions, in the order asked; \"-\" none);\n"
-        "# variant (plain / group = ggroupmgt / time series = gtimeseries at level 0); district (level 1: one\n"
-        "# isdistcd or all districts = null); layout (final name, matched without regard to case); args (in the\n"
-        "# order passed: isyear, isdistcd, isblk, iscls, left(isdistcd,2), left(iscls,4): text; iicat, iimgt,\n"
-        "# iirur, gitchsubject and constants: number; iimgt_array: number list). Level 3 lists use iionlylist 0.\n"
-        "code\tlevel\ttype\tyear\twith\tanswers\tvariant\tdistrict\tlayout\targs\n";
-    for (const Leaf& l : leaves())
-        out += std::to_string(l.code) + "\t" + std::to_string(l.level) + "\t" + l.types + "\t" + l.years + "\t" + l.with +
-               "\t" + l.answers + "\t" + l.variant + "\t" + l.district + "\t" + l.layout + "\t" +
-               frame::argNames(l.args) + "\n";
-    return out;
+std::string yearReaching(const leaf::Leaf& l, const std::vector<std::string>& years) {
+    rt::Globals g = l.reach;
+    const Variant v = frame::variant(g);
+    for (const std::string& y : years) {
+        g.isyear = y;
+        std::size_t next = 0;
+        const Decision d = decide(l.code, g, [&](Q) { return next < l.answers.size() ? l.answers[next++] : 1; });
+        if (d.act == Act::Name && text::lower(finalName(d.base, l.code, g, v)) == text::lower(l.layout)) return y;
+    }
+    return l.reach.isyear.value_or("");
 }
 
 }  // namespace tavo::analytical::sch

@@ -65,25 +65,14 @@ bool standardAtCluster(int code);
 // The final layout name: base, level/type suffix, variant tag.
 std::string finalName(const std::string& base, int code, const rt::Globals& g, frame::Variant v);
 
-// One leaf of the dispatcher: a final name and its arguments with the selections that reach it.
-struct Leaf {
-    int code, level;
-    std::string types, years, with, answers, variant, district;  // the conditions, as text
-    std::string layout;
-    frame::ArgList args;
-    // One selection that reaches the leaf.
-    int type;
-    std::string year;
-    int withValue;
-    bool allDistricts;
-    frame::Variant v;
-    std::vector<int> answerSequence;
-};
 // Every leaf, found by running the choice over every level, type, year band, filter, variant
-// and answer; one per code, level, layout name and argument list.
-std::vector<Leaf> leaves();
-// The leaves as tab-separated lines, with a header.
-std::string leafTable();
+// and answer; one per code, level, layout name and argument list, with the first selection that
+// reaches it and the answers it gives. The selection text names the conditions that reach the
+// leaf: "type=1,4 year=any with=any answers=yes district=one".
+std::vector<leaf::Leaf> leaves();
+// The first of `years` whose choice, with the leaf's selection and answers, comes to the leaf's
+// layout; the leaf's own year when none does.
+std::string yearReaching(const leaf::Leaf& l, const std::vector<std::string>& years);
 
 // The event body.
 void ue_view_anarep_sch(AnaReport& w);

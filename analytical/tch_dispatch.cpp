@@ -88,8 +88,7 @@ std::optional<Choice> choose(int code, const rt::Globals& g) {
 }
 
 std::vector<leaf::Leaf> leaves() {
-    std::vector<leaf::Leaf> out;
-    std::set<std::pair<std::string, std::string>> seen;
+    leaf::Unique out;
     for (int code = 1; code <= 24; ++code)
         // The base name's year bands: code 11 has its own layout from 2012-13.
         for (const char* year : {"2011-12", "2012-13"}) {
@@ -102,18 +101,11 @@ std::vector<leaf::Leaf> leaves() {
                         for (frame::Variant v : {frame::Variant::Plain, frame::Variant::Group, frame::Variant::TimeSeries}) {
                             if (v == frame::Variant::TimeSeries && level != 0) continue;  // the series is the state's
                             const Choice c = choiceOf(base, code, tch, level, type, v);
-                            std::string key;
-                            for (const frame::Arg& a : c.args) key += leaf::value(a) + ";";
-                            if (!seen.emplace(rt::lowerName(c.name), key).second) continue;
-                            const char* variant = v == frame::Variant::Group ? "group"
-                                                  : v == frame::Variant::TimeSeries ? "time series"
-                                                                                      : "plain";
-                            out.push_back({code, std::to_string(level), variant, base, c.name, c.args,
-                                           "type=" + std::to_string(type) + " year=" + year +
-                                               " teachers=" + std::to_string(tch)});
+                            out.add({code, std::to_string(level), frame::variantName(v), base, c.name, c.args,
+                                     "type=" + std::to_string(type) + " year=" + year + " teachers=" + std::to_string(tch)});
                         }
         }
-    return out;
+    return out.take();
 }
 
 void ue_view_anarep_tch(AnaReport& w) {

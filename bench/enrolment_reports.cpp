@@ -44,6 +44,7 @@
 #include "platform/ui/render.h"
 #include "tests/support/leaf_answers.h"
 #include "tests/support/run_tavo.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
@@ -78,7 +79,7 @@ void baseTables(db::Transaction& tr, const std::string& sql, std::vector<std::st
             baseTables(tr, def, out, depth + 1);
             continue;
         }
-        const std::string name = rt::lowerName(t);
+        const std::string name = text::lower(t);
         if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
     }
 }
@@ -87,14 +88,14 @@ void baseTables(db::Transaction& tr, const std::string& sql, std::vector<std::st
 std::vector<std::string> yearsRead(const layout::DataStore& store) {
     std::vector<std::string> out;
     const layout::Layout& l = *store.layout();
-    const std::string sql = rt::lowerName(l.sql);
+    const std::string sql = text::lower(l.sql);
     for (size_t i = 0; i < l.arguments.size() && i < store.arguments().size(); ++i) {
         const db::Value& v = store.arguments()[i].value;
         if (v.isNull() || store.arguments()[i].isList()) continue;
         const std::string y = v.toString();
         const bool yearShaped = y.size() == 7 && y[4] == '-' &&
                                 std::all_of(y.begin(), y.end(), [](char c) { return c == '-' || std::isdigit(c); });
-        const std::string ref = ":" + rt::lowerName(l.arguments[i].name);
+        const std::string ref = ":" + text::lower(l.arguments[i].name);
         bool named = false;
         for (size_t at = sql.find(ref); at != std::string::npos && !named; at = sql.find(ref, at + 1)) {
             const size_t end = at + ref.size();
@@ -107,7 +108,7 @@ std::vector<std::string> yearsRead(const layout::DataStore& store) {
 
 bool hasYearColumn(db::Transaction& tr, const std::string& table) {
     const std::vector<std::string> cols = db::tableColumns(tr, table);
-    return std::any_of(cols.begin(), cols.end(), [](const std::string& c) { return rt::lowerName(c) == "ac_year"; });
+    return std::any_of(cols.begin(), cols.end(), [](const std::string& c) { return text::lower(c) == "ac_year"; });
 }
 
 // One grouped scan of the rows a report reads: for each of its tables, the rows of its years
@@ -186,20 +187,20 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
         std::vector<std::string> tables, years;
     };
     const bool phases = std::getenv("TAVO_BENCH_PHASES") != nullptr;
-    const auto run = [&](const enrolment::Leaf& l) {
+    const auto run = [&](const leaf::Leaf& l) {
         g = rt::Globals{};
         g.iirep_cat = 2;
         g.isdistcd = district;
         g.isblk = block;
         g.iscls = cluster;
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
+        g.iilevel = l.reach.iilevel;
+        g.iirep_type = l.reach.iirep_type;
         g.iimgt.reset();  // no management, category or area chosen
         g.iicat.reset();
         g.iirur.reset();
         g.iimgt_array = {1, 2};
         g.gsmgtlabel = "";
-        g.giinfosystem = l.info;
+        g.giinfosystem = l.reach.giinfosystem;
         g.gi_entrylevel = 1;
         g.isyear = enrolment::yearReaching(l, kYears);
         Run r;
@@ -243,11 +244,13 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
         (void)tr.rollback();
         return r;
     };
-    const auto measured = [](const enrolment::Leaf& l) { return l.level == 1 && !l.group && !l.common && l.district == "2301"; };
+    const auto measured = [](const leaf::Leaf& l) {
+        return l.reach.iilevel == 1 && !*l.reach.ggroupmgt && !*l.reach.gcommon && l.reach.isdistcd == "2301";
+    };
 
     // The first report of a process also pays for what the process does once (the layout
     // library's first load, the first statements on the connection): one run untimed first.
-    for (const enrolment::Leaf& l : enrolment::leaves())
+    for (const leaf::Leaf& l : enrolment::leaves())
         if (measured(l)) {
             (void)run(l);
             break;
@@ -257,18 +260,18 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
                 "ratio", "rows read: years, tables");
     Result out;
     std::set<int> done;
-    for (const enrolment::Leaf& l : enrolment::leaves()) {
+    for (const leaf::Leaf& l : enrolment::leaves()) {
         // One report a code: its first district-level leaf of the whole selection.
         if (!measured(l) || done.count(l.code)) continue;
         const Run r = run(l);
         if (r.seconds >= kCapSeconds) {
-            std::printf("%-5d %-36s %7s stopped after %d s\n", l.code, l.name.c_str(), "-", kCapSeconds);
+            std::printf("%-5d %-36s %7s stopped after %d s\n", l.code, l.layout.c_str(), "-", kCapSeconds);
             done.insert(l.code);
             ++out.reports;
             continue;
         }
         if (r.rows <= 0) {
-            std::printf("%-5d %-36s %7s (no rows in the demo census)\n", l.code, l.name.c_str(), "-");
+            std::printf("%-5d %-36s %7s (no rows in the demo census)\n", l.code, l.layout.c_str(), "-");
             ++out.missed;
             continue;
         }
@@ -282,7 +285,7 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
         for (const auto& y : r.years) read += (read.empty() ? "" : " ") + y;
         for (const auto& t : r.tables) read += (read.empty() ? "" : " ") + t;
         const double target = compiled ? 0.1 : 1.0;
-        std::printf("%-5d %-36s %7lld %9.1f %9.1f %6.1f %s%s\n", l.code, l.name.c_str(), r.rows, r.seconds * 1000,
+        std::printf("%-5d %-36s %7lld %9.1f %9.1f %6.1f %s%s\n", l.code, l.layout.c_str(), r.rows, r.seconds * 1000,
                     scan * 1000, scan > 0 ? r.seconds / scan : 0.0, read.c_str(),
                     r.seconds > target ? (compiled ? "  over 100 ms" : "  over 1 s") : "");
         ++out.reports;

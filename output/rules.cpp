@@ -91,12 +91,6 @@ std::string defaultReportName(long long reportNumber) {
     return {};
 }
 
-std::string upper(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string placeItem(const std::string& code, const std::string& name) { return code + " - " + name; }
 
 int leadingDigit(const std::string& item) {

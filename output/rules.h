@@ -66,7 +66,6 @@ struct DefaultName {
 const std::vector<DefaultName>& defaultReportNames();
 
 // ---- place items ("code - name") and list values ----
-std::string upper(const std::string& s);
 std::string placeItem(const std::string& code, const std::string& name);
 // The value of a fixed selector item: the integer of its first character ("0 - All" gives 0, a
 // text that does not start with a digit 0).

@@ -178,7 +178,7 @@ void w_report_print::wf_retrieve_dist(const std::string& tyear, int tlevel) {
                                  {db::Value(tyear), db::Value(static_cast<std::int64_t>(tlevel))});
     ddlb_dist->clear();
     for (const db::Values& r : rows)
-        addSorted(ddlb_dist, QString::fromStdString(placeItem(r[0].toString(), upper(text::trim(r[1].toString())))));
+        addSorted(ddlb_dist, QString::fromStdString(placeItem(r[0].toString(), text::upper(text::trim(r[1].toString())))));
     ddlb_dist->setCurrentIndex(-1);
     if (ddlb_dist->count() == 0) {
         ctx().ui.messageBox(kTitle, "No Districts available in the Report Table");
@@ -200,7 +200,7 @@ void w_report_print::wf_retrieve_blk(const std::string& tyear, const std::string
     ddlb_blk->clear();
     addSorted(ddlb_blk, QString::fromStdString(placeItem(kAllBlocksCode, "All Blocks")));
     for (const db::Values& r : rows)
-        addSorted(ddlb_blk, QString::fromStdString(placeItem(text::trim(r[0].toString()), upper(text::trim(r[1].toString())))));
+        addSorted(ddlb_blk, QString::fromStdString(placeItem(text::trim(r[0].toString()), text::upper(text::trim(r[1].toString())))));
     ddlb_blk->setCurrentIndex(-1);
     // The All Blocks item stands for the district the list holds, whatever the district list
     // shows later.

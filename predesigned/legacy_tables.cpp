@@ -387,14 +387,18 @@ std::string argName(LArg a) {
     return leaf::value(a) + ":" + (type == "string" ? "string" : a.kind == LArg::Number ? "long" : "integer");
 }
 
-std::vector<Leaf> leaves() {
-    std::vector<Leaf> out;
+std::vector<leaf::Leaf> leaves() {
+    std::vector<leaf::Leaf> out;
     auto add = [&out](const char* layout, const std::vector<LArg>& args, double code, const char* table,
                       const char* role) {
         if (!layout) return;
-        for (const Leaf& l : out)
+        for (const leaf::Leaf& l : out)
             if (l.layout == layout) return;  // Dw5_CndClass and Dw5_cndclass are two layouts
-        out.push_back({layout, args, code, table, role});
+        const std::string name = layout;
+        const bool series = name.rfind("Dw5_", 0) == 0 || name.rfind("dw5_", 0) == 0;
+        out.push_back({static_cast<int>(code), std::string(role) == "block" ? "block" : "district",
+                       series ? "time series" : "plain", name, name, args,
+                       std::string("table=") + table + " role=" + role});
     };
     auto blockFirst = [](std::vector<LArg> a) {
         a.insert(a.begin(), LArg::Blk);

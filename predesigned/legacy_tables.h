@@ -99,15 +99,12 @@ void adjust(Adjust a, rt::Globals& g);
 layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, std::int32_t iprlvl, int pass = 0);
 
 // "Case 26: Dw_Rpt_EnrSummary_Mgt_Dist(isyear:string,...)": every layout of the three tables with
-// the argument list the view gives it (the older tables' own lists for their own layouts).
-struct Leaf {
-    std::string layout;
-    std::vector<LArg> args;
-    double code = 0;          // the first case that names it
-    std::string table;        // "view", "older" or "print"
-    std::string role;         // "one", "district", "block", "with", "without", "first", "second"
-};
-std::vector<Leaf> leaves();
+// the argument list the view gives it (the older tables' own lists for their own layouts), the
+// first case that names it as its code, the block or district its role in the case reads as its
+// level ("Dw5_" names are time series) and its table and role as its selection
+// ("table=view role=district"; the tables: "view", "older", "print"; the roles: "one",
+// "district", "block", "with", "without", "first", "second").
+std::vector<leaf::Leaf> leaves();
 // "isyear:string", "iicat:integer", "50:long": the value and the type the layouts' generator once
 // declared.
 std::string argName(LArg a);

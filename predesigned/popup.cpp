@@ -59,7 +59,7 @@ void Popup::open(std::optional<double> c) {
 }
 
 int Popup::trigger(const std::string& name) {
-    const auto it = events_.find(rt::lowerName(name));
+    const auto it = events_.find(text::lower(name));
     if (it == events_.end()) return -1;
     const auto ev = it->second;
     return rt::runEvent(ctx_, name, [&] { ev(); }) ? 1 : 0;
@@ -226,7 +226,7 @@ void Popup::ue_savereport() {
 }
 
 std::vector<LArg> Popup::viewArgs(const std::string& layout) const {
-    for (const Leaf& l : leaves())
+    for (const leaf::Leaf& l : leaves())
         if (l.layout == layout) return l.args;
     return {};
 }
@@ -281,13 +281,13 @@ void Popup::ue_printall() {
 long long Popup::wf_mgt_loop() {
     const std::string layout = dw_.dataObject();
     std::vector<LArg> args;
-    for (const Leaf& l : leaves())
-        if (rt::lowerName(l.layout) == rt::lowerName(layout)) {
+    for (const leaf::Leaf& l : leaves())
+        if (text::lower(l.layout) == text::lower(layout)) {
             args = l.args;
             break;
         }
     const PrintCase* k = findPrintCase(code);
-    const Group group = k ? (rt::lowerName(k->first ? k->first : "") == rt::lowerName(layout) ? k->thenFirst : k->thenSecond)
+    const Group group = k ? (text::lower(k->first ? k->first : "") == text::lower(layout) ? k->thenFirst : k->thenSecond)
                           : Group::None;
     rt::Globals g = sel_;
     auto once = [&](const std::string& name, int pass) {

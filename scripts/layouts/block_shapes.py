@@ -89,7 +89,7 @@ def block_rows(shape, inner_sql, figures, labels=True, every_block=False):
 # the school dispatcher and the comparison one (build/leaves/sch.tsv, compare.tsv; the comparison
 # passes the year before where the school dispatcher passes the year: both are the layout's TYear).
 LEAVES = leaves.by_layout("sch", "compare")
-NAMES = kit.names(renamed={"null": "TDistCd", "prevyear": "TYear"}, only=bt.READ)
+NAMES = kit.names(renamed=dict(bt.RENAMED, prevyear="TYear"), only=bt.READ)
 
 def arguments(name, last=None):
     """The argument lines of the layout `name`: what its leaves pass, up to `last` (the last one

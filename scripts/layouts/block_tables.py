@@ -273,8 +273,9 @@ def outer(variant, inner_sql, figures, every_block, state=False, with_labels=Tru
 # ---------------------------------------------------------------- the layout
 # The layouts' names for the selection values the school dispatcher passes (the kit's); the
 # district passed first is null at the state level (every block of the state).
-READ = ("isdistcd", "isyear", "iicat", "iimgt", "iimgt_array", "iirur")
-NAMES = kit.names(renamed={"null": "TDistCd"}, only=READ)
+READ = ("isdistcd", "isyear", *kit.FILTER_VALUES)
+RENAMED = {"null": "TDistCd"}
+NAMES = kit.names(renamed=RENAMED, only=READ)
 
 def arguments(of_name, names=NAMES, constants=(), last=None):
     """The argument lines of a layout: the arguments its leaves pass, in their order and types (up

@@ -577,8 +577,7 @@ def dropdowns():
 # (a district, block or cluster code) is TDistCd at every level, the years before the report year
 # Y1 to Y4.
 NAMES = kit.names(renamed={"isblk": "TDistCd", "iscls": "TDistCd"},
-                  only=("isdistcd", "isyear", "iicat", "iimgt", "iimgt_array", "iirur", "gicaste",
-                        *(f"isyear-{n}" for n in range(1, 5))))
+                  only=("isdistcd", "isyear", *kit.FILTER_VALUES, "gicaste", *kit.YEARS_BACK))
 
 
 def members():

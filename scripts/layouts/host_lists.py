@@ -38,7 +38,7 @@ def summed(expr, cols):
 # The layouts' names for the selection values a dispatcher passes; the location passed first is
 # named by the member (TLoc, TDistCd, TBlkCd), the constants by the family.
 RENAMED = {"prevyear": "TPrevYear"}
-READ = ("isyear", "iicat", "iimgt", "iimgt_array", "iirur", "state code", "iientityid")
+READ = ("isyear", *kit.FILTER_VALUES, "state code", "iientityid")
 
 def leaf_args(of_name, loc=None, constants=(), last=None):
     # the arguments of a layout from the leaves that retrieve it; `loc` names the location passed

@@ -30,7 +30,7 @@ def headings(row):
 # the older enrolment dispatcher's leaves (build/leaves/enr.tsv); these are the layouts' names for
 # the values it passes.
 LEAVES = leaves.by_layout("enr")
-NAMES = kit.names(only=("isdistcd", "isblk", "iscls", "isyear", "iicat", "iimgt", "iimgt_array", "iirur"))
+NAMES = kit.names(only=(*kit.PLACE_VALUES, "isyear", *kit.FILTER_VALUES))
 
 def leaf_arguments(of_name):
     return leaves.arguments(of_name, NAMES)

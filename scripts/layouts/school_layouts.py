@@ -103,7 +103,7 @@ def args_for(leaves_of_name, shape, profile):
 
 # The selection values a dispatcher passes that the layouts read, and the condition each argument
 # puts on the schools (a management group is a list of managements).
-READ = ("isyear", "iicat", "iimgt", "iimgt_array", "iirur", "gitchsubject")
+READ = ("isyear", *kit.FILTER_VALUES, "gitchsubject")
 CONDITION = {"TYear": lambda t: YEAR, "TCat": lambda t: CAT, "TMgt": lambda t: MGTS if t == "number list" else MGT,
              "TRur": lambda t: RUR}
 

@@ -55,6 +55,18 @@ def obj(**kw):
     return "    - {" + ", ".join(parts) + "}"
 
 # ---------------------------------------------------------------- arguments
+# The selection values a family's layouts read, by group, from the argument table: the places
+# (district, block, cluster), the filters (category, management or the management group's list,
+# area) and the years back of a time series.
+def _values(*kinds):
+    by_kind = {kind: value for kind, value, *_ in leaves.argument_kinds()}
+    return tuple(by_kind[k] for k in kinds)
+
+
+PLACE_VALUES = _values("Dist", "Blk", "Cls")
+FILTER_VALUES = _values("Cat", "Mgt", "MgtList", "Rur")
+YEARS_BACK = tuple(f"isyear-{n}" for n in range(1, 5))
+
 # The layout argument each selection value a dispatcher passes is bound to (leaves.py gives the
 # values a leaf passes, in order): {value: name}. The place passed first is named by the level of
 # the layout's rows where a family says so (names(loc=...)); a family whose layouts read a value
@@ -64,7 +76,7 @@ ARGS = {"isyear": "TYear", "prevyear": "Prev_Year", "earlieryear": "Prev_Year",
         "iicat": "TCat", "iimgt": "TMgt", "iimgt_array": "TMgt", "iirur": "TRur",
         "gicaste": "TCasteId", "gi_entrylevel": "EntryLevel",
         "gitchsubject": "TSubject", "state code": "TStatCd", "iientityid": "TTable",
-        **{f"isyear-{n}": f"Y{n}" for n in range(1, 5)}}
+        **{value: f"Y{n}" for n, value in enumerate(YEARS_BACK, 1)}}
 
 
 def arg_name(value, renamed=None):

@@ -205,10 +205,7 @@ TEST(CompareLeaves, EveryLeafIsReachedByItsSelectionAndTwoYearCodesPassTheYearBe
     const auto leaves = compare::leaves();
     ASSERT_FALSE(leaves.empty());
     for (const auto& l : leaves) {
-        rt::Globals g;
-        static_cast<rt::ReportSelection&>(g) = l.sel;
-        g.gstatcd = l.statcd;
-        const compare::Choice c = compare::choose(l.code, g);
+        const compare::Choice c = compare::choose(l.code, l.reach);
         EXPECT_EQ(c.layout, l.layout);
         const bool prev = std::find(l.args.begin(), l.args.end(), analytical::frame::Arg(analytical::frame::Arg::PrevYear)) !=
                           l.args.end();

@@ -20,6 +20,7 @@
 #include "analytical/enr_dispatch.h"
 #include "analytical/enr_frame.h"
 #include "analytical/master_dispatch.h"
+#include "analytical/relka_dispatch.h"
 #include "analytical/repcards_dispatch.h"
 #include "analytical/sch_dispatch.h"
 #include "analytical/tch_dispatch.h"
@@ -86,14 +87,15 @@ TEST(DispatchLeaf, EveryDispatcherPassesEachKindAsItsTypeSays) {
     };
 
     for (const auto& l : an::sch::leaves()) check("sch", l.layout, l.args, frameValues(l.args));
-    for (const auto& l : an::enrolment::leaves()) check("enr40", l.name, l.args, frameValues(l.args));
+    for (const auto& l : an::enrolment::leaves()) check("enr40", l.layout, l.args, frameValues(l.args));
     for (const auto& l : an::compare::leaves()) check("compare", l.layout, l.args, frameValues(l.args));
     for (const auto& l : an::tch::leaves()) check("tch", l.layout, l.args, frameValues(l.args));
+    for (const auto& l : an::relka::leaves()) check("relka", l.layout, l.args, frameValues(l.args));
     for (const auto& e : an::master::entries()) check("master", e.layout, e.args, frameValues(e.args));
     for (const auto& e : an::consistency::entries()) check("consistency", e.layout, e.args, frameValues(e.args));
     const an::enr::RunValues rv{std::string("2011-12"), std::string("2010-11")};
-    for (const auto& l : an::enr::leaves()) check("enr", l.name(), l.args, an::enr::leafArguments(l, g, rv));
-    for (const auto& l : an::enr41::leaves())
+    for (const auto& l : an::enr::rules()) check("enr", l.name(), l.args, an::enr::ruleArguments(l, g, rv));
+    for (const auto& l : an::enr41::rules())
         check("enr41", l.layout, l.args, an::enr41::arguments(l, g, an::enr41::earlierYears(g.isyear)));
     const predesigned::Ranges ranges = predesigned::deriveRanges(g);
     predesigned::CycleRow cycle;
@@ -154,6 +156,63 @@ TEST(DispatchLeaf, TheTableNamesEachValueOnce) {
             EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4) << line;
         }
     EXPECT_EQ(rows, leaf::argKinds().size());
+}
+
+// "code layout(value;value;...)" of each leaf.
+std::set<std::string> keys(const std::vector<leaf::Leaf>& leaves) {
+    std::set<std::string> out;
+    for (const leaf::Leaf& l : leaves) {
+        std::string k = std::to_string(l.code) + " " + l.layout + "(";
+        for (const Arg& a : l.args) k += leaf::value(a) + ";";
+        out.insert(k + ")");
+    }
+    return out;
+}
+
+// The support dispatcher's leaves and the development-index sheets are listed from their tables;
+// a trial of every selection their choices read (beyond the tables' codes and levels, both sides
+// of the 2012-13 start, every facility filter and variant) reaches those leaves and no other.
+TEST(DispatchLeaf, TheListsFromTablesHoldWhatEverySelectionReaches) {
+    leaf::Unique support;
+    for (int code = 0; code <= 50; ++code)
+        for (const char* year : {"2011-12", "2012-13"})
+            for (int type = 1; type <= 6; ++type)
+                for (int level = 0; level <= 8; ++level)
+                    for (int v = 0; v < 4; ++v)
+                        for (int with = 0; with <= 2; ++with) {
+                            rt::Globals g = everyValue();
+                            g.iirep_cat = 8;
+                            g.isyear = year;
+                            g.iirep_type = type;
+                            g.iilevel = level;
+                            g.ggroupmgt = v % 2 == 1;
+                            g.gtimeseries = v >= 2;
+                            g.iiwith = with;
+                            g.iionlylist = 0;
+                            const auto b = an::relka::baseName(code, g);
+                            if (!b.name) continue;
+                            if (const auto c = an::relka::choose(code, *b.name, g))
+                                support.add({code, "", "", *b.name, c->name, c->args, ""});
+                        }
+    const std::vector<leaf::Leaf> listed = an::relka::leaves();
+    EXPECT_EQ(keys(listed), keys(support.take()));
+    for (const leaf::Leaf& l : listed) {
+        const auto b = an::relka::baseName(l.code, l.reach);
+        EXPECT_EQ(b.name.value_or("-"), l.base) << l.layout;
+        const auto c = an::relka::choose(l.code, l.base, l.reach);
+        EXPECT_EQ(c ? c->name : "-", l.layout);
+    }
+
+    leaf::Unique sheets;
+    for (int code = -1; code <= 4; ++code)
+        for (const std::optional<std::int32_t> level : {std::optional<std::int32_t>(), std::optional<std::int32_t>(0),
+                                                       std::optional<std::int32_t>(1), std::optional<std::int32_t>(2),
+                                                       std::optional<std::int32_t>(3)})
+            for (bool page1 : {true, false})
+                for (bool group : {false, true})
+                    if (const auto name = an::edi::layoutFor(code, level, page1))
+                        sheets.add({code, "", "", *name, *name + (group ? "_G" : ""), an::edi::arguments(group), ""});
+    EXPECT_EQ(keys(an::edi::leaves()), keys(sheets.take()));
 }
 
 }  // namespace

@@ -347,14 +347,14 @@ TEST(EnrCaste, TextsBySelector) {
 // Every leaf of the table is reachable: the first leaf its own conditions select is itself.
 TEST(EnrTable, EveryLeafIsTheOneItsConditionsChoose) {
     using namespace analytical::enr;
-    for (const auto& l : leaves()) {
+    for (const auto& l : rules()) {
         Choice c;
         c.level = l.level == Level::L0 ? 0 : l.level == Level::L1 ? 1 : l.level == Level::L2 ? 2 : 3;
         c.type = l.type == Type::Is2 ? 2 : l.type == Type::Is4 ? 4 : l.type == Type::Is5 ? 5 : 1;
         c.group = l.group == Tri::Yes;
         c.common = l.common == Tri::Yes;
         if (l.answer != Tri::Any) c.answer = l.answer == Tri::Yes ? 1 : 2;
-        EXPECT_EQ(findLeaf(l.code, c), &l) << l.code << " " << l.name();
+        EXPECT_EQ(findRule(l.code, c), &l) << l.code << " " << l.name();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/context.h"
 #include "tests/analytical/fake_surface.h"
 #include "tests/support/session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
@@ -376,11 +377,11 @@ TEST_F(EnrEvents, AnEventServesItsOwnCodes) {
 // arguments (one layout, one argument list).
 TEST(EnrLeaves, OneArgumentListPerName) {
     std::map<std::string, std::string> argsOf;
-    for (const enrolment::Leaf& l : enrolment::leaves()) {
-        const std::string key = rt::lowerName(l.name);
+    for (const leaf::Leaf& l : enrolment::leaves()) {
+        const std::string key = text::lower(l.layout);
         const std::string args = frame::argNames(l.args);
         const auto [it, fresh] = argsOf.emplace(key, args);
-        EXPECT_TRUE(fresh || it->second == args) << l.name << ": " << it->second << " and " << args;
+        EXPECT_TRUE(fresh || it->second == args) << l.layout << ": " << it->second << " and " << args;
     }
     EXPECT_GT(argsOf.count("dw_rpt_droprate2010uprvyk_com_blk"), 0u);
 }

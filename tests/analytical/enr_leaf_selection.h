@@ -12,16 +12,16 @@
 
 namespace tavo::test {
 
-inline void selectEnrolmentLeaf(rt::Globals& g, const analytical::enrolment::Leaf& l, const std::string& cluster) {
+inline void selectEnrolmentLeaf(rt::Globals& g, const leaf::Leaf& l, const std::string& cluster) {
     g = rt::Globals{};
     g.iirep_cat = 2;
     selectDemoPlaces(g, cluster);
-    g.iilevel = l.level;
-    g.iirep_type = l.type;
-    g.ggroupmgt = l.group;
+    g.iilevel = l.reach.iilevel;
+    g.iirep_type = l.reach.iirep_type;
+    g.ggroupmgt = l.reach.ggroupmgt;
     g.iimgt_array = {1, 2};
-    g.gcommon = l.common;
-    g.giinfosystem = l.info;
+    g.gcommon = l.reach.gcommon;
+    g.giinfosystem = l.reach.giinfosystem;
     g.isyear = analytical::enrolment::yearReaching(l, {"2012-13", "2011-12"});  // the compiled years
 }
 

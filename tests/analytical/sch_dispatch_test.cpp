@@ -362,20 +362,15 @@ TEST(SchLeaves, EachLeafIsReachedByItsSelection) {
     std::set<int> codes;
     for (const auto& l : leaves) {
         codes.insert(l.code);
-        rt::Globals g;
-        g.iirep_cat = 1;
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
-        g.isyear = l.year;
-        g.iiwith = l.withValue;
-        g.isdistcd = l.allDistricts ? std::nullopt : std::optional<std::string>("2301");
-        g.ggroupmgt = l.v == analytical::frame::Variant::Group;
-        g.gtimeseries = l.v == analytical::frame::Variant::TimeSeries;
+        const rt::Globals& g = l.reach;
+        const auto v = analytical::frame::variant(g);
         size_t i = 0;
-        const auto d = sch::decide(l.code, g, [&](sch::Q) { return l.answerSequence.at(i++); });
+        const auto d = sch::decide(l.code, g, [&](sch::Q) { return l.answers.at(i++); });
         ASSERT_EQ(d.act, sch::Act::Name) << l.layout;
-        EXPECT_EQ(sch::finalName(d.base, l.code, g, l.v), l.layout);
-        EXPECT_EQ(sch::arguments(l.code, g, l.v), l.args) << l.layout;
+        EXPECT_EQ(i, l.answers.size()) << l.layout;
+        EXPECT_EQ(d.base, l.base) << l.layout;
+        EXPECT_EQ(sch::finalName(d.base, l.code, g, v), l.layout);
+        EXPECT_EQ(sch::arguments(l.code, g, v), l.args) << l.layout;
     }
     // Every catalogue code of the school category and the four without a row have leaves.
     for (int c = 0; c <= 141; ++c) {

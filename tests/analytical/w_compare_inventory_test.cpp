@@ -16,6 +16,7 @@
 #include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace an = analytical;
@@ -51,17 +52,15 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
     ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     test::TempDir dir;
     int leaves = 0;
-    for (const an::compare::Leaf& l : an::compare::leaves()) {
-        const std::string year = compiledYear(*l.sel.isyear);
+    for (const leaf::Leaf& l : an::compare::leaves()) {
+        const std::string year = compiledYear(*l.reach.isyear);
         std::ostringstream key;
-        key << "code " << l.code << " level " << l.level << " type " << l.sel.iirep_type.value_or(0) << " "
-            << l.layout << " " << year << (l.statcd ? " state " + *l.statcd : "");
+        key << "code " << l.code << " level " << l.level << " type " << l.reach.iirep_type.value_or(0) << " "
+            << l.layout << " " << year << (l.reach.gstatcd ? " state " + *l.reach.gstatcd : "");
         SCOPED_TRACE(key.str());
-        g = rt::Globals{};
-        static_cast<rt::ReportSelection&>(g) = l.sel;
+        g = l.reach;
         g.isyear = year;
         test::selectDemoPlaces(g, cluster);
-        g.gstatcd = l.statcd;
         ui.others.clear();
         an::StoreSurface dw(ctx);
         an::AnaWindowHost host;
@@ -82,7 +81,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
         }
         const layout::Layout* lay = dw.store().layout();
         ASSERT_NE(lay, nullptr);
-        EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.layout));
+        EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.layout));
         EXPECT_LE(lay->arguments.size(), l.args.size());
         saves[key.str()] = test::renderAndSaveCsv(dw.store(), dir);
         (void)tran.rollback();

@@ -15,6 +15,7 @@
 #include "platform/layout/saveas.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace an = analytical;
@@ -46,7 +47,7 @@ bool readsOlderFormsOnly(int code) { return code == 42; }
 int levelOf(e41::Lv l) { return l == e41::Lv::L1 ? 1 : l == e41::Lv::L2 ? 2 : 0; }
 // The population entry level a leaf is reached with: its own, or for a report of any entry level
 // the report's level (the population of its places, entered at that level).
-int entryOf(const e41::Leaf& l) {
+int entryOf(const e41::Rule& l) {
     switch (l.entry) {
         case e41::Entry::E1: return 1;
         case e41::Entry::E2: return 2;
@@ -71,7 +72,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
     ASSERT_EQ(tran.selectInto("SELECT MIN(DistCd) FROM KARVO_District", {}, {&district}), 0);
     std::optional<std::string> block;
     ASSERT_EQ(tran.selectInto("SELECT MIN(BlkCd) FROM KARVO_Block", {}, {&block}), 0);
-    for (const e41::Leaf& l : e41::leaves())
+    for (const e41::Rule& l : e41::rules())
         for (bool group : {false, true}) {
             if (group && !l.group) continue;
             const std::string name = e41::layoutName(l, group);
@@ -115,7 +116,7 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
                 ++refused;
             } else if (w.rows > 0) {
                 ++withRows;
-                EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(name));
+                EXPECT_EQ(text::lower(dw.dataObject()), text::lower(name));
                 const std::string csv = dir.file("leaf.csv");
                 EXPECT_EQ(layout::saveAs(dw.store(), csv, layout::SaveAsType::CSVHeaders).error(), "");
                 saves["code " + std::to_string(l.code) + " level " + std::to_string(*g.iilevel) + " entry " +

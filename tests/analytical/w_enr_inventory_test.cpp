@@ -18,6 +18,7 @@
 #include "tests/support/demo_session.h"
 #include "tests/analytical/enr_leaf_selection.h"
 #include "tests/support/leaf_answers.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
@@ -39,14 +40,15 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
     ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     test::TempDir dir;
     int withRows = 0, n = 0;
-    for (const enrolment::Leaf& l : enrolment::leaves()) {
+    for (const leaf::Leaf& l : enrolment::leaves()) {
         test::selectEnrolmentLeaf(g, l, cluster);
-        if (l.district != "2301") g.isdistcd = l.district;  // a state of its own
+        if (l.reach.isdistcd != "2301") g.isdistcd = l.reach.isdistcd;  // a state of its own
         // Figures entered by area are listed by the places of the report level's own entry level.
-        g.gi_entrylevel = std::min(l.level, 2);
+        g.gi_entrylevel = std::min(*l.reach.iilevel, 2);
         std::ostringstream key;
-        key << "code " << l.code << " level " << l.level << " type " << l.type << " " << *g.isyear
-            << (l.group ? " group" : "") << (l.common ? " common" : "") << (l.info ? " info" : "") << ": " << l.name;
+        key << "code " << l.code << " level " << l.level << " type " << *l.reach.iirep_type << " " << *g.isyear
+            << (*l.reach.ggroupmgt ? " group" : "") << (*l.reach.gcommon ? " common" : "")
+            << (*l.reach.giinfosystem ? " info" : "") << ": " << l.layout;
         SCOPED_TRACE(key.str());
         ui.answers.assign(l.answers.begin(), l.answers.end());
         ui.others.clear();
@@ -61,14 +63,14 @@ void runLeaves(test::Backend backend, test::SavesByReport& saves) {
         // A retrieval without rows leaves no report on show; one with rows keeps its layout.
         if (w.rows > 0) {
             ASSERT_NE(lay, nullptr);
-            EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name));
+            EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.layout));
             EXPECT_LE(lay->arguments.size(), l.args.size());
             saves[key.str()] = test::renderAndSaveCsv(dw.store(), dir);
             ++withRows;
         } else {
             // No rows must mean none, not a failed retrieval or a missing layout.
             EXPECT_EQ(w.rows, 0);
-            EXPECT_TRUE(ctx.registry.findLayout(l.name).has_value());
+            EXPECT_TRUE(ctx.registry.findLayout(l.layout).has_value());
         }
         std::cout << "  " << key.str() << ", " << w.rows << " row(s)\n";
         ++n;

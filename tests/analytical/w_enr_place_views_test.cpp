@@ -34,12 +34,12 @@ TEST_P(PlaceViews, ADistrictReportShowsOverItsDistrictsViewsWhatItShowsOverEvery
     test::TempDir dir;
     rt::Globals& g = run.g;
     std::set<int> codes;
-    for (const enrolment::Leaf& l : enrolment::leaves()) {
-        if (l.level != 1 || l.district != "2301") continue;
+    for (const leaf::Leaf& l : enrolment::leaves()) {
+        if (l.reach.iilevel != 1 || l.reach.isdistcd != "2301") continue;
         test::selectEnrolmentLeaf(g, l, cluster);
         g.gi_entrylevel = 1;
         if (enrolment::viewSchools(g, l.code).empty()) continue;
-        SCOPED_TRACE("code " + std::to_string(l.code) + " " + *g.isyear + ": " + l.name);
+        SCOPED_TRACE("code " + std::to_string(l.code) + " " + *g.isyear + ": " + l.layout);
         run.ui.answers.assign(l.answers.begin(), l.answers.end());
         analytical::StoreSurface dw(run.ctx);
         analytical::AnaWindowHost host;

@@ -12,6 +12,7 @@
 #include "analytical/enr_dispatch.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace enr = analytical::enr;
@@ -44,7 +45,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
-    void select(const enr::Leaf& l) {
+    void select(const enr::Rule& l) {
         g = rt::Globals{};
         g.iirep_cat = 2;
         // The common-school retention follows the cohort from four years before: for the year
@@ -70,7 +71,7 @@ protected:
 TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
     test::TempDir dir;
     int withRows = 0, n = 0;
-    for (const enr::Leaf& l : enr::leaves()) {
+    for (const enr::Rule& l : enr::rules()) {
         SCOPED_TRACE(::testing::Message() << "code " << l.code << ": " << l.name());
         select(l);
         ui.others.clear();
@@ -82,7 +83,7 @@ TEST_P(Inventory, EveryLeafResolvesRetrievesAndRenders) {
         EXPECT_TRUE(ui.others.empty()) << ui.others.front();
         const layout::Layout* lay = dw.store().layout();
         ASSERT_NE(lay, nullptr);
-        EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name()));
+        EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.name()));
         EXPECT_LE(lay->arguments.size(), l.args.size());
         if (g.isyear == kLastYear) {
             EXPECT_EQ(w.rows, 0) << "a rate of a year the older tables lack";

@@ -16,6 +16,7 @@
 #include "analytical/sch_dispatch.h"
 #include "platform/ui/render.h"
 #include "tests/support/demo_session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace sch = analytical::sch;
@@ -49,20 +50,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(test::firstCluster(tran, cluster));
     }
 
-    void select(const sch::Leaf& l) {
-        g = rt::Globals{};
-        g.iirep_cat = 1;
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
-        g.isyear = l.year;
-        g.iiwith = l.withValue;
+    void select(const leaf::Leaf& l) {
+        g = l.reach;
         test::selectDemoPlaces(g, cluster);
-        if (l.allDistricts) g.isdistcd.reset();
+        if (!l.reach.isdistcd) g.isdistcd.reset();
         g.gitchsubject = 1;
-        g.iionlylist = 0;
-        g.ggroupmgt = l.v == analytical::frame::Variant::Group;
-        g.gtimeseries = l.v == analytical::frame::Variant::TimeSeries;
-        ui.answers = l.answerSequence;
+        ui.answers = l.answers;
         ui.next = 0;
     }
 
@@ -73,10 +66,10 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
     test::TempDir dir;
     int withRows = 0, n = 0;
     std::set<std::pair<int, int>> rendered;  // (code, level)
-    for (const sch::Leaf& l : sch::leaves()) {
-        SCOPED_TRACE(::testing::Message() << "code " << l.code << " level " << l.level << " type " << l.type << " "
-                                          << l.year << ": " << l.layout);
-        if (const auto f = kLayoutFaults.find(rt::lowerName(l.layout)); f != kLayoutFaults.end()) {
+    for (const leaf::Leaf& l : sch::leaves()) {
+        SCOPED_TRACE(::testing::Message() << "code " << l.code << " level " << l.level << " " << l.selection << ": "
+                                          << l.layout);
+        if (const auto f = kLayoutFaults.find(text::lower(l.layout)); f != kLayoutFaults.end()) {
             std::cout << "  skipped " << l.code << " level " << l.level << ": " << l.layout << " (" << f->second << ")\n";
             continue;
         }
@@ -88,7 +81,7 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
         w.open(l.code);
         EXPECT_TRUE(w.runPosted());
         EXPECT_TRUE(ui.others.empty()) << ui.others.front();
-        EXPECT_EQ(ui.next, l.answerSequence.size());
+        EXPECT_EQ(ui.next, l.answers.size());
         // The no-rows path leaves no layout: look the leaf's layout up as the control does.
         analytical::StoreSurface probe(ctx);
         try {
@@ -101,18 +94,19 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
         EXPECT_LE(lay->arguments.size(), l.args.size());
         EXPECT_GE(w.rows, 0);
         if (w.rows > 0) {
-            EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.layout));
+            EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.layout));
             ++withRows;
             // The pages do not depend on the backend: rendered on SQLite.
-            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, l.level}).second) {
+            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, *l.reach.iilevel}).second) {
                 const std::string pdf = dir.file("leaf.pdf");
                 const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
                 EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
                 EXPECT_GT(std::filesystem::file_size(pdf), 0u);
             }
         }
-        std::cout << "  leaf " << l.code << " level " << l.level << " type " << l.type << " " << l.year << " with "
-                  << l.withValue << " " << analytical::frame::variantTag(l.v) << ": " << l.layout << " ("
+        std::cout << "  leaf " << l.code << " level " << l.level << " type " << *l.reach.iirep_type << " "
+                  << *l.reach.isyear << " with " << *l.reach.iiwith << " "
+                  << analytical::frame::variantTag(analytical::frame::variant(l.reach)) << ": " << l.layout << " ("
                   << lay->arguments.size() << " of " << l.args.size() << " arguments), " << w.rows << " row(s)\n";
         ++n;
         (void)tran.rollback();

@@ -11,6 +11,7 @@
 #include "platform/db/schema.h"
 #include "platform/ui/host_services.h"
 #include "tests/support/session.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 
@@ -18,10 +19,6 @@ namespace {
 
 constexpr const char* kYear = "2012-13";
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string school(const std::string& dist, int n) {
     const std::string s = std::to_string(n);
@@ -115,7 +112,7 @@ TEST_P(ExamRepeaters, ExaminationView) {
         for (const char* c : {"10", "12"})
             for (const char* s : {"b", "g"}) want.push_back(std::string("c") + c + "_gen_" + item + s);
     std::vector<std::string> got;
-    for (const auto& c : rs.columns) got.push_back(lower(c));
+    for (const auto& c : rs.columns) got.push_back(text::lower(c));
     EXPECT_EQ(got, want);
     ASSERT_EQ(rs.rows.size(), 2u);
     EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C5_Gen_EnrolB, C5_Gen_EnrolG, C7_Gen_EnrolB, C7_Gen_EnrolG, C5_Gen_AppearB, "
@@ -138,9 +135,9 @@ TEST_P(ExamRepeaters, RepeaterView) {
     db::ResultSet rs;
     ASSERT_EQ(tran.query("SELECT * FROM KARVO_V_RepByReason", {}, rs), 0) << tran.SQLErrText;
     ASSERT_EQ(rs.columns.size(), 74u);
-    EXPECT_EQ(lower(rs.columns[2]), "c1_repfb");
-    EXPECT_EQ(lower(rs.columns[7]), "c1_reprg");
-    EXPECT_EQ(lower(rs.columns[73]), "c12_reprg");
+    EXPECT_EQ(text::lower(rs.columns[2]), "c1_repfb");
+    EXPECT_EQ(text::lower(rs.columns[7]), "c1_reprg");
+    EXPECT_EQ(text::lower(rs.columns[73]), "c12_reprg");
     EXPECT_EQ(test::rowsText(tran, "SELECT SchCd, C1_RepFB, C1_RepLB, C1_RepRB, C8_RepFG, C9_RepRB, C12_RepFG, C2_RepFB "
                          "FROM KARVO_V_RepByReason"),
               school("2301", 1) + ",4,-,2,5,4,0,0");
@@ -264,7 +261,7 @@ TEST_P(ExamRepeaters, PipelineCommitsEveryHundredAndStopsAtTheHundredthError) {
     }
     db::TableDef dst = *census::table("KARVO_Repeaters");
     for (auto& c : dst.columns)
-        if (lower(c.name) == "c1_failb") c = db::notNull(c);
+        if (text::lower(c.name) == "c1_failb") c = db::notNull(c);
     ASSERT_EQ(db::createTableIfMissing(tran, dst), 0) << tran.SQLErrText;
     ASSERT_EQ(teacher::f_create_views_repbyreason(ctx), 0);
     ASSERT_EQ(tran.commit(), 0);

@@ -8,15 +8,12 @@
 #include "census/tables.h"
 #include "platform/db/transaction.h"
 #include "tests/support/testdb.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 class CensusTables : public ::testing::TestWithParam<test::Backend> {};
 
@@ -43,11 +40,11 @@ TEST(CensusTableDecl, DeclaresTheSynchronisedTablesWithSchoolAndYear) {
         EXPECT_EQ(t->column(school)->type.precision, 11) << name;
         EXPECT_NE(t->column("Ac_Year"), nullptr) << name;
         ASSERT_GE(t->key.size(), 2u) << name;
-        EXPECT_EQ(lower(t->key[0]), lower(school)) << name;
+        EXPECT_EQ(text::lower(t->key[0]), text::lower(school)) << name;
         EXPECT_FALSE(t->indexes.empty()) << name;
     }
     std::set<std::string> names;
-    for (const auto& t : census::tables()) EXPECT_TRUE(names.insert(lower(t.name)).second) << "twice: " << t.name;
+    for (const auto& t : census::tables()) EXPECT_TRUE(names.insert(text::lower(t.name)).second) << "twice: " << t.name;
     for (const char* name : {"KARVO_District", "KARVO_Block", "KARVO_Cluster", "KARVO_Village", "KARVO_School",
                              "KARVO_Cycle", "KARVO_StatList", "KARVO_SchMgt", "KARVO_SchCat", "KARVO_Population_All"})
         EXPECT_NE(census::table(name), nullptr) << name;
@@ -167,7 +164,7 @@ TEST_P(CensusTables, CreatesEveryTableWithItsColumnsAndTheCodeRows) {
     ASSERT_EQ(t.commit(), 0);
     for (const auto& def : census::tables()) {
         std::vector<std::string> want;
-        for (const auto& c : def.columns) want.push_back(lower(c.name));
+        for (const auto& c : def.columns) want.push_back(text::lower(c.name));
         EXPECT_EQ(db::tableColumns(t, def.name), want) << def.name;
     }
     // A second call finds everything in place and adds no duplicate code rows.

@@ -46,6 +46,7 @@
 #include "tests/support/demo_session.h"
 #include "tests/support/shard.h"
 #include "tavo_source_dir.h"
+#include "platform/db/text.h"
 
 using namespace tavo;
 namespace an = analytical;
@@ -138,13 +139,12 @@ struct Candidate {
     bool earlierYear = false;  // an earlier year of an enrolment leaf, tried when no leaf of the report year has rows
 };
 
-std::string lower(std::string s) { return rt::lowerName(s); }
 
 // Lower is shown first: the plain report before a group or years as rows, 2012-13 before other
 // years, then by the level suffix (the demo census has one district of two blocks: the blocks of
 // the district and the clusters of a block show several rows).
 int suffixRank(const std::string& name) {
-    std::string n = lower(name);
+    std::string n = text::lower(name);
     int variant = 0;
     for (const char* v : {"_g", "_ts"})
         if (n.ends_with(v)) {
@@ -187,7 +187,7 @@ protected:
         if (path && std::filesystem::path(*path).parent_path().filename() == "blockcard")
             return "blockcard/" + test::side::family(name);
         if (!path)
-            if (const auto m = school.memberOf(name)) return lower(m->first);
+            if (const auto m = school.memberOf(name)) return text::lower(m->first);
         return test::side::family(name);
     }
 
@@ -201,19 +201,18 @@ protected:
 
     std::map<std::string, std::vector<Candidate>> candidates() const {
         std::map<std::string, std::vector<Candidate>> out;
-        for (const an::sch::Leaf& l : an::sch::leaves()) {
-            Candidate c{"Ue_View_AnaRep_Sch", l.code, test::side::base(1, cluster), l.answerSequence, 1, l.layout, 0};
+        for (const leaf::Leaf& l : an::sch::leaves()) {
+            Candidate c{"Ue_View_AnaRep_Sch", l.code, test::side::base(1, cluster), l.answers, 1, l.layout, 0};
             rt::ReportSelection& s = c.sel;
-            s.iilevel = l.level;
-            s.iirep_type = l.type;
+            s.iilevel = l.reach.iilevel;
+            s.iirep_type = l.reach.iirep_type;
             // a leaf of every year band is shown in 2012-13
-            s.isyear =
-                l.years == "any" || l.years.find(test::side::kYear) != std::string::npos ? test::side::kYear : l.year;
-            s.iiwith = l.withValue;
-            if (l.allDistricts) s.isdistcd.reset();
+            s.isyear = an::sch::yearReaching(l, {test::side::kYear});
+            s.iiwith = l.reach.iiwith;
+            if (!l.reach.isdistcd) s.isdistcd.reset();
             s.gitchsubject = 1;
-            s.ggroupmgt = l.v == an::frame::Variant::Group;
-            s.gtimeseries = l.v == an::frame::Variant::TimeSeries;
+            s.ggroupmgt = l.reach.ggroupmgt;
+            s.gtimeseries = l.reach.gtimeseries;
             c.rank = suffixRank(l.layout) + (*s.isyear == test::side::kYear ? 0 : 50);
             out["school " + schoolFamily(l.layout)].push_back(std::move(c));
         }
@@ -223,19 +222,19 @@ protected:
         }
         // The enrolment events of codes 1-40 (their families; the demo's one district stands
         // for the state's).
-        for (const an::enrolment::Leaf& l : an::enrolment::leaves()) {
-            if (l.district != "2301") continue;
-            Candidate c{l.event, l.code, test::side::base(2, cluster), l.answers, 1, l.name, 0};
+        for (const leaf::Leaf& l : an::enrolment::leaves()) {
+            if (l.reach.isdistcd != "2301") continue;
+            Candidate c{l.event, l.code, test::side::base(2, cluster), l.answers, 1, l.layout, 0};
             rt::ReportSelection& s = c.sel;
-            s.iilevel = l.level;
-            s.iirep_type = l.type;
+            s.iilevel = l.reach.iilevel;
+            s.iirep_type = l.reach.iirep_type;
             s.isyear = an::enrolment::yearReaching(l, {test::side::kYear, "2011-12", "2010-11"});
-            s.ggroupmgt = l.group;
-            s.gcommon = l.common;
-            s.giinfosystem = l.info;
-            s.gi_entrylevel = std::min(l.level, 2);
-            c.rank = suffixRank(l.name) + (*s.isyear == test::side::kYear ? 0 : 50);
-            auto& family = out["enr " + test::side::family(l.name)];
+            s.ggroupmgt = l.reach.ggroupmgt;
+            s.gcommon = l.reach.gcommon;
+            s.giinfosystem = l.reach.giinfosystem;
+            s.gi_entrylevel = std::min(*l.reach.iilevel, 2);
+            c.rank = suffixRank(l.layout) + (*s.isyear == test::side::kYear ? 0 : 50);
+            auto& family = out["enr " + test::side::family(l.layout)];
             // A leaf of every year shown in 2012-13 is also tried in 2011-12, for the family whose
             // report year the census holds in another form only (the report refuses it).
             if (*s.isyear == test::side::kYear && an::enrolment::yearReaching(l, {"2011-12"}) == "2011-12") {
@@ -249,7 +248,7 @@ protected:
         }
         // The enrolment codes 41-49: each leaf at its level and population entry level, its
         // questions answered as the leaf asks, without and with a management group.
-        for (const an::enr41::Leaf& l : an::enr41::leaves())
+        for (const an::enr41::Rule& l : an::enr41::rules())
             for (bool group : {false, true}) {
                 if (group && !l.group) continue;
                 const std::string name = an::enr41::layoutName(l, group);
@@ -271,16 +270,16 @@ protected:
             }
         // The comparison codes (category 0, through the school dispatcher), in the compiled year
         // of each leaf's band; the state-33 members are another state's.
-        for (const an::compare::Leaf& l : an::compare::leaves()) {
-            if (l.statcd) continue;
+        for (const leaf::Leaf& l : an::compare::leaves()) {
+            if (l.reach.gstatcd) continue;
             Candidate c{"Ue_View_AnaRep_Sch", l.code, test::side::base(0, cluster), {}, 1, l.layout, 0};
             rt::ReportSelection& s = c.sel;
-            s.iilevel = l.level;
-            s.iirep_type = l.sel.iirep_type;
-            s.ggroupmgt = l.sel.ggroupmgt;
-            s.gtimeseries = l.sel.gtimeseries;
-            s.iiwith = l.sel.iiwith;
-            const std::string& year = *l.sel.isyear;
+            s.iilevel = l.reach.iilevel;
+            s.iirep_type = l.reach.iirep_type;
+            s.ggroupmgt = l.reach.ggroupmgt;
+            s.gtimeseries = l.reach.gtimeseries;
+            s.iiwith = l.reach.iiwith;
+            const std::string& year = *l.reach.isyear;
             s.isyear = year >= test::side::kYear ? test::side::kYear : year > "2008-09" ? "2011-12" : year;
             c.rank = suffixRank(l.layout) + (*s.isyear == test::side::kYear ? 0 : 50);
             out["compare " + libraryFamily(an::compare::familyOf(l.layout), l.layout)].push_back(std::move(c));
@@ -307,7 +306,7 @@ protected:
         EXPECT_TRUE(w.runPosted()) << c.layout;
         EXPECT_TRUE(ui.others.empty()) << c.layout << ": " << ui.others.front();
         // a leaf counts only where its selection reaches it
-        r.rows = rt::lowerName(r.dw->dataObject()) == rt::lowerName(c.layout) ? w.rows : 0;
+        r.rows = text::lower(r.dw->dataObject()) == text::lower(c.layout) ? w.rows : 0;
         (void)tran.rollback();
         return r;
     }

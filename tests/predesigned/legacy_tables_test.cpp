@@ -179,13 +179,13 @@ TEST(LegacyTables, ThePrintingTableGivesEachCodeItsLayoutAndGroup) {
 TEST(LegacyTables, NameEveryLayoutOnceWithItsArguments) {
     const auto all = leaves();
     EXPECT_EQ(all.size(), 158u);
-    auto find = [&](const std::string& name) -> const Leaf* {
-        for (const Leaf& l : all)
+    auto find = [&](const std::string& name) -> const leaf::Leaf* {
+        for (const leaf::Leaf& l : all)
             if (l.layout == name) return &l;
         return nullptr;
     };
     auto argsOf = [&](const std::string& name) {
-        const Leaf* l = find(name);
+        const leaf::Leaf* l = find(name);
         std::string out = l ? "" : "<none>";
         if (!l) return out;
         for (LArg a : l->args) out += (out.empty() ? "" : ",") + argName(a);

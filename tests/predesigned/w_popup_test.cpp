@@ -348,7 +348,7 @@ TEST_P(PopupWindow, EveryLayoutOfTheTablesTakesItsArgumentsAndRetrieves) {
     c.g.isblk = c.block;
     c.g.issch = c.school;
     c.g.gdist = std::string("-");
-    for (const lg::Leaf& l : lg::leaves()) {
+    for (const leaf::Leaf& l : lg::leaves()) {
         SCOPED_TRACE(l.layout);
         layout::DataStore dw(&c.registry);
         ASSERT_TRUE(dw.setDataObject(l.layout)) << dw.lastError();

@@ -23,140 +23,13 @@
 #include "predesigned/batch_tables.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/legacy_tables.h"
+#include "platform/db/text.h"
 
 namespace tavo::leaves {
 
 namespace an = analytical;
-namespace frame = analytical::frame;
 
 namespace {
-
-const char* variantName(frame::Variant v) {
-    switch (v) {
-        case frame::Variant::TimeSeries: return "time series";
-        case frame::Variant::Group: return "group";
-        default: return "plain";
-    }
-}
-
-// A selection of the report window as the dispatchers read it: every filter "all", the given
-// places chosen.
-rt::Globals selection(int category) {
-    rt::Globals g;
-    g.iirep_cat = category;
-    g.isyear = "2012-13";
-    g.isdistcd = "2301";
-    g.isblk = "230101";
-    g.iscls = "2301010001";
-    g.iimgt_array = {1, 2};
-    g.iionlylist = 0;
-    g.iientityid = 1;
-    return g;
-}
-
-// The school dispatcher: its own leaf list, with the base name each leaf's selection chooses
-// (the choice run again on the first selection that reaches the leaf).
-std::vector<Leaf> schoolLeaves() {
-    std::vector<Leaf> out;
-    for (const an::sch::Leaf& l : an::sch::leaves()) {
-        rt::Globals g;
-        g.iirep_cat = 1;
-        g.iilevel = l.level;
-        g.iirep_type = l.type;
-        g.isyear = l.year;
-        g.iiwith = l.withValue;
-        g.isdistcd = l.allDistricts ? std::nullopt : std::optional<std::string>("2301");
-        g.ggroupmgt = l.v == frame::Variant::Group;
-        g.gtimeseries = l.v == frame::Variant::TimeSeries;
-        g.iionlylist = 0;
-        std::size_t asked = 0;
-        const auto d = an::sch::decide(l.code, g, [&](an::sch::Q) {
-            return asked < l.answerSequence.size() ? l.answerSequence[asked++] : 1;
-        });
-        Leaf leaf{l.code, std::to_string(l.level), l.variant, d.base, l.layout, l.args,
-                  "type=" + l.types + " year=" + l.years + " with=" + l.with + " answers=" + l.answers +
-                      " district=" + l.district};
-        // A leaf whose choice does not come back to its own name would be a fault of the list.
-        if (d.act != an::sch::Act::Name || an::sch::finalName(d.base, l.code, g, l.v) != l.layout)
-            leaf.base = "?";
-        out.push_back(std::move(leaf));
-    }
-    return out;
-}
-
-// The older enrolment dispatcher: its table of leaves as it stands.
-std::vector<Leaf> enrolmentLeaves() {
-    using an::enr::Level;
-    using an::enr::Tri;
-    using an::enr::Type;
-    const auto levelText = [](Level l) -> std::string {
-        switch (l) {
-            case Level::L0: return "0";
-            case Level::L1: return "1";
-            case Level::L2: return "2";
-            case Level::L3: return "3";
-            case Level::Not0: return "not 0";
-        }
-        return "?";
-    };
-    const auto typeText = [](Type t) -> std::string {
-        switch (t) {
-            case Type::Any: return "any";
-            case Type::Is2: return "2";
-            case Type::Not2: return "not 2";
-            case Type::Is4: return "4";
-            case Type::Not4: return "not 4";
-            case Type::Is5: return "5";
-            case Type::Not45: return "not 4,5";
-        }
-        return "?";
-    };
-    const auto tri = [](Tri t) -> std::string { return t == Tri::Any ? "any" : t == Tri::Yes ? "yes" : "no"; };
-    std::vector<Leaf> out;
-    for (const auto& l : an::enr::leaves()) {
-        Leaf leaf;
-        leaf.code = l.code;
-        leaf.level = levelText(l.level);
-        leaf.variant = l.group == Tri::Yes ? "group" : l.group == Tri::No ? "plain" : "any";
-        leaf.base = l.layout;
-        leaf.layout = l.name();
-        leaf.args = l.args;
-        leaf.selection = "type=" + typeText(l.type) + " common=" + tri(l.common) + " answer=" + tri(l.answer);
-        out.push_back(std::move(leaf));
-    }
-    return out;
-}
-
-// The dispatcher of codes 41-49: each leaf, and its "_G" twin where a management group appends it.
-std::vector<Leaf> enrolment41Leaves() {
-    namespace e41 = an::enr41;
-    std::vector<Leaf> out;
-    for (const e41::Leaf& l : e41::leaves())
-        for (bool group : {false, true}) {
-            if (group && !l.group) continue;
-            Leaf leaf;
-            leaf.code = l.code;
-            leaf.level = e41::levelText(l);
-            leaf.variant = group ? "group" : "plain";
-            leaf.base = l.layout;
-            leaf.layout = e41::layoutName(l, group);
-            leaf.args = e41::passed(l, group);
-            leaf.selection = e41::selectionText(l);
-            out.push_back(std::move(leaf));
-        }
-    return out;
-}
-
-// Collects leaves, one per layout name and argument list, the first selection that reaches each.
-struct Collect {
-    std::vector<Leaf> out;
-    std::set<std::pair<std::string, std::string>> seen;
-    void add(Leaf l) {
-        std::string args;
-        for (const auto& a : l.args) args += leaf::value(a) + ";";
-        if (seen.emplace(rt::lowerName(l.layout), args).second) out.push_back(std::move(l));
-    }
-};
 
 template <class Entries>
 std::vector<Leaf> fixedLeaves(const Entries& entries) {
@@ -170,75 +43,6 @@ std::vector<Leaf> reportCardLeaves() {
     for (int code : {1, 2})
         out.push_back({code, "any", "plain", an::repcards::layoutFor(code), an::repcards::layoutFor(code),
                        an::repcards::arguments(), "-"});
-    return out;
-}
-
-std::vector<Leaf> supportLeaves() {
-    Collect c;
-    for (int code = 1; code <= 48; ++code)
-        for (int type = 1; type <= 6; ++type)
-            for (int level : {0, 1, 2, 3, 7})
-                for (bool group : {false, true})
-                    for (int with : {1, 2}) {
-                        rt::Globals g = selection(8);
-                        g.iirep_type = type;
-                        g.iilevel = level;
-                        g.ggroupmgt = group;
-                        g.iiwith = with;
-                        const auto b = an::relka::baseName(code, g);
-                        if (!b.name) continue;
-                        const auto ch = an::relka::choose(code, *b.name, g);
-                        if (!ch) continue;
-                        c.add({code, std::to_string(level), variantName(frame::variant(g)), *b.name, ch->name,
-                               ch->args, "type=" + std::to_string(type) + " with=" + std::to_string(with)});
-                    }
-    return c.out;
-}
-
-// The development-index sheets that the school dispatcher's category 4 shows; their arguments
-// are the year, the management, the area and the state code.
-std::vector<Leaf> developmentIndexLeaves() {
-    Collect c;
-    for (int code = 0; code <= 3; ++code)
-        for (int level : {0, 1, 2})
-            for (bool page1 : {true, false})
-                for (bool group : {false, true}) {
-                    const auto name = an::edi::layoutFor(code, level, page1);
-                    if (!name) continue;
-                    c.add({code, std::to_string(level), group ? "group" : "plain", *name, *name + (group ? "_G" : ""),
-                           an::edi::arguments(group),
-                           std::string("page=") + (page1 ? "1" : "2")});
-                }
-    return c.out;
-}
-
-// The enrolment events of codes 1-40: their leaf list, each with the selection that reaches it.
-std::vector<Leaf> enrolmentEventLeaves() {
-    std::vector<Leaf> out;
-    for (const auto& l : an::enrolment::leaves()) {
-        std::string answers;
-        for (int a : l.answers) answers += (answers.empty() ? "" : "/") + std::to_string(a);
-        out.push_back(Leaf{l.code, std::to_string(l.level), l.group ? "group" : "plain", l.name, l.name, l.args,
-                           std::string("event=") + l.event + " type=" + std::to_string(l.type) + " year=" + l.year +
-                               " common=" + (l.common ? "1" : "0") + " district=" + l.district + " info=" + std::to_string(l.info) +
-                               " answers=" + (answers.empty() ? "-" : answers)});
-    }
-    return out;
-}
-
-// The comparison dispatcher (category 0): its own leaf list.
-std::vector<Leaf> compareLeaves() {
-    std::vector<Leaf> out;
-    for (const an::compare::Leaf& l : an::compare::leaves()) {
-        const rt::ReportSelection& s = l.sel;
-        const std::string variant = s.gtimeseries.value_or(false) ? "time series"
-                                    : s.ggroupmgt.value_or(false) ? "group"
-                                                                  : "plain";
-        out.push_back({l.code, std::to_string(l.level), variant, an::compare::familyOf(l.layout), l.layout,
-                       l.args,
-                       "type=" + std::to_string(s.iirep_type.value_or(0)) + " year=" + s.isyear.value_or("") +
-                           " with=" + std::to_string(s.iiwith.value_or(0)) + " state=" + l.statcd.value_or("-")});
-    }
     return out;
 }
 
@@ -284,18 +88,10 @@ std::vector<Leaf> legacyLeaves() {
     std::vector<Leaf> out;
     std::set<std::string> viewer, seen;
     for (const Leaf& l : predesignedLeaves())
-        if (seen.insert(rt::lowerName(l.layout)).second) viewer.insert(l.layout);
-    for (const predesigned::legacy::Leaf& l : predesigned::legacy::leaves()) {
-        Leaf leaf;
-        leaf.code = static_cast<int>(l.code);
-        leaf.level = l.role == "block" ? "block" : "district";
-        leaf.variant = l.layout.rfind("Dw5_", 0) == 0 || l.layout.rfind("dw5_", 0) == 0 ? "time series" : "plain";
-        leaf.base = l.layout;
-        leaf.layout = l.layout;
-        leaf.args = l.args;
-        const bool shared = viewer.count(l.layout) > 0;
-        leaf.selection = "table=" + l.table + " role=" + l.role + (shared ? " shared=viewer" : "");
-        out.push_back(std::move(leaf));
+        if (seen.insert(text::lower(l.layout)).second) viewer.insert(l.layout);
+    for (Leaf l : predesigned::legacy::leaves()) {
+        if (viewer.count(l.layout)) l.selection += " shared=viewer";
+        out.push_back(std::move(l));
     }
     return out;
 }
@@ -304,17 +100,17 @@ const std::vector<Table>& tables() {
     // A new dispatcher registers its table here: a stem for its file, its event and a function
     // that lists its leaves from its own decision table.
     static const std::vector<Table> all = {
-        {"sch", "ue_view_anarep_sch", schoolLeaves, 1},
-        {"enr", "ue_view_anarep_enr", enrolmentLeaves},  // the older event: no category routes to it
-        {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", enrolmentEventLeaves, 2},
-        {"enr41", "Ue_View_AnaRep_Enr41To50", enrolment41Leaves, 2},
+        {"sch", "ue_view_anarep_sch", an::sch::leaves, 1},
+        {"enr", "ue_view_anarep_enr", an::enr::leaves},  // the older event: no category routes to it
+        {"enr40", "Ue_View_AnaRep_Enr1To10 .. Enr31To40", an::enrolment::leaves, 2},
+        {"enr41", "Ue_View_AnaRep_Enr41To50", an::enr41::leaves, 2},
         {"tch", "ue_view_anarep_tch", an::tch::leaves, 3},
         {"master", "ue_view_anarep_master", [] { return fixedLeaves(an::master::entries()); }, 9},
         {"repcards", "ue_view_anarep_repcards", reportCardLeaves, 6},
         {"consistency", "ue_view_anarep_consistency", [] { return fixedLeaves(an::consistency::entries()); }, 7},
-        {"relka", "ue_view_anarep_relka", supportLeaves, 8},
-        {"edi", "wf_edi", developmentIndexLeaves, 4},
-        {"compare", "wf_compare_reports", compareLeaves, 0},
+        {"relka", "ue_view_anarep_relka", an::relka::leaves, 8},
+        {"edi", "wf_edi", an::edi::leaves, 4},
+        {"compare", "wf_compare_reports", an::compare::leaves, 0},
         {"predesigned", "ue_view_report", predesignedLeaves},
         {"legacy", "ue_view_report of w_popup", legacyLeaves},
     };
@@ -389,7 +185,7 @@ std::vector<Reach> catalogueReach() {
         if (t.category < 0) continue;
         for (const Leaf& l : t.leaves()) {
             const std::pair<int, int> key{t.category, l.code};
-            if (seen[key].insert(rt::lowerName(l.layout)).second) reached[key].push_back(l.layout);
+            if (seen[key].insert(text::lower(l.layout)).second) reached[key].push_back(l.layout);
         }
     }
     std::vector<Reach> out;
