@@ -551,6 +551,8 @@ struct PdfPages::Impl {
         QHash<QString, Shaped> shaped;
         double underlinePos = 0, lineWidth = 0, descent = 0;
     };
+    // The texts kept shaped, a font: a device painting beside others keeps a quarter, so the
+    // threads together keep about what one device painting every page does.
     static constexpr qsizetype kMaxShaped = 50000;
 
     PdfDocument::Impl& doc;
