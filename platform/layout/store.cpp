@@ -90,10 +90,15 @@ Value StoreScope::aggregate(const Node& n, AggRange range, int group, const std:
     int level;
     if (!rangeOf(range, group, first, last, level)) return compute();
     const RowBuffers::AggregateKey key{&n, first, last, level_, page_};
-    auto& kept = s_.rows_->aggregates;
-    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    RowBuffers& rows = *s_.rows_;
+    {
+        const std::lock_guard<std::mutex> lock(*rows.cacheMutex);
+        if (const auto it = rows.aggregates.find(key); it != rows.aggregates.end()) return it->second;
+    }
+    // Computed without the lock: the sum of a computed field may ask for other aggregates.
     Value v = compute();
-    kept.emplace(key, v);
+    const std::lock_guard<std::mutex> lock(*rows.cacheMutex);
+    rows.aggregates.emplace(key, v);
     return v;
 }
 
@@ -362,6 +367,7 @@ std::string DataStore::valueText(const std::string& n, const Value& v) const {
 
 const std::map<std::string, std::string>& DataStore::dropDownCodes(const std::string& column,
                                                                    const CodeTable& table) const {
+    const std::lock_guard<std::mutex> lock(*dropDownsMutex_);
     auto [it, fresh] = dropDowns_.try_emplace(column);
     if (!fresh) return it->second;
     // A drop-down layout is retrieved once, on the bound transaction, without arguments.
@@ -836,9 +842,14 @@ Value DataStore::evaluate(const Expression& e, long long r, int groupLevel) cons
 const GroupRanges& DataStore::groupRanges(int level) const {
     static const GroupRanges none;
     if (!layout_ || level < 1 || level > static_cast<int>(layout_->groups.size())) return none;
-    auto [it, added] = rows_->groups.try_emplace(std::make_pair(static_cast<const void*>(layout_.get()), level));
-    if (!added) return it->second;
-    GroupRanges& out = it->second;
+    const auto key = std::make_pair(static_cast<const void*>(layout_.get()), level);
+    {
+        const std::lock_guard<std::mutex> lock(*rows_->cacheMutex);
+        if (const auto it = rows_->groups.find(key); it != rows_->groups.end()) return it->second;
+    }
+    // Worked out without the lock (a computed field's value may need an aggregate); a thread that
+    // worked them out at the same time finds the same ranges.
+    GroupRanges out;
     // A group breaks when any of its own columns or those of an outer group change.
     std::vector<int> by;  // result columns by index; a computed field (-1) by name
     std::vector<std::string> names;
@@ -862,7 +873,8 @@ const GroupRanges& DataStore::groupRanges(int level) const {
             start = r;
         }
     }
-    return out;
+    const std::lock_guard<std::mutex> lock(*rows_->cacheMutex);
+    return rows_->groups.try_emplace(key, std::move(out)).first->second;
 }
 
 const std::pair<long long, long long>* DataStore::groupOf(int level, long long row) const {

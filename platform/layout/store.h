@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,10 +60,29 @@ struct Row {
 
 using GroupRanges = std::vector<std::pair<long long, long long>>;
 
+// A mutex that a copy does not share: what it guards is copied under the original's lock, and
+// the copy guards its own.
+struct CacheMutex {
+    CacheMutex() = default;
+    CacheMutex(const CacheMutex&) {}
+    CacheMutex& operator=(const CacheMutex&) { return *this; }
+    std::mutex& operator*() const { return m; }
+    mutable std::mutex m;
+};
+
 // The rows of a store (shared by stores that share their data), with what is worked out from
 // them once: the group ranges of each level and the aggregates already computed. Any change of
-// the rows drops both.
+// the rows drops both. The rows are only read while pages are painted, on several threads at
+// once; the two caches are filled then, so they are read and filled under their mutex (an entry,
+// once in, stays where it is until the rows change).
 struct RowBuffers {
+    RowBuffers() = default;
+    RowBuffers(const RowBuffers& o) : primary(o.primary), filtered(o.filtered), deleted(o.deleted) {
+        const std::lock_guard<std::mutex> lock(*o.cacheMutex);
+        groups = o.groups;
+        aggregates = o.aggregates;
+    }
+    RowBuffers& operator=(const RowBuffers&) = delete;
     std::vector<Row> primary, filtered, deleted;
     struct AggregateKey {
         const void* node;
@@ -71,9 +91,11 @@ struct RowBuffers {
         long long page;
         auto operator<=>(const AggregateKey&) const = default;
     };
+    CacheMutex cacheMutex;
     mutable std::map<std::pair<const void*, int>, GroupRanges> groups;  // by layout and level
     mutable std::map<AggregateKey, db::Value> aggregates;
     void changed() {
+        const std::lock_guard<std::mutex> lock(*cacheMutex);
         groups.clear();
         aggregates.clear();
     }
@@ -240,6 +262,7 @@ private:
     bool savedReport_ = false;  // the layout and rows came from a report file
     int zoom_ = 100;
     std::string clock_;
+    CacheMutex dropDownsMutex_;
     mutable std::map<std::string, std::map<std::string, std::string>> dropDowns_;  // column -> code -> text
 };
 

@@ -6,7 +6,11 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -58,6 +62,8 @@ void ReportDocument::paintPage(QPainter& p, int page, const QRectF& target) cons
     if (page < 1 || page > pageCount()) return;
     d_->style->paintPage(p, page, target);
 }
+
+void ReportDocument::shareAcrossThreads(bool shared) const { d_->style->shareAcrossThreads(shared); }
 
 long long ReportDocument::rowAt(int page, QPointF pt) const {
     if (page < 1 || page > pageCount()) return 0;
@@ -126,10 +132,10 @@ QString withoutLetterSpacing(const QString& text) {
 
 namespace {
 
-// Paints the pages not skipped, each filling target; stop(), asked after each page, ends early.
+// Paints the pages not skipped, each filling target.
 template <class Device>
 Status paintAll(const ReportDocument& doc, Device& dev, QPainter& p, const std::function<bool(int)>& skip,
-                const QRectF& target, const std::function<bool()>& stop = {}) {
+                const QRectF& target) {
     bool any = false;
     for (int pg = 1; pg <= doc.pageCount(); ++pg) {
         if (skip && skip(pg)) continue;
@@ -140,7 +146,6 @@ Status paintAll(const ReportDocument& doc, Device& dev, QPainter& p, const std::
             return Status::failure("page " + std::to_string(pg) + ": " + e.what());
         }
         any = true;
-        if (stop && stop()) break;
     }
     return Status::success();
 }
@@ -206,19 +211,137 @@ Status writeQtPdf(const ReportDocument& doc, const std::string& path, const std:
     return out.commit();
 }
 
-// Our own writer (render_pdf.h): pages of text, lines and boxes, each text one run. Sets
-// unsupported, and writes nothing, when a page holds something else.
-Status writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
-                   bool& unsupported) {
+// A long report's pages are painted side by side, each thread on a device of its own taking the
+// next page not yet taken, while the calling thread writes them in their order as they come.
+// Threads paint at most kAhead pages each ahead of the page being written, so what waits to be
+// written does not grow with the report. A page whose texts need a font the document has not met
+// yet is painted again by the calling thread when its turn comes: fonts are numbered in the order
+// of the pages, so the file is the same as when one thread paints every page.
+constexpr size_t kThreadedPages = 8;  // below this, starting the threads costs more than it gains
+constexpr size_t kAhead = 4;
+
+// Each thread keeps the texts it has shaped (some 5 MB for a long report): four take most of
+// the time there is to take and keep the memory in bounds.
+constexpr unsigned kMaxThreads = 4;
+
+unsigned paintThreads(size_t pages) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (pages < kThreadedPages || cores < 2) return 0;
+    return std::min(cores, kMaxThreads);
+}
+
+struct PaintedPage {
+    bool done = false;
+    detail::PdfPage page;
+    std::string error;  // the page could not be painted: why
+};
+
+void paintOne(const ReportDocument& doc, QPainter& p, bool begun, detail::PdfPages& dev, int pg, PaintedPage& out) {
+    try {
+        if (!begun) throw std::runtime_error("cannot paint on the page");
+        doc.paintPage(p, pg, QRectF(QPointF(0, 0), doc.pageSizePoints()));
+    } catch (const std::exception& e) {  // an expression that cannot be evaluated
+        out.error = "page " + std::to_string(pg) + ": " + e.what();
+    } catch (...) {
+        out.error = "page " + std::to_string(pg) + ": cannot be painted";
+    }
+    out.page = dev.takePage();
+}
+
+// Paints the pages into pdf in their order, on threads when given some (0: on this one). The
+// first page is painted on this thread before the others start: the fonts it brings are those
+// most pages use, which the threads then find in the document.
+Status paintPages(const ReportDocument& doc, detail::PdfDocument& pdf, const std::vector<int>& pages,
+                  unsigned threads, bool& unsupported) {
+    const size_t window = std::max<size_t>(1, threads * kAhead);
+    std::vector<PaintedPage> ring(threads ? window : 0);
+    std::mutex m;
+    std::condition_variable room, painted;  // a page taken for writing; a page painted
+    size_t next = 1, writing = 1;           // the page a thread takes next; the page being written
+    bool stop = false;
+    const auto work = [&] {
+        detail::PdfPages dev(pdf, false);
+        QPainter p;
+        const bool begun = p.begin(&dev);
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                room.wait(lock, [&] { return stop || next >= pages.size() || next < writing + window; });
+                if (stop || next >= pages.size()) break;
+                i = next++;
+            }
+            PaintedPage out;
+            paintOne(doc, p, begun, dev, pages[i], out);
+            out.done = true;
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                ring[i % window] = std::move(out);
+            }
+            painted.notify_all();
+        }
+        if (begun) p.end();
+    };
+    if (threads) doc.shareAcrossThreads(true);
+    std::vector<std::thread> workers;
+    // This thread's own device paints the first page and those that need a font the document
+    // has not met yet.
+    detail::PdfPages own(pdf, true);
+    QPainter p;
+    const bool begun = p.begin(&own);
+    Status status = Status::success();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        PaintedPage got;
+        if (threads && i > 0) {
+            if (workers.empty())
+                for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+            std::unique_lock<std::mutex> lock(m);
+            painted.wait(lock, [&] { return ring[i % window].done; });
+            got = std::move(ring[i % window]);
+            ring[i % window] = PaintedPage();
+            writing = i + 1;
+            lock.unlock();
+            room.notify_all();
+        }
+        if (!got.done || (got.error.empty() && got.page.missingFont)) {
+            got = PaintedPage();
+            paintOne(doc, p, begun, own, pages[i], got);
+        }
+        if (!got.error.empty()) {
+            status = Status::failure(got.error);
+            break;
+        }
+        if (got.page.unsupported) {
+            unsupported = true;
+            break;
+        }
+        if (!pdf.addPage(std::move(got.page))) {
+            status = Status::failure("cannot start a new page");
+            break;
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        stop = true;
+    }
+    room.notify_all();
+    for (auto& w : workers) w.join();
+    if (begun) p.end();
+    if (threads) doc.shareAcrossThreads(false);
+    return status;
+}
+
+}  // namespace
+
+Status detail::writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
+                           unsigned threads, bool& unsupported) {
     layout::SafeFile out(path);
     if (Status s = out.open(); !s.ok()) return s;
-    detail::PdfPages pdf(out, doc.pageSizePoints(), QString::fromStdString(doc.title()));
-    QPainter p;
-    if (!p.begin(&pdf)) return Status::failure("cannot write " + path);
-    const Status painted = paintAll(doc, pdf, p, skip, QRectF(QPointF(0, 0), doc.pageSizePoints()),
-                                    [&] { return pdf.unsupported(); });
-    p.end();
-    unsupported = pdf.unsupported();
+    std::vector<int> pages;
+    for (int pg = 1; pg <= doc.pageCount(); ++pg)
+        if (!(skip && skip(pg))) pages.push_back(pg);
+    detail::PdfDocument pdf(out, doc.pageSizePoints(), QString::fromStdString(doc.title()));
+    const Status painted = paintPages(doc, pdf, pages, threads, unsupported);
     if (unsupported) return painted;  // the temporary file goes with out
     // commit() tells a failed write (a full disk) before what failed after it.
     if (!painted.ok()) out.fail(painted.error());
@@ -226,12 +349,12 @@ Status writeOwnPdf(const ReportDocument& doc, const std::string& path, const std
     return out.commit();
 }
 
-}  // namespace
-
 Status writePdf(const ReportDocument& doc, const std::string& path, std::function<bool(int)> skip) {
     if (!anyPageLeft(doc, skip)) return Status::failure("no page of the report is to be printed");
     bool unsupported = false;
-    Status written = writeOwnPdf(doc, path, skip, unsupported);
+    int pages = 0;
+    for (int pg = 1; pg <= doc.pageCount(); ++pg) pages += !(skip && skip(pg));
+    Status written = detail::writeOwnPdf(doc, path, skip, paintThreads(static_cast<size_t>(pages)), unsupported);
     if (!unsupported) return written;
     return writeQtPdf(doc, path, skip);
 }

@@ -80,6 +80,9 @@ public:
     // Paints page (1-based) scaled to fill target (keeping the page's aspect ratio). A page out of
     // range paints nothing.
     void paintPage(QPainter& p, int page, const QRectF& target) const;
+    // Set while pages are painted on several threads at once (as writePdf does for a long
+    // report), while no page is being painted: the caches the painting fills are then only read.
+    void shareAcrossThreads(bool shared) const;
     // The 1-based data row drawn under a point of the page (page coordinates in points), 0 for none.
     long long rowAt(int page, QPointF pointInPage) const;
     // The first and last data rows on a page (0 when the page shows none).

@@ -22,6 +22,9 @@ public:
         const auto [child, cp] = pages_[static_cast<size_t>(page - 1)];
         children_[child]->paintPage(p, cp, target);
     }
+    void shareAcrossThreads(bool shared) const override {
+        for (const auto& c : children_) c->shareAcrossThreads(shared);
+    }
     // The rows of a composite are its nested reports'.
     std::vector<PlacedCell> placedCells(int page) const override {
         const auto [child, cp] = pages_[static_cast<size_t>(page - 1)];

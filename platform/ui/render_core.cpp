@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/layout/format.h"
@@ -89,10 +90,14 @@ QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
 // A computed text that shows the page number (or count): evaluated on each page. Asked of every
 // cell of every row, so kept with the cell.
 bool showsPage(const Cell& c) {
-    if (c.pageTexts < 0)
-        c.pageTexts = c.obj->kind == ObjectKind::Compute &&
-                      QString::fromStdString(c.obj->expr.text()).contains("page", Qt::CaseInsensitive);
-    return c.pageTexts > 0;
+    std::atomic_ref<signed char> known(c.pageTexts);
+    signed char shows = known.load(std::memory_order_relaxed);
+    if (shows < 0) {
+        shows = c.obj->kind == ObjectKind::Compute &&
+                QString::fromStdString(c.obj->expr.text()).contains("page", Qt::CaseInsensitive);
+        known.store(shows, std::memory_order_relaxed);
+    }
+    return shows > 0;
 }
 
 // Lines of a band by line number, cells in the order the layout lists them.
@@ -251,14 +256,22 @@ void drawScriptText(QPainter& p, QPointF at, const QString& text) {
     tl.draw(&p, QPointF(at.x(), at.y() - line.ascent()));
 }
 
-Metrics::Metrics(const FontSpec& f) : spec_(f), measured_(sized(f, 72)), fm_(measured_, &measureDevice()) {}
+Metrics::Metrics(const FontSpec& f)
+    : spec_(f),
+      measured_(sized(f, 72)),
+      fm_(measured_, &measureDevice()),
+      ascent_(fm_.ascent()),
+      descent_(fm_.descent()),
+      height_(fm_.height()),
+      lineSpacing_(fm_.lineSpacing()),
+      paint_(measured_) {}
 
 double Metrics::width(const QString& s) const {
     if (s.isEmpty()) return 0;
     const auto it = widths_.constFind(s);
     if (it != widths_.constEnd()) return *it;
     const double w = advance(s);
-    if (widths_.size() < kMaxKept) widths_.insert(s, w);
+    if (!shared_ && widths_.size() < kMaxKept) widths_.insert(s, w);
     return w;
 }
 
@@ -368,14 +381,29 @@ FontSpec BandRenderer::fontFor(const Object& o, BandKind kind, bool title) const
 
 const Metrics& BandRenderer::metricsOf(const FontSpec& f) const {
     const QString key = f.font.key() + '/' + QString::number(f.points);
+    const std::lock_guard<std::mutex> lock(fontsMutex_);
     auto& m = fonts_[key];
-    if (!m) m = std::make_unique<Metrics>(f);
+    if (!m) {
+        m = std::make_unique<Metrics>(f);
+        m->share(shared_);
+    }
     return *m;
 }
 
 const Metrics& BandRenderer::metricsOf(const Cell& c) const {
-    if (!c.metrics) c.metrics = &metricsOf(c.font);
-    return *c.metrics;
+    std::atomic_ref<const Metrics*> kept(c.metrics);
+    const Metrics* m = kept.load(std::memory_order_acquire);
+    if (!m) {
+        m = &metricsOf(c.font);
+        kept.store(m, std::memory_order_release);
+    }
+    return *m;
+}
+
+void BandRenderer::shareAcrossThreads(bool shared) const {
+    const std::lock_guard<std::mutex> lock(fontsMutex_);
+    shared_ = shared;
+    for (auto& [key, m] : fonts_) m->share(shared);
 }
 
 void BandRenderer::makeBands() {
@@ -405,7 +433,7 @@ void BandRenderer::makeBands() {
 double BandRenderer::lineHeight(const Cell& c, const QString& text, double width, QStringList* lines,
                                 double* oneLine) const {
     const Metrics& fm = metricsOf(c);
-    if (c.obj->kind == ObjectKind::Line) return fm.fm().height() * 0.6;
+    if (c.obj->kind == ObjectKind::Line) return fm.height() * 0.6;
     if (c.obj->kind == ObjectKind::Picture) return 48;
     // Most texts are one line that fits (figures above all): no wrapping to do.
     const double room = width - 2 * kPadX;
@@ -413,13 +441,13 @@ double BandRenderer::lineHeight(const Cell& c, const QString& text, double width
         const double w = fm.width(text);
         if (room <= 0 || w <= room) {
             if (oneLine) *oneLine = w;
-            return fm.fm().lineSpacing() + 2 * kPadY;
+            return fm.lineSpacing() + 2 * kPadY;
         }
     }
     QStringList wrapped = wrapText(text, fm, width - 2 * kPadX);
     const int n = static_cast<int>(wrapped.size());
     if (lines) *lines = std::move(wrapped);
-    return std::max(1, n) * fm.fm().lineSpacing() + 2 * kPadY;
+    return std::max(1, n) * fm.lineSpacing() + 2 * kPadY;
 }
 
 double BandRenderer::cellWidth(const BandSpec& band, const Cell& c) const {
@@ -461,7 +489,7 @@ void BandRenderer::measureHeights(SliceData& s) const {
     }
     s.lineHeights.assign(b.lines.size(), 0.0);
     s.widths.clear();
-    const QFontMetricsF& base = metricsOf(baseFont).fm();
+    const Metrics& base = metricsOf(baseFont);
     const QString pageText("Page 999 of 999");
     struct Spanning {
         size_t first, last;
@@ -829,12 +857,12 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             const double avail = r.width() - 2 * kPadX;
             const bool right = o.align == "right" || (o.align.empty() && c.figure);
             const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
-            double ty = r.top() + kPadY + fm.fm().ascent();
+            double ty = r.top() + kPadY + fm.ascent();
             auto drawLine = [&](const QString& t, double w) {
                 const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
                 if (pdf) pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
                 else drawScriptText(p, QPointF(x, ty), t);
-                ty += fm.fm().lineSpacing();
+                ty += fm.lineSpacing();
             };
             // The lines measured with the row, unless the text is the page's own; most texts are
             // one line that fits (figures above all), drawn as they are.
@@ -879,7 +907,7 @@ void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const 
         f.points = kMinGridPoints;
         const Metrics& fm = metricsOf(f);
         const double dpi = p.device() ? p.device()->logicalDpiY() : 72;
-        const QPointF at(0, -fm.fm().descent() - 3);
+        const QPointF at(0, -fm.descent() - 3);
         const QString text = columnsText(pageAt(page).second);
         if (PdfPages* pdf = PdfPages::of(p)) pdf->drawText(p.transform(), at, fm.paintFont(dpi), text, Qt::black);
         else {

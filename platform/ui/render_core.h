@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/layout/grid.h"
@@ -65,23 +66,31 @@ void drawScriptText(QPainter& p, QPointF at, const QString& text);
 
 // The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
 // texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
-// font sized for the device being painted.
+// font sized for the device being painted (made for 72 dpi, a PDF's, from the start).
 class Metrics {
 public:
     explicit Metrics(const FontSpec& f);
-    const QFontMetricsF& fm() const { return fm_; }
+    double ascent() const { return ascent_; }
+    double descent() const { return descent_; }
+    double height() const { return height_; }
+    double lineSpacing() const { return lineSpacing_; }
     double width(const QString& s) const;  // kept for the next time
     double advance(const QString& s) const;  // measured each time
     const QFont& paintFont(double dpi) const;
+    // While pages are painted on several threads at once the widths kept are only read: a text
+    // not among them is measured each time, as when the cache is full.
+    void share(bool shared) { shared_ = shared; }
 
 private:
     static constexpr qsizetype kMaxKept = 200000;
     FontSpec spec_;
     QFont measured_;  // sized for the measuring device
     QFontMetricsF fm_;
+    double ascent_, descent_, height_, lineSpacing_;
+    bool shared_ = false;
     mutable QHash<QString, double> widths_;
     mutable QFont paint_;
-    mutable double paintDpi_ = 0;
+    mutable double paintDpi_ = 72;
 };
 
 QStringList wrapText(const QString& text, const Metrics& fm, double width);
@@ -97,7 +106,8 @@ struct Cell {
     bool figure = false;
     bool boxed = false;  // drawn in a box (the tables of free-form cards)
     FontSpec font;
-    mutable const Metrics* metrics = nullptr;  // of font, looked up on first use
+    // Looked up on first use, by whichever thread paints first (read and set atomically).
+    mutable const Metrics* metrics = nullptr;  // of font
     mutable signed char pageTexts = -1;        // shows the page number: -1 not known yet, 0, 1
 };
 
@@ -177,6 +187,9 @@ public:
     virtual long long rowAt(int page, QPointF pointInPage) const;
     virtual std::pair<long long, long long> pageRows(int page) const;
     virtual std::vector<PlacedCell> placedCells(int page) const = 0;
+    // Whether pages are being painted on several threads at once (paintPage() of different
+    // pages side by side); set while no page is being painted.
+    virtual void shareAcrossThreads(bool shared) const = 0;
 
     // A nested report of a composite counts its pages among the composite's.
     void nestIn(const StyleRenderer* owner, long long pageBase) { owner_ = owner, pageBase_ = pageBase; }
@@ -208,6 +221,7 @@ public:
     long long rowAt(int page, QPointF pointInPage) const override;
     std::pair<long long, long long> pageRows(int page) const override;
     std::vector<PlacedCell> placedCells(int page) const override;
+    void shareAcrossThreads(bool shared) const override;
 
 protected:
     // A band instance waiting to be measured, with its slice for the paginator.
@@ -293,7 +307,9 @@ private:
         std::vector<std::pair<int, int>> runs;  // the columns it shows, first and last, in order
     };
     std::vector<ColumnPage> columnPages_;  // none: every column on every page
+    mutable std::mutex fontsMutex_;                              // fonts_ and shared_
     mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
+    mutable bool shared_ = false;                                // painted on several threads
     mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted
 };
 
@@ -304,6 +320,13 @@ std::unique_ptr<StyleRenderer> built(const layout::DataStore& store, RenderOptio
     r->build();
     return r;
 }
+
+// The document's pages (those for which skip is false) to a PDF file by our own writer
+// (render_pdf.h), painted on the given number of threads beside the calling one (0: on the
+// calling thread alone); the file is the same whatever the number. Sets unsupported, and writes
+// nothing, when a page holds what the writer cannot draw.
+Status writeOwnPdf(const ReportDocument& doc, const std::string& path, const std::function<bool(int)>& skip,
+                   unsigned threads, bool& unsupported);
 
 std::unique_ptr<StyleRenderer> makeTabularRenderer(const layout::DataStore& store, RenderOptions options);
 std::unique_ptr<StyleRenderer> makeCardRenderer(const layout::DataStore& store, RenderOptions options);

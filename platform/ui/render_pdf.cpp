@@ -15,9 +15,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/layout/safefile.h"
@@ -291,63 +294,48 @@ std::string postScriptName(const QRawFont& f) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct PdfPages::Impl {
-    // An embedded font: the glyphs the document used, their widths and texts.
-    struct Font {
-        QRawFont raw;
-        std::string name;  // subset tag + PostScript name
-        double upem = 1000;
-        QByteArray hmtx;
-        unsigned hmetrics = 0;
-        std::map<unsigned, QString> used;  // glyph -> its text ("" when unknown)
-        double width(unsigned g) const {   // in thousandths of the em
-            const unsigned i = std::min(g, hmetrics > 0 ? hmetrics - 1 : 0);
-            return u16(hmtx, static_cast<qsizetype>(i) * 4) * 1000.0 / upem;
-        }
-    };
-    // A text shaped once: per run of one font, its glyphs as a TJ operand (positions relative to
-    // the first glyph, in thousandths of the em, so any scale can reuse it).
-    struct Run {
-        int font = 0;
-        double size = 0;    // pixel size of the shaping (points at 72 dpi)
-        double x = 0;       // the first glyph from the origin, in shaping pixels
-        std::string tj;     // "[<...> -12 <...>]TJ"
-        std::vector<std::pair<unsigned, QPointF>> placed;  // glyphs off the baseline: each placed
-    };
-    struct Shaped {
-        std::vector<Run> runs;
-        double width = 0;
-        bool mapped = true;  // every glyph's text is known (else the text goes along as ActualText)
-        QString actual;      // the ActualText of a text not mapped
-    };
-    struct FontCache {
-        QFont font;
-        QHash<QString, Shaped> shaped;
-        double underlinePos = 0, lineWidth = 0, descent = 0;
-    };
-    static constexpr qsizetype kMaxShaped = 50000;
+namespace {
+
+// An embedded font: its tables and the widths of its glyphs. Not changed once made, so the
+// devices of other threads read it while the document adds other fonts.
+struct Font {
+    QRawFont raw;
+    std::string name;  // subset tag + PostScript name
+    double upem = 1000;
+    QByteArray hmtx;
+    unsigned hmetrics = 0;
+    double width(unsigned g) const {  // in thousandths of the em
+        const unsigned i = std::min(g, hmetrics > 0 ? hmetrics - 1 : 0);
+        return u16(hmtx, static_cast<qsizetype>(i) * 4) * 1000.0 / upem;
+    }
+};
+
+// What the document answers a device asking for the font of a run of glyphs.
+struct FontRef {
+    int index = -1;
+    const Font* font = nullptr;
+    const char* problem = nullptr;  // the font cannot be embedded: the document is unsupported
+};
+
+}  // namespace
+
+struct PdfDocument::Impl {
+    static constexpr int kPages = 2, kResources = 3, kInfo = 4;
 
     layout::SafeFile& out;
     QSizeF page;
-    std::unique_ptr<QPaintEngine> engine;
     unsigned long long offset = 0;
     std::vector<unsigned long long> objects{0};  // byte offset of each object by number
     std::vector<int> pageObjects;
-    std::vector<Font> fonts;
+    // The fonts by number (a deque: a font stays where it is while others are added) and the
+    // glyphs the pages taken so far used, each with its text ("" when unknown).
+    std::deque<Font> fonts;
+    std::vector<std::map<unsigned, QString>> used;
     std::map<QString, int> fontIndex;
-    std::vector<std::unique_ptr<FontCache>> caches;
-    std::string content;
-    bool open = false, failed = false;
-    const char* unsupported = nullptr;
-    // The graphics state of the page being written.
-    std::string fill, stroke;
-    double lineWidth = -1;
-    int curFont = -1;
-    double curSize = -1;
+    std::mutex fontsMutex;  // fonts and fontIndex: asked by devices painting on other threads
+    bool failed = false;
 
     Impl(layout::SafeFile& o, QSizeF p) : out(o), page(p) {}
-
-    static constexpr int kPages = 2, kResources = 3, kInfo = 4;
 
     int newObject() {
         objects.push_back(0);
@@ -366,15 +354,18 @@ struct PdfPages::Impl {
         write(body);
         write("\nendobj\n");
     }
-    void stream(int n, const std::string& dict, const std::string& data, bool compress) {
-        std::string packed = compress ? deflate(data, Z_BEST_SPEED) : std::string();
-        const bool flate = compress && !packed.empty();
-        const std::string& bytes = flate ? packed : data;
+    // bytes as they are: deflated already when flate.
+    void packedStream(int n, const std::string& dict, const std::string& bytes, bool flate) {
         beginObject(n);
         write("<<" + dict + (flate ? " /Filter /FlateDecode" : "") + " /Length " + std::to_string(bytes.size()) +
               ">>\nstream\n");
         write(bytes);
         write("\nendstream\nendobj\n");
+    }
+    void stream(int n, const std::string& dict, const std::string& data, bool compress) {
+        std::string packed = compress ? deflate(data, Z_BEST_SPEED) : std::string();
+        const bool flate = compress && !packed.empty();
+        packedStream(n, dict, flate ? packed : data, flate);
     }
 
     void start(const QString& title) {
@@ -392,27 +383,226 @@ struct PdfPages::Impl {
             info += ">";
         }
         object(kInfo, info + ">>");
-        beginPage();
     }
-    void beginPage() {
-        content.clear();
-        fill.clear(), stroke.clear();
-        lineWidth = -1, curFont = -1, curSize = -1;
-        open = true;
-    }
-    void endPage() {
-        if (!open) return;
-        open = false;
-        const int c = newObject(), pg = newObject();
-        stream(c, "", content, true);
+
+    bool addPage(PdfPage pg) {
+        for (PdfPage::Glyph& g : pg.glyphs) {
+            auto [it, added] = used[static_cast<size_t>(g.font)].emplace(g.glyph, QString());
+            if (it->second.isEmpty() && !g.text.isEmpty()) it->second = std::move(g.text);
+        }
+        const int c = newObject(), po = newObject();
+        packedStream(c, "", pg.content, pg.flate);
         std::string d = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 ";
         putNumber(d, page.width(), 3);
         d += ' ';
         putNumber(d, page.height(), 3);
         d += "] /Resources 3 0 R /Contents " + std::to_string(c) + " 0 R>>";
-        object(pg, d);
-        pageObjects.push_back(pg);
+        object(po, d);
+        pageObjects.push_back(po);
+        return !failed;
+    }
+
+    // The font of a run shaped in raw. A font not numbered yet is numbered next when adds; else
+    // the answer has no font (index -1, no problem).
+    FontRef fontOf(const QRawFont& raw, bool adds) {
+        // A text that no installed font covers is shaped by Qt's stand-in engine, which has no
+        // family, no tables and nothing to embed (asking its family name crashes): such a page
+        // goes through Qt's engine, which draws the stand-in's boxes.
+        if (!raw.isValid() || raw.fontTable("head").isEmpty()) return {-1, nullptr, "a text that no installed font covers"};
+        const QString key = raw.familyName() + '\x1f' + raw.styleName() + '\x1f' + QString::number(raw.weight()) + '\x1f' +
+                            QString::number(static_cast<int>(raw.style()));
+        const std::lock_guard<std::mutex> lock(fontsMutex);
+        const auto it = fontIndex.find(key);
+        if (it != fontIndex.end()) return {it->second, &fonts[static_cast<size_t>(it->second)], nullptr};
+        if (!adds) return {};
+        Font f;
+        f.raw = raw;
+        const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea");
+        f.hmtx = raw.fontTable("hmtx");
+        if (raw.fontTable("glyf").isEmpty() || head.size() < 54 || hhea.size() < 36 || f.hmtx.isEmpty())
+            return {-1, nullptr, "a font without TrueType outlines"};
+        f.upem = std::max(16u, u16(head, 18));
+        f.hmetrics = u16(hhea, 34);
+        const int index = static_cast<int>(fonts.size());
+        std::string tag = "AAAAAA";
+        for (int k = 5, v = index; k >= 0; --k, v /= 26) tag[static_cast<size_t>(k)] = static_cast<char>('A' + v % 26);
+        f.name = tag + "+" + postScriptName(raw);
+        fonts.push_back(std::move(f));
+        used.emplace_back();
+        fontIndex.emplace(key, index);
+        return {index, &fonts.back(), nullptr};
+    }
+
+    // Five objects a font, numbered from first: Type0, CIDFont, descriptor, font file, ToUnicode.
+    void writeFonts(int first) {
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            const Font& f = fonts[i];
+            std::set<unsigned> glyphs;
+            for (const auto& [g, t] : used[i]) glyphs.insert(g);
+            const QByteArray file = subsetTrueType(f.raw, glyphs);
+            const int type0 = first + static_cast<int>(i) * 5, cid = type0 + 1, desc = type0 + 2, ff = type0 + 3, tu = type0 + 4;
+            const QByteArray head = f.raw.fontTable("head"), hhea = f.raw.fontTable("hhea"), post = f.raw.fontTable("post");
+            const double k = 1000.0 / f.upem;
+            auto scaled = [&](int v) { return std::to_string(static_cast<int>(std::lround(v * k))); };
+            object(type0, "<</Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding /Identity-H /DescendantFonts [" +
+                              std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(tu) + " 0 R>>");
+            std::string w = "[";
+            unsigned prev = UINT_MAX;
+            for (unsigned g : glyphs) {
+                if (g != prev + 1) {
+                    if (prev != UINT_MAX) w += "] ";
+                    w += std::to_string(g) + " [";
+                } else {
+                    w += ' ';
+                }
+                putNumber(w, f.width(g), 1);
+                prev = g;
+            }
+            w += glyphs.empty() ? "]" : "]]";
+            object(cid, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
+                            " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " +
+                            std::to_string(desc) + " 0 R /CIDToGIDMap /Identity /W " + w + ">>");
+            std::string italic = "0";
+            if (post.size() >= 8) {
+                italic.clear();
+                putNumber(italic, static_cast<int32_t>(u32(post, 4)) / 65536.0, 2);
+            }
+            object(desc, "<</Type /FontDescriptor /FontName /" + f.name + " /Flags 4 /FontBBox [" + scaled(s16(head, 36)) +
+                             ' ' + scaled(s16(head, 38)) + ' ' + scaled(s16(head, 40)) + ' ' + scaled(s16(head, 42)) +
+                             "] /ItalicAngle " + italic + " /Ascent " + scaled(s16(hhea, 4)) + " /Descent " +
+                             scaled(s16(hhea, 6)) + " /CapHeight " + scaled(s16(hhea, 4)) + " /StemV 80 /FontFile2 " +
+                             std::to_string(ff) + " 0 R>>");
+            const std::string bytes(file.constData(), static_cast<size_t>(file.size()));
+            stream(ff, " /Length1 " + std::to_string(bytes.size()), bytes, true);
+            std::string cmap =
+                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
+                "endcodespacerange\n";
+            std::vector<std::pair<unsigned, QString>> known;
+            for (const auto& [g, t] : used[i])
+                if (!t.isEmpty()) known.emplace_back(g, t);
+            for (size_t a = 0; a < known.size(); a += 100) {
+                const size_t b = std::min(known.size(), a + 100);
+                cmap += std::to_string(b - a) + " beginbfchar\n";
+                for (size_t j = a; j < b; ++j) {
+                    cmap += '<';
+                    putHex4(cmap, known[j].first);
+                    cmap += "> <";
+                    putUtf16Hex(cmap, known[j].second);
+                    cmap += ">\n";
+                }
+                cmap += "endbfchar\n";
+            }
+            cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+            stream(tu, "", cmap, true);
+        }
+    }
+
+    bool finish() {
+        // The fonts are known whole only now: their objects come after every page's.
+        const int firstFont = static_cast<int>(objects.size());
+        for (size_t i = 0; i < fonts.size() * 5; ++i) newObject();
+        writeFonts(firstFont);
+        std::string res = "<</ProcSet [/PDF /Text] /Font <<";
+        for (size_t i = 0; i < fonts.size(); ++i)
+            res += " /F" + std::to_string(i) + ' ' + std::to_string(firstFont + static_cast<int>(i) * 5) + " 0 R";
+        res += ">>>>";
+        object(kResources, res);
+        std::string kids = "<</Type /Pages /Count " + std::to_string(pageObjects.size()) + " /Kids [";
+        for (int pg : pageObjects) kids += std::to_string(pg) + " 0 R ";
+        kids += "]>>";
+        object(kPages, kids);
+        const unsigned long long xref = offset;
+        std::string x = "xref\n0 " + std::to_string(objects.size()) + "\n0000000000 65535 f \n";
+        char line[24];
+        for (size_t n = 1; n < objects.size(); ++n) {
+            std::snprintf(line, sizeof line, "%010llu 00000 n \n", objects[n]);
+            x += line;
+        }
+        x += "trailer\n<</Size " + std::to_string(objects.size()) + " /Root 1 0 R /Info 4 0 R>>\nstartxref\n" +
+             std::to_string(xref) + "\n%%EOF\n";
+        write(x);
+        return !failed;
+    }
+};
+
+// One device painting pages for a document: the page being painted, its graphics state and the
+// texts shaped so far. Only its own thread touches it; the document is asked for fonts.
+struct PdfPages::Impl {
+    // A text shaped once: per run of one font, its glyphs as a TJ operand (positions relative to
+    // the first glyph, in thousandths of the em, so any scale can reuse it).
+    struct Run {
+        int font = 0;
+        double size = 0;    // pixel size of the shaping (points at 72 dpi)
+        double x = 0;       // the first glyph from the origin, in shaping pixels
+        std::string tj;     // "[<...> -12 <...>]TJ"
+        std::vector<std::pair<unsigned, QPointF>> placed;  // glyphs off the baseline: each placed
+    };
+    struct Shaped {
+        std::vector<Run> runs;
+        double width = 0;
+        bool mapped = true;  // every glyph's text is known (else the text goes along as ActualText)
+        QString actual;      // the ActualText of a text not mapped
+    };
+    struct FontCache {
+        QFont font;  // as the painter passes it
+        QFont own;   // the same font, not shared with other threads: shaping uses it
+        QHash<QString, Shaped> shaped;
+        double underlinePos = 0, lineWidth = 0, descent = 0;
+    };
+    // The texts kept shaped, a font: a device painting beside others keeps a quarter, so the
+    // threads together keep about what one device painting every page does.
+    static constexpr qsizetype kMaxShaped = 50000;
+
+    PdfDocument::Impl& doc;
+    const bool addsFonts;
+    const QSizeF page;
+    const qsizetype maxShaped;
+    std::unique_ptr<QPaintEngine> engine;
+    std::vector<std::unique_ptr<FontCache>> caches;
+    std::string content;
+    const char* unsupported = nullptr;
+    bool missingFont = false;  // a text of the page needs a font the document does not have yet
+    // The glyphs the page's texts shaped, and those this device has handed on with its pages
+    // (font << 32 | glyph: with its text or not), so a page hands on only what is new.
+    std::vector<PdfPage::Glyph> pageGlyphs;
+    std::unordered_map<uint64_t, bool> handedOn;
+    // The graphics state of the page being written.
+    std::string fill, stroke;
+    double lineWidth = -1;
+    int curFont = -1;
+    double curSize = -1;
+
+    Impl(PdfDocument::Impl& d, bool adds)
+        : doc(d), addsFonts(adds), page(d.page), maxShaped(adds ? kMaxShaped : kMaxShaped / 4) {}
+
+    void beginPage() {
         content.clear();
+        fill.clear(), stroke.clear();
+        lineWidth = -1, curFont = -1, curSize = -1;
+        pageGlyphs.clear();
+        missingFont = false;
+    }
+
+    PdfPage takePage() {
+        PdfPage pg;
+        pg.missingFont = missingFont;
+        pg.unsupported = unsupported != nullptr;
+        if (!missingFont && !unsupported) {
+            std::string packed = deflate(content, Z_BEST_SPEED);
+            pg.flate = !packed.empty();
+            pg.content = pg.flate ? std::move(packed) : std::move(content);
+            for (PdfPage::Glyph& g : pageGlyphs) {
+                const uint64_t key = static_cast<uint64_t>(g.font) << 32 | g.glyph;
+                const auto [it, added] = handedOn.emplace(key, !g.text.isEmpty());
+                if (!added && (it->second || g.text.isEmpty())) continue;
+                it->second = it->second || !g.text.isEmpty();
+                pg.glyphs.push_back(std::move(g));
+            }
+        }
+        beginPage();
+        return pg;
     }
 
     void setUnsupported(const char* what) {
@@ -458,35 +648,17 @@ struct PdfPages::Impl {
         content += " re";
     }
 
-    int fontOf(const QRawFont& raw) {
-        // A text that no installed font covers is shaped by Qt's stand-in engine, which has no
-        // family, no tables and nothing to embed (asking its family name crashes): such a page
-        // goes through Qt's engine, which draws the stand-in's boxes.
-        if (!raw.isValid() || raw.fontTable("head").isEmpty()) {
-            setUnsupported("a text that no installed font covers");
-            return -1;
-        }
-        const QString key = raw.familyName() + '\x1f' + raw.styleName() + '\x1f' + QString::number(raw.weight()) + '\x1f' +
-                            QString::number(static_cast<int>(raw.style()));
-        const auto it = fontIndex.find(key);
-        if (it != fontIndex.end()) return it->second;
-        Font f;
-        f.raw = raw;
-        const QByteArray head = raw.fontTable("head"), hhea = raw.fontTable("hhea");
-        f.hmtx = raw.fontTable("hmtx");
-        if (raw.fontTable("glyf").isEmpty() || head.size() < 54 || hhea.size() < 36 || f.hmtx.isEmpty()) {
-            setUnsupported("a font without TrueType outlines");
-            return -1;
-        }
-        f.upem = std::max(16u, u16(head, 18));
-        f.hmetrics = u16(hhea, 34);
-        const int index = static_cast<int>(fonts.size());
-        std::string tag = "AAAAAA";
-        for (int k = 5, v = index; k >= 0; --k, v /= 26) tag[static_cast<size_t>(k)] = static_cast<char>('A' + v % 26);
-        f.name = tag + "+" + postScriptName(raw);
-        fonts.push_back(std::move(f));
-        fontIndex.emplace(key, index);
-        return index;
+
+    // A copy of a font with a private part of its own. Qt keeps a font's engine with the font for
+    // the thread that used it last, so a font painted on several threads would be looked up
+    // again and again under Qt's lock.
+    static QFont unshared(const QFont& font) {
+        QFont own = font;
+        const double points = font.pointSizeF();
+        if (points <= 0) return font;
+        own.setPointSizeF(points * 2);
+        own.setPointSizeF(points);
+        return own == font ? own : font;
     }
 
     FontCache& cacheOf(const QFont& font) {
@@ -494,7 +666,8 @@ struct PdfPages::Impl {
             if (c->font == font) return *c;
         auto c = std::make_unique<FontCache>();
         c->font = font;
-        const QFontMetricsF fm(font, &measureDevice());
+        c->own = unshared(font);
+        const QFontMetricsF fm(c->own, &measureDevice());
         c->underlinePos = fm.underlinePos();
         c->lineWidth = fm.lineWidth();
         c->descent = fm.descent();
@@ -533,15 +706,18 @@ struct PdfPages::Impl {
             const QList<QPointF> pos = r.positions();
             if (glyphs.isEmpty()) continue;
             Run run;
-            run.font = fontOf(r.rawFont());
-            if (run.font < 0) return {};
-            Font& f = fonts[static_cast<size_t>(run.font)];
+            const FontRef ref = doc.fontOf(r.rawFont(), addsFonts);
+            if (ref.problem) setUnsupported(ref.problem);
+            if (!ref.font) {
+                if (!ref.problem) missingFont = true;
+                return {};
+            }
+            run.font = ref.index;
+            const Font& f = *ref.font;
             run.size = r.rawFont().pixelSize();
             run.x = pos[0].x();
-            for (qsizetype i = 0; i < glyphs.size(); ++i) {
-                auto [it, added] = f.used.emplace(glyphs[i], QString());
-                if (plain && it->second.isEmpty()) it->second = text.mid(i, 1);
-            }
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                pageGlyphs.push_back({run.font, glyphs[i], plain ? text.mid(i, 1) : QString()});
             bool offBaseline = false;
             for (const QPointF& p : pos) offBaseline = offBaseline || std::abs(p.y() - base) > 0.001;
             if (offBaseline) {
@@ -582,7 +758,7 @@ struct PdfPages::Impl {
 
     void text(const QTransform& xf, QPointF at, const QFont& font, const QString& text, const QColor& color,
               bool underline) {
-        if (text.isEmpty() || unsupported) return;
+        if (text.isEmpty() || unsupported || missingFont) return;
         if (xf.type() > QTransform::TxScale || std::abs(xf.m11() - xf.m22()) > 1e-9 * std::abs(xf.m11()) || xf.m11() <= 0) {
             setUnsupported("text drawn turned or stretched");
             return;
@@ -594,9 +770,9 @@ struct PdfPages::Impl {
         if (it != cache.shaped.constEnd()) {
             s = &*it;
         } else {
-            made = shape(font, text);
-            if (unsupported) return;
-            if (cache.shaped.size() < kMaxShaped) s = &*cache.shaped.insert(text, std::move(made));
+            made = shape(cache.own, text);
+            if (unsupported || missingFont) return;
+            if (cache.shaped.size() < maxShaped) s = &*cache.shaped.insert(text, std::move(made));
             else s = &made;
         }
         // Qt places texts on a grid of 1/64 of the painter's unit; so do we, so the glyphs fall
@@ -641,99 +817,6 @@ struct PdfPages::Impl {
         }
     }
 
-    // Five objects a font, numbered from first: Type0, CIDFont, descriptor, font file, ToUnicode.
-    void writeFonts(int first) {
-        for (size_t i = 0; i < fonts.size(); ++i) {
-            const Font& f = fonts[i];
-            std::set<unsigned> glyphs;
-            for (const auto& [g, t] : f.used) glyphs.insert(g);
-            const QByteArray file = subsetTrueType(f.raw, glyphs);
-            const int type0 = first + static_cast<int>(i) * 5, cid = type0 + 1, desc = type0 + 2, ff = type0 + 3, tu = type0 + 4;
-            const QByteArray head = f.raw.fontTable("head"), hhea = f.raw.fontTable("hhea"), post = f.raw.fontTable("post");
-            const double k = 1000.0 / f.upem;
-            auto scaled = [&](int v) { return std::to_string(static_cast<int>(std::lround(v * k))); };
-            object(type0, "<</Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding /Identity-H /DescendantFonts [" +
-                              std::to_string(cid) + " 0 R] /ToUnicode " + std::to_string(tu) + " 0 R>>");
-            std::string w = "[";
-            unsigned prev = UINT_MAX;
-            for (unsigned g : glyphs) {
-                if (g != prev + 1) {
-                    if (prev != UINT_MAX) w += "] ";
-                    w += std::to_string(g) + " [";
-                } else {
-                    w += ' ';
-                }
-                putNumber(w, f.width(g), 1);
-                prev = g;
-            }
-            w += glyphs.empty() ? "]" : "]]";
-            object(cid, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
-                            " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " +
-                            std::to_string(desc) + " 0 R /CIDToGIDMap /Identity /W " + w + ">>");
-            std::string italic = "0";
-            if (post.size() >= 8) {
-                italic.clear();
-                putNumber(italic, static_cast<int32_t>(u32(post, 4)) / 65536.0, 2);
-            }
-            object(desc, "<</Type /FontDescriptor /FontName /" + f.name + " /Flags 4 /FontBBox [" + scaled(s16(head, 36)) +
-                             ' ' + scaled(s16(head, 38)) + ' ' + scaled(s16(head, 40)) + ' ' + scaled(s16(head, 42)) +
-                             "] /ItalicAngle " + italic + " /Ascent " + scaled(s16(hhea, 4)) + " /Descent " +
-                             scaled(s16(hhea, 6)) + " /CapHeight " + scaled(s16(hhea, 4)) + " /StemV 80 /FontFile2 " +
-                             std::to_string(ff) + " 0 R>>");
-            const std::string bytes(file.constData(), static_cast<size_t>(file.size()));
-            stream(ff, " /Length1 " + std::to_string(bytes.size()), bytes, true);
-            std::string cmap =
-                "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-                "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
-                "endcodespacerange\n";
-            std::vector<std::pair<unsigned, QString>> known;
-            for (const auto& [g, t] : f.used)
-                if (!t.isEmpty()) known.emplace_back(g, t);
-            for (size_t a = 0; a < known.size(); a += 100) {
-                const size_t b = std::min(known.size(), a + 100);
-                cmap += std::to_string(b - a) + " beginbfchar\n";
-                for (size_t j = a; j < b; ++j) {
-                    cmap += '<';
-                    putHex4(cmap, known[j].first);
-                    cmap += "> <";
-                    putUtf16Hex(cmap, known[j].second);
-                    cmap += ">\n";
-                }
-                cmap += "endbfchar\n";
-            }
-            cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-            stream(tu, "", cmap, true);
-        }
-    }
-
-    bool finish() {
-        endPage();
-        // The fonts are known whole only now: their objects come after every page's.
-        const int firstFont = static_cast<int>(objects.size());
-        for (size_t i = 0; i < fonts.size() * 5; ++i) newObject();
-        writeFonts(firstFont);
-        std::string res = "<</ProcSet [/PDF /Text] /Font <<";
-        for (size_t i = 0; i < fonts.size(); ++i)
-            res += " /F" + std::to_string(i) + ' ' + std::to_string(firstFont + static_cast<int>(i) * 5) + " 0 R";
-        res += ">>>>";
-        object(kResources, res);
-        std::string kids = "<</Type /Pages /Count " + std::to_string(pageObjects.size()) + " /Kids [";
-        for (int pg : pageObjects) kids += std::to_string(pg) + " 0 R ";
-        kids += "]>>";
-        object(kPages, kids);
-        const unsigned long long xref = offset;
-        std::string x = "xref\n0 " + std::to_string(objects.size()) + "\n0000000000 65535 f \n";
-        char line[24];
-        for (size_t n = 1; n < objects.size(); ++n) {
-            std::snprintf(line, sizeof line, "%010llu 00000 n \n", objects[n]);
-            x += line;
-        }
-        x += "trailer\n<</Size " + std::to_string(objects.size()) + " /Root 1 0 R /Info 4 0 R>>\nstartxref\n" +
-             std::to_string(xref) + "\n%%EOF\n";
-        write(x);
-        return !failed;
-    }
 };
 
 namespace {
@@ -833,10 +916,21 @@ private:
 
 }  // namespace
 
-PdfPages::PdfPages(layout::SafeFile& out, QSizeF pagePoints, const QString& title)
+PdfDocument::PdfDocument(layout::SafeFile& out, QSizeF pagePoints, const QString& title)
     : d_(std::make_unique<Impl>(out, pagePoints)) {
-    d_->engine = std::make_unique<PdfEngine>(*d_);
     d_->start(title);
+}
+
+PdfDocument::~PdfDocument() = default;
+
+QSizeF PdfDocument::pageSize() const { return d_->page; }
+
+bool PdfDocument::addPage(PdfPage page) { return d_->addPage(std::move(page)); }
+
+bool PdfDocument::finish() { return d_->finish(); }
+
+PdfPages::PdfPages(PdfDocument& document, bool addsFonts) : d_(std::make_unique<Impl>(*document.d_, addsFonts)) {
+    d_->engine = std::make_unique<PdfEngine>(*d_);
 }
 
 PdfPages::~PdfPages() = default;
@@ -848,13 +942,7 @@ void PdfPages::drawText(const QTransform& xf, QPointF origin, const QFont& font,
     d_->text(xf, origin, font, text, color, font.underline());
 }
 
-bool PdfPages::newPage() {
-    d_->endPage();
-    d_->beginPage();
-    return !d_->failed;
-}
-
-bool PdfPages::finish() { return d_->finish(); }
+PdfPage PdfPages::takePage() { return d_->takePage(); }
 
 bool PdfPages::unsupported() const { return d_->unsupported != nullptr; }
 

@@ -5,15 +5,22 @@
 // compresses each page at a fast level, so a report of thousands of pages is written in a few
 // seconds.
 //
-//   PdfPages pdf(out, pageSizePoints);   // out: the SafeFile the bytes go to
-//   QPainter p(&pdf);                    // 72 dpi: device units are points
-//   ... paint page 1 ...; pdf.newPage(); ... paint page 2 ...
-//   p.end(); pdf.finish();               // the fonts, the page tree and the cross-reference
+//   PdfDocument doc(out, pageSizePoints);   // out: the SafeFile the bytes go to
+//   PdfPages dev(doc, true);                 // a device that paints pages for doc
+//   QPainter p(&dev);                        // 72 dpi: device units are points
+//   ... paint page 1 ...; doc.addPage(dev.takePage()); ... paint page 2 ...; doc.addPage(...)
+//   p.end(); doc.finish();                   // the fonts, the page tree and the cross-reference
+//
+// Pages can be painted side by side, each thread on a device of its own that does not add fonts
+// (a page whose texts need a font the document has not met comes back missingFont: it is painted
+// again, in page order, on a device that adds fonts). The document takes its pages in page order
+// and numbers its fonts in the order their first texts stand in the pages, so the file is the
+// same whichever thread painted which page.
 //
 // Fonts are embedded as Type0 fonts (CIDFontType2, Identity-H) with only the glyphs used, each
 // with a ToUnicode map, so texts can be searched, copied and extracted. What the writer cannot draw
 // (pictures, paths, rotated or translucent drawing, fonts without TrueType outlines) marks the
-// document unsupported(): the caller then writes the report through Qt's engine instead.
+// page unsupported: the caller then writes the report through Qt's engine instead.
 #include <QColor>
 #include <QPaintDevice>
 #include <QPointF>
@@ -21,6 +28,8 @@
 #include <QString>
 #include <QTransform>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QFont;
 class QPainter;
@@ -31,10 +40,49 @@ class SafeFile;
 
 namespace tavo::ui::detail {
 
-class PdfPages : public QPaintDevice {
+// A page painted and compressed, waiting for its place in the document.
+struct PdfPage {
+    std::string content;  // the content stream, deflated when flate
+    bool flate = false;
+    // The glyphs its texts use, by the document's font number, each with the text it stands for
+    // ("" when not known); a glyph the same device met on an earlier page is left out.
+    struct Glyph {
+        int font;
+        unsigned glyph;
+        QString text;
+    };
+    std::vector<Glyph> glyphs;
+    bool missingFont = false;  // a text needs a font the document did not have: paint it again
+    bool unsupported = false;  // something was painted that the writer cannot draw
+};
+
+class PdfDocument {
 public:
     // title: the document's Title ("" writes none).
-    PdfPages(layout::SafeFile& out, QSizeF pagePoints, const QString& title = {});
+    PdfDocument(layout::SafeFile& out, QSizeF pagePoints, const QString& title = {});
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    QSizeF pageSize() const;
+    // Writes the page as the document's next one; false once a write has failed.
+    bool addPage(PdfPage page);
+    // Writes the fonts, the page tree and the cross-reference table.
+    bool finish();
+
+    struct Impl;
+
+private:
+    friend class PdfPages;
+    std::unique_ptr<Impl> d_;
+};
+
+class PdfPages : public QPaintDevice {
+public:
+    // A device painting pages for document, handed over by takePage(). Unless addsFonts, a text
+    // in a font the document does not have yet marks its page missingFont instead; such a device
+    // may paint on a thread of its own, beside others.
+    PdfPages(PdfDocument& document, bool addsFonts);
     ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
@@ -46,10 +94,8 @@ public:
     // transform) to the page; fonts are sized for a 72 dpi device. The same as QPainter::drawText
     // on this device, without QPainter shaping the text again each time.
     void drawText(const QTransform& xf, QPointF origin, const QFont& font, const QString& text, const QColor& color);
-    // Ends the page painted so far and starts the next.
-    bool newPage();
-    // Ends the last page and writes the fonts, the page tree and the cross-reference table.
-    bool finish();
+    // The page painted since the last one was taken, compressed; the next page starts empty.
+    PdfPage takePage();
     // Something was painted that this writer cannot draw.
     bool unsupported() const;
 

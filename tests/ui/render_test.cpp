@@ -21,6 +21,7 @@
 #include "platform/layout/layout.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
+#include "platform/ui/render_core.h"
 #include "tests/support/file_limit.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
@@ -1195,3 +1196,98 @@ TEST_F(Render, AGridTooWideForAPageContinuesItsColumnsOnTheFollowingPages) {
             if (c.heading && c.first >= 2) ++pagesOf[c.first];
     for (int k = 2; k < n; ++k) EXPECT_EQ(pagesOf[k], 1) << "grid column " << k;
 }
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// kTabular over 30 districts of 10 schools (a page each), row 251's name in Devanagari and the
+// summary in italics: two fonts first met on late pages. footer: an object added to the footer.
+void loadLongTabular(layout::DataStore& s, const std::string& footer = "") {
+    std::string yaml = kTabular;
+    const std::string summary = "{text: \"All Districts\", over: school}";
+    yaml.replace(yaml.find(summary), summary.size(), "{text: \"All Districts\", over: school, font: \"Arial 11 italic\"}");
+    yaml.insert(yaml.find("computed:\n") + 10, "  - {name: loop, expression: \"loop + 1\"}\n");
+    if (!footer.empty()) yaml.insert(yaml.find("  footer:\n") + 10, "    - " + footer + "\n");
+    std::vector<db::Values> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back({db::Value("D" + std::to_string((i - 1) / 10 + 1)),
+                        db::Value(i == 251 ? kScriptNames[7] : "School-" + std::to_string(i)), db::Value(boysOf(i)),
+                        db::Value(10000LL + i)});
+    s.loadSaved(layout::parseLayout(yaml, "r_long.yaml"), {layout::ArgValue("2012-13")}, rows);
+}
+
+// Pages painted side by side on threads make the file that painting them one after the other
+// makes, byte for byte: the fonts first met on late pages are numbered in page order, and each
+// glyph maps to the text the first page using it gives, whichever thread painted which page.
+TEST_F(Render, PagesPaintedSideBySideMakeTheFileOfOneThread) {
+    loadLongTabular(store);
+    const ui::ReportDocument doc(store);
+    ASSERT_GE(doc.pageCount(), 30);
+    const struct {
+        const char* what;
+        std::function<bool(int)> skip;
+    } cases[] = {{"every page", {}}, {"the odd pages", [](int p) { return p % 2 == 0; }},
+                 {"from page 20", [](int p) { return p < 20; }}};
+    const std::string one = dir.file("one.pdf"), many = dir.file("many.pdf");
+    bool unsupported = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ui::detail::writeOwnPdf(doc, one, c.skip, 0, unsupported).error(), "");
+        const std::string expected = fileBytes(one);
+        for (unsigned threads : {1u, 3u, 8u}) {
+            ASSERT_EQ(ui::detail::writeOwnPdf(doc, many, c.skip, threads, unsupported).error(), "");
+            EXPECT_TRUE(fileBytes(many) == expected) << threads << " threads";
+        }
+        EXPECT_FALSE(unsupported);
+    }
+    // What the file holds: every page, the late name on its page, the late fonts embedded.
+    ASSERT_EQ(ui::detail::writeOwnPdf(doc, many, {}, 3, unsupported).error(), "");
+    ASSERT_EQ(pdfPages(many), doc.pageCount());
+    EXPECT_NE(pageText(many, 26).find(kScriptNames[7]), std::string::npos) << pageText(many, 26);
+    const std::string fonts = run("pdffonts '" + many + "'");
+    EXPECT_NE(fonts.find("Italic"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("Devanagari"), std::string::npos) << fonts;
+}
+
+// On threads as on one: a page that cannot be painted fails the file at the first such page, and
+// a page holding what our writer cannot draw (a picture) before it sends the report to Qt's engine.
+TEST_F(Render, APageThatCannotBePaintedStopsTheFileAtItsPageOnThreadsAsOnOne) {
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(logo.save(QString::fromStdString(dir.file("logo.png"))));
+    const std::string failsFrom25 = "{expression: \"If(Page() < 25, 'ok', loop)\"}";
+    const auto pictureFrom = [&](int page) {
+        return "{picture: \"" + dir.file("logo.png") + "\", visible: \"Page() >= " + std::to_string(page) + "\"}";
+    };
+    const struct {
+        std::string footer;
+        std::string error;
+        bool unsupported;
+    } cases[] = {
+        {failsFrom25, "page 25: computed field loop refers to itself", false},
+        {pictureFrom(28), "", true},
+        {failsFrom25 + "\n    - " + pictureFrom(28), "page 25: computed field loop refers to itself", false},
+        {failsFrom25 + "\n    - " + pictureFrom(5), "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footer);
+        loadLongTabular(store, c.footer);
+        const ui::ReportDocument doc(store);
+        for (unsigned threads : {0u, 4u}) {
+            bool unsupported = false;
+            const std::string err = ui::detail::writeOwnPdf(doc, pdf, {}, threads, unsupported).error();
+            if (c.error.empty()) {
+                EXPECT_EQ(err, "") << threads << " threads";
+            } else {
+                EXPECT_NE(err.find(c.error), std::string::npos) << threads << " threads: " << err;
+            }
+            EXPECT_EQ(unsupported, c.unsupported) << threads << " threads";
+        }
+    }
+}
+
+}  // namespace
