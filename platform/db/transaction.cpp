@@ -288,6 +288,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     Values args(p->params);
     for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
     if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode(), conn_->errorClass());
+    p->stmt->streamRows(each != nullptr);
 
     if (out) {
         out->columns.clear();
@@ -366,50 +367,10 @@ int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out
 
 int Transaction::queryEach(std::string_view sql, const Values& binds, const RowStream& each,
                            const RowProgress& progress) {
-    if (kind_ == BackendKind::PostgreSQL) return queryThroughCursor(sql, binds, each, progress);
-    return run(sql, binds, nullptr, true, progress ? &progress : nullptr, &each);
-}
-
-int Transaction::queryThroughCursor(std::string_view sql, const Values& binds, const RowStream& each,
-                                    const RowProgress& progress) {
-    constexpr long long kFetchRows = 2000;
-    const std::string cursor = "tavo_rows_" + std::to_string(++cursorsDeclared_);
-    // The declaration and its fetches are one piece: a failure anywhere undoes them together and
-    // leaves no cursor open on the connection.
-    StatementGroup group(*this);
-    if (executeOnce("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + std::string(sql), binds) != 0) {
-        (void)group.undoKeepingResult();
-        return SQLCode;
-    }
-    const std::string fetch = "FETCH FORWARD " + std::to_string(kFetchRows) + " FROM " + cursor;
-    long long rows = 0;
-    bool first = true;
-    for (;;) {
-        ResultSet chunk;
-        if (run(fetch, {}, &chunk, true) != 0) {
-            (void)group.undoKeepingResult();
-            return SQLCode;
-        }
-        bool stopped = false;
-        if (first) {
-            first = false;
-            stopped = each.columns && !each.columns(chunk.columns);
-        }
-        for (auto& row : chunk.rows) {
-            if (stopped) break;
-            stopped = !each.row(row);
-            ++rows;
-            if (progress && rows % kProgressRows == 0) progress(rows);
-        }
-        if (stopped || static_cast<long long>(chunk.rows.size()) < kFetchRows) break;
-    }
-    if (progress) progress(rows);
-    if (executeImmediate("CLOSE " + cursor) != 0) {
-        (void)group.undoKeepingResult();
-        return SQLCode;
-    }
-    setOk(rows);
-    return 0;
+    // On PostgreSQL the statement is not cached: a streamed run is planned for its own values, and
+    // no plan kept from before a table was made again can fail it after its first rows.
+    const bool cache = kind_ != BackendKind::PostgreSQL;
+    return run(sql, binds, nullptr, cache, progress ? &progress : nullptr, &each);
 }
 
 int Transaction::insertRows(const std::string& table, const std::vector<std::string>& columns,

@@ -681,6 +681,34 @@ const Case kCases[] = {
          EXPECT_EQ(e.t.SQLCode, -1);
          EXPECT_EQ(e.t.SQLErrText.rfind("The statement group's transaction has ended", 0), 0u) << e.t.SQLErrText;
      }},
+    {"StreamedRowsStopOrFailAndTheTransactionGoesOn",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 99 WHERE K = 3"), 0) << e.t.SQLErrText;  // not yet committed
+         std::vector<std::int64_t> seen;
+         std::vector<std::string> names;
+         const db::RowStream firstOnly{[&](const std::vector<std::string>& c) { names = c; return true; },
+                                       [&](db::Values& r) { seen.push_back(r[0].toInt()); return false; }};
+         // A bound parameter, and a reader that stops after the first row: the rest are dropped.
+         ASSERT_EQ(e.t.queryEach("SELECT K, N FROM T WHERE K >= :k ORDER BY K", {1}, firstOnly), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen, std::vector<std::int64_t>{1});
+         EXPECT_EQ(names.size(), 2u);
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 3"), 99);
+         // A query that fails at its second row, after the first was handed over (without an order
+         // the rows come as the table holds them, each worked out as it is sent).
+         seen.clear();
+         const db::RowStream all{{}, [&](db::Values& r) { seen.push_back(r[0].toInt()); return true; }};
+         const std::string failing = e.pg() ? "1 / (K - 2)" : "abs(-9223372036854775807 - 1 + (K - 2) * 0)";
+         EXPECT_EQ(e.t.queryEach("SELECT CASE WHEN K = 2 THEN " + failing + " ELSE K END FROM T", {}, all), -1);
+         EXPECT_EQ(seen, std::vector<std::int64_t>{1});
+         EXPECT_NE(e.t.SQLErrText.find(e.pg() ? "division by zero" : "overflow"), std::string::npos) << e.t.SQLErrText;
+         // The work before it stays, and the transaction commits.
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 3"), 99);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 3"), 99);
+     }},
 };
 
 class Semantics : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {};
