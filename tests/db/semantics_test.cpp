@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 #include "platform/db/dialect.h"
@@ -708,6 +709,36 @@ const Case kCases[] = {
          Transaction other;
          e.second(other);
          EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 3"), 99);
+     }},
+    {"AStreamedReadRefusesItsReadersStatementsAndSurvivesOneThatThrows",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 77 WHERE K = 1"), 0) << e.t.SQLErrText;
+         // A statement run from inside the read is refused; the read goes on to its last row.
+         std::vector<std::int64_t> seen;
+         int nested = 0;
+         std::string why;
+         const db::RowStream asking{{}, [&](db::Values& r) {
+                                        seen.push_back(r[0].toInt());
+                                        db::ResultSet rs;
+                                        nested = e.t.query("SELECT COUNT(*) FROM T", {}, rs);
+                                        why = e.t.SQLErrText;
+                                        return true;
+                                    }};
+         ASSERT_EQ(e.t.queryEach("SELECT K FROM T ORDER BY K", {}, asking), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+         EXPECT_EQ(nested, -1);
+         EXPECT_NE(why.find("streamed read"), std::string::npos) << why;
+         // A reader that throws: the exception goes on to the caller, the read is ended and undone.
+         const db::RowStream throwing{{}, [](db::Values&) -> bool { throw std::runtime_error("reader failed"); }};
+         EXPECT_THROW((void)e.t.queryEach("SELECT K FROM T ORDER BY K", {}, throwing), std::runtime_error);
+         EXPECT_EQ(e.t.SQLCode, -1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 1"), 77);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 1"), 77);
      }},
 };
 
