@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/db/text.h"
@@ -188,6 +189,11 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
                                         rt::Icon::Question, rt::Buttons::YesNo, 1) == 1;
     }
 
+    // Whether the reports' rows may go straight to their files: nothing shows them (no preview,
+    // no pause over the window), each file's name is known before its rows are read, and the
+    // format is written in the rows' order.
+    const bool streams = row && o.save && o.defaultNames && !o.preview && !o.pauseSeconds && !hooks.write &&
+                         layout::StreamedSave::streams(o.format);
     for (const Pass& p : all) {
         ++res.passes;
         Progress pr;
@@ -201,6 +207,7 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
             pr.outcome = Progress::Outcome::Failed;
         };
         long long rows = -1;
+        std::unique_ptr<layout::StreamedSave> streamed;
         if (!row) {
             fail("No layout answers this level.");
         } else if (!dw_1.setDataObject(row->row.layout)) {
@@ -208,7 +215,19 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
             (void)dw_1.setDataObject("");
         } else {
             dw_1.setTransObject(&ctx.tran_orcl);
+            // A report that nothing shows, saved under its own name in a format that follows the
+            // rows: the rows go to the file as they are read, so memory does not grow with them.
+            // The file is the one the held rows would give (the headings set below are texts of
+            // the page, which such a format does not write).
+            if (streams) {
+                const std::string path = pathOf(p);
+                if (replace || !std::filesystem::exists(path)) {
+                    streamed = std::make_unique<layout::StreamedSave>(path, o.format);
+                    dw_1.streamRowsTo(streamed.get());
+                }
+            }
             rows = dw_1.retrieve(arguments(row->row, g, deriveRanges(g), cycle));
+            dw_1.streamRowsTo(nullptr);
             for (const Heading& h : row->row.headings) {
                 if (h.widthFirst) setWidth(dw_1, h.object, h.width);
                 if (h.label) setText(dw_1, h.object, headingText(h, g));
@@ -238,7 +257,9 @@ Result wf_printall(rt::Context& ctx, layout::DataStore& dw_1, const Options& o, 
                 } else if (path.empty()) {
                     fail("No file was chosen.");
                 } else {
-                    const Status saved = hooks.write ? hooks.write(dw_1, path) : layout::saveAs(dw_1, path, o.format);
+                    const Status saved = hooks.write                       ? hooks.write(dw_1, path)
+                                         : streamed && streamed->started() ? streamed->finish()
+                                                                           : layout::saveAs(dw_1, path, o.format);
                     if (saved.ok()) {
                         ++res.saved;
                         res.files.push_back(path);

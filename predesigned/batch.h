@@ -12,7 +12,9 @@
 // reason and the loop goes on; the result counts the reports saved, empty and failed. Files of an
 // earlier batch under the same names are replaced when the user says Yes to "Replace them?". A
 // file is replaced only whole (written beside it, then renamed), so a cancelled batch leaves every
-// file saved so far complete.
+// file saved so far complete. A batch that shows nothing (no preview, no pause) and saves under the
+// default names in a format written in the rows' order (layout::StreamedSave) writes each file as
+// its rows are read: the store then holds none of them, and the file is the same byte for byte.
 #include <functional>
 #include <optional>
 #include <string>

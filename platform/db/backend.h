@@ -29,6 +29,10 @@ public:
     virtual Value column(int i) const = 0;
     virtual long long changes() const = 0;  // rows touched by the last DML run
     virtual void reset() = 0;               // ready to bind and run again
+    // The runs that follow hand their rows to step() as the server sends them, instead of reading
+    // the whole result first (a backend whose rows always come one by one ignores it). A run left
+    // before its last row is ended by reset(), which leaves the connection ready for the next one.
+    virtual void streamRows(bool /*on*/) {}
 };
 
 class Connection {

@@ -17,6 +17,21 @@ bool isTransactionControl(std::string_view sql) {
     const std::string kw = leadingKeyword(sql);
     return kw == "COMMIT" || kw == "ROLLBACK" || kw == "BEGIN" || kw == "SAVEPOINT" || kw == "RELEASE";
 }
+
+// The transaction whose streamed read is handing its rows over on this thread. On PostgreSQL its
+// connection is busy with the rows until the last has come, so a statement that a reader of the
+// rows runs on the same transaction is refused (on every backend alike) rather than sent into
+// the middle of them.
+thread_local const Transaction* tStreaming = nullptr;
+struct StreamingScope {
+    const Transaction* before = tStreaming;
+    StreamingScope(const Transaction* t, bool on) {
+        if (on) tStreaming = t;
+    }
+    ~StreamingScope() { tStreaming = before; }
+    StreamingScope(const StreamingScope&) = delete;
+    StreamingScope& operator=(const StreamingScope&) = delete;
+};
 }  // namespace
 
 void assignTarget(const Target& target, const Value& v) {
@@ -266,6 +281,10 @@ void Transaction::closeStatement(bool guarded) {
 int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, bool cache, const RowProgress* progress,
                      const RowStream* each) {
     if (!ensureConnected()) return SQLCode;
+    if (tStreaming == this) {
+        setError("a statement cannot run on this transaction while its streamed read hands over its rows", -1);
+        return SQLCode;
+    }
     if (isTransactionControl(sql)) {
         const std::string kw = leadingKeyword(sql);
         if (kw == "COMMIT") return commit();
@@ -288,6 +307,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     Values args(p->params);
     for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
     if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode(), conn_->errorClass());
+    p->stmt->streamRows(each != nullptr);
 
     if (out) {
         out->columns.clear();
@@ -295,40 +315,48 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
     }
     long long rows = 0;
     bool first = true, stopped = false;
-    Values streamed;
-    for (;;) {
-        StepResult r = p->stmt->step();
-        if (r == StepResult::Error) {
-            std::string text = conn_->errorText();
-            int code = conn_->errorCode();
-            ErrorClass cls = conn_->errorClass();
-            p->stmt->reset();
-            return fail(text, code, cls);
+    const StreamingScope streaming(this, each != nullptr);
+    // A reader of the rows that throws ends the read as one that stops: the rest of the rows are
+    // dropped and the statement undone, so the transaction can go on.
+    try {
+        for (;;) {
+            StepResult r = p->stmt->step();
+            if (r == StepResult::Error) {
+                std::string text = conn_->errorText();
+                int code = conn_->errorCode();
+                ErrorClass cls = conn_->errorClass();
+                p->stmt->reset();
+                return fail(text, code, cls);
+            }
+            if ((out || each) && first) {
+                const int nc = p->stmt->columnCount();
+                std::vector<std::string> names;
+                for (int c = 0; c < nc; ++c) names.push_back(p->stmt->columnName(c));
+                first = false;
+                if (out)
+                    out->columns = std::move(names);
+                else if (each->columns && !each->columns(names))
+                    stopped = true;
+            }
+            if (r == StepResult::Done || stopped) break;
+            if (out || each) {
+                const int nc = p->stmt->columnCount();
+                Values row;
+                row.reserve(nc);
+                for (int c = 0; c < nc; ++c) row.push_back(p->stmt->column(c));
+                if (out)
+                    out->rows.push_back(std::move(row));
+                else if (!each->row(row))
+                    stopped = true;
+            }
+            ++rows;
+            if (progress && rows % kProgressRows == 0) (*progress)(rows);
+            if (stopped) break;
         }
-        if ((out || each) && first) {
-            const int nc = p->stmt->columnCount();
-            std::vector<std::string> names;
-            for (int c = 0; c < nc; ++c) names.push_back(p->stmt->columnName(c));
-            first = false;
-            if (out)
-                out->columns = std::move(names);
-            else if (each->columns && !each->columns(names))
-                stopped = true;
-        }
-        if (r == StepResult::Done || stopped) break;
-        if (out || each) {
-            const int nc = p->stmt->columnCount();
-            Values row;
-            row.reserve(nc);
-            for (int c = 0; c < nc; ++c) row.push_back(p->stmt->column(c));
-            if (out)
-                out->rows.push_back(std::move(row));
-            else if (!each->row(row))
-                stopped = true;
-        }
-        ++rows;
-        if (progress && rows % kProgressRows == 0) (*progress)(rows);
-        if (stopped) break;
+    } catch (...) {
+        p->stmt->reset();
+        (void)fail("the reader of the rows stopped with an exception", -1, ErrorClass::Statement);
+        throw;
     }
     if (progress) (*progress)(rows);
     const long long changes = out ? static_cast<long long>(out->rows.size()) : each ? rows : p->stmt->changes();
@@ -366,50 +394,10 @@ int Transaction::query(std::string_view sql, const Values& binds, ResultSet& out
 
 int Transaction::queryEach(std::string_view sql, const Values& binds, const RowStream& each,
                            const RowProgress& progress) {
-    if (kind_ == BackendKind::PostgreSQL) return queryThroughCursor(sql, binds, each, progress);
-    return run(sql, binds, nullptr, true, progress ? &progress : nullptr, &each);
-}
-
-int Transaction::queryThroughCursor(std::string_view sql, const Values& binds, const RowStream& each,
-                                    const RowProgress& progress) {
-    constexpr long long kFetchRows = 2000;
-    const std::string cursor = "tavo_rows_" + std::to_string(++cursorsDeclared_);
-    // The declaration and its fetches are one piece: a failure anywhere undoes them together and
-    // leaves no cursor open on the connection.
-    StatementGroup group(*this);
-    if (executeOnce("DECLARE " + cursor + " NO SCROLL CURSOR FOR " + std::string(sql), binds) != 0) {
-        (void)group.undoKeepingResult();
-        return SQLCode;
-    }
-    const std::string fetch = "FETCH FORWARD " + std::to_string(kFetchRows) + " FROM " + cursor;
-    long long rows = 0;
-    bool first = true;
-    for (;;) {
-        ResultSet chunk;
-        if (run(fetch, {}, &chunk, true) != 0) {
-            (void)group.undoKeepingResult();
-            return SQLCode;
-        }
-        bool stopped = false;
-        if (first) {
-            first = false;
-            stopped = each.columns && !each.columns(chunk.columns);
-        }
-        for (auto& row : chunk.rows) {
-            if (stopped) break;
-            stopped = !each.row(row);
-            ++rows;
-            if (progress && rows % kProgressRows == 0) progress(rows);
-        }
-        if (stopped || static_cast<long long>(chunk.rows.size()) < kFetchRows) break;
-    }
-    if (progress) progress(rows);
-    if (executeImmediate("CLOSE " + cursor) != 0) {
-        (void)group.undoKeepingResult();
-        return SQLCode;
-    }
-    setOk(rows);
-    return 0;
+    // On PostgreSQL the statement is not cached: a streamed run is planned for its own values, and
+    // no plan kept from before a table was made again can fail it after its first rows.
+    const bool cache = kind_ != BackendKind::PostgreSQL;
+    return run(sql, binds, nullptr, cache, progress ? &progress : nullptr, &each);
 }
 
 int Transaction::insertRows(const std::string& table, const std::vector<std::string>& columns,

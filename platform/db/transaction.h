@@ -135,8 +135,9 @@ public:
     // The same, telling `progress` how many rows are read (it may be empty).
     [[nodiscard]] int query(std::string_view sql, const Values& binds, ResultSet& out, const RowProgress& progress);
     // The same, each row handed to `each` as it is read and then dropped: memory does not grow
-    // with the rows. On PostgreSQL, which sends a plain query's result whole, the rows come
-    // through a cursor declared for the query, a few thousand at a time.
+    // with the rows. On PostgreSQL the query runs in libpq's single-row mode: one round trip, each
+    // row taken as the server sends it. When `each` stops early the rest of the rows are read and
+    // dropped, so that the connection can take the next command.
     [[nodiscard]] int queryEach(std::string_view sql, const Values& binds, const RowStream& each,
                                 const RowProgress& progress = {});
     // Inserts the rows (each a value per column) as one statement: all or none. Table and column
@@ -169,9 +170,6 @@ private:
     // Runs a statement with statement-level atomicity; fills out when non-null.
     int run(std::string_view sql, const Values& binds, ResultSet* out, bool cache,
             const RowProgress* progress = nullptr, const RowStream* each = nullptr);
-    // queryEach on PostgreSQL: the cursor, its fetches and its close.
-    int queryThroughCursor(std::string_view sql, const Values& binds, const RowStream& each,
-                           const RowProgress& progress);
     // A statement's atomicity: its savepoint when it needs one (guarded), the undo of a failure
     // (which reports the error and returns SQLCode), and the end of a statement that succeeded.
     bool openStatement(bool& guarded);
@@ -188,7 +186,6 @@ private:
     ErrorClass errorClass_ = ErrorClass::None;
     unsigned long long transactionNo_ = 0;  // counts the transactions opened on this connection
     int groupDepth_ = 0;                    // open statement groups
-    unsigned long long cursorsDeclared_ = 0;  // names the cursors of queryEach
     // The last statement's savepoint is still set: the next savepoint command releases it first.
     bool savepointHeld_ = false;
     // Sets the savepoint `name`, after releasing a held one; false when the database refuses.

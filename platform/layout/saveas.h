@@ -83,11 +83,10 @@ using SaveProgress = std::function<void(long long done, long long total)>;
 Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, const SaveProgress& progress);
 
 // A save written while the store's retrieval reads the rows, for a store that no window shows
-// (the command line's --save): memory stays flat whatever the number of rows, and the file is the
-// same, byte for byte, as saveAs() writes from the held rows. Set it as the store's sink
-// (DataStore::streamRowsTo) before the retrieval; finish() once the retrieval has succeeded. It
-// stays whole or nothing: a save not finished (a failed retrieval, no rows, a failed write) leaves
-// what stood at the path as it was.
+// (the command line's --save, a batch of saved reports): memory stays flat whatever the number of rows, and the file is
+// the same, byte for byte, as saveAs() writes from the held rows. Set it as the store's sink (DataStore::streamRowsTo)
+// before the retrieval; finish() once the retrieval has succeeded. It stays whole or nothing: a save not finished (a
+// failed retrieval, no rows, a failed write) leaves what stood at the path as it was.
 //
 // The formats whose bytes follow the rows in order stream: CSV, Text, HTML Table, SQL and Excel
 // (libxlsxwriter's constant-memory mode), each with or without headers. dBase III (its field

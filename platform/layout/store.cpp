@@ -273,6 +273,12 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
     }
     // With a sink the rows go to it as they are read, unless the layout needs them all first (a
     // filter or a sort): those are kept and filtered and sorted as always.
+    const bool mayStream = filter_.empty() && sortSpec_.empty();
+    // The drop-down codes a save shows as texts are read before the query: while its rows come
+    // the connection is busy with them (PostgreSQL sends them on the one connection as it reads).
+    if (mayStream && layout_)  // a grid made from the result gets its layout, without code tables, later
+        for (const auto& [column, table] : layout_->codeTables)
+            if (!table.layout.empty()) (void)dropDownCodes(column, table);
     bool streaming = false;
     db::RowStream each;
     each.columns = [&](const std::vector<std::string>& names) {
@@ -280,10 +286,7 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
             refused = true;
             return false;
         }
-        if (!filter_.empty() || !sortSpec_.empty()) return true;
-        // The drop-down codes a save shows as texts are read before the rows, not between them.
-        for (const auto& [column, table] : layout_->codeTables)
-            if (!table.layout.empty()) (void)dropDownCodes(column, table);
+        if (!mayStream) return true;
         streaming = sink_->begin(*this);
         return true;
     };

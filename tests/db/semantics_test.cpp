@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 
 #include "platform/db/dialect.h"
@@ -680,6 +681,64 @@ const Case kCases[] = {
          EXPECT_FALSE(read.undoKeepingResult());
          EXPECT_EQ(e.t.SQLCode, -1);
          EXPECT_EQ(e.t.SQLErrText.rfind("The statement group's transaction has ended", 0), 0u) << e.t.SQLErrText;
+     }},
+    {"StreamedRowsStopOrFailAndTheTransactionGoesOn",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 99 WHERE K = 3"), 0) << e.t.SQLErrText;  // not yet committed
+         std::vector<std::int64_t> seen;
+         std::vector<std::string> names;
+         const db::RowStream firstOnly{[&](const std::vector<std::string>& c) { names = c; return true; },
+                                       [&](db::Values& r) { seen.push_back(r[0].toInt()); return false; }};
+         // A bound parameter, and a reader that stops after the first row: the rest are dropped.
+         ASSERT_EQ(e.t.queryEach("SELECT K, N FROM T WHERE K >= :k ORDER BY K", {1}, firstOnly), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen, std::vector<std::int64_t>{1});
+         EXPECT_EQ(names.size(), 2u);
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 3"), 99);
+         // A query that fails at its second row, after the first was handed over (without an order
+         // the rows come as the table holds them, each worked out as it is sent).
+         seen.clear();
+         const db::RowStream all{{}, [&](db::Values& r) { seen.push_back(r[0].toInt()); return true; }};
+         const std::string failing = e.pg() ? "1 / (K - 2)" : "abs(-9223372036854775807 - 1 + (K - 2) * 0)";
+         EXPECT_EQ(e.t.queryEach("SELECT CASE WHEN K = 2 THEN " + failing + " ELSE K END FROM T", {}, all), -1);
+         EXPECT_EQ(seen, std::vector<std::int64_t>{1});
+         EXPECT_NE(e.t.SQLErrText.find(e.pg() ? "division by zero" : "overflow"), std::string::npos) << e.t.SQLErrText;
+         // The work before it stays, and the transaction commits.
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 3"), 99);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 3"), 99);
+     }},
+    {"AStreamedReadRefusesItsReadersStatementsAndSurvivesOneThatThrows",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("UPDATE T SET N = 77 WHERE K = 1"), 0) << e.t.SQLErrText;
+         // A statement run from inside the read is refused; the read goes on to its last row.
+         std::vector<std::int64_t> seen;
+         int nested = 0;
+         std::string why;
+         const db::RowStream asking{{}, [&](db::Values& r) {
+                                        seen.push_back(r[0].toInt());
+                                        db::ResultSet rs;
+                                        nested = e.t.query("SELECT COUNT(*) FROM T", {}, rs);
+                                        why = e.t.SQLErrText;
+                                        return true;
+                                    }};
+         ASSERT_EQ(e.t.queryEach("SELECT K FROM T ORDER BY K", {}, asking), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+         EXPECT_EQ(nested, -1);
+         EXPECT_NE(why.find("streamed read"), std::string::npos) << why;
+         // A reader that throws: the exception goes on to the caller, the read is ended and undone.
+         const db::RowStream throwing{{}, [](db::Values&) -> bool { throw std::runtime_error("reader failed"); }};
+         EXPECT_THROW((void)e.t.queryEach("SELECT K FROM T ORDER BY K", {}, throwing), std::runtime_error);
+         EXPECT_EQ(e.t.SQLCode, -1);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 3);
+         EXPECT_EQ(e.count(e.t, "SELECT N FROM T WHERE K = 1"), 77);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         Transaction other;
+         e.second(other);
+         EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 1"), 77);
      }},
 };
 

@@ -333,6 +333,17 @@ TEST_P(Store, CodeTablesShowTextsFromListsAndDropDownLayouts) {
             EXPECT_EQ(text.find(c.lacks), std::string::npos) << c.file << ":\n" << text;
         }
     }
+    // A save written as the rows are read shows the same texts: the drop-down layout is read
+    // before the rows come, not in the middle of them.
+    DataStore streamed(&reg);
+    ASSERT_TRUE(streamed.setDataObject("d_coded")) << streamed.lastError();
+    streamed.setTransObject(&tr_);
+    StreamedSave save(dir_.file("s.csv"), SaveAsType::CSVHeaders);
+    streamed.streamRowsTo(&save);
+    ASSERT_EQ(streamed.retrieve({}), 4) << streamed.lastError();
+    EXPECT_EQ(streamed.streamedRows(), 4);
+    ASSERT_EQ(save.finish().error(), "");
+    EXPECT_EQ(slurp(dir_.file("s.csv")), slurp(dir_.file("c.csv")));
 }
 
 // A label's {Name} is the value of the retrieval argument of that name: a column headed by the

@@ -20,7 +20,7 @@ using namespace tavo::layout;
 
 namespace {
 
-// More rows than PostgreSQL's cursor fetches at once, so the rows come in several pieces.
+// Some thousands of rows, so that a failure can come after many of them are written.
 constexpr int kRows = 4500;
 
 const char* kLayout = R"YAML(name: d_stream
@@ -160,8 +160,8 @@ TEST_P(StreamedSaves, ALayoutThatSortsOrFiltersKeepsItsRows) {
     }
 }
 
-// The query fails after a few thousand rows have been written (on PostgreSQL in a later fetch of
-// the cursor), or the disk fills: nothing is left at the path but what stood there, no temporary
+// The query fails after a few thousand rows have been written (on PostgreSQL after the server has
+// sent them), or the disk fills: nothing is left at the path but what stood there, no temporary
 // file stays, and the connection goes on.
 TEST_P(StreamedSaves, ASaveThatFailsHalfWayLeavesTheOldFile) {
     const std::string failing = GetParam() == test::Backend::SQLite

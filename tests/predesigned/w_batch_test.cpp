@@ -194,6 +194,54 @@ TEST_P(BatchRuns, ACancelledBatchLeavesTheFilesSavedSoFarComplete) {
         << said;
 }
 
+// A batch that shows nothing writes each file as the report's rows are read: the store holds none
+// of them once the report is saved. The files are the bytes of the held rows' save, which a batch
+// with a preview takes (its reports are shown, so their rows are kept). The report's layout sorts
+// its rows, which needs them all first: here a copy without the sort (its query gives the order).
+TEST_P(BatchRuns, StreamsEachReportToItsFileWithTheBytesOfTheHeldRows) {
+    const auto shipped = c->registry.findLayoutExact("dw_s_sch_clrooms");
+    ASSERT_TRUE(shipped);
+    std::string text = slurp(*shipped);
+    const size_t sort = text.find("\nsort: \"place_cd A\"\n");
+    ASSERT_NE(sort, std::string::npos);
+    text.erase(sort, std::string("\nsort: \"place_cd A\"").size());
+    test::TempDir lib;
+    std::ofstream(lib.file("dw_s_sch_clrooms.yaml")) << text;
+    c->registry.addLayout("dw_s_sch_clrooms", lib.file("dw_s_sch_clrooms.yaml"), "test");
+    for (layout::SaveAsType type : {layout::SaveAsType::CSVHeaders, layout::SaveAsType::HTMLTable}) {
+        SCOPED_TRACE(layout::exporter(type).name);
+        std::map<bool, std::map<std::string, std::string>> files;  // preview -> name -> contents
+        for (bool preview : {true, false}) {
+            SCOPED_TRACE(preview ? "held" : "streamed");
+            test::TempDir dir;
+            b::Options opt = o;
+            opt.format = type;
+            opt.folder = dir.path();
+            opt.preview = preview;
+            layout::DataStore dw(&c->registry);
+            long long held = 0, streamed = 0;
+            b::Hooks h;
+            h.preview = [](const layout::DataStore&) {};
+            h.progress = [&](const b::Progress& p) {
+                if (p.outcome == b::Progress::Outcome::Saved) {
+                    held += dw.rowCount();
+                    streamed += dw.streamedRows();
+                }
+                return true;
+            };
+            const b::Result r = b::wf_printall(c->ctx, dw, opt, h);
+            c->tran.commitOrRollback();
+            EXPECT_EQ(r.saved, 6) << b::summary(r);
+            EXPECT_GT(preview ? held : streamed, 0);
+            EXPECT_EQ(preview ? streamed : held, 0);
+            for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+                files[preview][e.path().filename().string()] = slurp(e.path().string());
+        }
+        EXPECT_EQ(files[false].size(), 6u);
+        EXPECT_TRUE(files[false] == files[true]);
+    }
+}
+
 TEST_P(BatchRuns, ACodeWithoutACaseSaysSoOnceAndRunsNoPass) {
     o.code = 31;
     c->ui.answerAll(0);

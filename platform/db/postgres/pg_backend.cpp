@@ -145,7 +145,9 @@ public:
         if (result_) PQclear(result_);
         result_ = nullptr;
         row_ = -1;
+        endStream();
     }
+    void streamRows(bool on) override { stream_ = on; }
 
 private:
     // The server-side statement for the current types, prepared when first needed.
@@ -153,6 +155,12 @@ private:
     bool prepareFor(const std::vector<Oid>& types, std::string& name);
     bool tryPrepare(const std::string& name, const std::vector<Oid>& types, std::string& state);
     StepResult fail(PGresult* r);
+    // The streamed run: the query sent in single-row mode, then each row as it comes.
+    StepResult startStream(const char* name, int n);
+    StepResult nextStreamed();
+    // Reads what is left of a streamed run (the rows a caller did not take, the end of the result),
+    // so that the connection can take the next command.
+    void endStream();
 
     PgConnection* conn_;
     std::string sql_;
@@ -170,6 +178,8 @@ private:
     int row_ = -1;
     bool ran_ = false;
     long long changes_ = 0;
+    bool stream_ = false;     // runs in single-row mode
+    bool streaming_ = false;  // a streamed run's results are still coming
 };
 
 class PgConnection final : public Connection {
@@ -209,6 +219,27 @@ public:
     // A statement with parameters: prepared under `name`, or when it is null the text `sql` itself.
     // Deferred commands go before it in one pipeline: one round trip for all.
     PGresult* execStatement(const char* name, const std::string& sql, int n, const char* const* values);
+    // Sends a statement (as execStatement) whose rows are then read one by one with PQgetResult.
+    // The deferred commands go first, in a round trip of their own (one more for the whole read);
+    // null on success, else the failed result (or an empty failed one when nothing could be sent).
+    PGresult* sendSingleRows(const char* name, const std::string& sql, int n, const char* const* values) {
+        if (!deferred_.empty()) {
+            std::string text;
+            for (const auto& d : deferred_) text += (text.empty() ? "" : "; ") + d;
+            takeDeferred();
+            PGresult* r = PQexec(c_, text.c_str());
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) return r;
+            PQclear(r);
+        }
+        const int sent = name ? PQsendQueryPrepared(c_, name, n, values, nullptr, nullptr, 0)
+                              : PQsendQueryParams(c_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (sent != 1 || PQsetSingleRowMode(c_) != 1) {
+            if (sent == 1)
+                while (PGresult* r = PQgetResult(c_)) PQclear(r);
+            return PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+        }
+        return nullptr;
+    }
     std::string errorText() const override { return error_; }
     int errorCode() const override { return code_; }
     ErrorClass errorClass() const override {
@@ -622,10 +653,12 @@ StepResult PgStatement::step() {
         PGresult* r = nullptr;
         if (!reuse_ && n == 0) {
             // A built statement run once: the unnamed statement, nothing left on the server.
+            if (stream_) return startStream(nullptr, 0);
             r = conn_->execStatement(nullptr, sql_, 0, nullptr);
         } else {
             std::string name;
             if (!prepareFor(types_, name)) return StepResult::Error;
+            if (stream_) return startStream(name.c_str(), n);
             r = conn_->execStatement(name.c_str(), sql_, n, values_.data());
             // A cached plan whose result columns changed (a table was dropped and created again):
             // undo the failure back to the statement's savepoint, prepare once more and run again.
@@ -659,9 +692,53 @@ StepResult PgStatement::step() {
             return fail(r);
         }
     }
+    if (streaming_) return nextStreamed();
     if (!result_) return StepResult::Done;
     if (++row_ < PQntuples(result_)) return StepResult::Row;
     return StepResult::Done;
+}
+
+StepResult PgStatement::startStream(const char* name, int n) {
+    if (PGresult* r = conn_->sendSingleRows(name, sql_, n, values_.data())) return fail(r);
+    streaming_ = true;
+    return nextStreamed();
+}
+
+// In single-row mode each row is a result of its own (PGRES_SINGLE_TUPLE); the end is a result
+// without rows (PGRES_TUPLES_OK, which still names the columns) or the failure that stopped the
+// query, rows before it having come already; a null result follows either.
+StepResult PgStatement::nextStreamed() {
+    PGresult* r = PQgetResult(conn_->raw());
+    if (!r) {  // the result ended without its closing status: the connection broke
+        streaming_ = false;
+        return fail(PQmakeEmptyPGresult(conn_->raw(), PGRES_FATAL_ERROR));
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st == PGRES_SINGLE_TUPLE) {
+        if (result_) PQclear(result_);
+        result_ = r;
+        row_ = 0;
+        return StepResult::Row;
+    }
+    if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
+        if (st == PGRES_COMMAND_OK) {
+            const char* t = PQcmdTuples(r);
+            changes_ = (t && *t) ? std::atoll(t) : 0;
+        }
+        if (result_) PQclear(result_);
+        result_ = r;
+        row_ = PQntuples(r);
+        endStream();
+        return StepResult::Done;
+    }
+    endStream();
+    return fail(r);
+}
+
+void PgStatement::endStream() {
+    if (!streaming_) return;
+    streaming_ = false;
+    while (PGresult* r = PQgetResult(conn_->raw())) PQclear(r);
 }
 
 Value PgStatement::column(int i) const {
