@@ -33,18 +33,14 @@ const char* X = "29010100103";
 const char* N = "29010100104";
 const char* C = "29020100101";
 
-void put(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
-    test::insert(tr, table, std::move(cells));
-}
-
 void age(db::Transaction& tr, const char* sch, int ageId, int caste, std::vector<std::pair<std::string, Value>> cells) {
     cells.insert(cells.begin(), {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"AgeId", ageId}, {"CasteId", caste}});
-    put(tr, "KARVO_EnrAgeByCaste", std::move(cells));
+    test::insert(tr, "KARVO_EnrAgeByCaste", std::move(cells));
 }
 
 void exam(db::Transaction& tr, const char* sch, int item, std::vector<std::pair<std::string, Value>> cells) {
     cells.insert(cells.begin(), {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"ItemId", item}});
-    put(tr, "KARVO_Examination09", std::move(cells));
+    test::insert(tr, "KARVO_Examination09", std::move(cells));
 }
 
 void fillCensus(db::Transaction& tr) {
@@ -60,12 +56,12 @@ void fillCensus(db::Transaction& tr) {
     for (const auto& s : schools) {
         const std::string blk(s.code, 6), clu = blk + "0001";
         for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
-            put(tr, t, {{"SchCd", Value(s.code)}, {"Ac_Year", Value(kY)}, {"DistCd", Value(std::string(s.code, 4))},
+            test::insert(tr, t, {{"SchCd", Value(s.code)}, {"Ac_Year", Value(kY)}, {"DistCd", Value(std::string(s.code, 4))},
                         {"BlkCd", Value(blk)}, {"CluCd", Value(clu)}, {"SchMgt", s.mgt}, {"SchCat", 1},
                         {"RurUrb", s.rur}, {"SchStatus", s.status}});
     }
     for (const auto& [sch, name] : {std::pair{A, "Ash"}, std::pair{B, "Birch"}})
-        put(tr, "KARVO_School", {{"SchCd", Value(sch)}, {"SchName", Value(name)}});
+        test::insert(tr, "KARVO_School", {{"SchCd", Value(sch)}, {"SchName", Value(name)}});
     // Pupils by single age, the all-categories rows (CasteId 0): under six or over ten in classes
     // 1-5, under eleven or over fourteen in classes 6-8; ages 6, 10 (classes 1-5), 11 and 14
     // (classes 6-8) are within their stage's ages.
@@ -93,7 +89,7 @@ void fillCensus(db::Transaction& tr) {
     // the year before (C3); the repeaters (C2) are not read.
     for (const auto& [blk, c1b, c2b, c3b, rep] : {std::tuple{"290101", 100, 40, 200, 8}, std::tuple{"290201", 50, 0, 50, 8},
                                                   std::tuple{"290101", 900, 0, 1, 1}})
-        put(tr, "KARVO_R_ERepByMCR", {{"DistCd", Value(blk)}, {"Ac_Year", Value(kY)}, {"MgtId", 1}, {"CatId", 1},
+        test::insert(tr, "KARVO_R_ERepByMCR", {{"DistCd", Value(blk)}, {"Ac_Year", Value(kY)}, {"MgtId", 1}, {"CatId", 1},
                                       {"RurId", 1}, {"RepId", rep}, {"SeqId", 0}, {"C1_B", c1b}, {"C2_B", c2b},
                                       {"C3_B", c3b}});
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;

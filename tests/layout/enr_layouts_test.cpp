@@ -28,10 +28,6 @@ const Value null;
 const char* kY = "2012-13";  // the year of the reports
 const char* kP = "2011-12";  // the year before
 
-void put(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
-    test::insert(tr, table, std::move(cells));
-}
-
 // District 2901 Alpha (block North): A open, B open (private, urban), X closed, N without a
 // status; district 2902 Beta (block East): C open, in the census of the report year only, and D
 // open, without a repeaters row of the report year.
@@ -45,7 +41,7 @@ const char* D = "29020100102";
 void enr09(db::Transaction& tr, const char* sch, const char* year, int group, int caste,
            std::vector<std::pair<std::string, Value>> figures) {
     figures.insert(figures.begin(), {{"SchCd", Value(sch)}, {"Ac_Year", Value(year)}, {"ItemIdGroup", group}, {"CasteId", caste}});
-    put(tr, "KARVO_Enrolment09", figures);
+    test::insert(tr, "KARVO_Enrolment09", figures);
 }
 
 void fillCensus(db::Transaction& tr) {
@@ -65,12 +61,12 @@ void fillCensus(db::Transaction& tr) {
             if (y == kP && !s.before) continue;
             const std::string blk(s.code, 6), clu = blk + "0001";
             for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
-                put(tr, t, {{"SchCd", Value(s.code)}, {"Ac_Year", Value(y)}, {"DistCd", Value(std::string(s.code, 4))},
+                test::insert(tr, t, {{"SchCd", Value(s.code)}, {"Ac_Year", Value(y)}, {"DistCd", Value(std::string(s.code, 4))},
                             {"BlkCd", Value(blk)}, {"CluCd", Value(clu)}, {"SchMgt", s.mgt}, {"SchCat", s.cat},
                             {"RurUrb", s.rur}, {"SchStatus", s.status}});
         }
     for (const auto& [sch, name] : {std::pair{A, "Ash"}, std::pair{B, "Birch"}})
-        put(tr, "KARVO_School", {{"SchCd", Value(sch)}, {"SchName", Value(name)}});
+        test::insert(tr, "KARVO_School", {{"SchCd", Value(sch)}, {"SchName", Value(name)}});
     // Enrolment by social category (group 1), Muslims (group 2) and sections (group 0).
     enr09(tr, A, kY, 1, 1, {{"C1_B", 10}, {"C1_G", 8}, {"C6_B", 4}, {"C9_B", 3}});
     enr09(tr, A, kY, 1, 2, {{"C1_B", 2}});
@@ -87,13 +83,13 @@ void fillCensus(db::Transaction& tr) {
     enr09(tr, D, kP, 1, 1, {{"C1_B", 5}});
     // Repeaters of the report year: none recorded for D.
     for (const auto& [sch, n] : {std::pair{A, 3}, std::pair{B, 1}, std::pair{C, 0}})
-        put(tr, "KARVO_Repeaters09", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", n}});
-    put(tr, "KARVO_Repeaters09", {{"SchCd", Value(X)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", 40}});
-    put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 2}, {"C5B_Gen", 9}});
-    put(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 3}, {"C5B_Gen", 7}});
+        test::insert(tr, "KARVO_Repeaters09", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", n}});
+    test::insert(tr, "KARVO_Repeaters09", {{"SchCd", Value(X)}, {"Ac_Year", Value(kY)}, {"ItemIdGroup", 1}, {"ItemId", 1}, {"C1_B", 40}});
+    test::insert(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 2}, {"C5B_Gen", 9}});
+    test::insert(tr, "KARVO_Examination09", {{"SchCd", Value(A)}, {"Ac_Year", Value(kY)}, {"ItemId", 3}, {"C5B_Gen", 7}});
     // Teachers: A has one of unrecorded sex, B two, C one; D has no compiled row.
     for (const auto& [sch, m, nr] : {std::tuple{A, 0, 1}, std::tuple{B, 2, 0}, std::tuple{C, 1, 0}})
-        put(tr, "KARVO_R_AnaRepByMCR", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"SchCat", 1}, {"SchMgt", 1}, {"RurUrb", 1},
+        test::insert(tr, "KARVO_R_AnaRepByMCR", {{"SchCd", Value(sch)}, {"Ac_Year", Value(kY)}, {"SchCat", 1}, {"SchMgt", 1}, {"RurUrb", 1},
                                         {"Tch_M", m}, {"Tch_F", 0}, {"Tch_Nr", nr}});
     ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
 }

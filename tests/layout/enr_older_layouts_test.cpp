@@ -30,15 +30,11 @@ const Value null;
 const char* kY = "2011-12";  // the year of most reports
 const char* kO = "2009-10";  // the last year of the older repeaters table
 
-void put(db::Transaction& tr, const std::string& table, std::vector<std::pair<std::string, Value>> cells) {
-    test::insert(tr, table, std::move(cells));
-}
-
 // A row of a school table: the school, the year, then column=value pairs.
 void school(db::Transaction& tr, const std::string& table, const char* sch, const char* year,
             std::vector<std::pair<std::string, Value>> figures) {
     figures.insert(figures.begin(), {{"SchCd", Value(sch)}, {"Ac_Year", Value(year)}});
-    put(tr, table, figures);
+    test::insert(tr, table, figures);
 }
 
 // District 2901 Alpha: block North (A open, X closed, N without a status), block South (B open,
