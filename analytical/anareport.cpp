@@ -66,21 +66,21 @@ void AnaReport::open(std::optional<double> numberParm, const std::string& firstE
     post(firstEvent);
 }
 
-void AnaReport::addEvent(const std::string& name, AnaEvent ev) { events_[rt::lowerName(name)] = std::move(ev); }
+void AnaReport::addEvent(const std::string& name, AnaEvent ev) { events_[text::lower(name)] = std::move(ev); }
 
-bool AnaReport::hasEvent(const std::string& name) const { return events_.count(rt::lowerName(name)) > 0; }
+bool AnaReport::hasEvent(const std::string& name) const { return events_.count(text::lower(name)) > 0; }
 
 int AnaReport::trigger(const std::string& name) {
-    const auto it = events_.find(rt::lowerName(name));
+    const auto it = events_.find(text::lower(name));
     if (it == events_.end()) return -1;
     const AnaEvent ev = it->second;  // the event may add events while it runs
     return rt::runEvent(ctx_, name, [&] { ev(*this); }) ? 1 : 0;
 }
 
-void AnaReport::addFunction(const std::string& name, AnaFunction fn) { functions_[rt::lowerName(name)] = std::move(fn); }
+void AnaReport::addFunction(const std::string& name, AnaFunction fn) { functions_[text::lower(name)] = std::move(fn); }
 
 rt::Value AnaReport::call(const std::string& name, const rt::Args& args) {
-    const auto it = functions_.find(rt::lowerName(name));
+    const auto it = functions_.find(text::lower(name));
     if (it == functions_.end()) return ctx_.call(name, args);
     const AnaFunction fn = it->second;
     return fn(*this, args);

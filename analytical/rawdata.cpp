@@ -28,7 +28,7 @@ using text::upper;
 std::string cell(const std::string& alias, const std::string& table, const std::string& column) {
     if (const db::TableDef* t = census::table(table))
         for (const db::ColumnDef& c : t->columns)
-            if (rt::lowerName(c.name) == rt::lowerName(column) && c.type.type == db::ColType::Date)
+            if (text::lower(c.name) == text::lower(column) && c.type.type == db::ColType::Date)
                 return "SUBSTR(CAST(" + alias + "." + column + " AS VARCHAR(30)), 1, 10)";
     return alias + "." + column;
 }

@@ -1,5 +1,7 @@
 #include "analytical/report_surface.h"
 
+#include "platform/db/text.h"
+
 namespace tavo::analytical {
 
 void StoreSurface::setDataObject(const std::string& name) {
@@ -34,7 +36,7 @@ void StoreSurface::reset() {
 
 bool StoreSurface::hasObject(const std::string& object) const {
     const layout::Layout* l = store_.layout();
-    return l && l->findObject(rt::lowerName(object));
+    return l && l->findObject(text::lower(object));
 }
 
 void StoreSurface::setObjectText(const std::string& object, const std::string& text) {

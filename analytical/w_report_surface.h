@@ -15,6 +15,7 @@
 
 #include "analytical/anareport.h"
 #include "analytical/report_surface.h"
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/report_control.h"
@@ -41,7 +42,7 @@ public:
     }
     bool hasObject(const std::string& object) const override {
         const layout::Layout* l = c_.store().layout();
-        return l && l->findObject(rt::lowerName(object));
+        return l && l->findObject(text::lower(object));
     }
     void setObjectText(const std::string& object, const std::string& text) override { c_.setObjectText(object, text); }
     std::string objectText(const std::string& object) const override {

@@ -23,6 +23,7 @@
 #include "app/commands.h"
 #include "app/wildcard.h"
 #include "host/libraries.h"
+#include "platform/db/text.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/render.h"
@@ -100,7 +101,7 @@ std::map<std::string, std::vector<std::string>> catalogueTitles() {
     std::map<std::string, std::vector<std::string>> out;
     for (const leaves::Reach& r : leaves::catalogueReach())
         for (const auto& l : r.layouts) {
-            auto& titles = out[rt::lowerName(l)];
+            auto& titles = out[text::lower(l)];
             if (std::find(titles.begin(), titles.end(), r.title) == titles.end()) titles.push_back(r.title);
         }
     return out;
@@ -121,7 +122,7 @@ std::optional<Listed> describe(const rt::Registry& reg, const std::string& name,
                                const std::map<std::string, std::vector<std::string>>& titles,
                                const std::string& pattern) {
     Listed out{name, {}, {}, false};
-    if (const auto t = titles.find(rt::lowerName(name)); t != titles.end())
+    if (const auto t = titles.find(text::lower(name)); t != titles.end())
         for (const auto& one : t->second) out.title += (out.title.empty() ? "" : " / ") + one;
     if (!matches(pattern, name)) {
         if (out.title.empty())

@@ -10,6 +10,7 @@
 #include "app/save_store.h"
 #include "catalogue/compiled_marks.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "platform/layout/store.h"
 
 namespace tavo::app {
@@ -65,7 +66,7 @@ bool readArg(const layout::Argument& a, const std::string& text, layout::ArgValu
 // A management or category argument must name a code of its code table (when the database has
 // the table); a code that is not there would give an empty or all-zero report.
 bool knownCodes(db::Transaction& tran, const layout::Argument& a, const layout::ArgValue& v) {
-    const std::string n = rt::lowerName(a.name);
+    const std::string n = text::lower(a.name);
     const char* table = n == "tmgt" ? "KARVO_SchMgt" : n == "tcat" ? "KARVO_SchCat" : nullptr;
     const char* column = n == "tmgt" ? "SchMgt_Id" : "SchCat_Id";
     const char* what = n == "tmgt" ? "management" : "category";
@@ -154,7 +155,7 @@ int reportRun(const ReportOptions& o) {
     // A year or district argument must name one the database holds.
     std::string year, district;
     for (size_t i = 0; i < values.size(); ++i) {
-        const std::string n = rt::lowerName(declared[i].name);
+        const std::string n = text::lower(declared[i].name);
         if (declared[i].type != layout::ArgType::String || values[i] == "null") continue;
         std::string v = values[i];
         if (n.find("year") != std::string::npos) {
@@ -180,7 +181,7 @@ int reportRun(const ReportOptions& o) {
     store.setTransObject(&s.tran);
     // A report of the older census forms for a year their tables hold no rows of shows nothing.
     for (size_t i = 0; i < declared.size() && i < values.size(); ++i)
-        if (rt::lowerName(declared[i].name) == "tyear" && values[i] != "null")
+        if (text::lower(declared[i].name) == "tyear" && values[i] != "null")
             if (const std::string why =
                     analytical::enr::yearNotHeld(s.tran, store.layout()->sql, values[i], std::nullopt);
                 !why.empty()) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/db/statistics.h"
+#include "platform/db/text.h"
 
 namespace tavo::catalogue {
 
@@ -21,7 +22,7 @@ namespace {
 // new index on PostgreSQL is followed by an ANALYZE, for the statistics of its expression.
 void addPlaceIndex(db::Transaction& tr, const std::string& table) {
     if (!db::tableExists(tr, table)) return;
-    const std::string name = "ix_" + rt::lowerName(table) + "_place";
+    const std::string name = "ix_" + text::lower(table) + "_place";
     const bool server = tr.backend() == db::BackendKind::PostgreSQL;
     std::optional<std::int64_t> present;
     if (server && (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {name}, {&present}) != 0 ||
@@ -69,7 +70,7 @@ void runSetup(rt::Context& ctx) {
     // characters and to the schools in operation.
     leaveRoomForMarks(ctx.tran_orcl, "KARVO_KeyVar");
     for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
-        db::addExpressionStatistics(ctx.tran_orcl, t, rt::lowerName(t) + "_place",
+        db::addExpressionStatistics(ctx.tran_orcl, t, text::lower(t) + "_place",
                                     {"SUBSTR(SchCd, 1, 4)", "SUBSTR(SchCd, 1, 6)", "COALESCE(SchStatus, 1)"});
 }
 

@@ -268,11 +268,11 @@ void addRawColumns(std::vector<db::TableDef>& tables) {
     for (const Run* run : allRuns()) {
         db::TableDef* t = nullptr;
         for (auto& candidate : tables)
-            if (rt::lowerName(candidate.name) == rt::lowerName(run->table)) t = &candidate;
+            if (text::lower(candidate.name) == text::lower(run->table)) t = &candidate;
         if (!t) continue;
         for (const std::string& col : run->columns) {
             bool have = false;
-            for (const auto& existing : t->columns) have = have || rt::lowerName(existing.name) == rt::lowerName(col);
+            for (const auto& existing : t->columns) have = have || text::lower(existing.name) == text::lower(col);
             if (!have) t->columns.push_back(isText(col) ? db::vchr(col, 100) : db::num(col, 9));
         }
     }

@@ -26,12 +26,12 @@ bool written(const std::string& table) {
                                         "KARVO_Repeaters912",   "KARVO_EnrMedInstr",   "KARVO_EnrMedInstr912",
                                         "KARVO_Teacher"};
     return std::any_of(std::begin(names), std::end(names),
-                       [&](const char* n) { return rt::lowerName(n) == rt::lowerName(table); });
+                       [&](const char* n) { return text::lower(n) == text::lower(table); });
 }
 
 bool named(const std::vector<std::string>& names, const std::string& table) {
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(table); });
+                       [&](const std::string& n) { return text::lower(n) == text::lower(table); });
 }
 
 bool isCount(const db::ColumnDef& c) {
@@ -50,7 +50,7 @@ const std::vector<CountTable>& countTables() {
         for (const db::TableDef& t : census::tables()) {
             const auto has = [&](const char* name) {
                 return std::any_of(t.columns.begin(), t.columns.end(),
-                                   [&](const db::ColumnDef& c) { return rt::lowerName(c.name) == rt::lowerName(name); });
+                                   [&](const db::ColumnDef& c) { return text::lower(c.name) == text::lower(name); });
             };
             if (!has("SchCd") || !has("Ac_Year")) continue;
             CountTable ct{&t, {}};
@@ -244,14 +244,14 @@ std::string countOrNull(const std::string& column) {
 }
 
 std::optional<std::vector<std::string>> censusWrites(const std::string& function) {
-    const std::string f = rt::lowerName(function);
+    const std::string f = text::lower(function);
     // The purges delete schools from the census.
     for (const char* purge : {"f_sch_byschstatus1", "f_sch_bycat67", "f_sch_byclosedstatus_2k6"})
         if (f == purge) return std::nullopt;
     // The examination and repeater data are copied, and their views built, from the census as it
     // stands (as the compilation runs them); so are the other views and tables made by name.
     for (const BuilderRow& r : builderRows())
-        if (r.set == BuilderSet::AnaExam && f == rt::lowerName(r.builder)) return std::nullopt;
+        if (r.set == BuilderSet::AnaExam && f == text::lower(r.builder)) return std::nullopt;
     if (f.rfind("f_create_", 0) == 0 || f.rfind("wf_view", 0) == 0) return std::nullopt;
     // The base table builders rebuild the school totals.
     if (f == "f_sch_anarepbymcr_2012" || f == "f_sch_anarepbymcr_2k6")
@@ -301,11 +301,11 @@ Status CountGuard::on(const std::vector<std::string>& kept) {
         std::string select;
         for (const auto& c : cols.columns) {
             const bool count = std::any_of(t.counts.begin(), t.counts.end(),
-                                           [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(c); });
+                                           [&](const std::string& n) { return text::lower(n) == text::lower(c); });
             select += (select.empty() ? "" : ", ") +
                       (count ? countOrNull(c) + " AS " + c : c);
         }
-        const std::string table = pg ? rt::lowerName(t.def->name) : t.def->name;
+        const std::string table = pg ? text::lower(t.def->name) : t.def->name;
         std::string view = d.createOrReplaceView(t.def->name, "SELECT " + select + " FROM " + qualifier + table, true);
         if (tr_.executeImmediate(view) != 0) {
             Status failed = Status::failure("the counts of " + t.def->name + " cannot be guarded: " + tr_.SQLErrText);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/db/text.h"
 #include "platform/layout/layout.h"
 
 namespace tavo::host {
@@ -111,7 +112,7 @@ FamiliesIndex FamiliesIndex::openIndex(const std::string& path) {
     for (const auto& n : doc.part("index", true)) {
         std::string name = doc.text(n, "a layout name");
         if (name.empty()) doc.fail(n, "an empty layout name");
-        if (!ix.lower_.emplace(rt::lowerName(name), ix.names_.size()).second) doc.fail(n, name + " is named twice");
+        if (!ix.lower_.emplace(text::lower(name), ix.names_.size()).second) doc.fail(n, name + " is named twice");
         ix.names_.push_back(std::move(name));
     }
     return ix;
@@ -148,13 +149,13 @@ LayoutFamilies LayoutFamilies::loadTable(const std::string& path) {
             if (!f.texts_.count(member.text) || !f.argsets_.count(member.args))
                 doc.fail(m.first, name + " takes an unknown text or value set");
             if (!index.holds(name)) doc.fail(m.first, name + " is not in the index");
-            if (!f.byName_.emplace(rt::lowerName(name), std::make_pair(at, std::move(member))).second)
+            if (!f.byName_.emplace(text::lower(name), std::make_pair(at, std::move(member))).second)
                 doc.fail(m.first, name + " is named twice");
         }
         f.families_.push_back(std::move(family));
     }
     for (const auto& name : index.names())
-        if (!f.byName_.count(rt::lowerName(name)))
+        if (!f.byName_.count(text::lower(name)))
             throw LayoutError(path, 1, 1, name + " is in the index but in no family");
     return f;
 }
@@ -167,13 +168,13 @@ std::vector<std::string> LayoutFamilies::names() const {
 }
 
 std::optional<std::pair<std::string, std::string>> LayoutFamilies::memberOf(const std::string& name) const {
-    const auto it = byName_.find(rt::lowerName(name));
+    const auto it = byName_.find(text::lower(name));
     if (it == byName_.end()) return std::nullopt;
     return std::make_pair(families_[it->second.first].stem, it->second.second.text + " " + it->second.second.args);
 }
 
 std::optional<std::string> LayoutFamilies::build(const std::string& name) const {
-    const auto it = byName_.find(rt::lowerName(name));
+    const auto it = byName_.find(text::lower(name));
     if (it == byName_.end()) return std::nullopt;
     const Family& family = families_[it->second.first];
     const Member& member = it->second.second;

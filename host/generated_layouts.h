@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::host {
@@ -25,7 +26,7 @@ public:
     // Reads the first document of the table; throws layout::LayoutError.
     static FamiliesIndex open(const std::string& path);
     const std::vector<std::string>& names() const { return names_; }
-    bool holds(const std::string& name) const { return lower_.count(rt::lowerName(name)) > 0; }
+    bool holds(const std::string& name) const { return lower_.count(text::lower(name)) > 0; }
 
 private:
     static FamiliesIndex openIndex(const std::string& path);

@@ -37,11 +37,11 @@ std::string values(bool split, const Selector& s, int allValue, const char* what
 // layout without the object keeps going.
 void setText(layout::DataStore& dw, const std::string& object, const std::string& text) {
     const layout::Layout* l = dw.layout();
-    if (l && l->findObject(rt::lowerName(object))) (void)dw.modify(object + ".Text = " + layout::DataStore::quoted(text));
+    if (l && l->findObject(text::lower(object))) (void)dw.modify(object + ".Text = " + layout::DataStore::quoted(text));
 }
 void setWidth(layout::DataStore& dw, const std::string& object, int width) {
     const layout::Layout* l = dw.layout();
-    if (l && l->findObject(rt::lowerName(object))) (void)dw.modify(object + ".Visible = " + (width > 0 ? "1" : "0"));
+    if (l && l->findObject(text::lower(object))) (void)dw.modify(object + ".Visible = " + (width > 0 ? "1" : "0"));
 }
 
 double steadySeconds() {

@@ -4,6 +4,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/db/statistics.h"
+#include "platform/db/text.h"
 #include "platform/runtime/signature.h"
 
 namespace tavo::predesigned {
@@ -417,7 +418,7 @@ const std::vector<BuilderDef>& builders() {
 
 const BuilderDef* builder(const std::string& name) {
     for (const BuilderDef& b : builders())
-        if (rt::lowerName(b.name) == rt::lowerName(name)) return &b;
+        if (text::lower(b.name) == text::lower(name)) return &b;
     return nullptr;
 }
 
@@ -434,7 +435,7 @@ int runBuilder(rt::Context& ctx, const BuilderDef& b, const std::string& year) {
     // it holds, so this year's rows can be written.
     const std::vector<std::string> have = db::tableColumns(tr, b.table.name);
     for (const db::ColumnDef& c : b.table.columns)
-        if (std::find(have.begin(), have.end(), rt::lowerName(c.name)) == have.end() &&
+        if (std::find(have.begin(), have.end(), text::lower(c.name)) == have.end() &&
             tr.execute(db::addColumnSql(b.table.name, db::withDefault(c, "0"), tr.dialect())) != 0)
             return fail("Error in adding " + c.name + " to ");
     db::refreshStatistics(tr, db::tablesRead(b.select));

@@ -98,7 +98,7 @@ ReportOptKarvo::ReportOptKarvo(rt::Context& ctx, OptKarvoHost& host)
 OptList* ReportOptKarvo::list(const std::string& name) {
     for (OptList* l : {&ddlb_phase, &ddlb_tchcat, &ddlb_rururb, &ddlb_lang, &ddlb_mgt, &ddlb_cat, &ddlb_year,
                        &ddlb_blk, &ddlb_dist})
-        if (l->name == rt::lowerName(name)) return l;
+        if (l->name == text::lower(name)) return l;
     return nullptr;
 }
 

@@ -77,7 +77,7 @@ void Viewer::open(std::optional<double> c) {
 }
 
 int Viewer::trigger(const std::string& name) {
-    const auto it = events_.find(rt::lowerName(name));
+    const auto it = events_.find(text::lower(name));
     if (it == events_.end()) return -1;
     const auto ev = it->second;
     return rt::runEvent(ctx_, name, [&] { ev(); }) ? 1 : 0;

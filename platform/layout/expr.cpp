@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/runtime/registry.h"
 
@@ -148,7 +149,7 @@ private:
     Token cur_;
 };
 
-bool isWord(const Token& t, const char* w) { return t.kind == Tok::Ident && rt::lowerName(t.text) == w; }
+bool isWord(const Token& t, const char* w) { return t.kind == Tok::Ident && text::lower(t.text) == w; }
 bool isSym(const Token& t, const char* s) { return t.kind == Tok::Sym && t.text == s; }
 
 // The function of that (lower-case) name; null when the language has none.
@@ -298,7 +299,7 @@ private:
                 n->lit = Value(t.text);
                 return n;
             case Tok::Ident: {
-                const std::string lower = rt::lowerName(t.text);
+                const std::string lower = text::lower(t.text);
                 if (isSym(lex_.peek(), "(")) {
                     lex_.take();
                     return parseCall(n, lower, t.pos);
@@ -651,7 +652,7 @@ const Function* findFunction(const std::string& name) {
 bool truthy(const Value& v) {
     if (v.isNull()) return false;
     if (v.isText()) {
-        const std::string s = rt::lowerName(v.toString());
+        const std::string s = text::lower(v.toString());
         if (s == "yes" || s == "true") return true;
         const auto d = numberIn(s);
         return d && *d != 0;

@@ -13,7 +13,7 @@ namespace tavo::layout {
 GridError::GridError(long o, std::string p) : std::runtime_error(p), object(o), problem(std::move(p)) {}
 
 ColumnGrid::ColumnGrid(std::vector<std::string> names) : names_(std::move(names)) {
-    for (auto& n : names_) n = rt::lowerName(n);
+    for (auto& n : names_) n = text::lower(n);
 }
 
 int ColumnGrid::column(const std::string& ref) const {
@@ -22,7 +22,7 @@ int ColumnGrid::column(const std::string& ref) const {
         const int k = std::stoi(ref);
         return k >= 1 && k <= size() ? k - 1 : -1;
     }
-    const std::string l = rt::lowerName(ref);
+    const std::string l = text::lower(ref);
     for (int k = 0; k < size(); ++k)
         if (!names_[static_cast<size_t>(k)].empty() && names_[static_cast<size_t>(k)] == l) return k;
     return -1;
@@ -231,7 +231,7 @@ void labelTableColumns(Layout& l) {
         } else if (o.kind == ObjectKind::Compute) {
             const std::string e = text::trim(o.expr.text());
             for (const auto& a : l.arguments)
-                if (rt::lowerName(a.name) == rt::lowerName(e)) text = "{" + a.name + "}";
+                if (text::lower(a.name) == text::lower(e)) text = "{" + a.name + "}";
         }
         if (!text.empty()) heads.push_back({o.line, o.gridFirst, o.gridLast, text});
     }
@@ -256,7 +256,7 @@ void labelTableColumns(Layout& l) {
         for (const auto& o : detail->objects) {
             if (o.gridFirst < 0) continue;
             if (o.kind == ObjectKind::Column && o.column == name) return &o;
-            if (!computed && o.kind == ObjectKind::Compute && rt::lowerName(text::trim(o.expr.text())) == name)
+            if (!computed && o.kind == ObjectKind::Compute && text::lower(text::trim(o.expr.text())) == name)
                 computed = &o;
         }
         return computed;
@@ -293,7 +293,7 @@ void labelColumns(Layout& l) {
                                        std::pair{&l.graph->value, &l.graph->valueLabel},
                                        std::pair{&l.graph->series, &l.graph->seriesLabel}})
             for (auto& c : l.columns)
-                if (c.label.empty() && rt::lowerName(text::trim(e->text())) == c.name) c.label = shown(*label);
+                if (c.label.empty() && text::lower(text::trim(e->text())) == c.name) c.label = shown(*label);
     // A column shown on a free line of the header or a group header after a caption ("District :")
     // takes the caption.
     for (auto& c : l.columns) {

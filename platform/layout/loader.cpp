@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/db/dialect.h"
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
 #include "platform/layout/layout.h"
@@ -69,7 +70,7 @@ public:
     bool optBool(const YAML::Node& map, const char* key) const {
         const YAML::Node n = map[key];
         if (!n) return false;
-        const std::string s = rt::lowerName(str(n, key));
+        const std::string s = text::lower(str(n, key));
         if (s == "true" || s == "yes" || s == "1") return true;
         if (s == "false" || s == "no" || s == "0") return false;
         fail(n, std::string(key) + ": yes or no is expected");
@@ -140,7 +141,7 @@ public:
         Object o;
         int kinds = 0;
         if (n["text"]) { o.kind = ObjectKind::Text; o.text = str(n["text"], "text"); ++kinds; }
-        if (n["column"]) { o.kind = ObjectKind::Column; o.column = rt::lowerName(str(n["column"], "column")); ++kinds; }
+        if (n["column"]) { o.kind = ObjectKind::Column; o.column = text::lower(str(n["column"], "column")); ++kinds; }
         if (n["expression"]) { o.kind = ObjectKind::Compute; o.expr = expr(n["expression"], "expression"); ++kinds; }
         if (n["picture"]) { o.kind = ObjectKind::Picture; o.file = str(n["picture"], "picture"); ++kinds; }
         if (n["report"]) { o.kind = ObjectKind::Report; o.report = str(n["report"], "report"); ++kinds; }
@@ -150,7 +151,7 @@ public:
             if (o.kind != ObjectKind::Report) fail(n["arguments"], "arguments belong to a nested report");
             for (const auto& a : seq(n["arguments"], "arguments")) o.reportArgs.push_back(expr(a, "argument"));
         }
-        o.name = rt::lowerName(optStr(n, "name"));
+        o.name = text::lower(optStr(n, "name"));
         if (o.name.empty() && o.kind == ObjectKind::Column) o.name = o.column;
         o.format = format(n);
         o.visible = optExpr(n, "visible");
@@ -166,7 +167,7 @@ public:
         o.rows = optInt(n, "rows", 1);
         if (o.rows < 1) fail(n["rows"], "rows: a heading spans one line or more");
         o.rows = place(n, "rows", 1, 1);
-        o.section = rt::lowerName(optStr(n, "section"));
+        o.section = text::lower(optStr(n, "section"));
         if (const YAML::Node over = n["over"]) {
             if (over.IsScalar()) o.over.push_back(over.Scalar());
             else if (over.IsSequence() && over.size() == 2) for (const auto& r : over) o.over.push_back(str(r, "over"));
@@ -180,7 +181,7 @@ public:
         checkKeys(n, {"type", "title", "category", "value", "series", "categoryaxis", "valueaxis", "seriesaxis"},
                   "the graph");
         Graph g;
-        const std::string t = rt::lowerName(optStr(n, "type"));
+        const std::string t = text::lower(optStr(n, "type"));
         if (t.empty() || t == "column") g.type = GraphType::Column;
         else if (t == "bar") g.type = GraphType::Bar;
         else if (t == "pie") g.type = GraphType::Pie;
@@ -239,17 +240,17 @@ private:
     void readHead(const YAML::Node& root, Layout& l) {
         if (!root["name"]) fail(root, "the layout has no name");
         l.name = str(root["name"], "name");
-        const std::string style = rt::lowerName(optStr(root, "style"));
+        const std::string style = text::lower(optStr(root, "style"));
         if (style.empty() || style == "tabular") l.style = Style::Tabular;
         else if (style == "freeform") l.style = Style::Freeform;
         else if (style == "grid") l.style = Style::Grid;
         else if (style == "graph") l.style = Style::Graph;
         else if (style == "composite") l.style = Style::Composite;
         else fail(root["style"], "style: tabular, freeform, grid, graph or composite is expected");
-        l.orientation = rt::lowerName(optStr(root, "orientation"));
+        l.orientation = text::lower(optStr(root, "orientation"));
         if (!l.orientation.empty() && l.orientation != "portrait" && l.orientation != "landscape")
             fail(root["orientation"], "orientation: portrait or landscape is expected");
-        l.paper = rt::lowerName(optStr(root, "paper"));
+        l.paper = text::lower(optStr(root, "paper"));
         if (!l.paper.empty() && l.paper != "a4" && l.paper != "a3" && l.paper != "letter" && l.paper != "legal")
             fail(root["paper"], "paper: a4, a3, letter or legal is expected");
         l.font = font(root);
@@ -259,7 +260,7 @@ private:
 
     void unique(const YAML::Node& at, const std::string& name, const char* what) {
         if (name.empty()) fail(at, std::string(what) + " without a name");
-        if (!names_.insert(rt::lowerName(name)).second) fail(at, std::string("duplicate name '") + name + "'");
+        if (!names_.insert(text::lower(name)).second) fail(at, std::string("duplicate name '") + name + "'");
     }
 
     void readArguments(const YAML::Node& n, Layout& l) {
@@ -269,7 +270,7 @@ private:
             Argument arg;
             arg.name = optStr(a, "name");
             unique(a, arg.name, "an argument");
-            const std::string t = rt::lowerName(optStr(a, "type"));
+            const std::string t = text::lower(optStr(a, "type"));
             if (t == "string") arg.type = ArgType::String;
             else if (t == "number") arg.type = ArgType::Number;
             else if (t == "numberlist" || t == "number list") arg.type = ArgType::NumberList;
@@ -282,11 +283,11 @@ private:
         for (const auto& c : seq(n, "columns")) {
             Column col;
             if (c.IsScalar()) {
-                col.name = rt::lowerName(c.Scalar());
+                col.name = text::lower(c.Scalar());
             } else if (c.IsMap()) {
                 checkKeys(c, {"name", "type", "format", "label"}, "a column");
-                col.name = rt::lowerName(optStr(c, "name"));
-                if (c["type"]) col.type = rt::lowerName(optStr(c, "type"));
+                col.name = text::lower(optStr(c, "name"));
+                if (c["type"]) col.type = text::lower(optStr(c, "type"));
                 if (col.type != "number" && col.type != "string") fail(c["type"], "column type: number or string is expected");
                 col.format = format(c);
                 col.label = optStr(c, "label");
@@ -308,7 +309,7 @@ private:
             if (!c.IsMap()) fail(c, "computed field: a map with name and expression is expected");
             checkKeys(c, {"name", "expression", "format"}, "a computed field");
             Computed f;
-            f.name = rt::lowerName(optStr(c, "name"));
+            f.name = text::lower(optStr(c, "name"));
             unique(c, f.name, "a computed field");
             if (!c["expression"]) fail(c, "computed field without an expression");
             f.expr = expr(c["expression"], "expression");
@@ -327,8 +328,8 @@ private:
             Group grp;
             if (!g["by"]) fail(g, "group without 'by'");
             const YAML::Node by = g["by"];
-            if (by.IsScalar()) grp.by.push_back(rt::lowerName(by.Scalar()));
-            else for (const auto& b : seq(by, "by")) grp.by.push_back(rt::lowerName(str(b, "by")));
+            if (by.IsScalar()) grp.by.push_back(text::lower(by.Scalar()));
+            else for (const auto& b : seq(by, "by")) grp.by.push_back(text::lower(str(b, "by")));
             grp.newPage = optBool(g, "newpage");
             l.groups.push_back(grp);
             if (g["header"]) l.bands.push_back(band(g["header"], BandKind::GroupHeader, level));
@@ -342,11 +343,11 @@ private:
             if (!s.IsMap()) fail(s, "section: a map with name, title, side and widths is expected");
             checkKeys(s, {"name", "title", "side", "widths"}, "a section");
             Section sec;
-            sec.name = rt::lowerName(optStr(s, "name"));
+            sec.name = text::lower(optStr(s, "name"));
             if (sec.name.empty()) fail(s, "a section without a name");
             if (!sectionNames.insert(sec.name).second) fail(s, "duplicate section '" + sec.name + "'");
             sec.title = optStr(s, "title");
-            if (s["side"]) sec.side = rt::lowerName(optStr(s, "side"));
+            if (s["side"]) sec.side = text::lower(optStr(s, "side"));
             if (sec.side != "full" && sec.side != "left" && sec.side != "right")
                 fail(s["side"], "side: full, left or right is expected");
             if (s["widths"]) {
@@ -377,7 +378,7 @@ private:
     void readCodeTables(const YAML::Node& ct, Layout& l) {
         if (!ct.IsMap()) fail(ct, "codetables: a map by column is expected");
         for (const auto& kv : ct) {
-            const std::string col = rt::lowerName(str(kv.first, "code table column"));
+            const std::string col = text::lower(str(kv.first, "code table column"));
             const YAML::Node& t = kv.second;
             if (!t.IsMap()) fail(t, "code table: a map with values or layout is expected");
             checkKeys(t, {"values", "layout", "data", "display"}, "a code table");
@@ -394,8 +395,8 @@ private:
                 }
             }
             c.layout = optStr(t, "layout");
-            c.dataColumn = rt::lowerName(optStr(t, "data"));
-            c.displayColumn = rt::lowerName(optStr(t, "display"));
+            c.dataColumn = text::lower(optStr(t, "data"));
+            c.displayColumn = text::lower(optStr(t, "display"));
             if (c.values.empty() && c.layout.empty()) fail(t, "code table needs values or a layout");
             l.codeTables[col] = std::move(c);
         }
@@ -408,9 +409,9 @@ private:
         ut.table = optStr(u, "table");
         if (ut.table.empty()) fail(u, "update without a table");
         if (!u["keys"]) fail(u, "update without key columns");
-        for (const auto& k : seq(u["keys"], "keys")) ut.keys.push_back(rt::lowerName(str(k, "key")));
+        for (const auto& k : seq(u["keys"], "keys")) ut.keys.push_back(text::lower(str(k, "key")));
         if (u["columns"])
-            for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(rt::lowerName(str(k, "column")));
+            for (const auto& k : seq(u["columns"], "columns")) ut.columns.push_back(text::lower(str(k, "column")));
         for (const auto& k : ut.keys)
             if (l.columnIndex(k) < 0) fail(u["keys"], "key column '" + k + "' is not a column of the layout");
         // The update writes these names into its statements.
@@ -423,7 +424,7 @@ private:
 
     void readGrid(const YAML::Node& n, Layout& l) {
         for (const auto& c : seq(n, "grid")) {
-            l.grid.push_back(rt::lowerName(str(c, "grid column")));
+            l.grid.push_back(text::lower(str(c, "grid column")));
             gridNodes_.push_back(c);
         }
         if (l.grid.empty()) fail(n, "grid: the table's columns, left to right, are expected");
@@ -477,21 +478,21 @@ private:
 }  // namespace
 
 int Layout::columnIndex(const std::string& n) const {
-    const std::string l = rt::lowerName(n);
+    const std::string l = text::lower(n);
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == l) return static_cast<int>(i);
     return -1;
 }
 
 int Layout::argumentIndex(const std::string& n) const {
-    const std::string l = rt::lowerName(n);
+    const std::string l = text::lower(n);
     for (size_t i = 0; i < arguments.size(); ++i)
-        if (rt::lowerName(arguments[i].name) == l) return static_cast<int>(i);
+        if (text::lower(arguments[i].name) == l) return static_cast<int>(i);
     return -1;
 }
 
 const Computed* Layout::findComputed(const std::string& n) const {
-    const std::string l = rt::lowerName(n);
+    const std::string l = text::lower(n);
     for (const auto& c : computed)
         if (c.name == l) return &c;
     return nullptr;
@@ -502,7 +503,7 @@ Object* Layout::findObject(const std::string& n) {
 }
 
 const Object* Layout::findObject(const std::string& n) const {
-    const std::string l = rt::lowerName(n);
+    const std::string l = text::lower(n);
     for (const auto& b : bands)
         for (const auto& o : b.objects)
             if (!o.name.empty() && o.name == l) return &o;
@@ -516,7 +517,7 @@ const Band* Layout::band(BandKind kind, int group) const {
 }
 
 const Section* Layout::findSection(const std::string& n) const {
-    const std::string l = rt::lowerName(n);
+    const std::string l = text::lower(n);
     for (const auto& s : sections)
         if (s.name == l) return &s;
     return nullptr;
@@ -602,7 +603,7 @@ void checkNesting(const rt::Registry& reg, const Layout& l, const std::string& f
             for (const auto& n : path) chain += n + " > ";
             chain += o.report;
             const auto again = std::find_if(path.begin(), path.end(),
-                                            [&](const std::string& n) { return rt::lowerName(n) == rt::lowerName(o.report); });
+                                            [&](const std::string& n) { return text::lower(n) == text::lower(o.report); });
             if (again != path.end()) throw LayoutError(file, 0, 0, "the report " + *again + " nests itself: " + chain);
             if (path.size() >= kDeepest) throw LayoutError(file, 0, 0, "reports nested too deeply: " + chain);
             Layout nested;

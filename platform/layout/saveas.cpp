@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/layout/safefile.h"
 #include "platform/runtime/registry.h"
@@ -34,10 +35,10 @@ std::string filledLabel(const DataStore& s, const std::string& label) {
             break;
         }
         out += label.substr(i, open - i);
-        const std::string name = rt::lowerName(label.substr(open + 1, close - open - 1));
+        const std::string name = text::lower(label.substr(open + 1, close - open - 1));
         std::optional<std::string> value;
         for (size_t a = 0; a < l.arguments.size(); ++a)
-            if (rt::lowerName(l.arguments[a].name) == name) {
+            if (text::lower(l.arguments[a].name) == name) {
                 value = "";
                 if (a < s.arguments().size()) {
                     const ArgValue& v = s.arguments()[a];
@@ -601,12 +602,12 @@ const std::vector<std::string>& saveAsNames() {
 
 std::optional<SaveAsType> saveAsByName(const std::string& name) {
     for (const auto& e : exporters())
-        if (rt::lowerName(e.name) == rt::lowerName(name)) return e.type;
+        if (text::lower(e.name) == text::lower(name)) return e.type;
     return std::nullopt;
 }
 
 std::optional<SaveAsType> saveAsFromExtension(const std::string& path) {
-    const std::string ext = rt::lowerName(std::filesystem::path(path).extension().string());
+    const std::string ext = text::lower(std::filesystem::path(path).extension().string());
     for (const auto& e : exporters())
         if (e.fromExtension)
             for (const char* x : e.extensions)
@@ -894,10 +895,10 @@ std::set<std::string>& reportFileTables() {
 void setReportFileTables(const std::vector<std::string>& tables) {
     auto& own = reportFileTables();
     own.clear();
-    for (const auto& t : tables) own.insert(rt::lowerName(t));
+    for (const auto& t : tables) own.insert(text::lower(t));
 }
 
-bool reportFileMayUpdate(const std::string& table) { return reportFileTables().count(rt::lowerName(table)) > 0; }
+bool reportFileMayUpdate(const std::string& table) { return reportFileTables().count(text::lower(table)) > 0; }
 
 Status readReportText(const std::string& content, DataStore& store, const std::string& file) {
     try {

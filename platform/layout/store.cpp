@@ -338,7 +338,7 @@ Value DataStore::getItem(long long r, const std::string& name) const {
     checkRow(r);
     StoreScope scope(*this, r, 0);
     Value v;
-    if (!scope.lookup(rt::lowerName(name), v)) throw rt::RuntimeFailure("no column named " + name);
+    if (!scope.lookup(text::lower(name), v)) throw rt::RuntimeFailure("no column named " + name);
     return v;
 }
 
@@ -349,7 +349,7 @@ Value DataStore::getItem(long long r, int column) const {
 }
 
 std::string DataStore::getItemText(long long r, const std::string& name) const {
-    const std::string n = rt::lowerName(name);
+    const std::string n = text::lower(name);
     return valueText(n, getItem(r, n));
 }
 
@@ -387,7 +387,7 @@ const std::map<std::string, std::string>& DataStore::dropDownCodes(const std::st
 
 int DataStore::setItem(long long r, const std::string& column, const Value& v) {
     const RowsChanged changed{rows_};
-    const int ci = nameIndex(rt::lowerName(column));
+    const int ci = nameIndex(text::lower(column));
     if (r < 1 || r > rowCount() || ci < 0) {
         fail("no row " + std::to_string(r) + " or column " + column);
         return -1;
@@ -468,8 +468,8 @@ int DataStore::setSort(const std::string& criteria) {
             }
         }
         if (!words.empty()) {
-            const std::string dir = words.size() > 1 ? rt::lowerName(words[1]) : "a";
-            const std::string n = rt::lowerName(words[0]);
+            const std::string dir = words.size() > 1 ? text::lower(words[1]) : "a";
+            const std::string n = text::lower(words[0]);
             if (words.size() > 2 || (dir != "a" && dir != "d") || !layout_ ||
                 (nameIndex(n) < 0 && !layout_->findComputed(n))) {
                 fail("cannot sort by \"" + part + "\"");
@@ -507,9 +507,9 @@ int DataStore::sort() {
             while (j < part.size() && !std::isspace(static_cast<unsigned char>(part[j]))) ++j;
             n = part.substr(i, j - i);
             while (j < part.size() && std::isspace(static_cast<unsigned char>(part[j]))) ++j;
-            dir = rt::lowerName(part.substr(j, 1));
+            dir = text::lower(part.substr(j, 1));
         }
-        if (!n.empty()) keys.push_back({rt::lowerName(n), dir == "d"});
+        if (!n.empty()) keys.push_back({text::lower(n), dir == "d"});
         start = comma + 1;
     }
     const long long n = rowCount();
@@ -774,8 +774,8 @@ Status DataStore::modify(const std::string& what) {
     std::vector<std::pair<std::string, std::string>> list;
     if (!splitAssignments(what, list) || list.empty()) return Status::failure("Modify: cannot read \"" + what + "\"");
     for (const auto& [prop, val] : list) {
-        const std::string p = rt::lowerName(prop);
-        const std::string v = rt::lowerName(val);
+        const std::string p = text::lower(prop);
+        const std::string v = text::lower(val);
         if (p == "layout.print.preview") {
             if (v != "yes" && v != "no") return Status::failure("Modify: Layout.Print.Preview takes Yes or No");
             preview_ = v == "yes";
@@ -810,7 +810,7 @@ Status DataStore::modify(const std::string& what) {
 }
 
 std::string DataStore::describe(const std::string& what) const {
-    const std::string p = rt::lowerName(text::trimSpace(what));
+    const std::string p = text::lower(text::trimSpace(what));
     if (p == "layout.print.preview") return preview_ ? "yes" : "no";
     if (p == "layout.print.preview.zoom") return std::to_string(zoom_);
     if (p == "layout.table.select") return getSQLSelect();
@@ -929,13 +929,13 @@ bool DataStore::makeGridLayout(const std::string& sql, const std::string& name,
       << YAML::Key << "sql" << YAML::Value << YAML::Literal << sql << YAML::Key << "columns" << YAML::Value
       << YAML::BeginSeq;
     for (const auto& c : columns)
-        y << YAML::Flow << YAML::BeginMap << YAML::Key << "name" << YAML::Value << rt::lowerName(c) << YAML::Key
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "name" << YAML::Value << text::lower(c) << YAML::Key
           << "label" << YAML::Value << c << YAML::EndMap;
     // One grid column per result column, its heading over it; a column selected twice gets a
     // cell name of its own ("id", "name", "id_3").
     std::vector<std::string> cells;
     for (size_t i = 0; i < columns.size(); ++i) {
-        std::string cell = rt::lowerName(columns[i]);
+        std::string cell = text::lower(columns[i]);
         if (std::find(cells.begin(), cells.end(), cell) != cells.end()) cell += "_" + std::to_string(i + 1);
         cells.push_back(cell);
     }
@@ -948,7 +948,7 @@ bool DataStore::makeGridLayout(const std::string& sql, const std::string& name,
           << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::Key << "detail" << YAML::Value << YAML::BeginSeq;
     for (size_t i = 0; i < columns.size(); ++i)
-        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << rt::lowerName(columns[i])
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << text::lower(columns[i])
           << YAML::Key << "name" << YAML::Value << cells[i] << YAML::EndMap;
     y << YAML::EndSeq << YAML::EndMap << YAML::EndMap;
     Layout l;

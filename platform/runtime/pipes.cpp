@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::rt {
@@ -14,12 +15,12 @@ std::map<std::string, db::PipeDefinition>& pipes() {
 }  // namespace
 
 void registerPipeDefinition(db::PipeDefinition def) {
-    const std::string key = lowerName(def.name);
+    const std::string key = text::lower(def.name);
     pipes()[key] = std::move(def);
 }
 
 const db::PipeDefinition* findPipeDefinition(const std::string& name) {
-    auto it = pipes().find(lowerName(name));
+    auto it = pipes().find(text::lower(name));
     return it == pipes().end() ? nullptr : &it->second;
 }
 

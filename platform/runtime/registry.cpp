@@ -8,16 +8,14 @@
 
 namespace tavo::rt {
 
-std::string lowerName(const std::string& s) { return text::lower(s); }
-
 void Registry::addFunction(const std::string& name, Function fn, const std::string& library) {
-    functions_[lowerName(name)] = Entry{name, std::move(fn), library};
+    functions_[text::lower(name)] = Entry{name, std::move(fn), library};
 }
 
-bool Registry::hasFunction(const std::string& name) const { return functions_.count(lowerName(name)) > 0; }
+bool Registry::hasFunction(const std::string& name) const { return functions_.count(text::lower(name)) > 0; }
 
 Value Registry::call(Context& ctx, const std::string& name, const Args& args) const {
-    auto it = functions_.find(lowerName(name));
+    auto it = functions_.find(text::lower(name));
     if (it == functions_.end()) throw RuntimeFailure("Error calling external object function " + name);
     return it->second.fn(ctx, args);
 }
@@ -30,12 +28,12 @@ std::vector<std::string> Registry::functionNames() const {
 
 void Registry::addLayout(const std::string& name, const std::string& path, const std::string&) {
     layoutsExact_[name] = path;
-    layoutsLower_.emplace(lowerName(name), path);
+    layoutsLower_.emplace(text::lower(name), path);
 }
 
 std::optional<std::string> Registry::findLayout(const std::string& name) const {
     if (auto it = layoutsExact_.find(name); it != layoutsExact_.end()) return it->second;
-    if (auto it = layoutsLower_.find(lowerName(name)); it != layoutsLower_.end()) return it->second;
+    if (auto it = layoutsLower_.find(text::lower(name)); it != layoutsLower_.end()) return it->second;
     return std::nullopt;
 }
 

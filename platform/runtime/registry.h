@@ -81,6 +81,4 @@ private:
     std::vector<std::string> layoutProblems_;
 };
 
-std::string lowerName(const std::string& s);
-
 }  // namespace tavo::rt

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::rt {
@@ -17,12 +18,12 @@ std::map<std::string, Signature>& table() {
 
 void declareSignature(const std::string& function, Signature signature) {
     std::lock_guard<std::mutex> lock(mu);
-    table()[lowerName(function)] = std::move(signature);
+    table()[text::lower(function)] = std::move(signature);
 }
 
 std::optional<Signature> signatureOf(const std::string& function) {
     std::lock_guard<std::mutex> lock(mu);
-    auto it = table().find(lowerName(function));
+    auto it = table().find(text::lower(function));
     if (it == table().end()) return std::nullopt;
     return it->second;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "platform/db/text.h"
 #include "platform/ui/settings.h"
 #include "platform/ui/window.h"
 
@@ -56,10 +57,10 @@ std::map<std::string, MenuBuilder>& menus() {
 }
 }  // namespace
 
-void registerMenu(const std::string& name, MenuBuilder builder) { menus()[rt::lowerName(name)] = std::move(builder); }
+void registerMenu(const std::string& name, MenuBuilder builder) { menus()[text::lower(name)] = std::move(builder); }
 
 bool buildMenu(const std::string& name, QMenuBar* bar, Window& owner) {
-    auto it = menus().find(rt::lowerName(name));
+    auto it = menus().find(text::lower(name));
     if (it == menus().end()) return false;
     it->second(bar, owner);
     return true;

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 #include "platform/ui/host_services.h"
 #include "platform/ui/settings.h"
@@ -533,7 +534,7 @@ std::string ReportControl::Modify(const std::string& what) {
 
 void ReportControl::requireObject(const std::string& object) const {
     const layout::Layout* l = store_.layout();
-    if (!l || !l->findObject(rt::lowerName(object)))
+    if (!l || !l->findObject(text::lower(object)))
         throw rt::RuntimeFailure("The report " + dataObject() + " has no object " + object);
 }
 

@@ -83,7 +83,7 @@ std::vector<SortKey> parseSortCriteria(const std::string& criteria) {
         if (!part.empty()) {
             const size_t blank = part.find_first_of(" \t");
             SortKey k{part.substr(0, blank), true};
-            if (blank != std::string::npos) k.ascending = rt::lowerName(text::trimSpace(part.substr(blank))) != "d";
+            if (blank != std::string::npos) k.ascending = text::lower(text::trimSpace(part.substr(blank))) != "d";
             keys.push_back(k);
         }
         start = comma + 1;
@@ -152,7 +152,7 @@ bool SortDialog::addKey(const std::string& name, bool ascending) {
     // The key takes the spelling of the list, so that criteria read the same however they were typed.
     const QListWidgetItem* found = nullptr;
     for (int i = 0; i < columns_->count() && !found; ++i)
-        if (rt::lowerName(columns_->item(i)->data(Qt::UserRole).toString().toStdString()) == rt::lowerName(name))
+        if (text::lower(columns_->item(i)->data(Qt::UserRole).toString().toStdString()) == text::lower(name))
             found = columns_->item(i);
     for (int i = 0; i < columns_->count() && !found; ++i)
         if (columns_->item(i)->text().toStdString() == name) found = columns_->item(i);

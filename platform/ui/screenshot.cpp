@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <map>
 
+#include "platform/db/text.h"
+
 namespace tavo::ui {
 
 namespace {
@@ -18,11 +20,11 @@ std::map<std::string, ScreenshotSetup>& setups() {
 }  // namespace
 
 void registerScreenshotSetup(const std::string& window, ScreenshotSetup setup) {
-    setups()[rt::lowerName(window)] = std::move(setup);
+    setups()[text::lower(window)] = std::move(setup);
 }
 
 void prepareScreenshot(rt::Context& ctx, const std::string& window, const Message& param) {
-    if (auto it = setups().find(rt::lowerName(window)); it != setups().end()) it->second(ctx, param);
+    if (auto it = setups().find(text::lower(window)); it != setups().end()) it->second(ctx, param);
 }
 
 bool saveScreenshot(QWidget* w, const QString& path) {

@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 
+#include "platform/db/text.h"
 #include "platform/ui/sheet.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ bool remembered(const Window& w) {
     return !f.testFlag(Qt::FramelessWindowHint) && !f.testFlag(Qt::SplashScreen);
 }
 
-std::string geometryKey(const Window& w) { return "Geometry/" + rt::lowerName(w.name()); }
+std::string geometryKey(const Window& w) { return "Geometry/" + text::lower(w.name()); }
 
 void saveGeometryOf(const Window& w) {
     if (!remembered(w)) return;
@@ -124,11 +125,11 @@ void forget(Window* w) {
 // The event methods of a window: those its own classes declare (not QWidget's).
 int findEventMethod(const QObject* obj, const std::string& event, size_t nargs) {
     const QMetaObject* mo = obj->metaObject();
-    const std::string wanted = rt::lowerName(event);
+    const std::string wanted = text::lower(event);
     for (int i = Window::staticMetaObject.methodCount(); i < mo->methodCount(); ++i) {
         QMetaMethod m = mo->method(i);
         if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot) continue;
-        if (rt::lowerName(m.name().toStdString()) != wanted) continue;
+        if (text::lower(m.name().toStdString()) != wanted) continue;
         if (m.parameterCount() == 0 && nargs == 0) return i;
         if (m.parameterCount() == 1 && m.parameterType(0) == QMetaType::QVariantList) return i;
     }
@@ -268,13 +269,13 @@ Window* Frame::activeSheet() const {
 // ---- registry of windows ----
 
 void WindowRegistry::add(const std::string& name, WindowFactory factory) {
-    factories_[rt::lowerName(name)] = {name, std::move(factory)};
+    factories_[text::lower(name)] = {name, std::move(factory)};
 }
 
-bool WindowRegistry::has(const std::string& name) const { return factories_.count(rt::lowerName(name)) > 0; }
+bool WindowRegistry::has(const std::string& name) const { return factories_.count(text::lower(name)) > 0; }
 
 const WindowFactory* WindowRegistry::find(const std::string& name) const {
-    const auto it = factories_.find(rt::lowerName(name));
+    const auto it = factories_.find(text::lower(name));
     return it == factories_.end() ? nullptr : &it->second.factory;
 }
 
@@ -289,9 +290,9 @@ bool isRegistered(const rt::Context& ctx, const std::string& name) { return ctx.
 const Message& lastReturn() { return returned(); }
 
 Window* findWindow(const std::string& name) {
-    const std::string key = rt::lowerName(name);
+    const std::string key = text::lower(name);
     for (Window* w : openList())
-        if (rt::lowerName(w->name()) == key) return w;
+        if (text::lower(w->name()) == key) return w;
     return nullptr;
 }
 

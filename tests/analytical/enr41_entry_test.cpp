@@ -11,6 +11,7 @@
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/libraries.h"
+#include "platform/db/text.h"
 #include "tests/support/session.h"
 
 namespace tavo::test {
@@ -84,7 +85,7 @@ protected:
 TEST_P(Enr41Entry, SeedsOnceShowsTheGridAndSavesIt) {
     g.gi_entrylevel = 0;
     ASSERT_TRUE(run(43));
-    EXPECT_EQ(rt::lowerName(dw.dataObject()), "dw_population_all_dst");
+    EXPECT_EQ(text::lower(dw.dataObject()), "dw_population_all_dst");
     EXPECT_EQ(w.rows, 2);
     EXPECT_TRUE(host.saveDataEnabled);
     EXPECT_FALSE(dw.store().printPreview());
@@ -103,7 +104,7 @@ TEST_P(Enr41Entry, SeedsOnceShowsTheGridAndSavesIt) {
     ASSERT_EQ(w.trigger("ue_savedata"), 1);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Database Error");
-    EXPECT_NE(rt::lowerName(ui.boxes[0].text).find("karvo_population_all"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_NE(text::lower(ui.boxes[0].text).find("karvo_population_all"), std::string::npos) << ui.boxes[0].text;
     ASSERT_TRUE(run(43));
     EXPECT_EQ(others("SELECT BVHCode, TOT610B FROM KARVO_Population_All ORDER BY BVHCode"), "2301,120;2302,0");
 
@@ -146,7 +147,7 @@ TEST_P(Enr41Entry, RatePreparationSeedsTheAgeRows) {
     g.gi_entrylevel = 0;
     ui.expect("Reports", 2);
     ASSERT_TRUE(run(48));
-    EXPECT_EQ(rt::lowerName(dw.dataObject()), "dw_populationbyage_all_dst");
+    EXPECT_EQ(text::lower(dw.dataObject()), "dw_populationbyage_all_dst");
     EXPECT_EQ(w.rows, 20);
     EXPECT_EQ(others("SELECT COUNT(*) FROM KARVO_Pop4CompRate"), "2");
     EXPECT_EQ(others("SELECT COUNT(*) FROM KARVO_PopDropByAge WHERE CodeId = 0 AND EntityId = 1"), "20");
@@ -156,7 +157,7 @@ TEST_P(Enr41Entry, RatePreparationSeedsTheAgeRows) {
     ui.expect("Reports", 1);
     ui.expect("Reports", 1);
     ASSERT_TRUE(run(48));
-    EXPECT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_completionrate_new_dst");
+    EXPECT_EQ(text::lower(dw.dataObject()), "dw_rep_completionrate_new_dst");
     EXPECT_TRUE(dw.store().printPreview());
 }
 
@@ -198,7 +199,7 @@ TEST_P(Enr41Entry, AdmissionRateFollowsItsFormula) {
     ui.expect("Reports", 1);
     ui.expect("Reports", 1);
     ASSERT_TRUE(run(49));
-    ASSERT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_admissionrate_dst");
+    ASSERT_EQ(text::lower(dw.dataObject()), "dw_rep_admissionrate_dst");
     const layout::DataStore& s = dw.store();
     ASSERT_EQ(s.rowCount(), 2);
     const long enrB = 30 + 5 + 12, enrG = 28 + 4 + 15, repB = 3 + 2, repG = 1;
@@ -240,7 +241,7 @@ TEST_P(Enr41Entry, StateRatesWhereFiguresAreEnteredByBlock) {
         ui.expect("Reports", c.level2);
         ASSERT_TRUE(run(c.code));
         EXPECT_FALSE(host.closed) << (ui.boxes.empty() ? "" : ui.boxes.back().text);
-        EXPECT_EQ(rt::lowerName(dw.dataObject()), c.layout);
+        EXPECT_EQ(text::lower(dw.dataObject()), c.layout);
         EXPECT_EQ(w.rows, 2);
         EXPECT_EQ(shown(layout::BandKind::Detail, "rate_t", 1), "0.00");
     }
@@ -253,7 +254,7 @@ TEST_P(Enr41Entry, StateRatesWhereFiguresAreEnteredByBlock) {
 // the district without schools.
 TEST_P(Enr41Entry, ClasswiseByManagement) {
     ASSERT_TRUE(run(45));
-    ASSERT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_enrbyschmgt_dst");
+    ASSERT_EQ(text::lower(dw.dataObject()), "dw_rep_enrbyschmgt_dst");
     const layout::DataStore& s = dw.store();
     std::string got;
     for (long long r = 1; r <= s.rowCount(); ++r)
@@ -263,7 +264,7 @@ TEST_P(Enr41Entry, ClasswiseByManagement) {
     g.iilevel = 1;
     g.isdistcd = "2301";
     ASSERT_TRUE(run(45));
-    EXPECT_EQ(rt::lowerName(dw.dataObject()), "dw_rep_enrbyschmgt_blk");
+    EXPECT_EQ(text::lower(dw.dataObject()), "dw_rep_enrbyschmgt_blk");
     EXPECT_EQ(w.rows, 2);  // the district's two blocks, no other district's
 }
 

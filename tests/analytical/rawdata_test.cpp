@@ -13,6 +13,7 @@
 #include "census/demo.h"
 #include "census/raw_columns.h"
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
 
@@ -327,7 +328,7 @@ TEST_P(RawData, RefusalsAndQuoting) {
     generate(2, "2012-13", "");
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].title, "Query select Statement Creation Error");
-    EXPECT_NE(rt::lowerName(ui.boxes[0].text).find("karvo_rteinfo"), std::string::npos) << ui.boxes[0].text;
+    EXPECT_NE(text::lower(ui.boxes[0].text).find("karvo_rteinfo"), std::string::npos) << ui.boxes[0].text;
     EXPECT_FALSE(host.closed);
     EXPECT_FALSE(store().layout());
 }
@@ -383,7 +384,7 @@ TEST_P(RawDataOnDemo, CommitteesOfTheSecondarySchools) {
     ASSERT_GT(grid.rowCount(), 0);
     const std::vector<std::string>& committee = census::raw::smdc().columns;
     // The 43 columns after the 30 of the school and the 48 of the RTE row.
-    ASSERT_EQ(rt::lowerName(grid.layout()->columns[78].label), rt::lowerName(committee.front()));
+    ASSERT_EQ(text::lower(grid.layout()->columns[78].label), text::lower(committee.front()));
     int committees = 0, without = 0, primary = 0;
     for (long long r = 1; r <= grid.rowCount(); ++r) {
         const int cat = static_cast<int>(grid.getItem(r, "SchCat").toInt());

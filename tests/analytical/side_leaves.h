@@ -13,6 +13,7 @@
 #include "analytical/relka_dispatch.h"
 #include "analytical/repcards_dispatch.h"
 #include "analytical/tch_dispatch.h"
+#include "platform/db/text.h"
 #include "platform/runtime/globals.h"
 #include "tests/support/demo_session.h"
 
@@ -49,7 +50,7 @@ inline std::vector<Leaf> leaves(const std::string& cluster) {
     std::map<std::string, bool> seen;
     auto add = [&](const char* event, int code, const rt::ReportSelection& s, const std::string& name, size_t passed,
                    int answer = 1) {
-        if (seen.emplace(rt::lowerName(name), true).second) out.push_back({event, code, s, answer, name, passed});
+        if (seen.emplace(text::lower(name), true).second) out.push_back({event, code, s, answer, name, passed});
     };
     rt::Globals g;
     for (int code = 1; code <= 24; ++code)
@@ -108,7 +109,7 @@ inline std::vector<Leaf> leaves(const std::string& cluster) {
 // percentage, variant and teacher-kind suffixes ("Dw_Rep_TchByCaste_Regu_Blk_G" ->
 // "dw_rep_tchbycaste"); a list stays a family of its own.
 inline std::string family(const std::string& name) {
-    std::string lower = rt::lowerName(name);
+    std::string lower = text::lower(name);
     for (bool cut = true; cut;) {
         cut = false;
         for (const std::string sx : {"_g", "_ts", "_p", "_grp", "_dst", "_state", "_blk", "_cls", "_alldist",

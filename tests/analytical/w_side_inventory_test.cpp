@@ -11,6 +11,7 @@
 #include <map>
 
 #include "analytical/anareport.h"
+#include "platform/db/text.h"
 #include "platform/ui/render.h"
 #include "tests/analytical/side_leaves.h"
 #include "tests/support/demo_session.h"
@@ -69,14 +70,14 @@ TEST_P(SideInventory, EveryLeafResolvesRetrievesAndItsFamilyRenders) {
         const layout::Layout* lay = dw.store().layout();
         if (w.rows < 1) {
             // the tail took the report away: look the layout up as the dispatcher named it
-            ASSERT_TRUE(dw.store().dataObject().empty() || rt::lowerName(dw.dataObject()) == rt::lowerName(l.name));
+            ASSERT_TRUE(dw.store().dataObject().empty() || text::lower(dw.dataObject()) == text::lower(l.name));
             an::StoreSurface probe(ctx);
             probe.setDataObject(l.name);
             ASSERT_NE(probe.store().layout(), nullptr);
             EXPECT_LE(probe.store().layout()->arguments.size(), l.passed);
         } else {
             ASSERT_NE(lay, nullptr);
-            EXPECT_EQ(rt::lowerName(dw.dataObject()), rt::lowerName(l.name));
+            EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.name));
             EXPECT_LE(lay->arguments.size(), l.passed);
             const std::string fam = test::side::family(l.name);
             if (!rendered[fam]) {

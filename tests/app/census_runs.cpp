@@ -8,6 +8,7 @@
 
 #include "catalogue/result_tables.h"
 #include "census/demo.h"
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/run_tavo.h"
 
@@ -51,7 +52,7 @@ std::vector<std::string> CensusRuns::rowsOf(const std::string& dist) {
     for (const auto& t : catalogue::resultTables()) {
         auto has = [&](const char* c) {
             return std::any_of(t.columns.begin(), t.columns.end(),
-                               [&](const db::ColumnDef& d) { return rt::lowerName(d.name) == rt::lowerName(c); });
+                               [&](const db::ColumnDef& d) { return text::lower(d.name) == text::lower(c); });
         };
         if (!has("AC_YEAR")) continue;
         const char* where = has("DISTCD") ? "DISTCD = ?" : has("SCHCD") ? "SUBSTR(SCHCD, 1, 4) = ?" : nullptr;

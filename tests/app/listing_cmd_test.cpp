@@ -13,6 +13,7 @@
 #include "catalogue/report_catalogue.h"
 #include "census/tables.h"
 #include "host/libraries.h"
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
@@ -32,7 +33,7 @@ std::map<int, Listed> byCode(const std::string& out) {
     std::map<int, Listed> m;
     const std::regex entry(R"(\n  (\d+)  ([^\n]*)\n      ([^\n]*))");
     for (auto it = std::sregex_iterator(out.begin(), out.end(), entry); it != std::sregex_iterator(); ++it)
-        m[std::stoi((*it)[1])] = {(*it)[2], rt::lowerName((*it)[3])};
+        m[std::stoi((*it)[1])] = {(*it)[2], text::lower((*it)[3].str())};
     return m;
 }
 
@@ -54,12 +55,12 @@ TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
         if (category == 9) {
             for (const auto& e : analytical::master::entries())
                 if (listed.count(e.code)) {
-                    EXPECT_TRUE(has(listed.at(e.code).layouts, rt::lowerName(e.layout))) << e.code << " " << e.layout;
+                    EXPECT_TRUE(has(listed.at(e.code).layouts, text::lower(e.layout))) << e.code << " " << e.layout;
                 }
         } else {
             for (const auto& l : analytical::sch::leaves())
                 if (listed.count(l.code)) {
-                    EXPECT_TRUE(has(listed.at(l.code).layouts, rt::lowerName(l.layout))) << l.code << " " << l.layout;
+                    EXPECT_TRUE(has(listed.at(l.code).layouts, text::lower(l.layout))) << l.code << " " << l.layout;
                 }
         }
     }
@@ -68,7 +69,7 @@ TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
     const test::TavoResult one = runTavo({"catalogue", e.layout});
     EXPECT_EQ(one.code, 0) << one.output;
     for (const auto& [code, l] : byCode("\n" + one.output))
-        EXPECT_TRUE(has(l.layouts, rt::lowerName(e.layout))) << code;
+        EXPECT_TRUE(has(l.layouts, text::lower(e.layout))) << code;
     const test::TavoResult none = runTavo({"catalogue", "no such report at all"});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(has(none.output, "no report whose title or layout holds no such report at all")) << none.output;
@@ -84,7 +85,7 @@ TEST(LayoutsCommand, TitlesAreShownAndSearched) {
     const test::TavoResult r = runTavo({"layouts", title});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::regex_search(
-        r.output, std::regex("(^|\\n)" + rt::lowerName(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
+        r.output, std::regex("(^|\\n)" + text::lower(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
                                  std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
                              std::regex::icase)))
         << title << " under " << e.layout << " in\n"

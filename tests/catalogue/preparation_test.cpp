@@ -3,6 +3,7 @@
 #include "catalogue/preparation.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "tests/catalogue/fixture.h"
 
 using namespace tavo;
@@ -120,7 +121,7 @@ TEST_P(Preparation, FailedSeedingIsReportedAndUndone) {
         ASSERT_EQ(ui.boxes.size(), 1u);
         EXPECT_EQ(ui.boxes[0].title, "Reports");
         EXPECT_EQ(ui.boxes[0].text.rfind("The population rows could not be written.", 0), 0u) << ui.boxes[0].text;
-        EXPECT_NE(rt::lowerName(ui.boxes[0].text).find(c.reason), std::string::npos) << ui.boxes[0].text;
+        EXPECT_NE(text::lower(ui.boxes[0].text).find(c.reason), std::string::npos) << ui.boxes[0].text;
         auto left = [&](const std::string& table) {
             return c.missing && table == c.missing ? -1 : count("SELECT COUNT(*) FROM " + table);
         };

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/db/text.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::test {
@@ -544,7 +545,7 @@ int classNumber(const std::string& word) {
     static const std::map<std::string, int> roman = {{"i", 1},  {"ii", 2}, {"iii", 3}, {"iv", 4},
                                                      {"v", 5},  {"vi", 6}, {"vii", 7}, {"viii", 8},
                                                      {"ix", 9}, {"x", 10}, {"xi", 11}, {"xii", 12}};
-    const std::string w = rt::lowerName(word);
+    const std::string w = text::lower(word);
     if (const auto it = roman.find(w); it != roman.end()) return it->second;
     return !w.empty() && w.size() <= 2 && std::all_of(w.begin(), w.end(), ::isdigit) ? std::stoi(w) : 0;
 }
@@ -560,7 +561,7 @@ std::optional<std::pair<int, int>> classRange(const std::string& text) {
 }
 
 bool isTotal(const std::string& text, int width) {
-    std::string t = rt::lowerName(text);
+    std::string t = text::lower(text);
     return t.starts_with("total") || (width > 1 && t == "all schools");
 }
 
@@ -591,7 +592,7 @@ TotalCount checkRowTotals(const ui::ReportDocument& doc, const DataStore& store)
     // the cells a total reads: figures (number columns and computed cells, not the row number)
     auto figure = [&](const Object* o) {
         if (!o) return false;
-        if (o->kind == ObjectKind::Compute) return rt::lowerName(o->expr.text()).find("getrow") == std::string::npos;
+        if (o->kind == ObjectKind::Compute) return text::lower(o->expr.text()).find("getrow") == std::string::npos;
         if (o->kind != ObjectKind::Column || l->codeTables.count(o->column)) return false;
         for (const auto& c : l->columns)
             if (c.name == o->column) return c.type == "number";

@@ -25,6 +25,7 @@
 #include <sstream>
 
 #include "host/libraries.h"
+#include "platform/db/text.h"
 #include "platform/ui/render.h"
 #include "predesigned/launch.h"
 #include "predesigned/viewer.h"
@@ -45,7 +46,7 @@ const size_t kGoldenLines = 30;
 // ending at class 4 (a name ending in 7), and the tables of counts by their level prefix. The
 // status reports, held by files of their own, belong to none ("").
 std::string familyOf(const Row& r) {
-    const std::string n = rt::lowerName(r.layout);
+    const std::string n = text::lower(r.layout);
     if (n.starts_with("dw5_")) return "Dw5_";
     if (r.code > 80 && r.code < 100) return "village";
     for (const char* list : {"schlist", "sch_incon", "distlist", "tchlist"})
@@ -102,7 +103,7 @@ TEST(PredesignedPages, EveryFamilyOfTheViewersLayoutsHasAPageOfItsOwn) {
         SCOPED_TRACE(p.family);
         EXPECT_TRUE(paged.insert(p.family).second) << "two pages of one family";
         const auto row = std::find_if(rows().begin(), rows().end(), [&](const Row& r) {
-            return r.code == p.code && rt::lowerName(r.layout) == rt::lowerName(p.layout);
+            return r.code == p.code && text::lower(r.layout) == text::lower(p.layout);
         });
         ASSERT_NE(row, rows().end()) << "code " << p.code << " has no row of " << p.layout;
         EXPECT_EQ(familyOf(*row), p.family) << p.layout;

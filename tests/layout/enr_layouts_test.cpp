@@ -11,6 +11,7 @@
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/support/proof_fixtures.h"
@@ -234,7 +235,7 @@ TEST_P(EnrLayouts, SummaryByStageColumnsAndTexts) {
         const Layout& l = *s->layout();
         EXPECT_EQ(l.columnIndex("schmgt_desc") >= 0, !std::string(c.layout).ends_with("_g"));
         ASSERT_EQ(l.groups.size(), c.groupKeys.size());
-        for (size_t i = 0; i < c.groupKeys.size(); ++i) EXPECT_EQ(rt::lowerName(l.groups[i].by.at(0)), c.groupKeys[i]);
+        for (size_t i = 0; i < c.groupKeys.size(); ++i) EXPECT_EQ(text::lower(l.groups[i].by.at(0)), c.groupKeys[i]);
         // no line over every place: the Muslim pupils of item group 2 are among those of group 1
         EXPECT_TRUE(std::none_of(l.bands.begin(), l.bands.end(),
                                  [](const Band& b) { return b.kind == BandKind::Summary && !b.objects.empty(); }));

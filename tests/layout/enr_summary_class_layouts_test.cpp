@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 #include "tests/layout/layout_cells.h"
@@ -122,7 +123,7 @@ std::vector<std::string> columnNames(const Layout& l) {
 }
 
 std::vector<std::string> lower(std::vector<std::string> names) {
-    for (auto& n : names) n = rt::lowerName(n);
+    for (auto& n : names) n = text::lower(n);
     return names;
 }
 

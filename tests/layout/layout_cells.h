@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/text.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
 
@@ -36,7 +37,7 @@ inline long long rowOf(const layout::DataStore& s, const std::string& unit) {
 
 // Whether a layout has a result or computed column of this name (any case).
 inline bool hasColumn(const layout::Layout& l, const std::string& name) {
-    const std::string n = rt::lowerName(name);
+    const std::string n = text::lower(name);
     return l.columnIndex(n) >= 0 ||
            std::any_of(l.computed.begin(), l.computed.end(), [&](const auto& f) { return f.name == n; });
 }

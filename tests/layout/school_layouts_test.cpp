@@ -14,6 +14,7 @@
 #include "census/tables.h"
 #include "host/generated_layouts.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "platform/layout/layout.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
@@ -63,7 +64,7 @@ TEST(SchoolLayouts, EveryNameLoadsWithItsTexts) {
                   {"dw_rep_schwithoutKitShedByCat_Dst", "Schools without Kitchen Shed by Category"},
                   {"dw_rep_schwithSMC_Blk", "Schools with SMC"}};
     for (const auto& t : titles) {
-        const Layout l = loadLayoutByName(reg, rt::lowerName(t.layout));
+        const Layout l = loadLayoutByName(reg, text::lower(t.layout));
         const Object* title = l.findObject("title_t");
         ASSERT_NE(title, nullptr) << t.layout;
         // the title is letter-spaced: letters one blank apart, words more
@@ -476,7 +477,7 @@ TEST_P(SchoolLayoutFigures, EveryKindOfMemberRetrieves) {
         ASSERT_TRUE(store->setDataObject(name)) << store->lastError();
         ArgValues args;
         for (const auto& a : store->layout()->arguments) {
-            const std::string n = rt::lowerName(a.name);
+            const std::string n = text::lower(a.name);
             if (a.type == ArgType::NumberList) args.emplace_back(std::vector<Value>{Value(1), Value(2)});
             else if (n == "tyear") args.emplace_back("2012-13");
             else if (a.type == ArgType::String) args.emplace_back(n == "tstatcd" ? "29" : "2901");

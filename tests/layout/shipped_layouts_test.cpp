@@ -17,6 +17,7 @@
 #include <regex>
 
 #include "host/generated_layouts.h"
+#include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
@@ -36,7 +37,7 @@ void eachShippedLayout(const std::function<void(const Layout&, const std::string
     for (const char* table : {"/host/school.families", "/host_lists/lists.families"}) {
         rt::Registry reg;
         host::addLayoutFamilies(reg, TAVO_GENERATED_LAYOUTS + std::string(table), "host");
-        for (const auto& name : reg.layoutNames()) each(loadLayoutByName(reg, rt::lowerName(name)), table);
+        for (const auto& name : reg.layoutNames()) each(loadLayoutByName(reg, text::lower(name)), table);
     }
 }
 
@@ -49,7 +50,7 @@ TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
             ++reading;
             EXPECT_TRUE(!l.sort.empty() || std::regex_search(l.sql, orderBy)) << "rows in no order";
         }
-        const std::string n = rt::lowerName(l.name);
+        const std::string n = text::lower(l.name);
         if (n.ends_with("_ts") || n.ends_with("_ts_g")) {
             ++series;
             const Band* total = l.band(BandKind::Summary);
@@ -60,7 +61,7 @@ TEST(ShippedLayouts, RowsComeSortedAndNoTimeSeriesAddsUpItsYears) {
                 ++charts;
                 const std::string cat = l.graph->category.text();
                 const std::regex year("\\bac_year\\s+(as\\s+)?" + cat + "\\b", std::regex::icase);
-                EXPECT_TRUE(rt::lowerName(cat) == "ac_year" || std::regex_search(l.sql, year))
+                EXPECT_TRUE(text::lower(cat) == "ac_year" || std::regex_search(l.sql, year))
                     << "a chart of the years by " << cat;
             }
         }

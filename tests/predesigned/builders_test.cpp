@@ -11,6 +11,7 @@
 #include "catalogue/setup.h"
 #include "census/demo.h"
 #include "host/libraries.h"
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
 #include "predesigned/batch_tables.h"
 #include "predesigned/builders.h"
@@ -325,12 +326,12 @@ TEST(PredesignedLayouts, EveryTableLayoutIsGeneratedOrHeldByAFile) {
         EXPECT_EQ(s.layout()->arguments.size(), r->args.size());
         const auto path = reg.findLayout(r->layout);
         ASSERT_TRUE(path.has_value());
-        if (path->rfind(host::defaultLayoutRoot() + "/", 0) != 0) named.insert(rt::lowerName(r->layout));
+        if (path->rfind(host::defaultLayoutRoot() + "/", 0) != 0) named.insert(text::lower(r->layout));
     }
     // The generator writes a file for every name of the two tables without a hand-written one
     // (dw_rep_status_main and dw_main_compilation are), and no other.
     for (const auto& f : std::filesystem::directory_iterator(host::defaultGeneratedLayoutRoot() + "/viewdesk"))
-        if (f.path().extension() == ".yaml") generated.insert(rt::lowerName(f.path().stem().string()));
+        if (f.path().extension() == ".yaml") generated.insert(text::lower(f.path().stem().string()));
     EXPECT_EQ(generated, named);
     EXPECT_EQ(generated.size(), 102u);
 }

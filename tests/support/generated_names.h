@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/db/text.h"
 #include "platform/layout/layout.h"
 #include "platform/runtime/registry.h"
 
@@ -17,10 +18,10 @@ inline void forEachGeneratedLayout(const rt::Registry& reg, const std::function<
     std::set<std::string> lower;
     for (const auto& name : reg.layoutNames()) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(lower.insert(rt::lowerName(name)).second) << "named twice";
+        EXPECT_TRUE(lower.insert(text::lower(name)).second) << "named twice";
         layout::Layout l;
         try {
-            l = layout::loadLayoutByName(reg, rt::lowerName(name));
+            l = layout::loadLayoutByName(reg, text::lower(name));
         } catch (const layout::LayoutError& e) {
             ADD_FAILURE() << e.what();
             continue;
