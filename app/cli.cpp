@@ -11,6 +11,7 @@
 
 #include "app/commands.h"
 #include "platform/db/lock_wait.h"
+#include "platform/db/text.h"
 
 #ifndef TAVO_VERSION
 #define TAVO_VERSION "0"
@@ -75,8 +76,7 @@ size_t editDistance(const std::string& a, const std::string& b) {
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t up = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const bool same = text::lower(a[i - 1]) == text::lower(b[j - 1]);
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = up;
         }

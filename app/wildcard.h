@@ -4,14 +4,15 @@
 // right, each at its first place after the one before, and the last piece at the end: no
 // backtracking, so the time grows with the text's length times the pattern's, whatever the
 // number of stars ("*******b" over a long name answers at once).
-#include <cctype>
 #include <string_view>
+
+#include "platform/db/text.h"
 
 namespace tavo::app {
 
 inline bool wildcardMatch(std::string_view pattern, std::string_view text) {
     auto same = [](char p, char t) {
-        return p == '?' || std::tolower(static_cast<unsigned char>(p)) == std::tolower(static_cast<unsigned char>(t));
+        return p == '?' || text::lower(p) == text::lower(t);
     };
     // Does the piece (no star) stand at text[at]?
     auto at = [&](std::string_view piece, size_t pos) {

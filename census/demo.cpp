@@ -6,6 +6,7 @@
 
 #include "census/demo_generator.h"
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::census {
@@ -95,7 +96,7 @@ std::string placeName(Rng& r, const char* suffix = "") {
     std::string s;
     const int n = r.range(2, 3);
     for (int i = 0; i < n; ++i) s += kSyllables[r.range(0, static_cast<int>(std::size(kSyllables)) - 1)];
-    s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    s[0] = text::upper(s[0]);
     return s + suffix;
 }
 

@@ -12,10 +12,8 @@
 namespace tavo::shell {
 
 std::string placeLine(const std::string& district, const std::string& state) {
-    std::string d = text::trim(district);
-    for (size_t i = 0; i < d.size(); ++i)
-        d[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(d[i]))
-                                        : std::tolower(static_cast<unsigned char>(d[i])));
+    std::string d = text::lower(text::trim(district));
+    if (!d.empty()) d[0] = text::upper(d[0]);
     return d + ", " + text::trim(state);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
@@ -117,7 +118,7 @@ bool Dialect::isOracleOnly(std::string_view sql) {
         if (i >= sql.size()) break;
         std::string word;
         while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-            word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+            word += text::upper(sql[i++]);
         if (word.empty()) break;
         w.push_back(std::move(word));
     }

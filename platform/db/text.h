@@ -4,8 +4,10 @@
 //   text::trim("  Chanira ")        -> "Chanira"     (blanks only, as the system's Trim)
 //   text::trimSpace("\t1,234\r\n")  -> "1,234"       (any white space)
 //   text::trimRight(" 2012-13  ")   -> " 2012-13"    (trailing blanks only: a padded CHAR column)
+//   text::trimSpaceRight("x;\r\n") -> "x;"         (trailing white space only: a server's message)
 //   text::lower("KARVO_KeyVar")     -> "karvo_keyvar"
 //   text::upper("EnrPri_B")         -> "ENRPRI_B"
+//   text::lower('Q'), text::upper('q') one letter; the locale has no say in any of these
 #include <string>
 #include <string_view>
 
@@ -31,17 +33,24 @@ inline std::string trimSpace(std::string_view s) {
     return std::string(s.substr(a, b - a));
 }
 
+inline std::string trimSpaceRight(std::string_view s) {
+    size_t b = s.size();
+    while (b > 0 && isSpace(s[b - 1])) --b;
+    return std::string(s.substr(0, b));
+}
+
+inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = lower(c);
     return out;
 }
 
 inline std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = upper(c);
     return out;
 }
 

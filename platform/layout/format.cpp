@@ -61,7 +61,7 @@ struct Ch {
 bool isPlaceholder(const Ch& ch) { return !ch.quoted && (ch.c == '0' || ch.c == '#'); }
 
 bool isDateLetter(char c) {
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char l = text::lower(c);
     return l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's';
 }
 
@@ -69,7 +69,7 @@ bool isAmPm(const std::vector<Ch>& s, size_t i) {
     static const char kAmPm[] = "am/pm";
     if (i + 5 > s.size()) return false;
     for (size_t k = 0; k < 5; ++k)
-        if (s[i + k].quoted || std::tolower(static_cast<unsigned char>(s[i + k].c)) != kAmPm[k]) return false;
+        if (s[i + k].quoted || text::lower(s[i + k].c) != kAmPm[k]) return false;
     return true;
 }
 
@@ -135,11 +135,11 @@ std::string dateSection(const std::vector<Ch>& s, Section& sec) {
             i += 5;
             continue;
         }
-        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(ch.c)));
+        const char l = text::lower(ch.c);
         if (!isDateLetter(l))
             return std::string("'") + ch.c + "' is no date code (put literal text in double quotes)";
         size_t k = 0;
-        while (i + k < s.size() && !s[i + k].quoted && std::tolower(static_cast<unsigned char>(s[i + k].c)) == l) ++k;
+        while (i + k < s.size() && !s[i + k].quoted && text::lower(s[i + k].c) == l) ++k;
         i += k;
         Code c = Code::Lit;
         switch (l) {
@@ -407,11 +407,8 @@ bool formatDate(const Section& s, const DateTime& dt, std::string& out) {
 }  // namespace
 
 std::optional<double> numberIn(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    if (b == e || e - b > 400) return std::nullopt;
-    const std::string t(text.substr(b, e - b));
+    const std::string t = text::trimSpace(text);
+    if (t.empty() || t.size() > 400) return std::nullopt;
     bool digit = false;
     for (char c : t) {
         if (std::isdigit(static_cast<unsigned char>(c))) digit = true;

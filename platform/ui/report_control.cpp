@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/db/text.h"
@@ -377,9 +376,7 @@ Status ReportControl::createGrid(const std::string& sql, const std::string& name
 }
 
 std::string ReportControl::GetSQLSelect() const {
-    std::string sql = store_.getSQLSelect();
-    while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.back()))) sql.pop_back();
-    return sql;
+    return text::trimSpaceRight(store_.getSQLSelect());
 }
 
 int ReportControl::SetTransObject(db::Transaction& t) {

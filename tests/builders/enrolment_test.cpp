@@ -2,13 +2,13 @@
 // the highest code below 98, sums of census columns), one table of expected cells per family, the
 // register's names, and the statement-by-statement reference form.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include "builders/enrolment/members.h"
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "tests/builders/fixture.h"
 
 using namespace tavo;
@@ -94,8 +94,7 @@ const std::vector<Case> kCases = {
 };
 
 bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+    return text::lower(a) == text::lower(b);
 }
 
 std::string valueColumn(int i) { return "C" + std::to_string(i / 2 + 1) + (i % 2 ? "_G" : "_B"); }

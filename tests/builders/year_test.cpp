@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builders/school/year_grade.h"
+#include "platform/db/text.h"
 #include "tests/builders/fixture.h"
 
 using namespace tavo;
@@ -209,9 +210,8 @@ TEST_P(YearBuilders, BuildersStopOnAFailedInsertAndRollBack) {
         call(c.builder);
         EXPECT_TRUE(ui.unexpected.empty());
         ASSERT_EQ(ui.boxes.size(), 2u);
-        std::string text = ui.boxes[0].text;
-        std::transform(text.begin(), text.end(), text.begin(), ::tolower);
-        EXPECT_NE(text.find(c.error), std::string::npos) << text;
+        const std::string said = text::lower(ui.boxes[0].text);
+        EXPECT_NE(said.find(c.error), std::string::npos) << said;
         if (c.block) {
             EXPECT_EQ(progress().st_district, c.block);
         }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <cctype>
 #include <memory>
 
 #include "census/tables.h"
@@ -13,6 +12,7 @@
 #include "compile/sync.h"
 #include "compile/w_compile.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "platform/ui/host_services.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
@@ -41,10 +41,7 @@ const char* kOrphan2 = "23020100199";
 const char* kNew1 = "23010200201";  // in the school list and the master, not yet in KeyVar
 
 bool same(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
-    return true;
+    return text::lower(a) == text::lower(b);
 }
 
 class Sync : public ::testing::TestWithParam<test::Backend> {

@@ -13,6 +13,7 @@
 #include "host/libraries.h"
 #include "platform/layout/store.h"
 #include "platform/ui/render.h"
+#include "tests/golden/page_check.h"
 #include "tests/reportcards/card_census.h"
 #include "tests/support/proof_fixtures.h"
 #include "tests/support/session.h"
@@ -21,6 +22,7 @@
 
 using namespace tavo;
 using namespace tavo::layout;
+using tavo::test::squeezed;
 
 namespace {
 
@@ -37,13 +39,6 @@ std::string pageText(const std::string& pdf, int page = 1) {
     return output("pdftotext", {"-layout", "-f", n, "-l", n, QString::fromStdString(pdf), "-"});
 }
 
-// Without any blank: letter-spaced titles and wrapped headings compare as written.
-std::string squeezed(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-    return out;
-}
 
 // The page's lines as pdftotext lays them out, each run of blanks made one blank.
 std::vector<std::string> lines(const std::string& text) {

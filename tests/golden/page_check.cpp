@@ -84,9 +84,7 @@ private:
         size_t b = pos_;
         while (pos_ < src_.size() && (std::isalnum(static_cast<unsigned char>(src_[pos_])) || src_[pos_] == '_'))
             ++pos_;
-        std::string w = src_.substr(b, pos_ - b);
-        for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return w;
+        return text::lower(src_.substr(b, pos_ - b));
     }
     Num parseCompare() {
         Num l = parseAdd();
@@ -314,6 +312,13 @@ std::vector<PdfPage> pdfWords(const std::string& pdf, int last) {
                                           m.captured(5)});
     }
     return pages;
+}
+
+std::string squeezed(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (!text::isSpace(c)) out += c;
+    return out;
 }
 
 std::vector<std::string> pdfLines(const std::string& pdf, int page) {

@@ -29,6 +29,10 @@ struct PdfPage {
 // The words of pages 1..last as pdftotext -bbox reads them.
 std::vector<PdfPage> pdfWords(const std::string& pdf, int last);
 
+// The text without any white space: a letter-spaced title or a heading wrapped on the page
+// compares as written.
+std::string squeezed(const std::string& s);
+
 // The lines of a page as pdftotext -layout lays them out, each run of blanks one blank, empty
 // lines left out.
 std::vector<std::string> pdfLines(const std::string& pdf, int page);

@@ -35,6 +35,7 @@
 
 using namespace tavo;
 using namespace tavo::predesigned;
+using tavo::test::squeezed;
 
 namespace {
 
@@ -87,13 +88,6 @@ const Page kPages[] = {
       "Academic Year : 2012-13     Primary stage ends at class 5"}},
 };
 
-// Without any blank: a text compares as the page lays it out, wrapped or spaced.
-std::string squeezed(const std::string& s) {
-    std::string out;
-    for (char c : s)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-    return out;
-}
 
 TEST(PredesignedPages, EveryFamilyOfTheViewersLayoutsHasAPageOfItsOwn) {
     std::set<std::string> families, paged;

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
 
 #include "census/demo.h"
 #include "census/tables.h"
+#include "platform/db/text.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
@@ -141,13 +141,9 @@ protected:
     // at a row of the group) on one of its lines.
     static std::string total(const DataStore& s, BandKind kind, long long row, int line, const std::string& column) {
         const Layout& l = *s.layout();
-        const auto lower = [](std::string t) {
-            for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            return t;
-        };
-        const auto at =
-            std::find_if(l.grid.begin(), l.grid.end(), [&](const std::string& g) { return lower(g) == lower(column); }) -
-            l.grid.begin();
+        const auto at = std::find_if(l.grid.begin(), l.grid.end(),
+                                     [&](const std::string& g) { return text::lower(g) == text::lower(column); }) -
+                        l.grid.begin();
         for (const auto& b : l.bands)
             if (b.kind == kind)
                 for (const auto& o : b.objects)
@@ -561,7 +557,7 @@ std::vector<std::map<std::string, std::string>> sqlRows(const std::string& text)
         std::string cur;
         for (char ch : text.substr(open + 1, close - open - 1)) {
             if (ch == ',') names.push_back(cur), cur.clear();
-            else if (ch != ' ') cur += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            else if (ch != ' ') cur += text::lower(ch);
         }
         names.push_back(cur);
         cur.clear();

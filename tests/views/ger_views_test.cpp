@@ -3,10 +3,10 @@
 // without the statement.
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 #include "census/tables.h"
 #include "platform/db/schema.h"
+#include "platform/db/text.h"
 #include "tests/views/fixture.h"
 #include "views/views.h"
 
@@ -24,10 +24,7 @@ protected:
         db::ResultSet rs;
         EXPECT_EQ(tran.query("SELECT * FROM " + view + " WHERE 1 = 0", {}, rs), 0) << tran.SQLErrText;
         std::string out;
-        for (std::string c : rs.columns) {
-            for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            out += (out.empty() ? "" : ",") + c;
-        }
+        for (const std::string& c : rs.columns) out += (out.empty() ? "" : ",") + text::lower(c);
         return out;
     }
     static constexpr const char* kTotEnr =

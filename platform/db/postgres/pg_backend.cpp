@@ -21,6 +21,7 @@
 #include "platform/db/backend.h"
 #include "platform/db/dialect.h"
 #include "platform/db/lock_wait.h"
+#include "platform/db/text.h"
 #include "platform/db/transaction.h"
 
 namespace tavo::db {
@@ -64,11 +65,6 @@ std::string byteaBytes(const char* s, size_t n) {
     return out;
 }
 
-std::string trimEnd(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
 // The server's SQLSTATE packed into an int, six bits per character (as the server does itself).
 int packSqlState(const char* state) {
     if (!state || std::strlen(state) != 5) return -1;
@@ -86,8 +82,8 @@ std::string sqlState(const PGresult* r) {
 std::string resultError(const PGresult* r, PGconn* conn) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (!primary) {
-        std::string t = r ? trimEnd(PQresultErrorMessage(r)) : "";
-        if (t.empty()) t = trimEnd(PQerrorMessage(conn));
+        std::string t = r ? text::trimSpaceRight(PQresultErrorMessage(r)) : "";
+        if (t.empty()) t = text::trimSpaceRight(PQerrorMessage(conn));
         return t.empty() ? std::string("unknown database error") : t;
     }
     std::string out = "ERROR:  ";
@@ -800,7 +796,7 @@ std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::strin
         return nullptr;
     }
     if (PQstatus(c) != CONNECTION_OK) {
-        error = trimEnd(PQerrorMessage(c));
+        error = text::trimSpaceRight(PQerrorMessage(c));
         if (error.empty()) error = "could not connect to the PostgreSQL server";
         code = packSqlState("08001");
         PQfinish(c);
