@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "census/tables.h"
 #include "platform/db/text.h"
 #include "predesigned/catalogue.h"
 #include "predesigned/dispatch.h"
@@ -124,7 +125,7 @@ std::string choicesRefusal(db::Transaction& t, const DialogChoices& c) {
 
 void setInstallationState(rt::Context& ctx) {
     std::optional<std::string> statcd;
-    if (ctx.tran_orcl.selectInto("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District", {}, {&statcd}) == 0)
+    if (ctx.tran_orcl.selectInto(census::kStateCodes, {}, {&statcd}) == 0)
         ctx.g.gstatcd = statcd;
     ctx.tran_orcl.commitOrRollback();
 }

@@ -8,14 +8,14 @@ namespace tavo::predesigned::legacy {
 
 namespace {
 
-constexpr LArg Y = LArg::Year, B = LArg::Blk, Sc = LArg::Sch, C = LArg::Cat, M = LArg::Mgt, R = LArg::Rur,
-               P = LArg::PrLvl;
+constexpr Arg Y = Arg::Year, B = Arg::Blk, Sc = Arg::Sch, C = Arg::Cat, M = Arg::Mgt, R = Arg::Rur,
+               P = Arg::PrLvl;
 constexpr Variant One = Variant::One, A = Variant::TestA, TB = Variant::TestB, D00 = Variant::Dist00,
                   W = Variant::With, L = Variant::ByLevel;
 constexpr Adjust NoAdj = Adjust::None, Blk00 = Adjust::BlkNullTo00, Cat0 = Adjust::CatNullTo0,
                  CatNull = Adjust::CatZeroToNull, MgtNull = Adjust::MgtZeroToNull;
 constexpr Header NoH = Header::None, TD = Header::TDname, Rep = Header::Rep1, Line = Header::DistrictLine;
-using Args = std::vector<LArg>;
+using Args = std::vector<Arg>;
 
 Case show(double code, Variant v, const char* first, const char* second, Args args, Adjust a = NoAdj, Header h = NoH,
           Args second_ = {}) {
@@ -72,7 +72,7 @@ std::vector<Case> buildView() {
         show(42, TB, "Dw_Rpt_TchProfile_ProfQual_Dist", "Dw_Rpt_TchProfile_ProfQual", {Y, M}, NoAdj, TD),
         show(43, A, "Dw_Rpt_TchProfile_ByAge_Dist", "Dw_Rpt_TchProfile_ByAge", {Y, M}, NoAdj, TD),
         one(44, "Dw_Rpt_SchbyTchrs_M", {B, Y, M}),
-        one(45, "Dw_Rpt_TchList", {B, Y, M, LArg::constant(1), LArg::constant(2)}),
+        one(45, "Dw_Rpt_TchList", {B, Y, M, Arg::constant(1), Arg::constant(2)}),
 
         // ---- time series, codes 51 to 79: no year; the district line by level ----
         series(51, "Dw5_Bed"),
@@ -86,11 +86,11 @@ std::vector<Case> buildView() {
         series(66, "Dw5_EnrProfile2"),
         series(69, "dw5_SchByEnr"),
         series(71, "Dw5_FTB", "Dw5_FTB_Blk"),
-        show(74, Variant::BlkNull, "Dw5_Rpt_Population_Dist", "Dw5_Rpt_Population", {LArg::constant(1)}, NoAdj,
+        show(74, Variant::BlkNull, "Dw5_Rpt_Population_Dist", "Dw5_Rpt_Population", {Arg::constant(1)}, NoAdj,
              Header::TDnameDistrict, {B}),
 
         // ---- village reports, codes 80 to 100 ----
-        one(81, "dw_r_distsummary", {LArg::GDist, Y}),
+        one(81, "dw_r_distsummary", {Arg::GDist, Y}),
         one(82, "dw_r_pop", {Y}),
         one(83, "dw_r_hab", {Y}),
         one(84, "dw_r_ppf", {Y}),
@@ -134,7 +134,7 @@ std::vector<Case> buildView() {
         with(128, "dw_rpt_schwithheadtch_dist_2k6_List", "dw_rpt_schwithoutheadtch_dist_2k6_List", ymr),
         with(129, "dw_rpt_schwithmedcheck_dist_2k6_List", "dw_rpt_schwithoutmedcheck_dist_2k6_List", ymr),
         one(130, "dw_rpt_schwithnobldg_dist_2k6_List", ymr),
-        one(131, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::constant(0)}),
+        one(131, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, Arg::constant(0)}),
         with(132, "dw_rpt_schwithpground_dist_2k6_List", "dw_rpt_schwithoutpground_dist_2k6_List", ymr),
         with(133, "dw_rpt_schwithppf_dist_2k6_List", "dw_rpt_schwithoutppf_dist_2k6_List", ymr),
         with(134, "dw_rpt_schwithramps_dist_2k6_List", "dw_rpt_schwithoutramps_dist_2k6_List", ymr),
@@ -147,16 +147,16 @@ std::vector<Case> buildView() {
         with(141, "dw_rpt_schwithcomp_dist_2k6_List", "dw_rpt_schwithoutcomp_dist_2k6_List", ymr),
         one(142, "dw_rpt_scr_dist_2k6_List", {Y, C, M, R}),
         one(143, "dw_rpt_ptrmore100_dist_2k6_List", {Y, C, M, R}),
-        one(144, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, LArg::constant(1)}),
-        list(151, "dw_rpt_enrsummary_dist_2k6", "dw_rpt_enrsummary_blk_2k6", {Y, C, M, R, LArg::constant(5)}),
+        one(144, "dw_rpt_schwithnoftch_tchabove0_dist_2k6_List", {Y, M, R, Arg::constant(1)}),
+        list(151, "dw_rpt_enrsummary_dist_2k6", "dw_rpt_enrsummary_blk_2k6", {Y, C, M, R, Arg::constant(5)}),
         list(152, "dw_rpt_enrage_dist_2k6", "dw_rpt_enrage_blk_2k6", ymrc),
         list(155, "dw_rpt_rptrbycls_cat_dist_2k6", "dw_rpt_rptrbycls_cat_blk_2k6", ymrc),
         // ---- status and compilation ----
-        one(995, "dw_rep_status", {LArg::constant(100), LArg::constant(200)}),
+        one(995, "dw_rep_status", {Arg::constant(100), Arg::constant(200)}),
         one(996, "dw_rpt_compilation", {}),
-        one(997, "dw_rep_status", {LArg::constant(80), LArg::constant(100)}),
-        one(998, "dw_rep_status", {LArg::constant(50), LArg::constant(80)}),
-        one(999, "dw_rep_status", {LArg::constant(1), LArg::constant(50)}),
+        one(997, "dw_rep_status", {Arg::constant(80), Arg::constant(100)}),
+        one(998, "dw_rep_status", {Arg::constant(50), Arg::constant(80)}),
+        one(999, "dw_rep_status", {Arg::constant(1), Arg::constant(50)}),
     };
 }
 
@@ -318,10 +318,10 @@ const PrintCase* findPrintCase(std::optional<double> code) {
     return nullptr;
 }
 
-Chosen choose(Variant v, const char* first, const char* second, const std::vector<LArg>& args,
-              const std::vector<LArg>& argsSecond, const rt::Globals& g) {
+Chosen choose(Variant v, const char* first, const char* second, const std::vector<Arg>& args,
+              const std::vector<Arg>& argsSecond, const rt::Globals& g) {
     auto blockFirst = [&] {
-        std::vector<LArg> a = {LArg::Blk};
+        std::vector<Arg> a = {Arg::Blk};
         a.insert(a.end(), args.begin(), args.end());
         return a;
     };
@@ -337,7 +337,7 @@ Chosen choose(Variant v, const char* first, const char* second, const std::vecto
             return {nullptr, {}, true};
         case Variant::BlkNull: return !g.isblk ? Chosen{first, args, true} : Chosen{second, argsSecond, false};
         case Variant::Blk00: return g.isblk == "00" ? Chosen{first, args, true} : Chosen{second, argsSecond, false};
-        case Variant::BlkGiven: return g.isblk ? Chosen{first, {LArg::Blk, LArg::Year}, true} : Chosen{};
+        case Variant::BlkGiven: return g.isblk ? Chosen{first, {Arg::Blk, Arg::Year}, true} : Chosen{};
     }
     return {};
 }
@@ -360,21 +360,21 @@ void adjust(Adjust a, rt::Globals& g) {
     }
 }
 
-layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, std::int32_t iprlvl, int pass) {
+layout::ArgValues values(const std::vector<Arg>& args, const rt::Globals& g, std::int32_t iprlvl, int pass) {
     layout::ArgValues out;
-    for (LArg a : args) {
+    for (Arg a : args) {
         db::Value v;
         switch (a.kind) {
-            case LArg::Year: v = g.isyear; break;
-            case LArg::Blk: v = g.isblk; break;
-            case LArg::Sch: v = g.issch; break;
-            case LArg::Cat: v = g.iicat; break;
-            case LArg::Mgt: v = g.iimgt; break;
-            case LArg::Rur: v = g.iirur; break;
-            case LArg::PrLvl: v = iprlvl; break;
-            case LArg::GDist: v = g.gdist; break;
-            case LArg::Pass: v = pass; break;
-            case LArg::Number: v = static_cast<int>(a.number); break;
+            case Arg::Year: v = g.isyear; break;
+            case Arg::Blk: v = g.isblk; break;
+            case Arg::Sch: v = g.issch; break;
+            case Arg::Cat: v = g.iicat; break;
+            case Arg::Mgt: v = g.iimgt; break;
+            case Arg::Rur: v = g.iirur; break;
+            case Arg::PrLvl: v = iprlvl; break;
+            case Arg::GDist: v = g.gdist; break;
+            case Arg::Pass: v = pass; break;
+            case Arg::Number: v = static_cast<int>(a.number); break;
             default: break;  // no case of the tables passes another kind
         }
         out.emplace_back(v);
@@ -382,14 +382,14 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
     return out;
 }
 
-std::string argName(LArg a) {
+std::string argName(Arg a) {
     const std::string type = leaf::type(a);
-    return leaf::value(a) + ":" + (type == "string" ? "string" : a.kind == LArg::Number ? "long" : "integer");
+    return leaf::value(a) + ":" + (type == "string" ? "string" : a.kind == Arg::Number ? "long" : "integer");
 }
 
 std::vector<leaf::Leaf> leaves() {
     std::vector<leaf::Leaf> out;
-    auto add = [&out](const char* layout, const std::vector<LArg>& args, double code, const char* table,
+    auto add = [&out](const char* layout, const std::vector<Arg>& args, double code, const char* table,
                       const char* role) {
         if (!layout) return;
         for (const leaf::Leaf& l : out)
@@ -400,8 +400,8 @@ std::vector<leaf::Leaf> leaves() {
                        series ? "time series" : "plain", name, name, args,
                        std::string("table=") + table + " role=" + role});
     };
-    auto blockFirst = [](std::vector<LArg> a) {
-        a.insert(a.begin(), LArg::Blk);
+    auto blockFirst = [](std::vector<Arg> a) {
+        a.insert(a.begin(), Arg::Blk);
         return a;
     };
     // The view's lists are the layouts' own; the older tables add the layouts only they name.

@@ -18,7 +18,7 @@ namespace tavo::predesigned::legacy {
 // A retrieval argument (analytical/dispatch_leaf.h): the selection's year, block, school,
 // category, management and area, the district's last primary class (PrLvl), the district's name
 // (GDist), the pass number of a printing loop (Pass), and constants.
-using LArg = leaf::Arg;
+using Arg = leaf::Arg;
 
 // How a case picks between its first and second layout.
 enum class Variant {
@@ -49,8 +49,8 @@ struct Case {
     Variant variant;
     const char* first;
     const char* second;
-    std::vector<LArg> args;        // of the first layout (of both, where the variant says so)
-    std::vector<LArg> argsSecond;  // of the second, where the variant gives it its own
+    std::vector<Arg> args;        // of the first layout (of both, where the variant says so)
+    std::vector<Arg> argsSecond;  // of the second, where the variant gives it its own
     Adjust adjust;
     Header header;
 };
@@ -73,7 +73,7 @@ struct PrintCase {
     const char* first;
     const char* second;
     Group thenFirst, thenSecond;  // for the first and the second layout
-    std::vector<LArg> args;       // of a Retrieve
+    std::vector<Arg> args;       // of a Retrieve
     bool header;                  // t_dname gets the district line
 };
 // Codes below 51 of ue_printall; above 50 it only re-retrieves the layout of printLaterCases().
@@ -88,15 +88,15 @@ const PrintCase* findPrintCase(std::optional<double> code);
 // takes none (a time series at another level, code 13 of the printing without a block).
 struct Chosen {
     const char* layout = nullptr;
-    std::vector<LArg> args;
+    std::vector<Arg> args;
     bool first = true;
 };
-Chosen choose(Variant v, const char* first, const char* second, const std::vector<LArg>& args,
-              const std::vector<LArg>& argsSecond, const rt::Globals& g);
+Chosen choose(Variant v, const char* first, const char* second, const std::vector<Arg>& args,
+              const std::vector<Arg>& argsSecond, const rt::Globals& g);
 // The selection after the case's adjustment.
 void adjust(Adjust a, rt::Globals& g);
 // The arguments' values: iprlvl the district's last primary class, pass the loop's pass number.
-layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, std::int32_t iprlvl, int pass = 0);
+layout::ArgValues values(const std::vector<Arg>& args, const rt::Globals& g, std::int32_t iprlvl, int pass = 0);
 
 // "Case 26: Dw_Rpt_EnrSummary_Mgt_Dist(isyear:string,...)": every layout of the three tables with
 // the argument list the view gives it (the older tables' own lists for their own layouts), the
@@ -107,6 +107,6 @@ layout::ArgValues values(const std::vector<LArg>& args, const rt::Globals& g, st
 std::vector<leaf::Leaf> leaves();
 // "isyear:string", "iicat:integer", "50:long": the value and the type the layouts' generator once
 // declared.
-std::string argName(LArg a);
+std::string argName(Arg a);
 
 }  // namespace tavo::predesigned::legacy

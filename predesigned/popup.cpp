@@ -131,13 +131,13 @@ void Popup::setText(const std::string& object, const std::string& text) {
     if (dw_.hasObject(object)) dw_.setObjectText(object, text);
 }
 
-std::string Popup::districtText(const std::vector<LArg>& args, const rt::Globals& g) const {
-    const bool oneBlock = std::find(args.begin(), args.end(), LArg::Blk) != args.end() && g.isblk && *g.isblk != "00";
+std::string Popup::districtText(const std::vector<Arg>& args, const rt::Globals& g) const {
+    const bool oneBlock = std::find(args.begin(), args.end(), Arg::Blk) != args.end() && g.isblk && *g.isblk != "00";
     if (oneBlock || districts_ <= 1) return "District: " + g.gdist.value_or("");
     return "All districts";
 }
 
-void Popup::heading(Header h, bool firstVariant, const rt::Globals& g, const std::vector<LArg>& args) {
+void Popup::heading(Header h, bool firstVariant, const rt::Globals& g, const std::vector<Arg>& args) {
     const std::string text = districtText(args, g);
     switch (h) {
         case Header::None: break;
@@ -225,7 +225,7 @@ void Popup::ue_savereport() {
         ctx_.ui.messageBox("Save As", saved.error(), rt::Icon::StopSign);
 }
 
-std::vector<LArg> Popup::viewArgs(const std::string& layout) const {
+std::vector<Arg> Popup::viewArgs(const std::string& layout) const {
     for (const leaf::Leaf& l : leaves())
         if (l.layout == layout) return l.args;
     return {};
@@ -263,7 +263,7 @@ void Popup::ue_printall() {
         const Case* v = findCase(viewCases(), code);
         if (c) {
             const Chosen ch = choose(c->variant, c->first, c->second, {}, {}, sel_);
-            const std::vector<LArg> args = v && ch.layout ? viewArgs(ch.layout) : std::vector<LArg>{};
+            const std::vector<Arg> args = v && ch.layout ? viewArgs(ch.layout) : std::vector<Arg>{};
             if (ch.layout) rows = retrieve(ch.layout, values(args, sel_, iprlvl));
         }
     }
@@ -280,7 +280,7 @@ void Popup::ue_printall() {
 // retrieval with rows is printed.
 long long Popup::wf_mgt_loop() {
     const std::string layout = dw_.dataObject();
-    std::vector<LArg> args;
+    std::vector<Arg> args;
     for (const leaf::Leaf& l : leaves())
         if (text::lower(l.layout) == text::lower(layout)) {
             args = l.args;
@@ -315,9 +315,9 @@ long long Popup::wf_mgt_loop() {
             once(layout + " " + sch, 0);
         }
     } else if (group == Group::FivePasses) {
-        auto it = std::find(args.begin(), args.end(), LArg::Mgt);
-        if (it == args.end()) it = std::find(args.begin(), args.end(), LArg::Cat);
-        if (it != args.end()) *it = LArg::Pass;
+        auto it = std::find(args.begin(), args.end(), Arg::Mgt);
+        if (it == args.end()) it = std::find(args.begin(), args.end(), Arg::Cat);
+        if (it != args.end()) *it = Arg::Pass;
         for (int pass = 1; pass <= 5; ++pass) once(layout + " " + std::to_string(pass), pass);
     }
     ctx_.tran_orcl.commitOrRollback();

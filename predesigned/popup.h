@@ -79,14 +79,14 @@ private:
     // Sets the layout and retrieves it; a layout that cannot be used gives -1.
     long long retrieve(const char* layout, const layout::ArgValues& args);
     void setText(const std::string& object, const std::string& text);
-    void heading(Header h, bool firstVariant, const rt::Globals& g, const std::vector<LArg>& args);
+    void heading(Header h, bool firstVariant, const rt::Globals& g, const std::vector<Arg>& args);
     // The district line over rows retrieved with these arguments: "District: " and the district's
     // name over one block's rows or in a database of one district; the layouts take no district,
     // so over every block they cover every district: "All districts".
-    std::string districtText(const std::vector<LArg>& args, const rt::Globals& g) const;
+    std::string districtText(const std::vector<Arg>& args, const rt::Globals& g) const;
     std::int64_t districts_ = 0;  // the districts of the database, read when the window opens
     // The view's argument list for the layout (the layout's own list).
-    std::vector<LArg> viewArgs(const std::string& layout) const;
+    std::vector<Arg> viewArgs(const std::string& layout) const;
     void setMicroHelp(const std::string& text);
 
     rt::Context& ctx_;

@@ -3,6 +3,7 @@
 #include "builders/school/older.h"
 
 #include "builders/run.h"
+#include "census/tables.h"
 
 namespace tavo::school {
 
@@ -40,8 +41,7 @@ void runPurge(rt::Context& ctx, const Purge& p, const std::string& year) {
     Run r(ctx, year);
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     db::ResultSet states;
-    if (r.tr.query("SELECT DISTINCT SUBSTR(DistCd, 1, 2) FROM KARVO_District WHERE DistCd IS NOT NULL ORDER BY 1", {},
-                   states) != 0) {
+    if (r.tr.query(std::string(census::kStateCodes) + " WHERE DistCd IS NOT NULL ORDER BY 1", {}, states) != 0) {
         r.fail("Error in Opening State Cursor");
         return;
     }

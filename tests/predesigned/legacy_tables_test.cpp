@@ -188,7 +188,7 @@ TEST(LegacyTables, NameEveryLayoutOnceWithItsArguments) {
         const leaf::Leaf* l = find(name);
         std::string out = l ? "" : "<none>";
         if (!l) return out;
-        for (LArg a : l->args) out += (out.empty() ? "" : ",") + argName(a);
+        for (Arg a : l->args) out += (out.empty() ? "" : ",") + argName(a);
         return out;
     };
     EXPECT_EQ(argsOf("Dw_Rpt_Distaggr"), "isyear:string");

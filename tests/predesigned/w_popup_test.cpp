@@ -81,7 +81,7 @@ std::vector<Selection> selectionsOf(const lg::Case& c, const std::string& block)
         default: break;
     }
     // A report of one block takes the block; the district's reports the whole district.
-    const bool blockFirst = !c.args.empty() && c.args.front() == lg::LArg::Blk;
+    const bool blockFirst = !c.args.empty() && c.args.front() == lg::Arg::Blk;
     if (c.header == lg::Header::DistrictLine) return {{"00", 1}, {"00", 2}};
     return {{blockFirst && c.code < 15 ? block : "00"}};
 }
