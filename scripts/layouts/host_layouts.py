@@ -21,9 +21,6 @@ import leaves
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
 
-def sp(text):
-    return kit.spaced(text)
-
 # ------------------------------------------------------------------------------------- levels
 # loc: the location argument passed first; unit: the columns naming a row (code, name) and the
 # heading over them; summary: the label of the totals line (None: a single row, no totals).
@@ -38,7 +35,7 @@ LEVELS = {
 # The layouts' names for the selection values the dispatchers pass (the report year by the family's
 # `year`, an earlier year of the cohort Prev_Year); the location passed first is named by the level.
 RENAMED = {"prevyear": "PYear", **{f"isyear-{n}": "Prev_Year" for n in range(1, 5)}}
-READ = ("earlieryear", "iicat", "iimgt", "iimgt_array", "iirur", "entrylevel", "gi_entrylevel")
+READ = ("earlieryear", *kit.FILTER_VALUES, "entrylevel", "gi_entrylevel")
 
 def leaf_args(f, level, of_name):
     name_of = kit.names(LEVELS[level]["loc"], dict(RENAMED, isyear=f.get("year", "TYear")), READ)
@@ -348,7 +345,7 @@ def t_transition_mcr():
     cells = [("c_b", "ccy_5totb / cly_4totb * 100"), ("c_g", "ccy_5totg / cly_4totg * 100"),
              ("c_t", "( ccy_5totg + ccy_5totb ) / ( cly_4totg + cly_4totb ) * 100")]
     t.lines = [(None, cells)]
-    t.heads = [[(sp("Gender Distribution"), "c_b", "c_t")], [("Boys", "c_b", "c_b"), ("Girls", "c_g", "c_g"), ("Total", "c_t", "c_t")]]
+    t.heads = [[(kit.spaced("Gender Distribution"), "c_b", "c_t")], [("Boys", "c_b", "c_b"), ("Girls", "c_g", "c_g"), ("Total", "c_t", "c_t")]]
     t.fmt = "0.00"
     return t
 
@@ -405,7 +402,7 @@ fam(stem="dw_rep_enrpercentrur2totenr", members=members(["blk"]), source="mcr", 
     title="P e r c e n t a g e   o f   E n r o l m e n t   i n   P r i m a r y   &&   U p p e r   P r i m a r y   C l a s s e s   i n \rR u r a l   A r e a s   t o   T o t a l   E n r o l m e n t",
     table=lambda: t_share_mcr("rur"))
 fam(stem="dw_rep_enrpercentgirls2totenr", members=members(["blk"]), source="mcr", repid=1,
-    title="P e r c e n t a g e   o f   G i r l s   E n r o l m e n t   t o   T o t a l   E n r o l m e n t",
+    title=kit.spaced("Percentage of Girls Enrolment to Total Enrolment"),
     table=lambda: t_share_mcr("girls"))
 fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
     title="P e r c e n t a g e    o f    S C    &&    S T    E n r o l m e n t    t o    T o t a l    E n r o l m e n t",
@@ -413,10 +410,10 @@ fam(stem="dw_rep_enrpercentscst", members=members(["blk"]),
 
 
 fam(stem="dw_rep_enrrptrbycls", members={"": "dst", "national": "state"},
-    title="R e p e a t e r s    b y    C l a s s", subtitle="( Generated directly from the census )",
+    title=kit.spaced("Repeaters by Class", 4), subtitle="( Generated directly from the census )",
     table=t_rep_by_class, joins=["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"])
 fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mcr", repid=8,
-    title="T r a n s i t i o n   R a t e", subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
+    title=kit.spaced("Transition Rate"), subtitle="( W i t h o u t   R e p e a t e r s )\rf r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )",
     table=t_transition_mcr, note="Note: Primary means Class IV/V and Upper Primary means Class V/VI")
 # The block and cluster lists of code 15 are the same layouts in every year: up to 2008-09 they read
 # the older table, from 2009-10 the 2009 form's items (1 enrolled, 2 appeared, 3 passed, 4 above
@@ -434,15 +431,15 @@ def exam_both_forms():
             f" UNION ALL SELECT SchCd, Ac_Year, {', '.join(newer)} FROM KARVO_Examination09 WHERE Ac_Year >= '2009-10'"
             " GROUP BY SchCd, Ac_Year) x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
-    title="E x a m i n a t i o n    R e s u l t s    ( E l e m e n t a r y    L e v e l )", table=lambda: t_exam(["5", "7"]),
+    title=kit.spaced("Examination Results (Elementary Level)", 4), table=lambda: t_exam(["5", "7"]),
     joins=exam_both_forms())
-fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title="E n r o l m e n t    b y    C a s t e",
+fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title=kit.spaced("Enrolment by Caste", 4),
     table=t_caste_totals, joins=CASTE_JOIN)
 
 fam(stem="dw_rep_ger", members={"dst": "dst"}, source="ger",
-    title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(True))
+    title=kit.spaced("Gross and Net Enrolment Ratio", 4), table=lambda: t_ger(True))
 fam(stem="dw_rep_ger", members={"blk": "blk"}, source="ger",
-    title="G r o s s    a n d    N e t    E n r o l m e n t    R a t i o", table=lambda: t_ger(False))
+    title=kit.spaced("Gross and Net Enrolment Ratio", 4), table=lambda: t_ger(False))
 RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
