@@ -557,7 +557,7 @@ ARG = "TDistCd" if DISTRICT else "TBlkCd"
 of_name = leaves.by_layout("repcards").get(NAME)
 if not of_name:
     raise SystemExit(f"block_card.py: no leaf of the report-card dispatcher names {NAME}")
-args = leaves.arguments(of_name, lambda value, typ: {"isyear": "TYear", "location pattern": ARG}.get(value))
+args = leaves.arguments(of_name, kit.names(renamed={"location pattern": ARG}, only=("isyear",)))
 lines = [kit.stamp("block_card.py"),
          "name: " + NAME, "style: freeform", "orientation: portrait", "paper: a3", "font: Arial 7",
          f"description: The {UNIT.lower()} report card of elementary education, one card per {UNIT.lower()} row of a year.",

@@ -6,7 +6,7 @@ import os, re, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
-from tabular import AREA, q, obj, footer
+from tabular import q, obj, footer
 import leaves
 
 # A school with exactly one teacher in its summary row (`a`, KARVO_R_AnaRepByMCR); a teacher
@@ -60,16 +60,15 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
         h.append(obj(text=subtitle, name="subtitle_t", align="center", row=row)); row += 1
     if level_text:
         h.append(obj(text=level_text, name="level_t", align="center", row=row)); row += 1
-    h += [obj(text=state_text, row=row), obj(column=state_col, row=row)]
+    h += kit.state(row, state_col, label=state_text)
     for text, col in places:
         h += [obj(text=text, row=row), obj(column=col, row=row)]
     row += 1
     h += kit.year(row, expression=year_expression, format="[general]", text=year_text)
     row += 1
-    if "TCat" in args: h += [obj(text=f"Category{gap}:", row=row), obj(column="SchCat_Desc", row=row)]
-    h.append(obj(text=f"Management{gap}:", row=row))
-    h.append(obj(text="", name="t_mgt", row=row) if args.grouped() else obj(column="SchMgt_Desc", row=row))
-    if "TRur" in args: h += [obj(text=area_text, row=row), obj(expression=AREA, format="[general]", name="rururb_c", row=row)]
+    if "TCat" in args: h += kit.category(row, "SchCat_Desc", label=f"Category{gap}:")
+    h += kit.management(row, None if args.grouped() else "SchMgt_Desc", mark=args.grouped(), label=f"Management{gap}:")
+    if "TRur" in args: h += kit.area(row, format="[general]", label=area_text)
     return h, row + 1
 
 

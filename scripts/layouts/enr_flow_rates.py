@@ -60,10 +60,6 @@ NOTE_KINDS = {"rep": ["rep"], "prom": ["rep", "prom"], "drop": ["rep", "prom", "
 SEXES = [("B", "Boys"), ("G", "Girls"), ("T", "Total")]
 
 
-def spaced_roman(n):
-    return " ".join(ROMAN[n])
-
-
 def enr(n, S, when):
     return f"C{n}_Enr{S}_{when}"
 
@@ -158,7 +154,7 @@ def header_top(out, version, title, subtitle, common, level):
     if common:
         out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
     out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
-    out += [obj(text="State :", row=r), obj(column="StateName", row=r)]
+    out += kit.state(r, "StateName")
     if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
     return r
 
@@ -229,8 +225,8 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
         out += [f"  - {{name: {c}, expression: {q(e)}, format: \"0.00\"}}" for _, _, c, e in cells]
 
     # the table: a block of boys, girls and total per grade and the stage's total
-    blocks = [(n, f"Grade {spaced_roman(n)}") for n in grades]
-    blocks.append(("tot", f"Total Grade {spaced_roman(grades[0])} - {spaced_roman(grades[-1])}"))
+    blocks = [(n, f"Grade {kit.spaced(ROMAN[n])}") for n in grades]
+    blocks.append(("tot", f"Total Grade {kit.spaced(ROMAN[grades[0]])} - {kit.spaced(ROMAN[grades[-1]])}"))
     cell = lambda g, S: f"c_{g}_{S.lower()}"
     grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
     # one order of the rows on every backend: by the place's name (the state's one row by its own)

@@ -21,7 +21,6 @@ import families, leaves
 FOLDER, TABLE = "host_lists", "lists.families"
 HEADER = kit.stamp("host_lists.py")
 
-sp = kit.spaced
 
 def s(expr):
     return f"SUM(COALESCE({expr}, 0))"
@@ -546,7 +545,7 @@ def tch_layouts():
         sc = "ts" if ts else scope
         where = ([] if ts else ["k.Ac_Year = :TYear"]) + ["COALESCE(k.SchStatus, 1) = 0"] + filters(args, g)
         twhere = tch_where(tfilter, None if ts else "x.Ac_Year = :TYear")
-        t_title = sp(title) if len(title) < 45 else title
+        t_title = kit.spaced(title) if len(title) < 45 else title
         if kind == "list":
             out.append((st, member, plain(name, tch_list(name, t_title, subtitle, args, g, sc, tfilter, where))))
             continue
@@ -677,9 +676,9 @@ def relka_lists():
                             ("% of\rSchools", "c_pct", "c_pct")]]
                 # the units of the place passed first (every district when null)
                 sc = {"state": "state", "dst": "dstl", "blk": "blkl", "cls": "clsl"}[scope]
-                out.append((base, member, tabular(name, sp(title), None, args, g, sc, SCHOOLS + joins, school_where(args, g) + [LOC], t)))
+                out.append((base, member, tabular(name, kit.spaced(title), None, args, g, sc, SCHOOLS + joins, school_where(args, g) + [LOC], t)))
             else:
-                out.append((base, member, plain(name, school_list(name, sp(title), None, args, g, "pan" if scope == "pan" else "list",
+                out.append((base, member, plain(name, school_list(name, kit.spaced(title), None, args, g, "pan" if scope == "pan" else "list",
                                                                   SCHOOLS + joins, where, cols))))
     return out
 
@@ -796,7 +795,7 @@ def compare_layouts():
         cols = [("prev", f"CAST({a_sql} AS VARCHAR(20))", "string", heads[0]), ("cur", f"CAST({b_sql} AS VARCHAR(20))", "string", heads[1]),
                 ("changed", f"CASE WHEN ({a_sql}) = ({b_sql}) THEN '' WHEN ({a_sql}) IS NULL AND ({b_sql}) IS NULL THEN '' ELSE 'Changed' END",
                  "string", "Remarks")]
-        out.append((name, "", plain(name, school_list(name, sp(title) if len(title) < 30 else title, None, args, False, "dst", frm,
+        out.append((name, "", plain(name, school_list(name, kit.spaced(title) if len(title) < 30 else title, None, args, False, "dst", frm,
                                                       where, cols, sort="unitcd A, schcd A"))))
     return out
 
@@ -830,35 +829,35 @@ def master_layouts():
     def from_family(code):
         return [(int(k[1:]), t.replace("\r", " ")) for k, t, _ in fam[code][3] if k != "vnr"] + [(9, "Not Recorded")]
     out = [
-        ("dw_rpt_schcat", code_list("dw_rpt_schcat", sp("School Category"), table_codes("KARVO_SchCat", "SchCat"))),
-        ("dw_rpt_schmgt", code_list("dw_rpt_schmgt", sp("School Management"), table_codes("KARVO_SchMgt", "SchMgt"))),
-        ("dw_rpt_resitype", code_list("dw_rpt_resitype", sp("Type of Residential Schools"), inline(
+        ("dw_rpt_schcat", code_list("dw_rpt_schcat", kit.spaced("School Category"), table_codes("KARVO_SchCat", "SchCat"))),
+        ("dw_rpt_schmgt", code_list("dw_rpt_schmgt", kit.spaced("School Management"), table_codes("KARVO_SchMgt", "SchMgt"))),
+        ("dw_rpt_resitype", code_list("dw_rpt_resitype", kit.spaced("Type of Residential Schools"), inline(
             [(1, "Government residential school"), (2, "Government school with hostel"), (3, "Private residential school"),
              (4, "Others"), (9, "Not applicable")]))),
-        ("dw_rpt_medinstr", code_list("dw_rpt_medinstr", sp("Medium of Instructions"),
+        ("dw_rpt_medinstr", code_list("dw_rpt_medinstr", kit.spaced("Medium of Instructions"),
                                       inline([(i + 1, m) for i, m in enumerate(MEDIA)] + [(98, "No response"), (99, "others")]))),
-        ("dw_rpt_bldstatus", code_list("dw_rpt_bldstatus", sp("Building Status"), table_codes("KARVO_BldStatus", "BldStatus"))),
-        ("dw_rpt_bndrywall", code_list("dw_rpt_bndrywall", sp("Boundary Wall"), table_codes("KARVO_BndryWall", "BndryWall"))),
-        ("dw_rpt_water", code_list("dw_rpt_water", sp("Source of Drinking Water"), table_codes("KARVO_Water", "Water"))),
-        ("dw_rpt_tchcaste", code_list("dw_rpt_tchcaste", sp("Teachers Caste"), inline(from_family(5)))),
-        ("dw_rpt_tchcat", code_list("dw_rpt_tchcat", sp("Teachers Category"), inline(from_family(6)))),
+        ("dw_rpt_bldstatus", code_list("dw_rpt_bldstatus", kit.spaced("Building Status"), table_codes("KARVO_BldStatus", "BldStatus"))),
+        ("dw_rpt_bndrywall", code_list("dw_rpt_bndrywall", kit.spaced("Boundary Wall"), table_codes("KARVO_BndryWall", "BndryWall"))),
+        ("dw_rpt_water", code_list("dw_rpt_water", kit.spaced("Source of Drinking Water"), table_codes("KARVO_Water", "Water"))),
+        ("dw_rpt_tchcaste", code_list("dw_rpt_tchcaste", kit.spaced("Teachers Caste"), inline(from_family(5)))),
+        ("dw_rpt_tchcat", code_list("dw_rpt_tchcat", kit.spaced("Teachers Category"), inline(from_family(6)))),
         ("dw_rpt_tchaqual", code_list("dw_rpt_tchaqual", "Teachers Academic Qualification", inline(from_family(7)))),
         ("dw_rpt_tchpqual", code_list("dw_rpt_tchpqual", "Teachers Professional Qualification", inline(from_family(8)))),
-        ("dw_rpt_tchclstaught", code_list("dw_rpt_tchclstaught", sp("Classes Taught by Teachers"), inline(from_family(14)))),
-        ("dw_rpt_tchsubtaught", code_list("dw_rpt_tchsubtaught", sp("Subjects Taught by Teachers"),
+        ("dw_rpt_tchclstaught", code_list("dw_rpt_tchclstaught", kit.spaced("Classes Taught by Teachers"), inline(from_family(14)))),
+        ("dw_rpt_tchsubtaught", code_list("dw_rpt_tchsubtaught", kit.spaced("Subjects Taught by Teachers"),
                                           table_codes("KARVO_TchSubTaught", "TchSubTaught"))),
-        ("dw_rpt_EntityMaster", code_list("dw_rpt_EntityMaster", sp("Master Entities"),
+        ("dw_rpt_EntityMaster", code_list("dw_rpt_EntityMaster", kit.spaced("Master Entities"),
                                           "SELECT e.Entity_Id code, COALESCE(t.Table_Desc, '') || ' : ' || COALESCE(e.Entity_Desc, '') descr"
                                           " FROM KARVO_EntityMaster e LEFT JOIN KARVO_EntityTableMaster t ON t.Table_Id = e.Table_Id"
-                                          " WHERE CAST(:TTable AS INTEGER) IS NULL OR e.Table_Id = :TTable",
+                                          " WHERE " + kit.code_filter("TTable", "e.Table_Id"),
                                           ("Entity Id", "Master Table : Entity"))),
     ]
     # the analytical reports: all of them, and by ranges of their codes (first included, last not)
     rep = ("SELECT REP_CAT * 1000 + REP_CODE code, CAST(REP_CAT AS VARCHAR(2)) || ' - ' || COALESCE(REP_CATEGORY, '') || ' : '"
            " || COALESCE(REP_TITLE, '') descr FROM KARVO_R_AnaRepInfo")
-    out.append(("dw_rpt_optanarep", code_list("dw_rpt_optanarep", sp("List of Analytical Reports"), rep,
+    out.append(("dw_rpt_optanarep", code_list("dw_rpt_optanarep", kit.spaced("List of Analytical Reports"), rep,
                                               ("Category and\rCode", "Category : Report Title"))))
-    out.append(("dw_rep_status", code_list("dw_rep_status", sp("Analytical Report Status"),
+    out.append(("dw_rep_status", code_list("dw_rep_status", kit.spaced("Analytical Report Status"),
                                            rep + " WHERE REP_CODE >= :TFirst AND REP_CODE < :TLast",
                                            ("Category and\rCode", "Category : Report Title"))))
     for name, text in out:
@@ -919,7 +918,7 @@ def edi_layouts():
                   ("dw_rep_edi_tch_state_tot", "state", teacher_sheet(), "Teacher Data Sheet", None)]
         for name, scope, t, title, page in sheets:
             for full, member, args in members(name, g):
-                out.append((name, member, tabular(full, sp("EDI - " + title), page and f"( {page} )", args, g, scope, frm, base_where, t)))
+                out.append((name, member, tabular(full, kit.spaced("EDI - " + title), page and f"( {page} )", args, g, scope, frm, base_where, t)))
         # enrolment sheets from the compiled enrolment counts by block (report 1)
         rw = ["r.RepId = 1", *kit.selection_filters("r", ("TMgt", "TRur"), g, mgt="MgtId", rur="RurId"),
               "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
@@ -960,7 +959,7 @@ def edi_layouts():
             title = "EDI - Enrolment Data Sheet" if "dropout" not in name else "EDI - Dropout"
             frm_e = rfrm + (["JOIN KARVO_Block b ON b.BlkCd = r.DistCd"] if scope == "eblk" else [])
             for full, member, args in members(name, g):
-                out.append((name, member, tabular(full, sp(title), page and f"( {page} )", args, g, scope, frm_e, rw, t)))
+                out.append((name, member, tabular(full, kit.spaced(title), page and f"( {page} )", args, g, scope, frm_e, rw, t)))
     return out
 
 UNITS.update({

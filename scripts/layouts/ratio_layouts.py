@@ -342,9 +342,7 @@ def rate(root, leaf, stem, level, group):
 POP_GROUPS = [("TOT", "Total"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("GEN", "General"), ("MIN_", "Minority")]
 AGE_GROUPS = [("GEN", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("MIN", "Minority"), ("V1", "V1"),
               ("V2", "V2"), ("V3", "V3")]
-PLACES = {"dst": ("KARVO_District", "DistCd", "DistName", "District"),
-          "blk": ("KARVO_Block", "BlkCd", "BlkName", "Block"),
-          "vil": ("KARVO_Village", "VilCd", "VilName", "Village")}
+PLACES = {"dst": "district", "blk": "block", "vil": "village"}  # the kit's places
 
 
 def entry_grid(root, leaf, name, table, place, by_age):
@@ -356,11 +354,10 @@ def entry_grid(root, leaf, name, table, place, by_age):
     else:
         counts = [(f"{g}{band}{s}", g, word) for g, word in POP_GROUPS for band in ("610", "1113") for s in "BG"]
         keys = ["bvhcode", "ac_year", "codeid"]
-    ptable, pcode, pname, pword = PLACES[place]
+    pword = kit.PLACES[PLACES[place]][0]
     # Age-wise rows are entered by district or block: the name is read from either.
-    names = (f"COALESCE((SELECT MAX(DistName) FROM KARVO_District WHERE DistCd = p.BVHCode), "
-             f"(SELECT MAX(BlkName) FROM KARVO_Block WHERE BlkCd = p.BVHCode))" if by_age else
-             f"(SELECT MAX({pname}) FROM {ptable} WHERE {pcode} = p.BVHCode)")
+    names = (f"COALESCE({kit.place_name('district', 'p.BVHCode')}, {kit.place_name('block', 'p.BVHCode')})" if by_age else
+             kit.place_name(PLACES[place], "p.BVHCode"))
     select = ["p.BVHCode AS bvhcode", f"{names} AS placename", "p.Ac_Year AS ac_year", "p.CodeId AS codeid"]
     if by_age: select += ["p.EntityId AS entityid", "p.AgeId AS ageid"]
     select += [f"p.{c} AS {c.lower()}" for c, _, _ in counts]

@@ -110,9 +110,6 @@ CONDITION = {"TYear": lambda t: YEAR, "TCat": lambda t: CAT, "TMgt": lambda t: M
 THRESHOLD = {"enr": "TotEnr", "tch": "TotTch"}
 
 # ---------------------------------------------------------------- the texts of the members
-def spaced(title):
-    return bt.spaced(title)
-
 SCHOOL = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(r.Enr9_B, 0) Enr9_B",
           "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
           "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
@@ -849,13 +846,13 @@ def main():
         # name says so) is titled for the schools it counts
         if kind == "sum" and re.search(r"without|_wo_", name.lower()) and not re.search(r"without|\bnot\b|\bnon\b", title.lower()):
             title = short + (" by Category" if title.lower().endswith(" by category") else "")
-        values.update(TITLE=title, SPACED=spaced(title), C="k" if "STATUS" in values else "r", TITLEKEY="text", TITLEFONT="")
+        values.update(TITLE=title, SPACED=bt.spaced(title), C="k" if "STATUS" in values else "r", TITLEKEY="text", TITLEFONT="")
         if name.lower() in TITLE_BY_FLOOR:
             # one family for two codes told apart by the threshold passed: each page is titled
             # with its own code's title (the chart with what both count)
             test, hit, miss = TITLE_BY_FLOOR[name.lower()]
             values.update(TITLE=short, TITLEKEY="expression", TITLEFONT=', font: "Arial 11 bold"',
-                          SPACED=f"If({test}, '{spaced(TITLES[hit])}', '{spaced(TITLES[miss])}')")
+                          SPACED=f"If({test}, '{bt.spaced(TITLES[hit])}', '{bt.spaced(TITLES[miss])}')")
         # a summary names the schools it counts over the level when the title does not
         values["LEAD"] = short + " - " if kind == "sum" and short.lower() != "schools" and not title.lower().startswith(short.lower()) else ""
         if "BAND_FIELDS" in values:

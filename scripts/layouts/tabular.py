@@ -135,30 +135,30 @@ def table_no(row=None):
     return obj(text="Table No. :", name="t_tableno", row=row)
 
 
-def state(row, column=None):
-    return [obj(text="State :", row=row)] + ([obj(column=column, row=row)] if column else [])
+def state(row, column=None, label="State :"):
+    return [obj(text=label, row=row)] + ([obj(column=column, row=row)] if column else [])
 
 
 def year(row, expression=" TYear ", format=None, name="year_c", text="Year  :"):
     return [obj(text=text, name="ac_year_t", row=row), obj(expression=expression, format=format, name=name, row=row)]
 
 
-def category(row, column="catdesc"):
-    return [obj(text="Category :", row=row), obj(column=column, row=row)]
+def category(row, column="catdesc", label="Category :"):
+    return [obj(text=label, row=row), obj(column=column, row=row)]
 
 
-def management(row, column=None, mark=False, text=None):
+def management(row, column=None, mark=False, text=None, label="Management :"):
     """The management's label and its caption (`column`, or a fixed `text`); with `mark`, the
     text object t_mgt the report window writes a management group's names into."""
-    h = [obj(text="Management :", row=row)]
+    h = [obj(text=label, row=row)]
     if column: h.append(obj(column=column, row=row))
     if text is not None: h.append(obj(text=text, row=row))
     if mark: h.append(obj(text="", name="t_mgt", row=row))
     return h
 
 
-def area(row, format=None, expression=AREA):
-    return [obj(text="Rural / Urban :", row=row), obj(expression=expression, name="rururb_c", format=format, row=row)]
+def area(row, format=None, expression=AREA, label="Rural / Urban :"):
+    return [obj(text=label, row=row), obj(expression=expression, name="rururb_c", format=format, row=row)]
 
 
 # ---------------------------------------------------------------- the footer
@@ -253,7 +253,8 @@ PLACES = {"district": ("District", "KARVO_District", "DistName", "DistCd"),
           "block": ("Block", "KARVO_Block", "BlkName", "BlkCd"),
           "cluster": ("Cluster", "KARVO_Cluster", "CluName", "CluCd"),
           "state": ("State", "KARVO_District", "StatName", "SUBSTR(x.DistCd, 1, 2)"),
-          "school": ("School", "KARVO_KeyVar", "SchName", "SchCd")}
+          "school": ("School", "KARVO_KeyVar", "SchName", "SchCd"),
+          "village": ("Village", "KARVO_Village", "VilName", "VilCd")}
 
 
 def place_name(level, code):

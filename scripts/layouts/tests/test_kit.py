@@ -60,6 +60,12 @@ class Header(unittest.TestCase):
             # a group names its managements in t_mgt, no caption column
             (kit.management(2, mark=True), ['    - {text: "Management :", row: 2}', '    - {text: "", name: "t_mgt", row: 2}']),
             (kit.area(3), ['    - {text: "Rural / Urban :", row: 3}', '    - {expression: ' + kit.q(kit.AREA) + ', name: "rururb_c", row: 3}']),
+            # a family that spells a label its own way gives it; what stands beside it is the kit's
+            (kit.state(1, "StatName", label="State  :"), ['    - {text: "State  :", row: 1}', '    - {column: "StatName", row: 1}']),
+            (kit.category(2, "SchCat_Desc", label="Category  :"), ['    - {text: "Category  :", row: 2}', '    - {column: "SchCat_Desc", row: 2}']),
+            (kit.management(2, mark=True, label="Management  :"), ['    - {text: "Management  :", row: 2}', '    - {text: "", name: "t_mgt", row: 2}']),
+            (kit.area(5, format="[general]", label="Rural/Urban :"),
+             ['    - {text: "Rural/Urban :", row: 5}', '    - {expression: ' + kit.q(kit.AREA) + ', name: "rururb_c", format: "[general]", row: 5}']),
         ]
         for got, want in cases:
             with self.subTest(want=want[0]):
