@@ -258,6 +258,28 @@ TEST_P(Setup, TheSchoolBaseTableGetsRoomForItsMarksOnceAndKeepsItsRows) {
     EXPECT_EQ(rows(), before);
 }
 
+// On a new census the school base table takes a place index, a rewrite and statistics objects:
+// it is analysed once, after all three, and the planner has the statistics of each expression.
+TEST_P(Setup, OnANewCensusEachChangedTableIsAnalysedOnceAfterItsChanges) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "the server's statistics";
+    ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
+    for (int i = 0; i < 40; ++i)
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, DistCd) VALUES (?, '2012-13', 'A school', ?)",
+             {std::string(i % 2 ? "2301" : "2302") + "010" + std::to_string(1000 + i), i % 2 ? "2301" : "2302"});
+    ASSERT_EQ(tran.commit(), 0);
+    catalogue::runSetup(ctx);
+    ASSERT_EQ(tran.commit(), 0);
+    ASSERT_EQ(tran.executeImmediate("SELECT pg_stat_clear_snapshot()"), 0) << tran.SQLErrText;
+    for (const char* t : {"karvo_keyvar", "karvo_master", "karvo_enrolment"})
+        EXPECT_EQ(count("SELECT analyze_count FROM pg_stat_user_tables WHERE relid = to_regclass(?)", {t}), 1) << t;
+    EXPECT_GT(count("SELECT COUNT(*) FROM pg_stats_ext_exprs WHERE statistics_name = 'karvo_keyvar_place_1' AND "
+                    "schemaname = current_schema()"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'ix_karvo_keyvar_place' AND schemaname = "
+                    "current_schema()"),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, Setup, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
