@@ -1,5 +1,6 @@
 #include "catalogue/report_catalogue.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -47,22 +48,49 @@ const Sets& sets() {
 // Categories whose rows go in by position, without a column list.
 bool byPosition(int cat) { return cat == 4 || cat == 5 || cat == 6; }
 
+std::string insertHead(int cat) {
+    return byPosition(cat) ? "INSERT INTO KARVO_R_AnaRepInfo VALUES "
+                           : "INSERT INTO KARVO_R_AnaRepInfo (REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, "
+                             "REP_ARG) VALUES ";
+}
+
+void bind(db::Values& v, const CatalogueRow& r) {
+    v.insert(v.end(), {r.cat, r.code, r.category, r.title, r.desc, r.arg});
+}
+
 void insertRow(db::Transaction& tr, const CatalogueRow& r) {
-    const db::Values v{r.cat, r.code, r.category, r.title, r.desc, r.arg};
+    db::Values v;
+    bind(v, r);
     // No failure is looked at (report_catalogue.h): a row the table holds already keeps its values.
-    if (byPosition(r.cat))
-        (void)tr.execute("INSERT INTO KARVO_R_AnaRepInfo VALUES (?, ?, ?, ?, ?, ?)", v);
-    else
-        (void)tr.execute(
-            "INSERT INTO KARVO_R_AnaRepInfo (REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, "
-            "REP_ARG) VALUES (?, ?, ?, ?, ?, ?)",
-            v);
+    (void)tr.execute(insertHead(r.cat) + "(?, ?, ?, ?, ?, ?)", v);
+}
+
+// Rows of one category, a statement for up to kPerStatement of them (a round trip each on a
+// server instead of one a row). A row whose key the table holds already is passed over, as the
+// failing insert of that row alone would be. Any other failure (a table of another shape, a
+// value an older table's column refuses) undoes the statement, and its rows then go in one by
+// one, each failure passed over on its own: the table ends as row-by-row inserts leave it.
+void insertRows(db::Transaction& tr, const std::vector<const CatalogueRow*>& rows) {
+    constexpr size_t kPerStatement = 100;
+    for (size_t at = 0; at < rows.size(); at += kPerStatement) {
+        const size_t end = std::min(rows.size(), at + kPerStatement);
+        std::string sql = insertHead(rows[at]->cat);
+        db::Values v;
+        for (size_t i = at; i < end; ++i) {
+            sql += i == at ? "(?, ?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?, ?)";
+            bind(v, *rows[i]);
+        }
+        if (tr.execute(sql + " ON CONFLICT DO NOTHING", v) == 0) continue;
+        for (size_t i = at; i < end; ++i) insertRow(tr, *rows[i]);
+    }
 }
 
 void insertCategory(db::Transaction& tr, const std::vector<CatalogueRow>& rows, int cat, int maxCode = 1 << 30,
                     int minCode = -1) {
+    std::vector<const CatalogueRow*> chosen;
     for (const auto& r : rows)
-        if (r.cat == cat && r.code <= maxCode && r.code >= minCode) insertRow(tr, r);
+        if (r.cat == cat && r.code <= maxCode && r.code >= minCode) chosen.push_back(&r);
+    insertRows(tr, chosen);
 }
 
 void deleteCategory(db::Transaction& tr, int cat) {

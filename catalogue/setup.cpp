@@ -1,5 +1,9 @@
 #include "catalogue/setup.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/db/schema.h"
 #include "platform/db/statistics.h"
 #include "platform/db/text.h"
@@ -18,20 +22,20 @@ namespace {
 // An index on the district part of the school code and the year, made once. The reports keep
 // the school base tables and, through the views rebuilt at report time, the enrolment and
 // repeater rows to one district by SUBSTR(SchCd, 1, 4), which the indexes on the code itself
-// cannot serve: without it a district's report reads the whole state's rows of its years. A
-// new index on PostgreSQL is followed by an ANALYZE, for the statistics of its expression.
-void addPlaceIndex(db::Transaction& tr, const std::string& table) {
-    if (!db::tableExists(tr, table)) return;
+// cannot serve: without it a district's report reads the whole state's rows of its years. True
+// when a new index on PostgreSQL needs an ANALYZE of its table, for the statistics of its
+// expression.
+bool addPlaceIndex(db::Transaction& tr, const std::string& table) {
+    if (!db::tableExists(tr, table)) return false;
     const std::string name = "ix_" + text::lower(table) + "_place";
     const bool server = tr.backend() == db::BackendKind::PostgreSQL;
     std::optional<std::int64_t> present;
     if (server && (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {name}, {&present}) != 0 ||
                    present.value_or(1) > 0))
-        return;
-    if (tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + name + " ON " + table + " (SUBSTR(SchCd, 1, 4), Ac_Year)") ==
-            0 &&
-        server)
-        (void)tr.executeImmediate("ANALYZE " + table);
+        return false;
+    return tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + name + " ON " + table + " (SUBSTR(SchCd, 1, 4), Ac_Year)") ==
+               0 &&
+           server;
 }
 
 // Room on each page of the school base table for a new version of its rows, made once (a table
@@ -40,38 +44,47 @@ void addPlaceIndex(db::Transaction& tr, const std::string& table) {
 // one and takes a new entry in each of the table's indexes, where one updated beside itself
 // touches none of them (none holds the mark). The table is rewritten once in the order of its key,
 // so that each page holds the years of its schools together and room for one year's marks, and
-// the rows a later load appends get that room as they come.
-void leaveRoomForMarks(db::Transaction& tr, const std::string& table) {
-    if (tr.backend() != db::BackendKind::PostgreSQL || !db::tableExists(tr, table)) return;
+// the rows a later load appends get that room as they come. True when the table was rewritten,
+// which its statistics then have to follow.
+bool leaveRoomForMarks(db::Transaction& tr, const std::string& table) {
+    if (tr.backend() != db::BackendKind::PostgreSQL || !db::tableExists(tr, table)) return false;
     std::optional<std::int64_t> set;
     if (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?) AND EXISTS (SELECT 1 FROM "
                       "unnest(reloptions) o WHERE o LIKE 'fillfactor=%')",
                       {table}, {&set}) != 0 ||
         set.value_or(1) > 0)
-        return;
+        return false;
     std::string key;
     if (tr.selectInto(
             "SELECT indexrelid::regclass::text FROM pg_index WHERE indrelid = to_regclass(?) AND indisprimary", {table},
             {&key}) < 0 ||
         tr.executeImmediate("ALTER TABLE " + table + " SET (fillfactor = 70)") != 0)
-        return;
-    if (!key.empty() && tr.executeImmediate("CLUSTER " + table + " USING " + key) == 0)
-        (void)tr.executeImmediate("ANALYZE " + table);
+        return false;
+    return !key.empty() && tr.executeImmediate("CLUSTER " + table + " USING " + key) == 0;
 }
 
 }  // namespace
 
 void runSetup(rt::Context& ctx) {
     for (const auto& name : setupFunctions()) ctx.call(name);
+    // Each table a step below changed is analysed once, after all of them: on a new census the
+    // school base table takes a new index, a rewrite and statistics objects, and an ANALYZE after
+    // each would sample it three times over.
+    std::vector<std::string> stale;
+    auto changed = [&](const std::string& t, bool yes) {
+        if (yes && std::find(stale.begin(), stale.end(), t) == stale.end()) stale.push_back(t);
+    };
     for (const char* t : {"KARVO_KeyVar", "KARVO_Master", "KARVO_Enrolment09", "KARVO_Repeaters09", "KARVO_Enrolment",
                           "KARVO_Enrolment912", "KARVO_Repeaters"})
-        addPlaceIndex(ctx.tran_orcl, t);
+        changed(t, addPlaceIndex(ctx.tran_orcl, t));
     // The reports keep the school base tables to a district or block by the school code's first
     // characters and to the schools in operation.
-    leaveRoomForMarks(ctx.tran_orcl, "KARVO_KeyVar");
+    changed("KARVO_KeyVar", leaveRoomForMarks(ctx.tran_orcl, "KARVO_KeyVar"));
     for (const char* t : {"KARVO_KeyVar", "KARVO_Master"})
-        db::addExpressionStatistics(ctx.tran_orcl, t, text::lower(t) + "_place",
-                                    {"SUBSTR(SchCd, 1, 4)", "SUBSTR(SchCd, 1, 6)", "COALESCE(SchStatus, 1)"});
+        changed(t, db::addExpressionStatistics(ctx.tran_orcl, t, text::lower(t) + "_place",
+                                               {"SUBSTR(SchCd, 1, 4)", "SUBSTR(SchCd, 1, 6)", "COALESCE(SchStatus, 1)"},
+                                               false));
+    for (const auto& t : stale) (void)ctx.tran_orcl.executeImmediate("ANALYZE " + t);
 }
 
 }  // namespace tavo::catalogue

@@ -100,32 +100,34 @@ std::string addColumnSql(const std::string& table, const ColumnDef& c, const Dia
     return "ALTER TABLE " + table + " ADD " + columnSql(c, d);
 }
 
-bool tableExists(Transaction& tr, const std::string& name) {
+namespace {
+// Whether the database holds `name` among the relations of the connection's schemas (its search
+// path, pg_temp when it exists): any table or view, or (baseOnly) a table that is neither a view
+// nor temporary. On PostgreSQL the catalogue itself, found by the name's index: the names are
+// unquoted identifiers, which the server keeps in lower case (as tableColumns reads them).
+// information_schema's view of the same answer reads every relation of the database and costs
+// milliseconds a call, which a compile's many probes add up.
+bool relationExists(Transaction& tr, const std::string& name, bool baseOnly) {
     std::optional<std::int64_t> n;
-    const int rc = tr.backend() == BackendKind::PostgreSQL
-                       ? tr.selectInto(
-                             "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
-                             "AND table_schema = ANY(current_schemas(true))",
-                             {name}, {&n})
-                       : tr.selectInto(
-                             "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table','view') AND "
-                             "lower(name) = lower(?)",
-                             {name}, {&n});
+    int rc;
+    if (tr.backend() == BackendKind::PostgreSQL)
+        rc = tr.selectInto(std::string("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s ON "
+                                       "s.oid = c.relnamespace WHERE c.relname = lower(?) AND "
+                                       "s.nspname = ANY(current_schemas(true)) AND ") +
+                               (baseOnly ? "c.relkind IN ('r', 'p') AND c.relpersistence <> 't'"
+                                         : "c.relkind IN ('r', 'p', 'v', 'f')"),
+                           {name}, {&n});
+    else
+        rc = tr.selectInto(std::string("SELECT COUNT(*) FROM sqlite_master WHERE ") +
+                               (baseOnly ? "type = 'table'" : "type IN ('table','view')") + " AND lower(name) = lower(?)",
+                           {name}, {&n});
     return rc == 0 && n && *n > 0;
 }
+}  // namespace
 
-bool isBaseTable(Transaction& tr, const std::string& name) {
-    std::optional<std::int64_t> n;
-    const int rc =
-        tr.backend() == BackendKind::PostgreSQL
-            ? tr.selectInto(
-                  "SELECT COUNT(*) FROM information_schema.tables WHERE lower(table_name) = lower(?) "
-                  "AND table_type = 'BASE TABLE' AND table_schema = ANY(current_schemas(true))",
-                  {name}, {&n})
-            : tr.selectInto("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)",
-                            {name}, {&n});
-    return rc == 0 && n && *n > 0;
-}
+bool tableExists(Transaction& tr, const std::string& name) { return relationExists(tr, name, false); }
+
+bool isBaseTable(Transaction& tr, const std::string& name) { return relationExists(tr, name, true); }
 
 std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) {
     std::vector<std::string> out;

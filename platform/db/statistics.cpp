@@ -23,13 +23,13 @@ void refreshStatistics(Transaction& tr, const std::vector<std::string>& tables) 
     }
 }
 
-void addExpressionStatistics(Transaction& tr, const std::string& table, const std::string& name,
-                             const std::vector<std::string>& expressions) {
-    if (tr.backend() != BackendKind::PostgreSQL) return;
+bool addExpressionStatistics(Transaction& tr, const std::string& table, const std::string& name,
+                             const std::vector<std::string>& expressions, bool analyse) {
+    if (tr.backend() != BackendKind::PostgreSQL) return false;
     std::optional<std::int64_t> known;
     if (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {table}, {&known}) != 0 ||
         known.value_or(0) == 0)
-        return;
+        return false;
     bool added = false;
     for (size_t i = 0; i < expressions.size(); ++i) {
         const std::string object = name + "_" + std::to_string(i + 1);
@@ -42,7 +42,8 @@ void addExpressionStatistics(Transaction& tr, const std::string& table, const st
         added = tr.executeImmediate("CREATE STATISTICS " + object + " ON (" + expressions[i] + ") FROM " + table) == 0 ||
                 added;
     }
-    if (added) (void)tr.executeImmediate("ANALYZE " + table);
+    if (added && analyse) (void)tr.executeImmediate("ANALYZE " + table);
+    return added;
 }
 
 std::vector<std::string> tablesRead(const std::string& sql) {

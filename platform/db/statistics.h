@@ -18,12 +18,14 @@ class Transaction;
 void refreshStatistics(Transaction& tr, const std::vector<std::string>& tables);
 
 // Gives the planner statistics of each expression over the table (on PostgreSQL 14 and later,
-// once: a statistics object named `name` and a number, then an ANALYZE of the table). For the
-// expressions statements filter by, which the planner otherwise guesses at half a per cent of
-// the rows whatever the value: a district's schools taken for a handful of rows lead it to
-// join them by scanning the other side once for each. Nothing on SQLite; a failure is passed over.
-void addExpressionStatistics(Transaction& tr, const std::string& table, const std::string& name,
-                             const std::vector<std::string>& expressions);
+// once: a statistics object named `name` and a number, then an ANALYZE of the table, which a
+// caller that analyses the table itself afterwards leaves out with `analyse` false). True when an
+// object was added. For the expressions statements filter by, which the planner otherwise
+// guesses at half a per cent of the rows whatever the value: a district's schools taken for a
+// handful of rows lead it to join them by scanning the other side once for each. Nothing on
+// SQLite; a failure is passed over.
+bool addExpressionStatistics(Transaction& tr, const std::string& table, const std::string& name,
+                             const std::vector<std::string>& expressions, bool analyse = true);
 
 // The tables named after FROM and JOIN in a statement (as written, each once).
 std::vector<std::string> tablesRead(const std::string& sql);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "catalogue/report_catalogue.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
@@ -114,6 +116,44 @@ TEST_P(Catalogue, HandEditsSurviveOnlyInTheMasterCategory) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 302);
 }
 
+// The whole table, row by row, against the listed rows: on the table as declared, and on one that
+// refuses the rows of one code (as an older table may refuse a value), which keeps out those rows
+// alone.
+TEST_P(Catalogue, TheTableHoldsTheListedRowsAndARefusedRowKeepsOnlyItselfOut) {
+    for (const bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "refusing code 7" : "as declared");
+        exec("DROP TABLE IF EXISTS KARVO_R_AnaRepInfo");
+        std::string create = db::createTableSql(*catalogue::resultTable("KARVO_R_AnaRepInfo"), tran.dialect());
+        if (refusing) create.insert(create.size() - 1, ", CHECK (REP_CODE <> 7)");
+        exec(create);
+        tran.commit();
+        for (int run = 0; run < 2; ++run) start();
+        std::vector<std::string> want, have;
+        auto line = [](std::int64_t cat, std::int64_t code, const std::string& category, const std::string& title,
+                       const std::string& desc, std::int64_t arg) {
+            return std::to_string(cat) + "/" + std::to_string(code) + "|" + category + "|" + title + "|" + desc + "|" +
+                   std::to_string(arg);
+        };
+        for (const auto& r : catalogue::catalogueRows())
+            if (!refusing || r.code != 7) want.push_back(line(r.cat, r.code, r.category, r.title, r.desc, r.arg));
+        db::ResultSet rs;
+        ASSERT_EQ(tran.query("SELECT REP_CAT, REP_CODE, REP_CATEGORY, REP_TITLE, REP_DESC, REP_ARG FROM "
+                             "KARVO_R_AnaRepInfo",
+                             {}, rs),
+                  0)
+            << tran.SQLErrText;
+        for (const auto& r : rs.rows)
+            have.push_back(line(r[0].toInt(), r[1].toInt(), r[2].toString(), r[3].toString(), r[4].toString(),
+                                r[5].toInt()));
+        std::sort(want.begin(), want.end());
+        std::sort(have.begin(), have.end());
+        if (refusing) {
+            ASSERT_LT(want.size(), catalogue::catalogueRows().size()) << "the listed rows hold code 7";
+        }
+        EXPECT_EQ(have, want);
+    }
+}
+
 TEST_P(Catalogue, MissingTableIsPassedOverSilently) {
     for (const char* f : {"f_insert_anarepinfo_enr", "f_insert_anarepinfo_sch", "f_insert_anarepinfo_tch",
                           "f_insert_anarepinfo_mst"})
@@ -216,6 +256,28 @@ TEST_P(Setup, TheSchoolBaseTableGetsRoomForItsMarksOnceAndKeepsItsRows) {
     catalogue::runSetup(ctx);
     EXPECT_EQ(file(), rewritten);
     EXPECT_EQ(rows(), before);
+}
+
+// On a new census the school base table takes a place index, a rewrite and statistics objects:
+// it is analysed once, after all three, and the planner has the statistics of each expression.
+TEST_P(Setup, OnANewCensusEachChangedTableIsAnalysedOnceAfterItsChanges) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "the server's statistics";
+    ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
+    for (int i = 0; i < 40; ++i)
+        exec("INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, DistCd) VALUES (?, '2012-13', 'A school', ?)",
+             {std::string(i % 2 ? "2301" : "2302") + "010" + std::to_string(1000 + i), i % 2 ? "2301" : "2302"});
+    ASSERT_EQ(tran.commit(), 0);
+    catalogue::runSetup(ctx);
+    ASSERT_EQ(tran.commit(), 0);
+    ASSERT_EQ(tran.executeImmediate("SELECT pg_stat_clear_snapshot()"), 0) << tran.SQLErrText;
+    for (const char* t : {"karvo_keyvar", "karvo_master", "karvo_enrolment"})
+        EXPECT_EQ(count("SELECT analyze_count FROM pg_stat_user_tables WHERE relid = to_regclass(?)", {t}), 1) << t;
+    EXPECT_GT(count("SELECT COUNT(*) FROM pg_stats_ext_exprs WHERE statistics_name = 'karvo_keyvar_place_1' AND "
+                    "schemaname = current_schema()"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM pg_stats WHERE tablename = 'ix_karvo_keyvar_place' AND schemaname = "
+                    "current_schema()"),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Setup, ::testing::ValuesIn(test::backends()),

@@ -429,6 +429,36 @@ const Case kCases[] = {
          ASSERT_EQ(db::createTableIfMissing(e.t, same), 0) << e.t.SQLErrText;
          EXPECT_EQ(e.t.execute("INSERT INTO karvo_keyprobe VALUES ('1'), ('1')"), -1) << "the key holds";
      }},
+    {"TableProbesTellTablesViewsAndTemporaryOnesApart",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("CREATE VIEW V_T AS SELECT K FROM T"), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.execute("CREATE TEMPORARY TABLE Tmp_T (K INTEGER)"), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.execute("CREATE INDEX Ix_T ON T (N)"), 0) << e.t.SQLErrText;
+         struct Probe {
+             const char* name;
+             bool exists, base;
+         };
+         for (const Probe& p : {Probe{"t", true, true}, Probe{"T", true, true}, Probe{"v_t", true, false},
+                                Probe{"V_T", true, false}, Probe{"ix_t", false, false}, Probe{"no_such", false, false}}) {
+             EXPECT_EQ(db::tableExists(e.t, p.name), p.exists) << p.name;
+             EXPECT_EQ(db::isBaseTable(e.t, p.name), p.base) << p.name;
+         }
+         // SQLite keeps temporary tables apart from the database's own; the server finds them in
+         // the connection's schemas, but as no base table.
+         EXPECT_EQ(db::tableExists(e.t, "TMP_T"), e.pg());
+         EXPECT_FALSE(db::isBaseTable(e.t, "TMP_T"));
+         if (!e.pg()) return;
+         // A table of a schema outside the search path is not there.
+         std::string here;
+         ASSERT_EQ(e.t.selectInto("SELECT current_schema()", {}, {&here}), 0) << e.t.SQLErrText;
+         const std::string far = here + "_far";
+         ASSERT_EQ(e.t.executeImmediate("CREATE SCHEMA " + far), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.executeImmediate("CREATE TABLE " + far + ".far_t (K INTEGER)"), 0) << e.t.SQLErrText;
+         EXPECT_FALSE(db::tableExists(e.t, "far_t"));
+         EXPECT_FALSE(db::isBaseTable(e.t, "FAR_T"));
+         EXPECT_EQ(e.t.executeImmediate("DROP SCHEMA " + far + " CASCADE"), 0) << e.t.SQLErrText;
+     }},
     {"TempViewsBelongToTheSession",
      [](Env& e) {
          makeT(e);
