@@ -125,6 +125,7 @@ int Generator::run(DemoSummary& sum) {
         if (rc_ != 0) return fail();
         if (tr_.commit() != 0) return fail();
     }
+    if (analyse() != 0) return fail();
     sum.districts = static_cast<int>(districts_.size());
     sum.blocks = static_cast<int>(blocks_.size());
     sum.clusters = clusters_;
@@ -133,6 +134,20 @@ int Generator::run(DemoSummary& sum) {
     sum.years = years;
     sum.rows = rows_;
     return 0;
+}
+
+// On PostgreSQL, the planner's statistics of every table written. The server's own background
+// analysis comes round some time after each year's commit; until it has seen the last year it
+// takes that year for a handful of rows, and a statement of the year joining school to school
+// then scans the whole year once for each school (the widest raw grid of 50,000 schools had not
+// ended after 12 minutes). Every table is analysed, so the statistics are there when the census
+// is. SQLite's planner reads no statistics here (none were ever taken), so nothing is done there.
+int Generator::analyse() {
+    if (tr_.backend() != db::BackendKind::PostgreSQL) return 0;
+    for (const auto* list : {&tables(), &completionRateTables()})
+        for (const auto& t : *list)
+            if (tr_.executeImmediate("ANALYZE " + t.name) != 0) return tr_.SQLCode;
+    return tr_.commit();
 }
 
 int Generator::fail() {

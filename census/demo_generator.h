@@ -143,6 +143,7 @@ public:
 
 private:
     int fail();
+    int analyse();
     // Rows are sent in multi-row INSERTs of a few hundred values each: far fewer statements, the
     // same rows. Rows of one table always carry the same columns for a given column count.
     struct Batch {

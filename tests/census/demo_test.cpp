@@ -63,6 +63,23 @@ TEST_P(DemoCensus, SameSeedSameRowsOtherSeedOtherRows) {
     EXPECT_NE(a, c);
 }
 
+// On PostgreSQL the census comes with the planner's statistics of every table written, its
+// newest year among the values the planner knows: the server's background analysis, due some
+// time after the last commit, is not waited for.
+TEST_P(DemoCensus, EveryTableWrittenIsAnalysed) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "SQLite's planner reads no statistics here";
+    generate(120, 4);
+    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() AND "
+                         "last_analyze IS NULL"),
+              0);
+    for (const char* table : {"karvo_master", "karvo_enrolment09", "karvo_teacher"})
+        EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM pg_stats WHERE schemaname = current_schema() AND tablename = '" +
+                                 std::string(table) + "' AND attname = 'ac_year' AND '" + census::demoYears().back() +
+                                 "' = ANY (most_common_vals::text::text[])"),
+                  1)
+            << table;
+}
+
 TEST_P(DemoCensus, CodesNestAndEveryPlaceIsListed) {
     generate(500, 3);
     EXPECT_EQ(sum_.schools, 500);
