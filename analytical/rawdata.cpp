@@ -485,12 +485,8 @@ void generate(AnaReport& w, const std::optional<std::string>& sql, const std::st
     ctx.ui.setPointer(rt::Pointer::HourGlass);
     // A census year loaded just before may have no planner statistics yet, and the grid's one
     // statement would then join school to school by scanning the whole year for each: they are
-    // taken first where missing or stale. Committed at once when the caller had no work open, so
-    // that no lock of the analysis is held while the grid is read and shown.
-    db::Transaction& tr = ctx.tran_orcl;
-    const bool open = tr.inTransaction();
-    db::refreshStatistics(tr, db::tablesRead(*sql));
-    if (!open && tr.inTransaction()) tr.commitOrRollback();
+    // taken first where missing or stale.
+    db::refreshStatistics(ctx.tran_orcl, db::tablesRead(*sql));
     ctx.g.gdwselstatmt = sql;
     w.setMicroHelp("Generating Report...");
     // The grid is generated and filled by one query: a statement the database rejects, or whose

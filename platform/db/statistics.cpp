@@ -11,16 +11,28 @@ namespace tavo::db {
 
 void refreshStatistics(Transaction& tr, const std::vector<std::string>& tables) {
     if (tr.backend() != BackendKind::PostgreSQL) return;
+    std::vector<std::string> stale;
     for (const std::string& t : tables) {
-        std::optional<std::int64_t> stale;
+        std::optional<std::int64_t> old;
         if (tr.selectInto("SELECT CASE WHEN COALESCE(last_analyze, last_autoanalyze) IS NULL OR "
                           "n_mod_since_analyze * 20 > n_live_tup THEN 1 ELSE 0 END FROM pg_stat_user_tables "
                           "WHERE relid = to_regclass(?)",
-                          {t}, {&stale}) != 0 ||
-            stale.value_or(0) == 0)
-            continue;
-        (void)tr.executeImmediate("ANALYZE " + t);
+                          {t}, {&old}) == 0 &&
+            old.value_or(0) != 0)
+            stale.push_back(t);
     }
+    if (stale.empty()) return;
+    // The server counts a table as analysed when ANALYZE ends, whether or not its transaction
+    // commits: an analysis undone with the caller's work would leave the table without
+    // statistics, and neither this check nor the server's background analysis would take them
+    // again. Each table is analysed on a connection of its own and committed at once. A lock the
+    // caller holds on a table is waited for a moment only, then the table is passed over.
+    Transaction own;
+    if (own.connect(tr.connectParams()) != 0) return;
+    if (own.executeImmediate("SET lock_timeout = '2s'") != 0 || own.commit() != 0) return;
+    for (const std::string& t : stale)
+        if (own.executeImmediate("ANALYZE " + t) != 0 || own.commit() != 0) (void)own.rollback();
+    (void)own.disconnect();
 }
 
 bool addExpressionStatistics(Transaction& tr, const std::string& table, const std::string& name,

@@ -10,7 +10,8 @@ class Transaction;
 // Brings the planner's statistics of the tables up to date where the database has none or they
 // are stale: on PostgreSQL, a table never analysed or with more than a twentieth of its rows
 // written since its last ANALYZE (a census year loaded just before a compilation, before the
-// server's own background analysis came round) is analysed in the caller's transaction. With
+// server's own background analysis came round) is analysed on a connection of its own to the
+// same database, committed at once whatever becomes of the caller's transaction. With
 // the statistics of the years before it only, the planner takes the new year for a handful of
 // rows and joins school to school by scanning the whole year for each. Views and names the
 // database does not know are passed over; nothing is done on SQLite. Statistics only help, so a

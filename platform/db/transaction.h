@@ -102,8 +102,6 @@ public:
     // What the connection was opened with, for another connection to the same database.
     const ConnectParams& connectParams() const { return params_; }
     bool isConnected() const { return conn_ != nullptr; }
-    // A transaction is open: a statement ran since the last commit or rollback.
-    bool inTransaction() const { return inTransaction_; }
     BackendKind backend() const { return kind_; }
     // The file of a connected file database (SQLite), "" otherwise.
     std::string databaseFile() const;

@@ -363,26 +363,25 @@ TEST_P(RawData, CommandTellsTheRowsItReads) {
 }
 
 // A census written just before the grid has no planner statistics yet (the fixture's tables were
-// never analysed): on PostgreSQL the grid takes those of the tables it reads first, and commits
-// them at once, holding no lock of the analysis while the grid is shown. Work the caller has
-// open stays the caller's to commit or roll back, on either backend.
+// never analysed): on PostgreSQL the grid takes those of the tables it reads first, kept when the
+// caller's transaction is rolled back afterwards (the tavo command ends without a commit), and
+// no lock of the analysis held while the grid is shown. Work the caller has open stays the
+// caller's to commit or roll back, on either backend.
 TEST_P(RawData, TakesMissingStatisticsBeforeTheRead) {
-    generate(1, "2012-13", "");
-    ASSERT_EQ(store().rowCount(), 2);
-    if (GetParam() == Backend::PostgreSQL) {
-        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() AND relname IN "
-                        "('karvo_master', 'karvo_school', 'karvo_enrolment09', 'karvo_teacher') AND last_analyze IS "
-                        "NOT NULL"),
-                  4);
-        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND mode = "
-                        "'ShareUpdateExclusiveLock'"),
-                  0);
-    }
     exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('230202', 'Delta')");
     generate(1, "2012-13", "");
     ASSERT_EQ(store().rowCount(), 2);
+    if (GetParam() == Backend::PostgreSQL)
+        EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND mode = "
+                        "'ShareUpdateExclusiveLock'"),
+                  0);
     ASSERT_EQ(tran.rollback(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Block WHERE BlkCd = '230202'"), 0);
+    if (GetParam() == Backend::PostgreSQL)
+        EXPECT_EQ(count("SELECT COUNT(DISTINCT tablename) FROM pg_stats WHERE schemaname = current_schema() AND "
+                        "tablename IN ('karvo_master', 'karvo_school', 'karvo_enrolment09', 'karvo_teacher') AND "
+                        "attname = 'schcd'"),
+                  4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RawData, ::testing::ValuesIn(backends()),

@@ -47,7 +47,7 @@ protected:
     db::Transaction tr;
 };
 
-TEST_P(Statistics, ATableNeverAnalysedGetsItsStatisticsAndOtherNamesArePassedOver) {
+TEST_P(Statistics, ATableNeverAnalysedKeepsItsStatisticsWhateverTheCallerDoesAndOtherNamesArePassedOver) {
     const bool pg = GetParam() == Backend::PostgreSQL;
     const std::string columnsWithStatistics =
         "SELECT COUNT(*) FROM pg_stats WHERE schemaname = current_schema() AND tablename = 'stat_t'";
@@ -57,12 +57,14 @@ TEST_P(Statistics, ATableNeverAnalysedGetsItsStatisticsAndOtherNamesArePassedOve
     db::refreshStatistics(tr, {"STAT_V", "NO_SUCH_TABLE", "STAT_T"});
     // the transaction goes on: nothing failed in it
     EXPECT_EQ(number("SELECT COUNT(*) FROM STAT_T WHERE Yr = '2012-13'"), 50);
+    // The caller's work undone leaves the statistics: the server would count the table as
+    // analysed all the same, and take them again neither here nor in the background.
+    ASSERT_EQ(tr.rollback(), 0);
     if (pg) {
         EXPECT_EQ(number(columnsWithStatistics), 2);
     } else {  // SQLite is left as it is: its planner is not led astray by a new year
         EXPECT_EQ(number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), 0);
     }
-    EXPECT_EQ(tr.commit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackends, Statistics, ::testing::ValuesIn(test::backends()),
