@@ -85,6 +85,11 @@ void runSetup(rt::Context& ctx) {
                                                {"SUBSTR(SchCd, 1, 4)", "SUBSTR(SchCd, 1, 6)", "COALESCE(SchStatus, 1)"},
                                                false));
     for (const auto& t : stale) (void)ctx.tran_orcl.executeImmediate("ANALYZE " + t);
+    // What the setup made is kept whatever the caller does next: a command that only reads ends
+    // with a rollback, which would take the indexes back while the server still counts the tables
+    // as analysed, so neither its background analysis nor a later check would take the statistics
+    // again, and the next report would be planned without them.
+    (void)ctx.tran_orcl.commit();
 }
 
 }  // namespace tavo::catalogue

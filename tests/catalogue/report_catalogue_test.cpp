@@ -201,6 +201,7 @@ protected:
 TEST_P(Setup, CreatesTablesBeforeRefillingSoAFreshDatabaseGetsTheCatalogue) {
     ASSERT_EQ(census::createCensusTables(tran), 0) << tran.SQLErrText;
     catalogue::runSetup(ctx);
+    ASSERT_EQ(tran.rollback(), 0);  // a command that only reads: the setup's work is kept all the same
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_R_AnaRepInfo"), 301);
     EXPECT_TRUE(db::tableExists(tran, "KARVO_R_ERepByMCRByAge"));
     EXPECT_GT(count("SELECT COUNT(*) FROM KARVO_R_PreRepInfo"), 0);
@@ -268,7 +269,9 @@ TEST_P(Setup, OnANewCensusEachChangedTableIsAnalysedOnceAfterItsChanges) {
              {std::string(i % 2 ? "2301" : "2302") + "010" + std::to_string(1000 + i), i % 2 ? "2301" : "2302"});
     ASSERT_EQ(tran.commit(), 0);
     catalogue::runSetup(ctx);
-    ASSERT_EQ(tran.commit(), 0);
+    // A command that only reads rolls back after the setup: what the setup made stays.
+    ASSERT_EQ(tran.rollback(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('ix_karvo_master_place')"), 1);
     ASSERT_EQ(tran.executeImmediate("SELECT pg_stat_clear_snapshot()"), 0) << tran.SQLErrText;
     for (const char* t : {"karvo_keyvar", "karvo_master", "karvo_enrolment"})
         EXPECT_EQ(count("SELECT analyze_count FROM pg_stat_user_tables WHERE relid = to_regclass(?)", {t}), 1) << t;
