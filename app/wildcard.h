@@ -11,9 +11,7 @@
 namespace tavo::app {
 
 inline bool wildcardMatch(std::string_view pattern, std::string_view text) {
-    auto same = [](char p, char t) {
-        return p == '?' || text::lower(p) == text::lower(t);
-    };
+    auto same = [](char p, char t) { return p == '?' || text::lower(p) == text::lower(t); };
     // Does the piece (no star) stand at text[at]?
     auto at = [&](std::string_view piece, size_t pos) {
         if (pos + piece.size() > text.size()) return false;

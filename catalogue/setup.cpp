@@ -33,8 +33,8 @@ bool addPlaceIndex(db::Transaction& tr, const std::string& table) {
     if (server && (tr.selectInto("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass(?)", {name}, {&present}) != 0 ||
                    present.value_or(1) > 0))
         return false;
-    return tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + name + " ON " + table + " (SUBSTR(SchCd, 1, 4), Ac_Year)") ==
-               0 &&
+    return tr.executeImmediate("CREATE INDEX IF NOT EXISTS " + name + " ON " + table +
+                               " (SUBSTR(SchCd, 1, 4), Ac_Year)") == 0 &&
            server;
 }
 

@@ -125,8 +125,7 @@ std::string choicesRefusal(db::Transaction& t, const DialogChoices& c) {
 
 void setInstallationState(rt::Context& ctx) {
     std::optional<std::string> statcd;
-    if (ctx.tran_orcl.selectInto(census::kStateCodes, {}, {&statcd}) == 0)
-        ctx.g.gstatcd = statcd;
+    if (ctx.tran_orcl.selectInto(census::kStateCodes, {}, {&statcd}) == 0) ctx.g.gstatcd = statcd;
     ctx.tran_orcl.commitOrRollback();
 }
 

@@ -8,8 +8,7 @@ namespace tavo::predesigned::legacy {
 
 namespace {
 
-constexpr Arg Y = Arg::Year, B = Arg::Blk, Sc = Arg::Sch, C = Arg::Cat, M = Arg::Mgt, R = Arg::Rur,
-               P = Arg::PrLvl;
+constexpr Arg Y = Arg::Year, B = Arg::Blk, Sc = Arg::Sch, C = Arg::Cat, M = Arg::Mgt, R = Arg::Rur, P = Arg::PrLvl;
 constexpr Variant One = Variant::One, A = Variant::TestA, TB = Variant::TestB, D00 = Variant::Dist00,
                   W = Variant::With, L = Variant::ByLevel;
 constexpr Adjust NoAdj = Adjust::None, Blk00 = Adjust::BlkNullTo00, Cat0 = Adjust::CatNullTo0,
@@ -337,7 +336,8 @@ Chosen choose(Variant v, const char* first, const char* second, const std::vecto
             return {nullptr, {}, true};
         case Variant::BlkNull: return !g.isblk ? Chosen{first, args, true} : Chosen{second, argsSecond, false};
         case Variant::Blk00: return g.isblk == "00" ? Chosen{first, args, true} : Chosen{second, argsSecond, false};
-        case Variant::BlkGiven: return g.isblk ? Chosen{first, {Arg::Blk, Arg::Year}, true} : Chosen{};
+        case Variant::BlkGiven:
+            return g.isblk ? Chosen{first, {Arg::Blk, Arg::Year}, true} : Chosen{};
     }
     return {};
 }
@@ -365,16 +365,36 @@ layout::ArgValues values(const std::vector<Arg>& args, const rt::Globals& g, std
     for (Arg a : args) {
         db::Value v;
         switch (a.kind) {
-            case Arg::Year: v = g.isyear; break;
-            case Arg::Blk: v = g.isblk; break;
-            case Arg::Sch: v = g.issch; break;
-            case Arg::Cat: v = g.iicat; break;
-            case Arg::Mgt: v = g.iimgt; break;
-            case Arg::Rur: v = g.iirur; break;
-            case Arg::PrLvl: v = iprlvl; break;
-            case Arg::GDist: v = g.gdist; break;
-            case Arg::Pass: v = pass; break;
-            case Arg::Number: v = static_cast<int>(a.number); break;
+            case Arg::Year:
+                v = g.isyear;
+                break;
+            case Arg::Blk:
+                v = g.isblk;
+                break;
+            case Arg::Sch:
+                v = g.issch;
+                break;
+            case Arg::Cat:
+                v = g.iicat;
+                break;
+            case Arg::Mgt:
+                v = g.iimgt;
+                break;
+            case Arg::Rur:
+                v = g.iirur;
+                break;
+            case Arg::PrLvl:
+                v = iprlvl;
+                break;
+            case Arg::GDist:
+                v = g.gdist;
+                break;
+            case Arg::Pass:
+                v = pass;
+                break;
+            case Arg::Number:
+                v = static_cast<int>(a.number);
+                break;
             default: break;  // no case of the tables passes another kind
         }
         out.emplace_back(v);

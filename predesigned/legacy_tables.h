@@ -73,7 +73,7 @@ struct PrintCase {
     const char* first;
     const char* second;
     Group thenFirst, thenSecond;  // for the first and the second layout
-    std::vector<Arg> args;       // of a Retrieve
+    std::vector<Arg> args;        // of a Retrieve
     bool header;                  // t_dname gets the district line
 };
 // Codes below 51 of ue_printall; above 50 it only re-retrieves the layout of printLaterCases().

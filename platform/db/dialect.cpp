@@ -117,8 +117,7 @@ bool Dialect::isOracleOnly(std::string_view sql) {
         while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
         if (i >= sql.size()) break;
         std::string word;
-        while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-            word += text::upper(sql[i++]);
+        while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) word += text::upper(sql[i++]);
         if (word.empty()) break;
         w.push_back(std::move(word));
     }

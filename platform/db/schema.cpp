@@ -119,7 +119,8 @@ bool relationExists(Transaction& tr, const std::string& name, bool baseOnly) {
                            {name}, {&n});
     else
         rc = tr.selectInto(std::string("SELECT COUNT(*) FROM sqlite_master WHERE ") +
-                               (baseOnly ? "type = 'table'" : "type IN ('table','view')") + " AND lower(name) = lower(?)",
+                               (baseOnly ? "type = 'table'" : "type IN ('table','view')") +
+                               " AND lower(name) = lower(?)",
                            {name}, {&n});
     return rc == 0 && n && *n > 0;
 }

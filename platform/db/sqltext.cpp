@@ -79,8 +79,7 @@ std::string leadingKeyword(std::string_view sql) {
         }
     }
     std::string kw;
-    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
-        kw += text::upper(sql[i++]);
+    while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) kw += text::upper(sql[i++]);
     return kw;
 }
 

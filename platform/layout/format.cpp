@@ -196,7 +196,8 @@ Format compile(const std::string& f) {
             raw.back().push_back({f[++i], true});
         } else if (c == '[') {
             const size_t e = f.find(']', i + 1);
-            const std::string word = text::lower(f.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1));
+            const std::string word =
+                text::lower(f.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1));
             if (e == std::string::npos) return fail("a '[' is not closed");
             if (word != "general") return fail("[" + f.substr(i + 1, e - i - 1) + "] is not known (only [General] is)");
             general = true;

@@ -141,7 +141,11 @@ public:
         Object o;
         int kinds = 0;
         if (n["text"]) { o.kind = ObjectKind::Text; o.text = str(n["text"], "text"); ++kinds; }
-        if (n["column"]) { o.kind = ObjectKind::Column; o.column = text::lower(str(n["column"], "column")); ++kinds; }
+        if (n["column"]) {
+            o.kind = ObjectKind::Column;
+            o.column = text::lower(str(n["column"], "column"));
+            ++kinds;
+        }
         if (n["expression"]) { o.kind = ObjectKind::Compute; o.expr = expr(n["expression"], "expression"); ++kinds; }
         if (n["picture"]) { o.kind = ObjectKind::Picture; o.file = str(n["picture"], "picture"); ++kinds; }
         if (n["report"]) { o.kind = ObjectKind::Report; o.report = str(n["report"], "report"); ++kinds; }
@@ -328,8 +332,10 @@ private:
             Group grp;
             if (!g["by"]) fail(g, "group without 'by'");
             const YAML::Node by = g["by"];
-            if (by.IsScalar()) grp.by.push_back(text::lower(by.Scalar()));
-            else for (const auto& b : seq(by, "by")) grp.by.push_back(text::lower(str(b, "by")));
+            if (by.IsScalar())
+                grp.by.push_back(text::lower(by.Scalar()));
+            else
+                for (const auto& b : seq(by, "by")) grp.by.push_back(text::lower(str(b, "by")));
             grp.newPage = optBool(g, "newpage");
             l.groups.push_back(grp);
             if (g["header"]) l.bands.push_back(band(g["header"], BandKind::GroupHeader, level));
@@ -602,8 +608,9 @@ void checkNesting(const rt::Registry& reg, const Layout& l, const std::string& f
             std::string chain;
             for (const auto& n : path) chain += n + " > ";
             chain += o.report;
-            const auto again = std::find_if(path.begin(), path.end(),
-                                            [&](const std::string& n) { return text::lower(n) == text::lower(o.report); });
+            const auto again = std::find_if(path.begin(), path.end(), [&](const std::string& n) {
+                return text::lower(n) == text::lower(o.report);
+            });
             if (again != path.end()) throw LayoutError(file, 0, 0, "the report " + *again + " nests itself: " + chain);
             if (path.size() >= kDeepest) throw LayoutError(file, 0, 0, "reports nested too deeply: " + chain);
             Layout nested;

@@ -369,8 +369,7 @@ Status writeDbase3(const DataStore& s, const Exporter&, SafeFile& out) {
     for (size_t i = 0; i < nf; ++i) {
         std::string n;
         for (char c : headers[i])
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
-                n += text::upper(c);
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') n += text::upper(c);
         if (n.empty() || std::isdigit(static_cast<unsigned char>(n[0]))) n = "F" + n;
         n = n.substr(0, 10);
         for (int k = 1; used.count(n); ++k) {

@@ -375,9 +375,7 @@ Status ReportControl::createGrid(const std::string& sql, const std::string& name
     return ok ? Status::success() : Status::failure(error_);
 }
 
-std::string ReportControl::GetSQLSelect() const {
-    return text::trimSpaceRight(store_.getSQLSelect());
-}
+std::string ReportControl::GetSQLSelect() const { return text::trimSpaceRight(store_.getSQLSelect()); }
 
 int ReportControl::SetTransObject(db::Transaction& t) {
     store_.setTransObject(&t);

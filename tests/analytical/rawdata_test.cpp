@@ -371,17 +371,19 @@ TEST_P(RawData, TakesMissingStatisticsBeforeTheRead) {
     exec("INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('230202', 'Delta')");
     generate(1, "2012-13", "");
     ASSERT_EQ(store().rowCount(), 2);
-    if (GetParam() == Backend::PostgreSQL)
+    if (GetParam() == Backend::PostgreSQL) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND mode = "
                         "'ShareUpdateExclusiveLock'"),
                   0);
+    }
     ASSERT_EQ(tran.rollback(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM KARVO_Block WHERE BlkCd = '230202'"), 0);
-    if (GetParam() == Backend::PostgreSQL)
+    if (GetParam() == Backend::PostgreSQL) {
         EXPECT_EQ(count("SELECT COUNT(DISTINCT tablename) FROM pg_stats WHERE schemaname = current_schema() AND "
                         "tablename IN ('karvo_master', 'karvo_school', 'karvo_enrolment09', 'karvo_teacher') AND "
                         "attname = 'schcd'"),
                   4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RawData, ::testing::ValuesIn(backends()),

@@ -68,8 +68,7 @@ TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
     const auto& e = analytical::master::entries().front();
     const test::TavoResult one = runTavo({"catalogue", e.layout});
     EXPECT_EQ(one.code, 0) << one.output;
-    for (const auto& [code, l] : byCode("\n" + one.output))
-        EXPECT_TRUE(has(l.layouts, text::lower(e.layout))) << code;
+    for (const auto& [code, l] : byCode("\n" + one.output)) EXPECT_TRUE(has(l.layouts, text::lower(e.layout))) << code;
     const test::TavoResult none = runTavo({"catalogue", "no such report at all"});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(has(none.output, "no report whose title or layout holds no such report at all")) << none.output;
@@ -84,10 +83,10 @@ TEST(LayoutsCommand, TitlesAreShownAndSearched) {
     ASSERT_FALSE(title.empty());
     const test::TavoResult r = runTavo({"layouts", title});
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_TRUE(std::regex_search(
-        r.output, std::regex("(^|\\n)" + text::lower(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
-                                 std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
-                             std::regex::icase)))
+    EXPECT_TRUE(std::regex_search(r.output,
+                                  std::regex("(^|\\n)" + text::lower(e.layout) + "  \\([a-z]+\\)[^\\n]*\\n    [^\\n]*" +
+                                                 std::regex_replace(title, std::regex(R"([()./*+?])"), "\\$&"),
+                                             std::regex::icase)))
         << title << " under " << e.layout << " in\n"
         << r.output;
     // A layout no code reaches shows the title of its page header, without its letter-spacing.

@@ -93,9 +93,7 @@ const std::vector<Case> kCases = {
       {0, 1, 1, 1, "C3_B", 9}, {0, 1, 1, 1, "C3_G", 7}, {0, 2, 3, 2, "C3_B", 20}}},
 };
 
-bool sameName(const std::string& a, const std::string& b) {
-    return text::lower(a) == text::lower(b);
-}
+bool sameName(const std::string& a, const std::string& b) { return text::lower(a) == text::lower(b); }
 
 std::string valueColumn(int i) { return "C" + std::to_string(i / 2 + 1) + (i % 2 ? "_G" : "_B"); }
 

@@ -143,8 +143,8 @@ TEST_P(Catalogue, TheTableHoldsTheListedRowsAndARefusedRowKeepsOnlyItselfOut) {
                   0)
             << tran.SQLErrText;
         for (const auto& r : rs.rows)
-            have.push_back(line(r[0].toInt(), r[1].toInt(), r[2].toString(), r[3].toString(), r[4].toString(),
-                                r[5].toInt()));
+            have.push_back(
+                line(r[0].toInt(), r[1].toInt(), r[2].toString(), r[3].toString(), r[4].toString(), r[5].toInt()));
         std::sort(want.begin(), want.end());
         std::sort(have.begin(), have.end());
         if (refusing) {

@@ -69,8 +69,9 @@ TEST_P(DemoCensus, SameSeedSameRowsOtherSeedOtherRows) {
 TEST_P(DemoCensus, EveryTableWrittenIsAnalysed) {
     if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "SQLite's planner reads no statistics here";
     generate(120, 4);
-    EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() AND "
-                         "last_analyze IS NULL"),
+    EXPECT_EQ(scalar(t_,
+                     "SELECT COUNT(*) FROM pg_stat_user_tables WHERE schemaname = current_schema() AND "
+                     "last_analyze IS NULL"),
               0);
     for (const char* table : {"karvo_master", "karvo_enrolment09", "karvo_teacher"})
         EXPECT_EQ(scalar(t_, "SELECT COUNT(*) FROM pg_stats WHERE schemaname = current_schema() AND tablename = '" +

@@ -40,9 +40,7 @@ const char* kOrphan1 = "23010100199";
 const char* kOrphan2 = "23020100199";
 const char* kNew1 = "23010200201";  // in the school list and the master, not yet in KeyVar
 
-bool same(const std::string& a, const std::string& b) {
-    return text::lower(a) == text::lower(b);
-}
+bool same(const std::string& a, const std::string& b) { return text::lower(a) == text::lower(b); }
 
 class Sync : public ::testing::TestWithParam<test::Backend> {
 protected:

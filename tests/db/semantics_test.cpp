@@ -439,8 +439,9 @@ const Case kCases[] = {
              const char* name;
              bool exists, base;
          };
-         for (const Probe& p : {Probe{"t", true, true}, Probe{"T", true, true}, Probe{"v_t", true, false},
-                                Probe{"V_T", true, false}, Probe{"ix_t", false, false}, Probe{"no_such", false, false}}) {
+         for (const Probe& p :
+              {Probe{"t", true, true}, Probe{"T", true, true}, Probe{"v_t", true, false}, Probe{"V_T", true, false},
+               Probe{"ix_t", false, false}, Probe{"no_such", false, false}}) {
              EXPECT_EQ(db::tableExists(e.t, p.name), p.exists) << p.name;
              EXPECT_EQ(db::isBaseTable(e.t, p.name), p.base) << p.name;
          }

@@ -21,7 +21,8 @@ TEST(Text, TrimsBlanksSpaceAndLowersNames) {
         {"\t1,234\r\n", "\t1,234\r\n", "\t1,234\r\n", "1,234", "\t1,234", "\t1,234\r\n", "\t1,234\r\n"},
         {" a b ", "a b", " a b", "a b", " a b", " a b ", " A B "},
         {"2012-13  ", "2012-13", "2012-13", "2012-13", "2012-13", "2012-13  ", "2012-13  "},
-        {"KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "karvo_keyvar", "KARVO_KEYVAR"},
+        {"KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "KARVO_KeyVar", "karvo_keyvar",
+         "KARVO_KEYVAR"},
         // a server's message: its line break and carriage return go, the blanks inside stay
         {"ERROR:  no such table \r\n", "ERROR:  no such table \r\n", "ERROR:  no such table \r\n",
          "ERROR:  no such table", "ERROR:  no such table", "error:  no such table \r\n", "ERROR:  NO SUCH TABLE \r\n"},
@@ -43,8 +44,9 @@ TEST(Text, TrimsBlanksSpaceAndLowersNames) {
 TEST(Text, LowersAndUppersOneLetter) {
     const struct {
         char in, lower, upper;
-    } cases[] = {{'A', 'a', 'A'}, {'Z', 'z', 'Z'}, {'a', 'a', 'A'}, {'z', 'z', 'Z'}, {'@', '@', '@'}, {'[', '[', '['},
-                 {'`', '`', '`'}, {'{', '{', '{'}, {'5', '5', '5'}, {'_', '_', '_'}, {'\xC9', '\xC9', '\xC9'}, {'\xE9', '\xE9', '\xE9'}};
+    } cases[] = {{'A', 'a', 'A'}, {'Z', 'z', 'Z'}, {'a', 'a', 'A'},          {'z', 'z', 'Z'},
+                 {'@', '@', '@'}, {'[', '[', '['}, {'`', '`', '`'},          {'{', '{', '{'},
+                 {'5', '5', '5'}, {'_', '_', '_'}, {'\xC9', '\xC9', '\xC9'}, {'\xE9', '\xE9', '\xE9'}};
     for (const auto& c : cases) {
         EXPECT_EQ(text::lower(c.in), c.lower) << c.in;
         EXPECT_EQ(text::upper(c.in), c.upper) << c.in;

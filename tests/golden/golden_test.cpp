@@ -39,7 +39,6 @@ std::string pageText(const std::string& pdf, int page = 1) {
     return output("pdftotext", {"-layout", "-f", n, "-l", n, QString::fromStdString(pdf), "-"});
 }
 
-
 // The page's lines as pdftotext lays them out, each run of blanks made one blank.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

@@ -88,7 +88,6 @@ const Page kPages[] = {
       "Academic Year : 2012-13     Primary stage ends at class 5"}},
 };
 
-
 TEST(PredesignedPages, EveryFamilyOfTheViewersLayoutsHasAPageOfItsOwn) {
     std::set<std::string> families, paged;
     for (const Row& r : rows())

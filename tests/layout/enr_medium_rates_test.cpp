@@ -557,7 +557,8 @@ std::vector<std::map<std::string, std::string>> sqlRows(const std::string& text)
         std::string cur;
         for (char ch : text.substr(open + 1, close - open - 1)) {
             if (ch == ',') names.push_back(cur), cur.clear();
-            else if (ch != ' ') cur += text::lower(ch);
+            else if (ch != ' ')
+                cur += text::lower(ch);
         }
         names.push_back(cur);
         cur.clear();

@@ -3,7 +3,6 @@
 // without the statement.
 #include <gtest/gtest.h>
 
-
 #include "census/tables.h"
 #include "platform/db/schema.h"
 #include "platform/db/text.h"
