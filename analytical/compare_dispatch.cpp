@@ -354,10 +354,14 @@ bool holds(Is want, const std::optional<bool>& v) {
 bool holds(Yr y, const std::optional<std::string>& year) {
     switch (y) {
         case Yr::Any: return true;
-        case Yr::From2012: return year && *year >= "2012-13";
-        case Yr::Before2012: return !year || *year < "2012-13";
-        case Yr::UpTo2008: return year && *year <= "2008-09";
-        case Yr::UpTo2011: return year && *year <= "2011-12";
+        case Yr::From2012:
+            return year::atLeast(year, "2012-13");
+        case Yr::Before2012:
+            return !year::atLeast(year, "2012-13");
+        case Yr::UpTo2008:
+            return year::atMost(year, "2008-09");
+        case Yr::UpTo2011:
+            return year::atMost(year, "2011-12");
     }
     return false;
 }

@@ -175,9 +175,12 @@ layout::ArgValue argValue(const Arg& a, const rt::Globals& g, const Run& run) {
             return db::Value(year::back(g.isyear, static_cast<int>(a.number)));
         case Arg::Caste: return db::Value(g.gicaste);
         case Arg::EntryLevel: return db::Value(g.gi_entrylevel);
-        default: break;  // the pre-designed and legacy windows' values: no report window table passes them
+        case Arg::StateCode:
+        case Arg::LocationPattern:
+            return db::Value();  // put in place by the development-index and report-card dispatchers
+        default:
+            leaf::unserved(a, "the report window");  // the pre-designed and legacy windows' values
     }
-    return db::Value();
 }
 
 }  // namespace
@@ -206,7 +209,7 @@ std::string refuseYearNotHeld(AnaReport& w) {
     const rt::Globals& g = w.ctx().g;
     const layout::Layout* l = w.dw_1().store().layout();
     if (!l || !g.isyear) return {};
-    const bool olderViews = *g.isyear < "2012-13";
+    const bool olderViews = !year::atLeast(g.isyear, "2012-13");
     std::string why = enr::yearNotHeld(w.ctx().tran_orcl, l->sql, g.isyear, g.gicaste, olderViews);
     if (!why.empty()) w.rows = 0;
     return why;

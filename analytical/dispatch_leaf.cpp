@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/db/text.h"
+#include "platform/runtime/registry.h"
 
 namespace tavo::leaf {
 
@@ -108,6 +109,11 @@ std::string argsTsv() {
                (*k.filter ? replaced(k.filter, "{name}", name) : std::string("-")) + "\n";
     }
     return out;
+}
+
+void unserved(const Arg& a, const char* who) {
+    throw rt::RuntimeFailure(std::string(who) + " passes no value for the argument " + argKind(a.kind).id + " (" +
+                             value(a) + ")");
 }
 
 }  // namespace tavo::leaf

@@ -96,6 +96,10 @@ const ArgKind& argKind(Arg::Kind k);
 std::string value(const Arg& a);
 // Its layout type: "string", "number" or "number list".
 const char* type(const Arg& a);
+// The failure of a value switch given a kind it does not serve: a table whose leaf passes such a
+// kind would otherwise retrieve with a null where its layout wants a value. `who` names the
+// switch ("the report window"); the failure ends the running event, which reports it.
+[[noreturn]] void unserved(const Arg& a, const char* who);
 
 // One leaf of a dispatcher: the code, the level (iilevel, or a few levels as text), the variant
 // (plain, group, time series), the base name the dispatcher chose before its suffixes, the final

@@ -127,7 +127,8 @@ layout::ArgValues arguments(const Rule& l, const rt::Globals& g, const std::vect
             case A::Rur: out.emplace_back(db::Value(g.iirur)); break;
             case A::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
             case A::Caste: out.emplace_back(db::Value(g.gicaste)); break;
-            default: out.emplace_back(db::Value()); break;  // no leaf of the table passes another kind
+            default:
+                leaf::unserved(a, "the enrolment reports from code 41");
         }
     return out;
 }
@@ -223,7 +224,7 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
     ReportSurface& dw = w.dw_1();
     const frame::Run run = frame::prologue(w);
     const int code = run.repCode;
-    const bool from2012 = g.isyear && *g.isyear >= "2012-13";
+    const bool from2012 = year::atLeast(g.isyear, "2012-13");
     // The caste views of the selected year's census generation.
     const db::Value built = ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)});
     const std::string caste = enr::casteText(g.gicaste);

@@ -376,7 +376,7 @@ std::vector<std::string> olderSources(const std::string& sql, const std::optiona
     if (olderViews && reads("KARVO_V_TotEnrolment"))
         add(caste.value_or(0) == 5 ? "KARVO_Enrolment912" : "KARVO_Enrolment");
     if (reads("KARVO_V_TotEnr")) add("KARVO_Enrolment");
-    if (olderViews && reads("KARVO_V_TotRepeaters") && year && *year <= "2008-09") add("KARVO_Repeaters");
+    if (olderViews && reads("KARVO_V_TotRepeaters") && year::atMost(year, "2008-09")) add("KARVO_Repeaters");
     return out;
 }
 
@@ -481,7 +481,8 @@ layout::ArgValues ruleArguments(const Rule& leaf, const rt::Globals& g, const Ru
             }
             case Arg::Rur: out.emplace_back(db::Value(g.iirur)); break;
             case Arg::EntryLevel: out.emplace_back(db::Value(g.gi_entrylevel)); break;
-            default: out.emplace_back(db::Value()); break;  // no leaf of the table passes another kind
+            default:
+                leaf::unserved(a, "the enrolment reports of codes 1 to 40");
         }
     }
     return out;

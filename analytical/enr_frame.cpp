@@ -2,6 +2,7 @@
 
 #include "analytical/enr_dispatch.h"
 #include "platform/db/text.h"
+#include "platform/db/academic_year.h"
 
 #include <algorithm>
 #include <iterator>
@@ -102,7 +103,7 @@ void body(AnaReport& w, const Event& e) {
     // The names of the group's managements, each followed by ", " (the last too).
 
     // The caste-dependent views, rebuilt on every run with the caste choice (and the place).
-    const bool from2012 = g.isyear && *g.isyear >= "2012-13";
+    const bool from2012 = year::atLeast(g.isyear, "2012-13");
     const db::Value schools(viewSchools(g, run.base.repCode));
     bool viewsFailed =
         failed(ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste), schools}));

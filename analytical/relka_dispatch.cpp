@@ -1,4 +1,5 @@
 #include "analytical/relka_dispatch.h"
+#include "platform/db/academic_year.h"
 
 #include <array>
 
@@ -49,7 +50,7 @@ Base baseName(int code, const rt::Globals& g) {
         name = detailLayout(code, g.iiwith);
         if (!name) return {};
     }
-    if (!g.isyear || *g.isyear < "2012-13") return {std::nullopt, true};
+    if (!year::atLeast(g.isyear, "2012-13")) return {std::nullopt, true};
     return {std::string(name), false};
 }
 

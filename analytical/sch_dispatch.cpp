@@ -1,5 +1,6 @@
 #include "analytical/sch_dispatch.h"
 #include "platform/db/text.h"
+#include "platform/db/academic_year.h"
 
 #include <map>
 #include <set>
@@ -317,8 +318,10 @@ bool holds(Yr yr, const std::optional<std::string>& y) {
     const auto upTo = [&](const char* last) { return y && *y <= last; };
     switch (yr) {
         case Yr::Any: return true;
-        case Yr::From2012: return y && *y >= "2012-13";
-        case Yr::Before2012: return !(y && *y >= "2012-13");
+        case Yr::From2012:
+            return year::atLeast(y, "2012-13");
+        case Yr::Before2012:
+            return !year::atLeast(y, "2012-13");
         case Yr::UpTo2011: return upTo("2011-12");
         case Yr::Later2011: return !upTo("2011-12");
         case Yr::UpTo2008: return upTo("2008-09");
@@ -484,7 +487,7 @@ bool schoolPath(AnaReport& w, const frame::Run& run) {
 }
 
 // The year as raw-data grids and compliance want it: from 2012-13 as text.
-bool from2012(const std::optional<std::string>& y) { return y && *y >= "2012-13"; }
+bool from2012(const std::optional<std::string>& y) { return year::atLeast(y, "2012-13"); }
 
 // A run that ends after a box which already said why nothing is shown: the report shown before
 // stays, with the redraw back on.

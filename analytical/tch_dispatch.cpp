@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/runtime/registry.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::analytical::tch {
 
@@ -35,7 +36,7 @@ constexpr std::array<std::array<const char*, 4>, 4> kSuffixes = {{
 
 std::optional<std::string> baseName(int code, const std::optional<std::string>& year) {
     if (code < 1 || code > 24) return std::nullopt;
-    if (code == 11 && year && *year >= "2012-13") return kSanPos2012;
+    if (code == 11 && year::atLeast(year, "2012-13")) return kSanPos2012;
     return kBaseNames[code - 1];
 }
 

@@ -147,6 +147,12 @@ int callRun(const Options& o) {
     }
     guard.off();  // after the function's work is kept or taken back
     if (!ok) return kExitFailure;
+    // A purge asks before it deletes: answered No, it deleted nothing, which is not the work
+    // asked for.
+    if (compile::isPurge(name) && s.ui.answeredNo()) {
+        std::cerr << "tavo: " << name << " deleted nothing: its question was answered No (give --yes to delete)\n";
+        return kExitFailure;
+    }
     if (!result.isNull()) std::cout << result.toString() << "\n";
     return failed ? kExitFailure : 0;
 }

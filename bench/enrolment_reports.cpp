@@ -45,6 +45,7 @@
 #include "tests/support/leaf_answers.h"
 #include "tests/support/run_tavo.h"
 #include "platform/db/text.h"
+#include "platform/db/academic_year.h"
 
 using namespace tavo;
 namespace enrolment = analytical::enrolment;
@@ -232,7 +233,7 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
                 long long again = 0;
                 const double retrieval = seconds([&] { again = dw.store().retrieve(args); });
                 if (again != r.rows) std::fprintf(stderr, "  %d: retrieved again: %lld rows\n", l.code, again);
-                const bool from2012 = *g.isyear >= "2012-13";
+                const bool from2012 = year::atLeast(g.isyear, "2012-13");
                 const double views = seconds([&] {
                     (void)ctx.call(from2012 ? "f_create_views2012" : "f_create_views",
                                    {db::Value(g.gicaste), db::Value(enrolment::viewSchools(g, l.code))});

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/db/dialect.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::catalogue {
 
@@ -137,7 +138,7 @@ bool rteCompliance(db::Transaction& tr, const std::optional<std::string>& year, 
            " JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"
            " JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"
            " JOIN KARVO_Teacher t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year";
-    if (*year < "2012-13") sql += " JOIN KARVO_BldEqp09 q ON q.SchCd = k.SchCd AND q.Ac_Year = k.Ac_Year";
+    if (!year::atLeast(year, "2012-13")) sql += " JOIN KARVO_BldEqp09 q ON q.SchCd = k.SchCd AND q.Ac_Year = k.Ac_Year";
     sql += " WHERE k.Ac_Year = " + *y + " AND k.SchCd LIKE " + *c + " || '%' GROUP BY " + grouped;
     if (tr.executeImmediate(sql) != 0) {
         tr.rollback();

@@ -1,4 +1,5 @@
 #include "compile/builder_sets.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::compile {
 const std::vector<BuilderRow>& builderRows() {
@@ -51,7 +52,7 @@ const std::vector<BuilderRow>& builderRows() {
 }
 
 const char* baseTableBuilder(const std::string& year) {
-    return !year.empty() && year >= "2012-13" ? "f_sch_anarepbymcr_2012" : "f_sch_anarepbymcr_2k6";
+    return year::atLeast(year, "2012-13") ? "f_sch_anarepbymcr_2012" : "f_sch_anarepbymcr_2k6";
 }
 
 int reportTotal(int category) {

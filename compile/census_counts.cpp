@@ -243,11 +243,17 @@ std::string countOrNull(const std::string& column) {
     return "CASE WHEN " + impossible(column) + " THEN NULL ELSE " + column + " END";
 }
 
+bool isPurge(const std::string& function) {
+    const std::string f = text::lower(function);
+    for (const char* purge : {"f_sch_byschstatus1", "f_sch_bycat67", "f_sch_byclosedstatus_2k6"})
+        if (f == purge) return true;
+    return false;
+}
+
 std::optional<std::vector<std::string>> censusWrites(const std::string& function) {
     const std::string f = text::lower(function);
     // The purges delete schools from the census.
-    for (const char* purge : {"f_sch_byschstatus1", "f_sch_bycat67", "f_sch_byclosedstatus_2k6"})
-        if (f == purge) return std::nullopt;
+    if (isPurge(f)) return std::nullopt;
     // The examination and repeater data are copied, and their views built, from the census as it
     // stands (as the compilation runs them); so are the other views and tables made by name.
     for (const BuilderRow& r : builderRows())

@@ -78,6 +78,8 @@ std::string countOrNull(const std::string& column);
 // census (the purges), copies census data (the examination and repeater transfers) or builds
 // views or tables by name (f_create_..., wf_view_...).
 std::optional<std::vector<std::string>> censusWrites(const std::string& function);
+// Whether the function is one of the purges, which delete schools from the census after asking.
+bool isPurge(const std::string& function);
 
 class CountGuard {
 public:

@@ -3,6 +3,7 @@
 #include "census/tables.h"
 #include "compile/transfer.h"
 #include "platform/db/text.h"
+#include "platform/db/academic_year.h"
 
 #include <algorithm>
 
@@ -382,10 +383,10 @@ void w_compile::cbx_anaenr_clicked() {
 void w_compile::lb_year_selectionchanged() {
     const QListWidgetItem* it = lb_year->currentItem();
     const std::string year = it ? s(it->text()) : std::string();
-    const bool exam = it && year >= "2009-10";
+    const bool exam = it && year::atLeast(year, "2009-10");
     cbx_popxam->setEnabled(exam);
     cbx_poprptr->setEnabled(exam);
-    cbx_updatekeyvar->setChecked(it && year >= "2012-13");
+    cbx_updatekeyvar->setChecked(it && year::atLeast(year, "2012-13"));
 }
 
 void w_compile::ddlb_stat_selectionchanged() {

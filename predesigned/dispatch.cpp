@@ -254,7 +254,8 @@ layout::ArgValues arguments(const Row& row, const rt::Globals& g, const Ranges& 
             case Arg::AllDist: v = std::string(); break;
             case Arg::PrLimit: v = cycle.prlimit; break;
             case Arg::Number: v = static_cast<int>(a.number); break;
-            default: break;  // no row of the tables passes another kind
+            default:
+                leaf::unserved(a, "the pre-designed reports");
         }
         out.emplace_back(v);
     }

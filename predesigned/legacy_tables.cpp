@@ -395,7 +395,8 @@ layout::ArgValues values(const std::vector<Arg>& args, const rt::Globals& g, std
             case Arg::Number:
                 v = static_cast<int>(a.number);
                 break;
-            default: break;  // no case of the tables passes another kind
+            default:
+                leaf::unserved(a, "the legacy report window");
         }
         out.emplace_back(v);
     }

@@ -6,6 +6,7 @@
 #include "platform/db/dialect.h"
 #include "views/temp_view.h"
 #include "views/views.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::views {
 
@@ -71,7 +72,7 @@ std::string totEnrolment2012Select(const db::Dialect& d, int caste) {
 }
 
 std::string totRepeatersSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year) {
-    if (year && *year <= "2008-09") {
+    if (year::atMost(year, "2008-09")) {
         // The older table has no caste form: every group, every reason, classes 1 to 8.
         std::string sel = "SELECT SchCd, Ac_Year";
         for (int n = 1; n <= 8; ++n)

@@ -7,6 +7,7 @@
 #include "platform/db/dialect.h"
 #include "views/temp_view.h"
 #include "views/views.h"
+#include "platform/db/academic_year.h"
 
 namespace tavo::views {
 
@@ -203,7 +204,7 @@ int wf_view_ger(rt::Context& ctx, const std::string& tyear, const GerChoice& cho
 
 int wf_view_ger2012(rt::Context& ctx, const std::string& tyear, const GerChoice& choice) {
     // From 2012-13 the population's level counts from 1: the entry level + 1.
-    const bool from2012 = ctx.g.isyear && *ctx.g.isyear >= "2012-13";
+    const bool from2012 = year::atLeast(ctx.g.isyear, "2012-13");
     return gerViews(
         ctx, tyear, choice,
         [from2012](const db::Dialect& d, const std::string& y, int level, int caste, int entry) {

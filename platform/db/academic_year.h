@@ -7,6 +7,10 @@
 //   year::back("2000-01", 1)  -> "1999-00"
 //   year::back("2012-14", 1)  -> nullopt (the two parts are not one school year)
 //   year::before("2012")      -> nullopt
+// A year's census form is told by the year it starts in, never by comparing the texts (a year of
+// another form is neither at, after nor before any year):
+//   year::atLeast("2013-14", "2012-13") -> true    year::atLeast("2012", "2012-13") -> false
+//   year::atMost("2008-09", "2008-09")  -> true    year::earlier("", "2012-13")     -> false
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +54,33 @@ inline std::optional<std::string> back(const std::optional<std::string>& y, int 
 inline std::optional<std::string> before(std::string_view y) { return back(y, 1); }
 inline std::optional<std::string> before(const std::string& y) { return back(y, 1); }
 inline std::optional<std::string> before(const std::optional<std::string>& y) { return back(y, 1); }
+
+// Whether y is a well-formed academic year no earlier than `ref` (atLeast), no later than it
+// (atMost) or earlier (earlier). `ref` is one of the program's own years ("2012-13"); a null or
+// malformed y is none of them.
+inline bool atLeast(std::string_view y, std::string_view ref) {
+    const auto a = start(y), b = start(ref);
+    return a && b && *a >= *b;
+}
+inline bool atMost(std::string_view y, std::string_view ref) {
+    const auto a = start(y), b = start(ref);
+    return a && b && *a <= *b;
+}
+inline bool earlier(std::string_view y, std::string_view ref) {
+    const auto a = start(y), b = start(ref);
+    return a && b && *a < *b;
+}
+inline bool atLeast(const std::string& y, std::string_view ref) { return atLeast(std::string_view(y), ref); }
+inline bool atMost(const std::string& y, std::string_view ref) { return atMost(std::string_view(y), ref); }
+inline bool earlier(const std::string& y, std::string_view ref) { return earlier(std::string_view(y), ref); }
+inline bool atLeast(const std::optional<std::string>& y, std::string_view ref) {
+    return y && atLeast(std::string_view(*y), ref);
+}
+inline bool atMost(const std::optional<std::string>& y, std::string_view ref) {
+    return y && atMost(std::string_view(*y), ref);
+}
+inline bool earlier(const std::optional<std::string>& y, std::string_view ref) {
+    return y && earlier(std::string_view(*y), ref);
+}
 
 }  // namespace tavo::year

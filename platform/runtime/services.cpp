@@ -134,6 +134,7 @@ int ConsoleServices::messageBox(const std::string& title, const std::string& tex
         out << "  -> No (give --yes to confirm)\n";
         pick = buttons == Buttons::YesNoCancel ? 3 : 2;
     }
+    if ((buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) && pick == 2) answeredNo_ = true;
     lastBox_ = out.str();
     lastPrinted_ = !quiet_ || failure;
     if (lastPrinted_) {

@@ -99,6 +99,8 @@ public:
     // Whether a question was answered No by its default button (a report that then shows nothing
     // says how to get its rows).
     bool answeredDefaultNo() const { return defaultNo_; }
+    // Whether a question was answered No, by --no, by its default or for want of --yes.
+    bool answeredNo() const { return answeredNo_; }
     // Quiet: only the boxes that report a failure (stop or exclamation icon) are printed; the
     // others, and the answers, are kept back. lastBox() is the last box shown with its answer, as
     // printed lines, printed or not.
@@ -118,6 +120,7 @@ private:
     size_t asked_ = 0;
     int errors_ = 0;
     bool defaultNo_ = false;
+    bool answeredNo_ = false;
 };
 
 }  // namespace tavo::rt

@@ -148,22 +148,27 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         << test::readFile(dir.file("errors.txt"));
 }
 
-class CommandLineOnCensus : public ::testing::TestWithParam<test::Backend> {};
-
-TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
-    test::TestDb dbx(GetParam());
-    {
+// A census of one district ("2301") and one school: its year and status as SQL values.
+class CommandLineOnCensus : public ::testing::TestWithParam<test::Backend> {
+protected:
+    void seed(test::TestDb& dbx, const std::string& school) {
         db::Transaction t;
         dbx.connect(t);
         ASSERT_EQ(census::createCensusTables(t), 0) << t.SQLErrText;
-        for (const char* sql : {
-                 "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', "
-                 "'NORTH', 'Lakeland', '2000-01', 5, 8)",
-                 "INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')",
+        for (const std::string& sql : {
+                 std::string("INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) "
+                             "VALUES ('2301', 'NORTH', 'Lakeland', '2000-01', 5, 8)"),
+                 "INSERT INTO KARVO_Master (SchCd, Ac_Year, SchStatus) VALUES ('23010100101', " + school + ")",
              })
             ASSERT_EQ(t.executeImmediate(sql), 0) << sql << ": " << t.SQLErrText;
         ASSERT_EQ(t.commit(), 0);
     }
+};
+
+TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
+    test::TestDb dbx(GetParam());
+    seed(dbx, "'2012-13', NULL");
+    if (HasFatalFailure()) return;
     const std::string db = dbx.connectString();
     struct Case {
         std::vector<std::string> args;
@@ -192,6 +197,21 @@ TEST_P(CommandLineOnCensus, CallsAreCheckedBeforeTheyRun) {
     const test::TavoResult ok = runTavo({"call", "f_sch_withctoilet", "2012-13", "--district", "2301", "--db", db});
     EXPECT_EQ(ok.code, 0) << ok.output;
     EXPECT_TRUE(has(ok.output, "Closing Function")) << ok.output;  // no block of this census to count
+}
+
+// A purge asks before it deletes; answered No (without --yes) it deletes nothing and
+// says so, and the command fails: the work asked for was not done.
+TEST_P(CommandLineOnCensus, APurgeAnsweredNoSaysItDeletedNothing) {
+    test::TestDb dbx(GetParam());
+    seed(dbx, "'2011-12', 1");
+    if (HasFatalFailure()) return;
+    const std::string db = dbx.connectString();
+    const test::TavoResult no =
+        runTavo({"call", "f_sch_byclosedstatus_2k6", "2011-12", "--district", "2301", "--db", db});
+    EXPECT_EQ(no.code, 1) << no.output;
+    EXPECT_TRUE(has(no.output, "[Delete Census Rows]")) << no.output;
+    EXPECT_TRUE(has(no.output, "tavo: f_sch_byclosedstatus_2k6 deleted nothing: its question was answered No"))
+        << no.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommandLineOnCensus, ::testing::ValuesIn(test::backends()),

@@ -32,3 +32,29 @@ TEST(AcademicYear, YearsBackAndMalformedYears) {
     EXPECT_EQ(year::start("2012-13"), 2012);
     EXPECT_EQ(year::starting(2009), "2009-10");
 }
+
+// A year's census form by the year it starts in: the cases where comparing the texts answers
+// otherwise (a padded column, a malformed year that sorts after every year) come first.
+TEST(AcademicYear, FormsAreToldByTheStartingYear) {
+    const struct {
+        std::optional<std::string> year;
+        bool atLeast, atMost, earlier;  // against "2012-13"
+    } cases[] = {
+        {" 2013-14", true, false, false},  // the text sorts before "2012-13"
+        {"x", false, false, false},        // the text sorts after every year
+        {"2012", false, false, false},     // ... and this one before
+        {"2012-14", false, false, false},  // not one school year
+        {"", false, false, false},        {std::nullopt, false, false, false}, {"2012-13", true, true, false},
+        {"2011-12", false, true, true},   {"1999-00", false, true, true},      {"2020-21", true, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.year ? '"' + *c.year + '"' : std::string("null");
+        EXPECT_EQ(year::atLeast(c.year, "2012-13"), c.atLeast) << shown;
+        EXPECT_EQ(year::atMost(c.year, "2012-13"), c.atMost) << shown;
+        EXPECT_EQ(year::earlier(c.year, "2012-13"), c.earlier) << shown;
+        if (c.year) {
+            EXPECT_EQ(year::atLeast(*c.year, "2012-13"), c.atLeast) << shown;
+            EXPECT_EQ(year::earlier(std::string_view(*c.year), "2012-13"), c.earlier) << shown;
+        }
+    }
+}

@@ -173,10 +173,11 @@ TEST_P(EnrGrids, TheLayoutsCarryTheirColumnsAndTexts) {
         ASSERT_NE(s->layout(), nullptr);
         const Layout& l = *s->layout();
         for (const char* col : c.columns) EXPECT_TRUE(l.columnIndex(col) >= 0 || l.findComputed(col)) << col;
-        std::string all;
+        // Each listed text is a whole text of the layout, not the end of a longer one.
+        std::string all = "\n";
         for (BandKind k : {BandKind::Header, BandKind::Detail, BandKind::Summary, BandKind::GroupHeader})
             all += test::texts(l, k);
-        for (const char* t : c.texts) EXPECT_NE(all.find(std::string(t) + "\n"), std::string::npos) << t;
+        for (const char* t : c.texts) EXPECT_NE(all.find("\n" + std::string(t) + "\n"), std::string::npos) << t;
         EXPECT_NE(l.findObject("t_tableno"), nullptr);
     }
     // The state's grid of grade X and XII results has no totals of both sexes, the state's grid
