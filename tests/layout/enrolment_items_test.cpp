@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analytical/enr_dispatch.h"
 #include "census/tables.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
@@ -224,6 +225,16 @@ TEST_P(EnrolmentItems, CategoryNerFromItsOwnAges) {
     EXPECT_EQ(shown(*s, 1, "ner_p_b"), "");
     EXPECT_EQ(summary(*s, "ner_p_b"), "");
     EXPECT_EQ(s->objectVisible(*s->layout()->findObject("ner_t"), 1), true);
+}
+
+// The pupils by caste and medium are held from 2012-13 on: an earlier year is refused, naming
+// the table, rather than shown as zeros.
+TEST_P(EnrolmentItems, CasteAndMediumBeforeTheir2012FormAreRefused) {
+    auto s = retrieve("dw_rep_enrbymedbycaste2012_dst");
+    const std::string& sql = s->layout()->sql;
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kP, 0, true),
+              "The table KARVO_EnrByCasteMedium, which this report reads, holds no rows for 2011-12.");
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kY, 0, false), "");
 }
 
 struct Cell {
