@@ -172,9 +172,11 @@ std::vector<Rule> buildRules() {
         }
     }
 
-    // 32: the gross enrolment ratio over the views its step builds.
-    r.push_back(N(32, "dw_rep_gerbg2012_dst", {Year}).year(from(k2012)));
-    r.push_back(N(32, "dw_rep_gerbg_dst", {Year}));
+    // 32: the gross enrolment ratio over the views its step builds. The layouts are given the
+    // social category as well: the enrolment view counts the pupils of the official ages for all
+    // categories together, and a category's NER is taken from its own ages or left empty.
+    r.push_back(N(32, "dw_rep_gerbg2012_dst", {Year, Caste}).year(from(k2012)));
+    r.push_back(N(32, "dw_rep_gerbg_dst", {Year, Caste}));
 
     // 33, 34, 36 and 37: students getting incentives; before 2012-13 the primary and upper
     // primary districts only, the secondary stages a message.

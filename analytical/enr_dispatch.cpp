@@ -352,7 +352,8 @@ std::string decimal(double d) {
 
 // The older census forms a report may read for its year, directly or through the report-time
 // views built over them (the caste's enrolment, the repeaters up to 2008-09, the GER's
-// enrolment). From 2012-13 the census fills the newer forms only.
+// enrolment). From 2012-13 the census fills the newer forms only. Before 2012-13, the tables of
+// the 2012 form that have no older twin.
 std::vector<std::string> olderSources(const std::string& sql, const std::optional<std::string>& year,
                                       std::optional<std::int32_t> caste, bool olderViews) {
     std::vector<std::string> out;
@@ -377,6 +378,9 @@ std::vector<std::string> olderSources(const std::string& sql, const std::optiona
         add(caste.value_or(0) == 5 ? "KARVO_Enrolment912" : "KARVO_Enrolment");
     if (reads("KARVO_V_TotEnr")) add("KARVO_Enrolment");
     if (olderViews && reads("KARVO_V_TotRepeaters") && year::atMost(year, "2008-09")) add("KARVO_Repeaters");
+    // The pupils by caste and medium are held in the 2012 form alone, which has no older twin:
+    // a year before it holds none of them.
+    if (year::earlier(year, "2012-13") && reads("KARVO_EnrByCasteMedium")) add("KARVO_EnrByCasteMedium");
     return out;
 }
 

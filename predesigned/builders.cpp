@@ -138,7 +138,30 @@ std::string enrolmentItems() {
     parts.push_back(itemSelect("RPT", "0", "n", "C#_@", "KARVO_Repeaters09 n WHERE n.Ac_Year = :y AND n.ItemIdGroup = 1"));
     parts.push_back(itemSelect("NEW", "0", "a", "C#_CurNew@", "KARVO_NewAdd a WHERE a.Ac_Year = :y"));
     parts.push_back(itemSelect("MED", "a.Medium", "a", "C#_@", "KARVO_EnrMedInstr a WHERE a.Ac_Year = :y"));
-    parts.push_back(itemSelect("AGE", "a.AgeId", "a", "C#@", "KARVO_EnrAgeByCaste a WHERE a.Ac_Year = :y"));
+    // Pupils by age: the 2012 form's rows of all categories together (CasteId 0; the rows of each
+    // category count the same pupils again), or the older form, one column per class and age
+    // (under five counted as 4, over sixteen as 17).
+    parts.push_back(
+        itemSelect("AGE", "a.AgeId", "a", "C#@", "KARVO_EnrAgeByCaste a WHERE a.Ac_Year = :y AND a.CasteId = 0"));
+    {
+        // The ages the older form records for each class 1 to 8, as its columns are named.
+        const int first[] = {5, 5, 7, 8, 9, 10, 11, 12};
+        const int last[] = {12, 13, 16, 16, 16, 16, 16, 16};
+        for (int age = 4; age <= 17; ++age) {
+            std::string s = "SELECT o.SchCd, 'AGE', " + std::to_string(age);
+            for (const char* x : {"B", "G"})
+                for (int c = 1; c <= 8; ++c) {
+                    const bool under5 = age == 4 && c == 1, over16 = age == 17 && c >= 3;
+                    const bool held = under5 || over16 || (age >= first[c - 1] && age <= last[c - 1]);
+                    const std::string col = under5 ? "L5" : over16 ? "M16" : std::to_string(age);
+                    s += held ? ", COALESCE(o.C" + std::to_string(c) + "_" + col + x + ", 0)" : std::string(", 0");
+                }
+            parts.push_back(s +
+                            " FROM KARVO_EnrolAge o WHERE o.Ac_Year = :y AND NOT EXISTS (SELECT 1 FROM "
+                            "KARVO_EnrAgeByCaste n WHERE n.SchCd = o.SchCd AND n.Ac_Year = o.Ac_Year AND "
+                            "n.CasteId = 0)");
+        }
+    }
     {
         // Disabled children of every kind.
         std::string s = "SELECT a.SchCd, 'DISB', 0";

@@ -143,13 +143,24 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
     return name
 
 # ---------------------------------------------------------------- block tables
+def held(items):
+    """Per item (figure column: census table, column), a figure counting the schools of a block when
+    the census of the year holds the item, that is when some school of the year records it (one
+    test over the year's table, the same for every school)."""
+    return [fig(f"held_{c}", f"EXISTS (SELECT 1 FROM {t} h WHERE h.Ac_Year = :TYear AND h.{col} IS NOT NULL)", "")
+            for c, (t, col) in items.items()]
+
 def block_table(name, title, shape, figures, conds=(), district="one", base="r", area=True, labels=True,
-                paper=None, every_block=False, label_names=("blkcd", "blkname"), heads=("Block Code", "Block Name")):
-    """A block-level table: one row per block, the figures summed over its schools."""
+                paper=None, every_block=False, label_names=("blkcd", "blkname"), heads=("Block Code", "Block Name"),
+                items=None):
+    """A block-level table: one row per block, the figures summed over its schools. `items`
+    (figure column: census table, column) marks the figures whose item the census of the year
+    does not hold."""
     group = shape == "blk_g"
-    fields = [per_school(f) for f in figures if f[1] is not None]
+    checks = held(items or {})
+    fields = [per_school(f) for f in figures + checks if f[1] is not None]
     inner = schools(fields, conds, district, area, group, base, labels)
-    sql = block_rows("all" if shape == "all" else shape, inner, figures, labels, every_block)
+    sql = block_rows("all" if shape == "all" else shape, inner, figures + checks, labels, every_block)
     if label_names != ("blkcd", "blkname"):   # the layout's own names of the block's code and name
         sql = sql.replace("b.BlkName Blkname", f"b.BlkName {label_names[1]}").replace("b.BlkCd Blkcd", f"b.BlkCd {label_names[0]}")
     many = shape == "all"
@@ -157,7 +168,13 @@ def block_table(name, title, shape, figures, conds=(), district="one", base="r",
             (label_names[1], "string"), (label_names[0], "string")]
     if labels: cols.append(("schcat_desc", "string"))
     if labels and not group: cols.append(("schmgt_desc", "string"))
-    cols += [(f[0], "number") for f in figures]
+    marked = items or {}
+
+    def label(f):  # the heading of a figure, for the saves of a column its cell does not name
+        return " ".join(p for p in ((f[3] or "") + " " + f[2]).replace("-\r", "-").replace("\r", " ").split())
+    cols += [(f[0], "number", label(f)) if f[0] in marked else (f[0], "number") for f in figures]
+    cols += [(f[0], "number", "Census holds the item (schools): " + label(next(x for x in figures if "held_" + x[0] == f[0])))
+             for f in checks]
     names = (["distname_c"] if many else []) + list(label_names)
     cells = ([obj(column="district_name", name="distname_c")] if many else []) + [obj(column=n) for n in label_names]
     lead = (["District"] if many else []) + list(heads)
@@ -165,9 +182,17 @@ def block_table(name, title, shape, figures, conds=(), district="one", base="r",
     head += [obj(text=t, row=4, over=n) for t, n in zip(lead, names)]
     head += [obj(text="", row=5, over=n) for n in names]
     head += headings(figures, 4)
-    detail = cells + [obj(column=f[0], align="right") for f in figures]
+    def cell(c, value):  # the value, or the mark of an item the census of the year does not hold
+        return f"If(Sum(held_{c} for all) > 0, String({value}, '#,##0'), '{NOT_HELD}')"
+    detail = cells + [obj(expression=cell(f[0], f[0]), name=f[0], align="right") if f[0] in marked
+                      else obj(column=f[0], align="right") for f in figures]
     summary = [obj(text="All Blocks", over=[names[0], names[-1]])]
-    summary += [obj(expression=f"sum({f[0]})", name=f"s_{f[0]}", format="#,##0", align="right", over=f[0]) for f in figures]
+    summary += [obj(expression=cell(f[0], f"sum({f[0]})"), name=f"s_{f[0]}", align="right", over=f[0]) if f[0] in marked
+                else obj(expression=f"sum({f[0]})", name=f"s_{f[0]}", format="#,##0", align="right", over=f[0])
+                for f in figures]
+    if marked:
+        summary.append(obj(text=NOT_HELD_NOTE, name="notheld_t", row=1,
+                           visible=" Or ".join(f"Sum(held_{c}) = 0" for c in marked)))
     args = arguments(name, None if labels and area else "TMgt" if labels else "TYear")
     sort = ("district_name A, " if many else "") + f"{label_names[1]} A"
     return write(name, args, sql, cols, names + [f[0] for f in figures], head,
@@ -236,20 +261,34 @@ FACILITIES09 = ([SCHOOLS] + items(BOARDS)
     fig("schwithbuilding", "e.SchCd IS NOT NULL AND COALESCE(e.BldStatus, 9) NOT IN (5, 9)", "Building")])
 WITHOUT2012A = [  # every column counts the schools that lack the item
     SCHOOLS,
-    fig("hostelb_yn", f"COALESCE({NOCOL}, 9) IN (2, 9)", "Boys", "Hostel"),
-    fig("hostelg_yn", f"COALESCE({NOCOL}, 9) IN (2, 9)", "Girls", "Hostel"),
-    fig("schwithbooks", f"e9.Library_YN = 1 AND COALESCE({NOCOL}, 0) = 0", "Library\rwithout\rBooks"),
-    fig("schwithurinals", f"COALESCE({NOCOL}, 0) + COALESCE({NOCOL}, 0) = 0", "Urinals"),
+    fig("hostelb_yn", no("HostelB_YN"), "Boys", "Hostel"),
+    fig("hostelg_yn", no("HostelG_YN"), "Girls", "Hostel"),
+    fig("schwithbooks", "e9.Library_YN = 1 AND COALESCE(e.BookInLib, 0) = 0", "Library\rwithout\rBooks"),
+    fig("schwithurinals", "COALESCE(e.Urinals_B, 0) + COALESCE(e.Urinals_G, 0) = 0", "Urinals"),
     fig("schwithtoiletfunc", "COALESCE(e9.ToiletB_Func, 0) + COALESCE(e9.ToiletG_Func, 0) = 0", "Functional\rToilets"),
     fig("smc_yn", no("Smc_YN", "m9"), "SMC", "School Management Committee"),
-    fig("smcbankac_yn", f"m9.Smc_YN = 1 AND COALESCE({NOCOL}, 9) IN (2, 9)", "Bank\rAccount", "School Management Committee"),
-    fig("waterfunc_yn", f"COALESCE({NOCOL}, 9) IN (2, 9)", "Functional\rWater"),
+    fig("smcbankac_yn", f"m9.Smc_YN = 1 AND {no('SMCBANKAC_YN', 'rte')}", "Bank\rAccount", "School Management Committee"),
+    fig("waterfunc_yn", no("Water_Func_YN"), "Functional\rWater"),
     fig("cce_yn", no("Cce_YN", "rte"), "CCE"),
-    fig("handrails", f"e.Ramps_YN = 1 AND COALESCE({NOCOL}, 9) IN (2, 9)", "Hand-\rrails"),
+    fig("handrails", f"e.Ramps_YN = 1 AND {no('HandRails')}", "Hand-\rrails"),
     # a school without a building row is not counted as lacking its building or wall
     fig("schwithbuilding", "e.BldStatus IN (5, 9)", "Building"),
     fig("schwithbndrywall", "e.BndryWall IN (5, 9)", "Boundary\rWall"),
 ]
+# The census item each of those columns reads (the one it is about, where it reads two), by its
+# table: an item that no school of the year records in its table is one the census of that year
+# does not hold, and the column is marked "n.a." instead of counting every school as lacking it.
+WITHOUT2012A_ITEMS = {
+    "hostelb_yn": ("KARVO_BldEqp", "HostelB_YN"), "hostelg_yn": ("KARVO_BldEqp", "HostelG_YN"),
+    "schwithbooks": ("KARVO_BldEqp", "BookInLib"), "schwithurinals": ("KARVO_BldEqp", "Urinals_B"),
+    "schwithtoiletfunc": ("KARVO_BldEqp09", "ToiletB_Func"), "smc_yn": ("KARVO_Master09", "Smc_YN"),
+    "smcbankac_yn": ("KARVO_RTEInfo", "SMCBANKAC_YN"), "waterfunc_yn": ("KARVO_BldEqp", "Water_Func_YN"),
+    "cce_yn": ("KARVO_RTEInfo", "Cce_YN"), "handrails": ("KARVO_BldEqp", "HandRails"),
+    "schwithbuilding": ("KARVO_BldEqp", "BldStatus"), "schwithbndrywall": ("KARVO_BldEqp", "BndryWall"),
+}
+NOT_HELD = "n.a."
+NOT_HELD_NOTE = (f"{NOT_HELD} : the census of the year records this item for no school; no school is counted as "
+                 "lacking it.")
 
 def pupils(fr, to, sex):
     return " + ".join(f"COALESCE(te.C{c}_Tot{sex}, 0)" for c in range(fr, to + 1))
@@ -608,7 +647,7 @@ def block_layouts():
                          paper="a3"))
     for v in ("blk", "blk_g"):
         w.append(block_table(f"dw_rep_withoutfacilities2012a_{v}", "Schools without Facilities", v, WITHOUT2012A,
-                             base="sm"))
+                             base="sm", items=WITHOUT2012A_ITEMS))
     for v, shape in (("blk", "blk"), ("blk_all", "all")):
         w.append(block_table(f"dw_rep_ptrprupr_{v}", "Pupils and Teachers of Primary and Upper Primary Classes",
                              shape, PTR, district="one" if v == "blk" else "all", paper="a3"))

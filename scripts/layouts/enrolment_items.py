@@ -469,20 +469,49 @@ def awp(name, args, upr, lv, grp):
     return "host", name, "\n".join(L) + "\n"
 
 
-def gross_ratio(name, args, form):
+# The ages counted as a class's own (the official ages of its stage from the class's first usual
+# age), as the enrolment view counts them for all categories together.
+OWN_AGES = {"p": [(1, 6, 10), (2, 6, 10), (3, 7, 10), (4, 8, 10), (5, 9, 10)], "up": [(6, 11, 13), (7, 11, 13), (8, 12, 13)]}
+ONE_CATEGORY = "CAST(:TCasteId AS INTEGER) BETWEEN 1 AND 5"
+
+
+def category_ages(stages):
+    """Per district, the pupils of the social category chosen at their classes' own ages, from the
+    2012 form's ages by category; a district whose schools hold no age row of the category has no
+    row (its NER stays empty)."""
+    cols = []
+    for st, *_ in stages:
+        for x in "BG":
+            terms = [f"CASE WHEN x.AgeId BETWEEN {a} AND {b} THEN COALESCE(x.C{c}{x}, 0) ELSE 0 END"
+                     for c, a, b in OWN_AGES[st]]
+            cols.append(f"SUM({' + '.join(terms)}) age_{st}_{x.lower()}")
+    return ("  LEFT JOIN (SELECT SUBSTR(k.SchCd, 1, 4) DistCd,\n          " + ",\n          ".join(cols) +
+            "\n        FROM KARVO_KeyVar k JOIN KARVO_EnrAgeByCaste x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"
+            "\n        WHERE k.Ac_Year = :TYear AND COALESCE(k.SchStatus, 1) = 0 AND x.CasteId = :TCasteId"
+            "\n        GROUP BY SUBSTR(k.SchCd, 1, 4)) a ON a.DistCd = d.DistCd")
+
+
+def gross_ratio(name, args, form, by_category):
     """Gross and net enrolment ratios of the districts: enrolment of classes I-V and VI-VIII (all
     ages, and of the stage's ages) per 100 children of ages 6-10 and 11-13, over the two views the
     report builds first. The population view may be keyed by the places below a district (its key
-    follows the level chosen): each district adds up the rows of its places, once."""
+    follows the level chosen): each district adds up the rows of its places, once.
+    The enrolment view counts the pupils of the stage's ages for all categories together: with one
+    social category chosen the NER takes that category's own pupils of those ages from the ages by
+    category (`by_category`, the 2012 form), and is left empty where the census holds no such ages
+    (the older form keeps no ages by category), with a line under the table saying why."""
     stages = [("p", "6To10", "C1To5", "Enr1To5", "Primary ( Classes I - V / Age 6 - 10 )"),
               ("up", "11To13", "C6To8", "Enr6To8", "Upper Primary ( Classes VI - VIII / Age 11 - 13 )")]
     inner = ", ".join(f"SUM(COALESCE(TotPop_{band}{x}, 0)) pop_{st}_{x.lower()}" for st, band, _, _, _ in stages for x in "BG")
     sel = ["d.StatName statname", "d.DistCd distcd", "d.DistName distname"]
     for st, band, enr, age, _ in stages:
         for x in "BG":
+            own = f"a.age_{st}_{x.lower()}" if by_category else "NULL"
             sel.append(f"COALESCE(p.pop_{st}_{x.lower()}, 0) pop_{st}_{x.lower()}")
             sel.append(f"COALESCE(e.{enr}_TotEnr{x}, 0) enr_{st}_{x.lower()}")
-            sel.append(f"COALESCE(e.{age}_Age{x}, 0) age_{st}_{x.lower()}")
+            sel.append(f"CASE WHEN {ONE_CATEGORY} THEN {own} ELSE COALESCE(e.{age}_Age{x}, 0) END age_{st}_{x.lower()}")
+    sel.append(f"CASE WHEN {ONE_CATEGORY} AND {'a.DistCd IS NULL' if by_category else '1 = 1'} THEN 1 ELSE 0 END"
+               " ages_missing")
     L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
@@ -490,6 +519,8 @@ def gross_ratio(name, args, form):
     L.append(f"  JOIN (SELECT SUBSTR(DISTCD, 1, 4) DistCd, {inner}")
     L.append("        FROM KARVO_V_Population WHERE Ac_Year = :TYear GROUP BY SUBSTR(DISTCD, 1, 4)) p ON p.DistCd = d.DistCd")
     L.append("  LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = d.DistCd")
+    if by_category:
+        L.append(category_ages(stages))
     L.append("columns:")
     L.append('  - {name: statname, type: string, label: "State"}')
     L.append('  - {name: distcd, type: string, label: "District Code"}')
@@ -498,6 +529,7 @@ def gross_ratio(name, args, form):
         for x, word in (("b", "Boys"), ("g", "Girls")):
             for c, text in (("pop", "Population"), ("enr", "Enrolment"), ("age", "Enrolment of the ages")):
                 L.append(f"  - {{name: {c}_{st}_{x}, type: number, label: {q(text + ' ' + st.upper() + ' ' + word)}}}")
+    L.append('  - {name: ages_missing, type: number, label: "Ages of the category not held"}')
     L.append('sort: "distcd A"')
     cells = [f"{c}_{st}_{x}" for st, *_ in stages for c in ("cpop", "cenr", "ger", "ner") for x in ("b", "g", "t")]
     L.append("grid: [unit, " + ", ".join(cells) + "]")
@@ -535,7 +567,10 @@ def gross_ratio(name, args, form):
             for x in ("b", "g", "t"):
                 out.append((f"ger_{st}_{x}", f"{T('enr', st, x, agg)} / {T('pop', st, x, agg)} * 100", "0.00"))
             for x in ("b", "g", "t"):
-                out.append((f"ner_{st}_{x}", f"{T('age', st, x, agg)} / {T('pop', st, x, agg)} * 100", "0.00"))
+                # The state's NER is left empty too where a district's is (a ratio divided by 0
+                # is empty): it would set some districts' pupils against every district's children.
+                whole = " / If(Sum(ages_missing) > 0, 0, 1)" if agg else ""
+                out.append((f"ner_{st}_{x}", f"{T('age', st, x, agg)} / {T('pop', st, x, agg)} * 100{whole}", "0.00"))
         return out
 
     L.append("  detail:")
@@ -548,6 +583,11 @@ def gross_ratio(name, args, form):
         L.append(obj(expression=e, format=fmt, align="right", over=n))
     L.append(obj(text="GER: enrolment of the stage's classes per 100 children of its ages; NER: the same for the "
                       "pupils of those ages. A ratio without population is left empty.", row=1))
+    why = ("NER left empty: the census holds no ages of this social category for the district's schools."
+           if by_category else
+           "NER left empty: the census of this year holds the pupils' ages for all social categories together, "
+           "not for one category.")
+    L.append(obj(text=why, name="ner_t", visible="Sum(ages_missing) > 0", row=2))
     L += footer()
     return "host", name, "\n".join(L) + "\n"
 
@@ -593,8 +633,8 @@ def members():
             for grp in (False, True):
                 out[f"dw_awp_enr_compare{'upr' if upr else ''}_{lv}" + ("_g" if grp else "")] = \
                     lambda name, args, upr=upr, lv=lv, grp=grp: awp(name, args, upr, lv, grp)
-    out["dw_rep_gerbg_dst"] = lambda name, args: gross_ratio(name, args, "population by place")
-    out["dw_rep_gerbg2012_dst"] = lambda name, args: gross_ratio(name, args, "2012 census form")
+    out["dw_rep_gerbg_dst"] = lambda name, args: gross_ratio(name, args, "population by place", False)
+    out["dw_rep_gerbg2012_dst"] = lambda name, args: gross_ratio(name, args, "2012 census form", True)
     return out
 
 

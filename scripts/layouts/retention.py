@@ -6,8 +6,10 @@
 #
 # The rate of a place is the pupils of the final grade in the report year less its repeaters,
 # per 100 pupils of the first grade in the cohort year: classes 1 and 5 four years apart, or
-# classes 6 and 8 two years apart ("upr"). The cohort's year is read from the previous-year
-# views (the older census form its year was entered in), the report year from the year's views.
+# classes 6 and 8 two years apart ("upr"). The primary cohort's year is read from the
+# previous-year views (the older census form), the upper primary cohort's from the view of the
+# form its year was entered in (the previous-year twin before 2012-13, the year's 2012-form view
+# from 2012-13), the report year from the year's views.
 #   primary: the schools of the report year's register (status 0) that have an enrolment row in
 #            both years; the register row of the report year classifies the school;
 #   upper primary: each year's figures from that year's key-variable rows (status 0), so a
@@ -67,8 +69,14 @@ def selection(upr, common, lv, grp):
     if upr:
         # every key-variable row of the two years, each giving its own year's figures
         cohort, final = "k.Ac_Year = :Prev_Year", "k.Ac_Year = :Current_Year"
+        # the cohort from the view of its year's census form: the older form's previous-year
+        # twin before 2012-13, the year's view of the 2012 form from 2012-13
+        cohort_cols = f"SchCd, Ac_Year, C{first}_TotB, C{first}_TotG"
         frm = ["FROM KARVO_KeyVar k",
-               "LEFT JOIN KARVO_V_TotEnrolment_Pyear ep ON ep.SchCd = k.SchCd AND ep.Ac_Year = :Prev_Year"
+               f"LEFT JOIN (SELECT {cohort_cols} FROM KARVO_V_TotEnrolment_Pyear"
+               " WHERE Ac_Year = :Prev_Year AND Ac_Year < '2012-13'"
+               f" UNION ALL SELECT {cohort_cols} FROM KARVO_V_TotEnrolment"
+               " WHERE Ac_Year = :Prev_Year AND Ac_Year >= '2012-13') ep ON ep.SchCd = k.SchCd"
                " AND k.Ac_Year = :Prev_Year",
                "LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = :Current_Year"
                " AND k.Ac_Year = :Current_Year"]

@@ -102,8 +102,8 @@ const Case kCases[] = {
     {38, "2012-13", 1, 1, true, false, 0, {}, "dw_rep_retentionrateUpr_blk_G: isdistcd,isyear-2,isyear,iimgt_array,iirur"},
     {38, "2012-13", 2, 1, false, false, 0, {}, "no layout"},
     // 32: by the year's census form, at every level.
-    {32, "2012-13", 1, 1, true, false, 0, {}, "dw_rep_gerbg2012_dst: isyear"},
-    {32, "2011-12", 0, 1, false, false, 0, {}, "dw_rep_gerbg_dst: isyear"},
+    {32, "2012-13", 1, 1, true, false, 0, {}, "dw_rep_gerbg2012_dst: isyear,gicaste"},
+    {32, "2011-12", 0, 1, false, false, 0, {}, "dw_rep_gerbg_dst: isyear,gicaste"},
     // 33, 34, 36, 37: incentives; before 2012-13 only the districts of 33 and 34, a message for
     // 36 and 37 (also without a year).
     {34, "2013-14", 0, 4, true, false, 0, {}, "dw_rep_uincentives2012_state_G: isyear,iicat,iimgt_array,iirur"},

@@ -262,11 +262,18 @@ double total(const DataStore& s, const std::string& column) {
     return t;
 }
 
+// The master rows of the schools in operation, Birch's (without a building row) too.
+void openMasterRows(db::Transaction& tr) {
+    test::run(tr,
+              "UPDATE KARVO_Master SET SchStatus = 0, SchCat = 1, SchMgt = 1, RurUrb = 1, BlkCd = SUBSTR(SchCd, 1, 6)");
+    test::run(tr,
+              "INSERT INTO KARVO_Master (SchCd, Ac_Year, BlkCd, SchStatus, SchCat, SchMgt, RurUrb) VALUES "
+              "('29010100201', '2012-13', '290101', 0, 1, 1, 1)");
+}
+
 TEST_P(BlockcardLayouts, OwnShapesFollowFromTheSchoolsRows) {
-    // the master rows of the schools in operation (Birch's without a building row) and the closed Elm
-    test::run(tr_, "UPDATE KARVO_Master SET SchStatus = 0, SchCat = 1, SchMgt = 1, RurUrb = 1, BlkCd = SUBSTR(SchCd, 1, 6)");
-    test::run(tr_, "INSERT INTO KARVO_Master (SchCd, Ac_Year, BlkCd, SchStatus, SchCat, SchMgt, RurUrb) VALUES "
-                   "('29010100201', '2012-13', '290101', 0, 1, 1, 1)");
+    // the master rows of the schools in operation and the closed Elm
+    openMasterRows(tr_);
     test::run(tr_, "INSERT INTO KARVO_Master (SchCd, Ac_Year, BlkCd, SchStatus, SchCat, SchMgt, RurUrb, CluCd) VALUES "
                    "('29010100102', '2012-13', '290101', 1, 1, 1, 1, '2901010001')");
     for (const char* code : {"29010100201", "29010100102"})
@@ -323,6 +330,48 @@ TEST_P(BlockcardLayouts, OwnShapesFollowFromTheSchoolsRows) {
 
 // The schools of a district that need classrooms or teachers: 40 pupils each is enough; above it
 // the shortfall is rounded to one decimal, then up.
+// The 2012 list of schools without facilities reads the items from the census tables of the year;
+// an item that no school of the year records (the girls' hostel here) is marked, not counted.
+TEST_P(BlockcardLayouts, FacilitiesOf2012AreReadFromTheCensus) {
+    openMasterRows(tr_);
+    // Amber has a boys' hostel, urinals, functional water, ramps with hand-rails, a committee with a
+    // bank account; Cedar none of them but ramps and a committee; Birch has no row anywhere.
+    test::run(tr_,
+              "UPDATE KARVO_BldEqp SET HostelB_YN = 1, Urinals_B = 2, Water_Func_YN = 1, Ramps_YN = 1, "
+              "HandRails = 1 WHERE SchCd = '29010100101'");
+    test::run(tr_,
+              "UPDATE KARVO_BldEqp SET HostelB_YN = 2, Urinals_B = 0, Urinals_G = 0, Water_Func_YN = 2, "
+              "Ramps_YN = 1, HandRails = 2 WHERE SchCd = '29010200101'");
+    test::run(tr_,
+              "INSERT INTO KARVO_Master09 (SchCd, Ac_Year, Smc_YN) VALUES ('29010100101', '2012-13', 1), "
+              "('29010200101', '2012-13', 1)");
+    test::run(tr_,
+              "INSERT INTO KARVO_RTEInfo (SchCd, Ac_Year, SMCBANKAC_YN) VALUES ('29010100101', '2012-13', 1), "
+              "('29010200101', '2012-13', 2)");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    for (const char* layout : {"dw_rep_withoutfacilities2012a_blk", "dw_rep_withoutfacilities2012a_blk_g"}) {
+        SCOPED_TRACE(layout);
+        auto s = retrieve(layout, dispatcherArgs(layout));
+        struct Case {
+            const char* column;
+            const char* figures;  // the schools lacking the item, by block
+            const char* north;    // the cell the page shows for North
+        } cases[] = {
+            {"hostelb_yn", "Empty=0 North=1 South=1", "1"},   {"schwithurinals", "Empty=0 North=1 South=1", "1"},
+            {"waterfunc_yn", "Empty=0 North=1 South=1", "1"}, {"handrails", "Empty=0 North=0 South=1", "0"},
+            {"smcbankac_yn", "Empty=0 North=0 South=1", "0"}, {"hostelg_yn", "Empty=0 North=2 South=1", "n.a."},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            EXPECT_EQ(byBlock(*s, c.column), c.figures);
+            EXPECT_EQ(s->objectText(*s->layout()->findObject(c.column), 2), c.north);
+        }
+        const Object* note = s->layout()->findObject("notheld_t");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(s->objectVisible(*note, 1));
+    }
+}
+
 TEST_P(BlockcardLayouts, RequirementsCountFromFortyPupilsEach) {
     test::run(tr_, "INSERT INTO KARVO_District (DistCd, DistName) VALUES ('2903', 'Gamma')");
     test::run(tr_, "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290301', 'West', '2903')");

@@ -326,6 +326,29 @@ TEST_P(EnrFamilies, PlacesWithoutACohortAreLeftOut) {
     EXPECT_EQ(none->retrieve({"2007-08", "2011-12", Value(), Value()}), 0);
 }
 
+TEST_P(EnrFamilies, UpperPrimaryCohortInThe2012FormIsReadFromItsView) {
+    // 2014-15's cohort is class VI of 2012-13, which the census holds in the 2012 form only: A's
+    // 10 boys, 9 of them in class VIII two years on.
+    const char* later = "2014-15";
+    exec(
+        "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, BlkCd, DistCd, SchMgt, SchCat, RurUrb, SchStatus) VALUES (?, ?, "
+        "'290101', '2901', 1, 1, 1, 0)",
+        {A, later});
+    exec("UPDATE KARVO_Enrolment09 SET C6_B = 10 WHERE SchCd = ? AND Ac_Year = ?", {A, kY});
+    exec("INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C8_B) VALUES (?, ?, 1, 1, 9)",
+         {A, later});
+    ASSERT_EQ(tran.commit(), 0);
+    for (const char* name : {"dw_rep_retentionrateupr_dst", "dw_rep_retentionratecomupr_dst"}) {
+        SCOPED_TRACE(name);
+        auto s = std::make_unique<DataStore>(&registry);
+        ASSERT_TRUE(s->setDataObject(name));
+        s->setTransObject(&tran);
+        ASSERT_EQ(s->retrieve({kY, later, Value(), Value()}), 1) << s->lastError();
+        EXPECT_EQ(s->getItem(1, "c1_totenrb_5yearback").toString(), "10");
+        EXPECT_EQ(s->objectText(*s->layout()->findObject("rateb"), 1), "90.00");
+    }
+}
+
 TEST_P(EnrFamilies, ScStSharesOfAYearWithoutTheOlderFormGiveNoRows) {
     // Report 9 of a year the census holds in the 2012 form only: its zeros are no shares.
     exec("DELETE FROM KARVO_Enrolment WHERE Ac_Year = ?", {kY});

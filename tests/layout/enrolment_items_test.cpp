@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analytical/enr_dispatch.h"
 #include "census/tables.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
@@ -120,7 +121,7 @@ protected:
     }
     // The layout retrieved with the arguments a dispatcher passes: a place's code first where the
     // layout takes one, the years newest first, every filter null (the group: managements 1 and 5).
-    std::unique_ptr<DataStore> retrieve(const std::string& name, const std::string& place = "2901") {
+    std::unique_ptr<DataStore> retrieve(const std::string& name, const std::string& place = "2901", int caste = 0) {
         auto s = std::make_unique<DataStore>(&registry);
         EXPECT_TRUE(s->setDataObject(name)) << s->lastError();
         s->setTransObject(&tran);
@@ -132,7 +133,7 @@ protected:
             else if (a.name.size() == 2 && a.name[0] == 'Y') args.emplace_back(years[a.name[1] - '0']);
             else if (a.type == ArgType::String) args.emplace_back(years[y++]);
             else if (a.type == ArgType::NumberList) args.emplace_back(std::vector<Value>{Value(1), Value(5)});
-            else if (a.name == "TCasteId") args.emplace_back(0);
+            else if (a.name == "TCasteId") args.emplace_back(caste);
             else args.emplace_back(Value());
         }
         EXPECT_GE(s->retrieve(args), 0) << name << ": " << s->lastError();
@@ -180,6 +181,60 @@ TEST_P(EnrolmentItems, EveryLayoutLoadsAndRetrieves) {
         EXPECT_NE(s->layout()->findObject("t_tableno"), nullptr);
         EXPECT_EQ(s->layout()->findObject("t_mgt") != nullptr, name.ends_with("_g") || name.starts_with("dw_rep_gerbg"));
     }
+}
+
+// The NER of one social category sets that category's own pupils of the official ages against its
+// children: Alpha's SC children aged 6-10 are 20, its pupils of classes I-V aged 6-10 are 30 in
+// all, 4 of them SC (A's ages by category). The older form holds no ages by category.
+TEST_P(EnrolmentItems, CategoryNerFromItsOwnAges) {
+    exec("UPDATE KARVO_Enrolment SET C1_CB = 5 WHERE SchCd = ? AND Ac_Year = ?", {A, kY});
+    row("KARVO_EnrolAge", A, kY, "C1_6B", {30});
+    exec("UPDATE KARVO_Population_All SET SC610B = 10 WHERE Ac_Year = ?", {kY});
+    ASSERT_EQ(tran.commit(), 0);
+    struct Case {
+        int caste;
+        const char* layout;
+        long long row;  // 0: the summary
+        const char* cell;
+        const char* want;
+        bool why;  // the line saying why a NER is empty
+    } cases[] = {
+        {2, "dw_rep_gerbg2012_dst", 1, "ner_p_b", "20.00", false},
+        {2, "dw_rep_gerbg2012_dst", 0, "ner_p_b", "20.00", false},
+        {2, "dw_rep_gerbg2012_dst", 1, "ger_p_b", "25.00", false},
+        {2, "dw_rep_gerbg_dst", 1, "ner_p_b", "", true},
+        {2, "dw_rep_gerbg_dst", 0, "ner_p_b", "", true},
+        {0, "dw_rep_gerbg2012_dst", 1, "ner_p_b", "37.50", false},
+        {0, "dw_rep_gerbg_dst", 1, "ner_p_b", "37.50", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " caste " + std::to_string(c.caste) + " row " + std::to_string(c.row));
+        ASSERT_EQ(views::wf_view_ger(ctx, kY, {1, c.caste, 1}), 0);
+        auto s = retrieve(c.layout, "2901", c.caste);
+        ASSERT_EQ(s->rowCount(), 1);
+        EXPECT_EQ(c.row ? shown(*s, c.row, c.cell) : summary(*s, c.cell), c.want);
+        const Object* why = s->layout()->findObject("ner_t");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(s->objectVisible(*why, 1), c.why);
+    }
+    // Where no school of a district holds ages of the category, its NER and the state's are empty.
+    exec("DELETE FROM KARVO_EnrAgeByCaste WHERE CasteId = 2");
+    ASSERT_EQ(tran.commit(), 0);
+    ASSERT_EQ(views::wf_view_ger(ctx, kY, {1, 2, 1}), 0);
+    auto s = retrieve("dw_rep_gerbg2012_dst", "2901", 2);
+    EXPECT_EQ(shown(*s, 1, "ner_p_b"), "");
+    EXPECT_EQ(summary(*s, "ner_p_b"), "");
+    EXPECT_EQ(s->objectVisible(*s->layout()->findObject("ner_t"), 1), true);
+}
+
+// The pupils by caste and medium are held from 2012-13 on: an earlier year is refused, naming
+// the table, rather than shown as zeros.
+TEST_P(EnrolmentItems, CasteAndMediumBeforeTheir2012FormAreRefused) {
+    auto s = retrieve("dw_rep_enrbymedbycaste2012_dst");
+    const std::string& sql = s->layout()->sql;
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kP, 0, true),
+              "The table KARVO_EnrByCasteMedium, which this report reads, holds no rows for 2011-12.");
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kY, 0, false), "");
 }
 
 struct Cell {

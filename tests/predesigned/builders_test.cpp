@@ -236,6 +236,65 @@ TEST_P(Predesigned, ReportFiguresAreTheCensussFigures) {
 // is not recorded in every teacher report, a school without a building record under "Not recorded"
 // classrooms (not "No classroom"), managements 7 and 8 under their own names, and the children with
 // multiple disabilities among the disabled.
+// Pupils by age come from the form of the year: the older form's columns by class and age before
+// 2012-13 (under five counted at 4, over sixteen at 17), the 2012 form's rows of all categories
+// together from 2012-13 (a category's own rows count the same pupils again).
+TEST_P(Predesigned, PupilsByAgeAreReadFromTheFormOfTheYear) {
+    std::string first;
+    ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE " + std::string(kOpen), {kYear}, {&first}), 0);
+    exec("INSERT INTO KARVO_EnrAgeByCaste (SchCd, Ac_Year, AgeId, CasteId, C1B) VALUES (?, ?, 6, 2, 50)",
+         {first, kYear});
+    // The demo's pupils are all aged five to sixteen: one school of the year before gets a few
+    // younger and older ones.
+    exec(
+        "UPDATE KARVO_EnrolAge SET C1_L5B = 3, C4_M16G = 2 WHERE Ac_Year = ? AND SchCd = (SELECT MIN(SchCd) FROM "
+        "KARVO_KeyVar WHERE " +
+            std::string(kOpen) + ")",
+        {kEarlier, kEarlier});
+    ASSERT_EQ(tran.commit(), 0);
+    for (const char* y : {kEarlier, kYear})
+        for (const BuilderDef& b : builders()) ASSERT_EQ(ctx.call(b.name, {y}).toInt(), 0) << b.name;
+    const auto olderColumns = [](const std::vector<std::string>& cols) {
+        std::string out;
+        for (const auto& c : cols)
+            for (const char* x : {"B", "G"})
+                out += std::string(out.empty() ? "" : " + ") + "COALESCE(" + c + x + ", 0)";
+        return out;
+    };
+    std::string classes;
+    for (int c = 1; c <= 8; ++c)
+        for (const char* x : {"B", "G"})
+            classes += std::string(classes.empty() ? "" : " + ") + "COALESCE(C" + std::to_string(c) + x + ", 0)";
+    struct Case {
+        const char* year;
+        int age;
+        std::string census;  // the census's count of the age's pupils
+    } cases[] = {
+        {kEarlier, 6,
+         "SELECT SUM(" + olderColumns({"C1_6", "C2_6"}) + ") FROM KARVO_EnrolAge WHERE Ac_Year = ? AND SchCd IN ("},
+        {kEarlier, 4,
+         "SELECT SUM(" + olderColumns({"C1_L5"}) + ") FROM KARVO_EnrolAge WHERE Ac_Year = ? AND SchCd IN ("},
+        {kEarlier, 17,
+         "SELECT SUM(" + olderColumns({"C3_M16", "C4_M16", "C5_M16", "C6_M16", "C7_M16", "C8_M16"}) +
+             ") FROM KARVO_EnrolAge WHERE Ac_Year = ? AND SchCd IN ("},
+        {kYear, 6,
+         "SELECT SUM(" + classes +
+             ") FROM KARVO_EnrAgeByCaste WHERE Ac_Year = ? AND AgeId = 6 AND CasteId = 0 AND "
+             "SchCd IN ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + " age " + std::to_string(c.age));
+        const std::string open = std::string("SELECT SchCd FROM KARVO_KeyVar WHERE Ac_Year = '") + c.year +
+                                 "' AND COALESCE(SchStatus, 1) = 0)";
+        const std::int64_t want = count(c.census + open, {c.year});
+        ASSERT_GT(want, 0);
+        EXPECT_EQ(
+            count("SELECT SUM(" + classes + ") FROM KARVO_P_Enr WHERE Ac_Year = ? AND Item = 'AGE' AND ItemCode = ?",
+                  {c.year, c.age}),
+            want);
+    }
+}
+
 TEST_P(Predesigned, UnrecordedAndOtherCodesAreCountedWhereTheyBelong) {
     std::string first, second, third;
     ASSERT_EQ(tran.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE " + std::string(kOpen), {kYear}, {&first}), 0);
