@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/interrupt.h"
 #include "app/progress.h"
 #include "census/demo.h"
 
@@ -36,6 +37,12 @@ Run defineDemoDb(CLI::App& cmd) {
         opt.progress = [&](long long done, long long total) {
             planned = total;
             progress.update(done, total);
+        };
+        // Ctrl-C removes the half-written file (the old census, if any, stays as it was).
+        InterruptNotice interrupt;
+        interrupt.set("Interrupted: no demo census was written; an existing one is as it was.");
+        opt.partialFile = [&interrupt](const std::string& path) {
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"}) interrupt.removeOnInterrupt(path + suffix);
         };
         census::DemoSummary sum;
         std::string message;

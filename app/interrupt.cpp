@@ -29,11 +29,17 @@ void say(const char* text) {
     }
 }
 
+// The files removed at the interruption: written before their count is raised.
+constexpr int kFiles = 8;
+char gFiles[kFiles][kSize];
+std::atomic<int> gFileCount{0};
+
 extern "C" void onInterrupt(int) {
     say("\n");
     say(gLines[gCurrent.load()]);
     say("\n");
     for (int k = 0; k < compile::HeldLockFiles::count(); ++k) (void)::unlink(compile::HeldLockFiles::path(k));
+    for (int k = 0; k < gFileCount.load(); ++k) (void)::unlink(gFiles[k]);
     ::_exit(130);
 }
 
@@ -47,7 +53,17 @@ InterruptNotice::InterruptNotice() {
     ::sigaction(SIGINT, &sa, nullptr);
 }
 
-InterruptNotice::~InterruptNotice() { ::signal(SIGINT, SIG_DFL); }
+InterruptNotice::~InterruptNotice() {
+    ::signal(SIGINT, SIG_DFL);
+    gFileCount.store(0);
+}
+
+void InterruptNotice::removeOnInterrupt(const std::string& path) {
+    const int k = gFileCount.load();
+    if (k >= kFiles || path.size() >= kSize) return;
+    std::memcpy(gFiles[k], path.c_str(), path.size() + 1);
+    gFileCount.store(k + 1);
+}
 
 void InterruptNotice::set(const std::string& line) {
     const int next = 1 - gCurrent.load();

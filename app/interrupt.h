@@ -15,6 +15,8 @@ public:
     InterruptNotice& operator=(const InterruptNotice&) = delete;
     // The line printed when the interruption comes, from now on.
     void set(const std::string& line);
+    // A file the interruption removes (one being written that is no use half-made); up to eight.
+    void removeOnInterrupt(const std::string& path);
 };
 
 // Ctrl-C (SIGINT) or SIGTERM during work that stops between two of its steps: the handler only

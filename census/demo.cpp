@@ -109,7 +109,7 @@ int Generator::run(DemoSummary& sum) {
     buildPlaces();
     addVillagesWithoutSchool();
     if (writePlaces() != 0 || flushAll() != 0) return fail();
-    if (tr_.commit() != 0) return fail();
+    if (!o_.oneTransaction && tr_.commit() != 0) return fail();
     const auto& years = demoYears();
     for (size_t y = 0; y < years.size(); ++y) {
         for (auto& b : blocks_) b.pupils = {};
@@ -123,9 +123,9 @@ int Generator::run(DemoSummary& sum) {
         if (rc_ == 0) writeYearTables(static_cast<int>(y));
         flushAll();
         if (rc_ != 0) return fail();
-        if (tr_.commit() != 0) return fail();
+        if (!o_.oneTransaction && tr_.commit() != 0) return fail();
     }
-    if (analyse() != 0) return fail();
+    if (analyse() != 0 || (o_.oneTransaction && tr_.commit() != 0)) return fail();
     sum.districts = static_cast<int>(districts_.size());
     sum.blocks = static_cast<int>(blocks_.size());
     sum.clusters = clusters_;
@@ -147,7 +147,7 @@ int Generator::analyse() {
     for (const auto* list : {&tables(), &completionRateTables()})
         for (const auto& t : *list)
             if (tr_.executeImmediate("ANALYZE " + t.name) != 0) return tr_.SQLCode;
-    return tr_.commit();
+    return o_.oneTransaction ? 0 : tr_.commit();
 }
 
 int Generator::fail() {

@@ -20,6 +20,11 @@ struct DemoOptions {
     std::string stateName = "DEMO PRADESH";
     // Told now and then how many school years of all (schools times years) are written.
     std::function<void(long long done, long long total)> progress;
+    // All of the census in one transaction, committed at its end (else one commit a year): an
+    // interrupted run then leaves nothing of its own.
+    bool oneTransaction = false;
+    // Told the path of the temporary file an SQLite demo census is written to, before it is made.
+    std::function<void(const std::string& path)> partialFile;
 };
 
 struct DemoSummary {
@@ -46,6 +51,12 @@ enum class DemoResult { Created, Refused, Failed };
 // PostgreSQL connect string. An existing file, or a PostgreSQL database that already holds census
 // tables, is left alone (Refused) unless force is set; then the file is replaced, or the census
 // tables are dropped and written afresh. message tells what happened or what went wrong.
+// A new SQLite census is written beside its place under a temporary name (the file's name and
+// ".partial") and moved into place when whole, so a run stopped half-way leaves the old file, or
+// none; a temporary file left by a killed run is removed by the next run. On PostgreSQL the
+// tables are dropped and written in one transaction: a run stopped half-way leaves the tables as
+// they were before it.
+std::string partialDemoPath(const std::string& file);
 DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, bool force, DemoSummary& summary,
                               std::string& message);
 

@@ -46,14 +46,19 @@ bool diskFull(const std::string& path) {
 
 }  // namespace
 
-DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, bool force, DemoSummary& summary,
+std::string partialDemoPath(const std::string& file) { return file + ".partial"; }
+
+DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& given, bool force, DemoSummary& summary,
                               std::string& message) {
     namespace fs = std::filesystem;
     const bool pg = isPostgres(conn);
-    std::string target = conn;
+    DemoOptions opt = given;
+    opt.oneTransaction = pg;
+    std::string target = conn, path, partial;
     if (!pg) {
-        const std::string path = conn.rfind("sqlite:", 0) == 0 ? conn.substr(7) : conn;
-        target = "sqlite:" + path;  // a new file is created only through the explicit form
+        path = conn.rfind("sqlite:", 0) == 0 ? conn.substr(7) : conn;
+        partial = partialDemoPath(path);
+        target = "sqlite:" + partial;  // a new file is created only through the explicit form
         if (path.empty()) {
             message = "no database file given";
             return DemoResult::Failed;
@@ -73,12 +78,11 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
                 message = "the database " + path + " exists already and is left as it is (--force replaces it)";
                 return DemoResult::Refused;
             }
-            if (!fs::remove(path, ec) || ec) {
-                message = "cannot remove " + path + ": " + ec.message();
-                return DemoResult::Failed;
-            }
-            removeDatabaseFiles(path);  // an old log beside the new file would be read into it
         }
+        // What a killed run left under the temporary name goes; the old file stays until the new
+        // one is whole.
+        removeDatabaseFiles(partial);
+        if (opt.partialFile) opt.partialFile(partial);
     }
     db::Transaction tr;
     if (tr.connect({target, {}, {}}) != 0) {
@@ -102,21 +106,32 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& opt, b
                 return DemoResult::Failed;
             }
         }
-        if (tr.commit() != 0) {
-            message = "cannot drop the census tables: " + tr.SQLErrText;
-            tr.rollback();
-            return DemoResult::Failed;
-        }
+        // The drop is committed with the new tables, at the end of the one transaction.
     }
     if (generateDemo(tr, opt, &summary) != 0) {
-        const std::string path = target.substr(7);
         message = "writing the demo census failed: " +
-                  (!pg && diskFull(path) ? "the disk is full (no space left beside " + path + ")" : tr.SQLErrText);
+                  (!pg && diskFull(partial) ? "the disk is full (no space left beside " + path + ")" : tr.SQLErrText);
         tr.disconnect();
-        if (!pg) removeDatabaseFiles(path);  // leave no half-written file behind, nor its log
+        if (!pg) removeDatabaseFiles(partial);  // leave no half-written file behind, nor its log
         return DemoResult::Failed;
     }
     tr.disconnect();
+    if (!pg) {
+        // The old file's logs would be read into the new one: they go first, then the new file
+        // takes the old one's place in one step.
+        for (const char* suffix : kCompanions)
+            if (*suffix) {
+                std::error_code ec;
+                fs::remove(path + suffix, ec);
+            }
+        std::error_code ec;
+        fs::rename(partial, path, ec);
+        if (ec) {
+            message = "cannot move the demo census into place as " + path + ": " + ec.message();
+            removeDatabaseFiles(partial);
+            return DemoResult::Failed;
+        }
+    }
     message = "demo census created";
     return DemoResult::Created;
 }

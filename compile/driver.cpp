@@ -621,6 +621,13 @@ std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) con
         if (r.set == BuilderSet::AnaSchool) r.builder = baseTableBuilder(tyear);
         out.push_back(r);
     }
+    // Grading reads the enrolment totals that the base table rebuilds from the census, so the
+    // base table runs first: a corrected census is graded on its new totals in the same run.
+    const auto base =
+        std::find_if(out.begin(), out.end(), [](const BuilderRow& r) { return r.set == BuilderSet::AnaSchool; });
+    const auto grading =
+        std::find_if(out.begin(), out.end(), [](const BuilderRow& r) { return r.set == BuilderSet::Grading; });
+    if (base != out.end() && grading < base) std::rotate(grading, base, base + 1);
     return out;
 }
 

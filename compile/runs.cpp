@@ -14,6 +14,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 #include "platform/db/text.h"
+#include "reportcards/fillers.h"
 
 namespace tavo::compile {
 
@@ -508,6 +509,18 @@ int CompileDriver::compileBlockCards() {
     ctx_.g.gyear = tyear;
     const std::string tstatcd = entryCode(c.ddlb_stat).substr(0, 2);
     runCardSteps(blockCardSteps(), tyear, tstatcd);
+    // Every group of the cards written, or the run names the fillers whose figures are missing:
+    // a run never ends "Completed" with a group left empty.
+    if (ctx_.registry.hasFunction(reportcards::kUnwrittenGroupsCheck)) {
+        const std::string left = ctx_.call(reportcards::kUnwrittenGroupsCheck, {tyear, tstatcd}).toString();
+        for (size_t at = 0; at < left.size();) {
+            const size_t end = std::min(left.find(", ", at), left.size());
+            const std::string name = left.substr(at, end - at);
+            log("Not written : " + name);
+            failures_.push_back({"", name});
+            at = end + 2;
+        }
+    }
     if (failures_.empty())
         ctx_.ui.messageBox("Report Cards", "Compilation of Report Cards " + tyear + " is Completed");
     else

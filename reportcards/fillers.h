@@ -25,4 +25,13 @@ void insertUnitRows(rt::Context& ctx, const std::string& year, const std::string
 // (f_b_enr_med and f_p_enr_med).
 void fillMedia(rt::Context& ctx, const std::string& year, const std::string& state, Level level);
 
+// The name the check below is registered under; the block run calls it after its steps.
+inline constexpr const char* kUnwrittenGroupsCheck = "f_b_unwritten_groups";
+// The block fillers whose figures are missing from the block rows of the year and state after a
+// block run: a filler is named when a block its census rows count has its group left null (every
+// pass writes 0 for null, so a null cell is one no pass wrote). Empty when every group stands.
+// A group whose check cannot be read is named too.
+void unwrittenBlockGroups(rt::Context& ctx, const std::string& year, const std::string& state,
+                          std::vector<std::string>& names);
+
 }  // namespace tavo::reportcards

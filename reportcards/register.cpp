@@ -47,6 +47,18 @@ void registerAll(rt::Registry& r) {
     add("f_b_enr_med", yearState, [](rt::Context& c, const rt::Args& a) {
         fillMedia(c, arg(a, 0), arg(a, 1), Level::Block);
     });
+    // The check after a block run: the names of the fillers whose groups are missing, ", " apart.
+    r.addFunction(
+        kUnwrittenGroupsCheck,
+        [](rt::Context& c, const rt::Args& a) {
+            std::vector<std::string> names;
+            unwrittenBlockGroups(c, arg(a, 0), arg(a, 1), names);
+            std::string out;
+            for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+            return rt::Value(out);
+        },
+        "blockcard");
+    rt::declareSignature(kUnwrittenGroupsCheck, yearState);
     registerDistrictBuilders(r);
 }
 

@@ -143,5 +143,35 @@ TEST_P(CompileFamilies, TickedBoxesChooseTheBuilders) {
     }
 }
 
+// Grading reads the totals that the base table rebuilds from the census: after a correction of
+// the census enrolment, the one run grades on the corrected totals, not on the stale ones.
+TEST_P(CompileFamilies, GradingReadsTheTotalsRebuiltInTheSameRun) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    const std::string sch = "23010100101";
+    prepareCensus(
+        dbx,
+        {
+            "INSERT INTO KARVO_District (DistCd, DistName, StatName, InitYear, PrLimit, UprLimit) VALUES ('2301', "
+            "'NORTH', 'Lakeland', '2000-01', 5, 8)",
+            "INSERT INTO KARVO_Block (BlkCd, BlkName) VALUES ('230101', 'B1')",
+            "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus, Checkbit) VALUES ('" +
+                sch + "', '2012-13', '2301', 1, 1, 1, 0, 0)",
+            "INSERT INTO KARVO_Master (SchCd, Ac_Year, DistCd, SchCat, SchMgt, RurUrb, SchStatus) VALUES ('" + sch +
+                "', '2012-13', '2301', 1, 1, 1, 0)",
+            // The census says 120 pupils; the totals of an earlier compilation still say 10.
+            "INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C1_B) VALUES ('" + sch +
+                "', '2012-13', 1, 1, 120)",
+            "INSERT INTO KARVO_TotEnrolment (SchCd, Ac_Year, C1_TotB) VALUES ('" + sch + "', '2012-13', 10)",
+        });
+    if (HasFatalFailure()) return;
+    runCase({"compile", "--db", db, "--year", "2012-13", "--district", "2301", "--yes", "--tick", "school,grading"}, {},
+            0, "has successfully been compiled");
+    db::Transaction t;
+    dbx.connect(t);
+    // 100 pupils and more give the enrolment mark 4; 10 would give 0.
+    EXPECT_EQ(rowsText(t, "SELECT SchCd, V1_ENROLLMENT FROM KARVO_R_SchGrade"), sch + ",4");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CompileFamilies, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });

@@ -1,12 +1,18 @@
 // tavo demo-db: an existing census is left as it is and the command succeeds; a disk that fills up
-// is named, and leaves neither the file nor its log behind.
+// is named, and leaves neither the file nor its log behind; a run stopped half-way leaves no half
+// census.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/mount.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "platform/db/schema.h"
+#include "tests/app/census_runs.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -41,3 +47,81 @@ TEST(DemoDbCommand, AFullDiskIsNamedAndLeavesNothingBehind) {
         << r.output;
     EXPECT_TRUE(left.empty()) << left.front();
 }
+
+namespace {
+
+class DemoDbStopped : public ::testing::TestWithParam<test::Backend> {};
+
+// What the census holds: its schools and years, or "none" without the tables.
+std::string censusOf(const test::TestDb& dbx) {
+    const std::string& conn = dbx.connectString();
+    // A look does not make the file it looks for.
+    if (dbx.backend() == test::Backend::SQLite && !fs::exists(conn.substr(7))) return "none";
+    db::Transaction t;
+    dbx.connect(t);
+    if (!db::tableExists(t, "KARVO_KeyVar")) return "none";
+    std::string text;
+    std::int64_t rows = 0;
+    std::string first, last;
+    EXPECT_EQ(t.selectInto("SELECT COUNT(*), MIN(Ac_Year), MAX(Ac_Year) FROM KARVO_KeyVar", {}, {&rows, &first, &last}),
+              0)
+        << t.SQLErrText;
+    return std::to_string(rows) + " " + first + " " + last;
+}
+
+}  // namespace
+
+// A run stopped half-way by Ctrl-C or a kill leaves no half census: on SQLite no file or the old
+// one (the new census is written under a temporary name and moved into place when whole), on
+// PostgreSQL the tables as they were (one transaction); and the next run is not refused.
+TEST_P(DemoDbStopped, AStoppedRunLeavesTheOldCensusOrNone) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    const bool sqlite = GetParam() == test::Backend::SQLite;
+    const std::string file = sqlite ? db.substr(7) : std::string();
+    if (sqlite) {
+        fs::remove(file);
+    }
+    std::string whole;  // the census of 20 schools
+    for (const bool old : {false, true}) {
+        if (old) {
+            ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "20", "--force"}).code, 0);
+        }
+        const std::string before = censusOf(dbx);
+        if (old) whole = before;
+        ASSERT_EQ(before == "none", !old);
+        for (const int sig : {SIGINT, SIGKILL}) {
+            SCOPED_TRACE(std::string(old ? "over a census" : "no census before") + ", signal " + std::to_string(sig));
+            const pid_t pid = test::spawnTavo({"demo-db", db, "--schools", "3000", "--seed", "9", "--force"});
+            ASSERT_GT(pid, 0);
+            // Well inside the writing (3,000 schools take several seconds).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            if (sqlite) {
+                while (std::chrono::steady_clock::now() < until &&
+                       (!fs::exists(file + ".partial") || fs::file_size(file + ".partial") < 1000000))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            }
+            ::kill(pid, sig);
+            EXPECT_EQ(test::waitTavo(pid), 128 + sig) << "the run ended before the signal";
+            EXPECT_EQ(censusOf(dbx), before);
+            if (sqlite) {
+                EXPECT_EQ(fs::exists(file), old);
+                if (sig == SIGINT) {
+                    EXPECT_FALSE(fs::exists(file + ".partial")) << "Ctrl-C removes the temporary file";
+                }
+            }
+        }
+    }
+    // What a killed run left under the temporary name goes with the next run.
+    const test::TavoResult again = test::runTavo({"demo-db", db, "--schools", "20", "--force"});
+    ASSERT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(censusOf(dbx), whole);
+    if (sqlite) {
+        EXPECT_FALSE(fs::exists(file + ".partial"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoDbStopped, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });

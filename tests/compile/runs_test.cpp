@@ -37,7 +37,8 @@ TEST_P(CompileFixture, OneDistrictAnalyticalRun) {
     });
     drv->cb_proceed_clicked();
 
-    EXPECT_EQ(calledNames(), (Names{"f_sch_schgrade_2k6", "f_sch_anarepbymcr_2012", "f_enr_pup"}));
+    // The base table rebuilds the enrolment totals that grading reads: it runs first.
+    EXPECT_EQ(calledNames(), (Names{"f_sch_anarepbymcr_2012", "f_sch_schgrade_2k6", "f_enr_pup"}));
     EXPECT_TRUE(drv->completed());
     for (const auto& c : calls) EXPECT_EQ(c.district, "2301");
     EXPECT_EQ(calls[0].args, "2012-13");
@@ -214,7 +215,7 @@ TEST_P(CompileFixture, FailedBuilderLeavesDistrictUncompiled) {
 }
 
 TEST_P(CompileFixture, UnregisteredBuilderAbortsTheRun) {
-    standIn("f_sch_schgrade_2k6");
+    standIn("f_sch_anarepbymcr_2012");
     drv->c.lb_year = "2012-13";
     drv->c.cbx_alldist = true;
     drv->c.cbx_schgrading = true;
@@ -222,11 +223,11 @@ TEST_P(CompileFixture, UnregisteredBuilderAbortsTheRun) {
     ui.expect("Runtime Error", 1);
     EXPECT_FALSE(rt::runEvent(*ctx, "clicked", [&] { drv->cb_proceed_clicked(); }));
     EXPECT_TRUE(drv->aborted());
-    EXPECT_EQ(calledNames(), (Names{"f_sch_schgrade_2k6"}));
-    EXPECT_NE(ui.boxes.back().text.find("f_sch_anarepbymcr_2012"), std::string::npos);
+    EXPECT_EQ(calledNames(), (Names{"f_sch_anarepbymcr_2012"}));
+    EXPECT_NE(ui.boxes.back().text.find("f_sch_schgrade_2k6"), std::string::npos);
     EXPECT_EQ(checkbits("2301", "2012-13"), "00");
     EXPECT_EQ(ui.frameTitle(), "T A V O @ K - R E P O R T S :  ( NORTH - 2301 ) - 2012-13");
-    EXPECT_EQ(drv->lb_process.size(), 2u);  // the district line and the grading line; no total time
+    EXPECT_EQ(drv->lb_process.size(), 2u);  // the district line and the base table's; no total time
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 

@@ -2,6 +2,7 @@
 // pass family by pass family, both runs end to end and in either order, the checks of a pass.
 #include <gtest/gtest.h>
 
+#include "compile/driver.h"
 #include "host/libraries.h"
 #include "reportcards/fillers.h"
 #include "reportcards/repcard_table.h"
@@ -137,6 +138,40 @@ TEST_P(CardRuns, DeclarationChecksAndEmptyResults) {
     ctx.call("f_b_tlm_sdg", {"2012-13", "29"});
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(cell("sdg", "290101"), 2);
+}
+
+// A block run fills every group of the blocks it counts, or it names the fillers whose groups it
+// left empty and does not end "Completed": fillers silenced one after the other (as a run whose
+// writes of them were lost) are named in the closing box.
+TEST_P(CardRuns, ABlockRunFillsEveryGroupOrNamesTheEmptyOnes) {
+    ASSERT_NO_THROW(test::fillCardCensus(tran, false));
+    ASSERT_EQ(tran.commit(), 0);
+    const std::string failed = "Compilation of Report Cards 2012-13 is not Completed.\r\nFunctions that failed : ";
+    const struct {
+        const char* silenced;
+        std::string closing;
+    } cases[] = {
+        {nullptr, "Compilation of Report Cards 2012-13 is Completed"},
+        {"f_b_ger", failed + "f_b_ger"},
+        {"f_b_disability_enr", failed + "f_b_disability_enr, f_b_ger"},
+        {"f_b_enr_med", failed + "f_b_disability_enr, f_b_ger, f_b_enr_med"},
+        {"f_b_enr_by_cls_py", failed + "f_b_disability_enr, f_b_ger, f_b_enr_by_cls_py, f_b_enr_med"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silenced ? c.silenced : "every filler");
+        if (c.silenced) registry.addFunction(c.silenced, [](rt::Context&, const rt::Args&) { return rt::Value(); });
+        ui.boxes.clear();
+        compile::CompileDriver drv(ctx);
+        drv.c.lb_year = "2012-13";
+        drv.c.ddlb_stat = "Alpha - 2901";
+        drv.compileBlockCards();
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_EQ(ui.boxes.back().text, c.closing);
+        if (c.silenced) continue;
+        // The groups of the fillers named above stand in the block their census rows count.
+        for (const char* col : {"enr_dis_b_c1", "enr_med1", "grossness_p", "pop_ger_p", "enr_py1_c1"})
+            EXPECT_GE(cell(col, "290101"), 0) << col;
+    }
 }
 
 // A table made in the older district form comes into the one form at the next run: its rows
