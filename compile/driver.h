@@ -156,6 +156,9 @@ private:
     // The question of the pre-designed and village runs; true on Yes.
     bool confirmYear(const std::string& tyear);
     void runCardSteps(const std::vector<CardStep>& steps, const std::string& tyear, const std::string& tstatcd);
+    // After a report-card run: the builders whose groups the check (a registered function) finds
+    // missing are logged and counted as failed.
+    void checkCardGroups(const char* check, const rt::Args& args);
     // " a, b, c": the builders that failed in this run.
     std::string failedNames() const;
     std::string districtName(const std::string& code);

@@ -503,24 +503,27 @@ void CompileDriver::runCardSteps(const std::vector<CardStep>& steps, const std::
     }
 }
 
+// Every group of the cards written, or the run names the builders whose figures are missing: a
+// report-card run never ends "Completed" with a group left empty.
+void CompileDriver::checkCardGroups(const char* check, const rt::Args& args) {
+    if (!ctx_.registry.hasFunction(check)) return;
+    const std::string left = ctx_.call(check, args).toString();
+    for (size_t at = 0; at < left.size();) {
+        const size_t end = std::min(left.find(", ", at), left.size());
+        const std::string name = left.substr(at, end - at);
+        log("Not written : " + name);
+        failures_.push_back({"", name});
+        at = end + 2;
+    }
+}
+
 int CompileDriver::compileBlockCards() {
     beginRun();
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
     const std::string tstatcd = entryCode(c.ddlb_stat).substr(0, 2);
     runCardSteps(blockCardSteps(), tyear, tstatcd);
-    // Every group of the cards written, or the run names the fillers whose figures are missing:
-    // a run never ends "Completed" with a group left empty.
-    if (ctx_.registry.hasFunction(reportcards::kUnwrittenGroupsCheck)) {
-        const std::string left = ctx_.call(reportcards::kUnwrittenGroupsCheck, {tyear, tstatcd}).toString();
-        for (size_t at = 0; at < left.size();) {
-            const size_t end = std::min(left.find(", ", at), left.size());
-            const std::string name = left.substr(at, end - at);
-            log("Not written : " + name);
-            failures_.push_back({"", name});
-            at = end + 2;
-        }
-    }
+    checkCardGroups(reportcards::kUnwrittenGroupsCheck, {tyear, tstatcd});
     if (failures_.empty())
         ctx_.ui.messageBox("Report Cards", "Compilation of Report Cards " + tyear + " is Completed");
     else
@@ -538,6 +541,7 @@ int CompileDriver::compileDistrictCards() {
     ctx_.g.gyear = tyear;
     ctx_.ui.setPointer(rt::Pointer::HourGlass);
     runCardSteps(districtCardSteps(), tyear, entryCode(c.ddlb_stat).substr(0, 2));
+    checkCardGroups(reportcards::kUnwrittenDistrictGroupsCheck, {});
     ctx_.ui.setPointer(rt::Pointer::Arrow);
     const std::string year = ctx_.g.gyear.value_or("");
     if (failures_.empty())

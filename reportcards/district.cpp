@@ -133,6 +133,30 @@ void registerDistrictBuilders(rt::Registry& r) {
         const std::string y = arg(a, 0);
         runPasses(c, fillerPasses("f_b_ger"), {y, y, std::string(), Level::District});
     });
+    // The check after a district run: the names of the builders whose groups are missing.
+    r.addFunction(
+        kUnwrittenDistrictGroupsCheck,
+        [year](rt::Context& c, const rt::Args&) {
+            const std::string y = year(c);
+            std::vector<CardGroup> groups = {{"data_reported_from", totalPasses(Level::District), y}};
+            for (const auto& name : districtBuilderNames())
+                if (const auto it = districtPasses().find(name); it != districtPasses().end())
+                    groups.push_back({name, it->second, y});
+            groups.push_back({"f_p_examresult", {examPass()}, year::before(y).value_or("")});
+            std::string earlier = y;
+            for (int back = 1; back <= 4; ++back) {
+                earlier = year::before(earlier).value_or("");
+                groups.push_back({"f_p_enrolment_pyear", {earlierYearPass(back)}, earlier});
+            }
+            groups.push_back({"f_p_ger", fillerPasses("f_b_ger"), y});
+            std::vector<std::string> names;
+            unwrittenGroups(c, groups, y, runState(c), Level::District, "f_p_enr_med", names);
+            std::string out;
+            for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+            return rt::Value(out);
+        },
+        "blockcard");
+    rt::declareSignature(kUnwrittenDistrictGroupsCheck, {});
     // The state code is its one argument; the year is gyear's.
     add("f_p_enr_med", {{ArgKind::Text}}, [year](rt::Context& c, const rt::Args& a) {
         const std::string s = arg(a, 0);

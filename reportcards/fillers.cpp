@@ -769,46 +769,49 @@ std::string passUnits(const Pass& p, Level level) {
 
 }  // namespace
 
+void unwrittenGroups(rt::Context& ctx, const std::vector<CardGroup>& groups, const std::string& year,
+                     const std::string& state, Level level, const std::string& mediaName,
+                     std::vector<std::string>& names) {
+    auto& t = ctx.tran_orcl;
+    const std::string rows =
+        "SELECT COUNT(*) FROM DRC_05061 r WHERE r.ac_year = ? AND r.statecd = ? AND "
+        "COALESCE(r.Levels, 0) = " +
+        n(levelsOf(level)) + " AND r.";
+    // A unit counted whose cell is null, or a check that cannot be read: the group is not there.
+    auto missing = [&](const std::string& sql, const db::Values& binds) {
+        std::int64_t count = 0;
+        return t.selectInto(sql, binds, {&count}) != 0 || count > 0;
+    };
+    auto name = [&](const std::string& g) {
+        if (std::find(names.begin(), names.end(), g) == names.end()) names.push_back(g);
+    };
+    for (const auto& g : groups)
+        for (const auto& p : g.passes) {
+            db::Values binds = {year, state};
+            for (Bind b : p.binds) binds.push_back(b == Bind::Year ? year : b == Bind::ReadYear ? g.readYear : state);
+            if (missing(rows + p.columns.front() + " IS NULL AND r.distcd IN (" + passUnits(p, level) + ")", binds)) {
+                name(g.name);
+                break;
+            }
+        }
+    // The media are written for every unit of the state (-1 where a unit has none).
+    const std::string unit = level == Level::Block ? "k.BlkCd" : "k.DistCd";
+    if (missing(rows + "Enr_MED1 IS NULL AND r.distcd IN (SELECT " + unit +
+                    " FROM KARVO_KeyVar k WHERE k.Ac_Year = ? AND SUBSTR(k.SchCd, 1, 2) = ?)",
+                {year, state, year, state}))
+        name(mediaName);
+}
+
 void unwrittenBlockGroups(rt::Context& ctx, const std::string& year, const std::string& state,
                           std::vector<std::string>& names) {
-    auto& t = ctx.tran_orcl;
-    struct Group {
-        std::string name;
-        std::vector<Pass> passes;
-        std::string readYear;
-    };
-    std::vector<Group> groups = {{"f_b_insert", totalPasses(Level::Block), year}};
+    std::vector<CardGroup> groups = {{"f_b_insert", totalPasses(Level::Block), year}};
     for (const auto& f : blockFillerNames()) groups.push_back({f, fillerPasses(f), year});
     std::string earlier = year;
     for (int back = 1; back <= 4; ++back) {
         earlier = year::before(earlier).value_or("");
         groups.push_back({"f_b_enr_by_cls_py", {earlierYearPass(back)}, earlier});
     }
-    const std::string rows =
-        "SELECT COUNT(*) FROM DRC_05061 r WHERE r.ac_year = ? AND r.statecd = ? AND COALESCE(r.Levels, 0) = 3 AND r.";
-    // A unit counted whose cell is null, or a check that cannot be read: the group is not there.
-    auto missing = [&](const std::string& sql, const db::Values& binds) {
-        std::int64_t n = 0;
-        return t.selectInto(sql, binds, {&n}) != 0 || n > 0;
-    };
-    auto name = [&](const std::string& n) {
-        if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-    };
-    for (const auto& g : groups)
-        for (const auto& p : g.passes) {
-            db::Values binds = {year, state};
-            for (Bind b : p.binds) binds.push_back(b == Bind::Year ? year : b == Bind::ReadYear ? g.readYear : state);
-            if (missing(rows + p.columns.front() + " IS NULL AND r.distcd IN (" + passUnits(p, Level::Block) + ")",
-                        binds)) {
-                name(g.name);
-                break;
-            }
-        }
-    // The media are written for every block of the state (-1 where a block has none).
-    if (missing(rows + "Enr_MED1 IS NULL AND r.distcd IN (SELECT k.BlkCd FROM KARVO_KeyVar k WHERE k.Ac_Year = ? AND "
-                       "SUBSTR(k.SchCd, 1, 2) = ?)",
-                {year, state, year, state}))
-        name("f_b_enr_med");
+    unwrittenGroups(ctx, groups, year, state, Level::Block, "f_b_enr_med", names);
 }
 
 }  // namespace tavo::reportcards

@@ -25,12 +25,25 @@ void insertUnitRows(rt::Context& ctx, const std::string& year, const std::string
 // (f_b_enr_med and f_p_enr_med).
 void fillMedia(rt::Context& ctx, const std::string& year, const std::string& state, Level level);
 
-// The name the check below is registered under; the block run calls it after its steps.
+// A filler's passes as a check reads them: its name, its passes and the year they read.
+struct CardGroup {
+    std::string name;
+    std::vector<Pass> passes;
+    std::string readYear;
+};
+// The groups whose figures are missing from the level's rows of the year and state: a group is
+// named when a unit its census rows count has the group's first column null (every pass writes 0
+// for null, so a null cell is one no pass wrote), or when its check cannot be read; mediaName
+// stands for the media of instruction, written for every unit.
+void unwrittenGroups(rt::Context& ctx, const std::vector<CardGroup>& groups, const std::string& year,
+                     const std::string& state, Level level, const std::string& mediaName,
+                     std::vector<std::string>& names);
+
+// The names the checks below are registered under; the block run calls it after its steps.
 inline constexpr const char* kUnwrittenGroupsCheck = "f_b_unwritten_groups";
+inline constexpr const char* kUnwrittenDistrictGroupsCheck = "f_p_unwritten_groups";
 // The block fillers whose figures are missing from the block rows of the year and state after a
-// block run: a filler is named when a block its census rows count has its group left null (every
-// pass writes 0 for null, so a null cell is one no pass wrote). Empty when every group stands.
-// A group whose check cannot be read is named too.
+// block run (unwrittenGroups over every block filler). Empty when every group stands.
 void unwrittenBlockGroups(rt::Context& ctx, const std::string& year, const std::string& state,
                           std::vector<std::string>& names);
 

@@ -140,37 +140,43 @@ TEST_P(CardRuns, DeclarationChecksAndEmptyResults) {
     EXPECT_EQ(cell("sdg", "290101"), 2);
 }
 
-// A block run fills every group of the blocks it counts, or it names the fillers whose groups it
-// left empty and does not end "Completed": fillers silenced one after the other (as a run whose
-// writes of them were lost) are named in the closing box.
-TEST_P(CardRuns, ABlockRunFillsEveryGroupOrNamesTheEmptyOnes) {
+// A report-card run fills every group of the units it counts, or it names the builders whose
+// groups it left empty and does not end "Completed": builders silenced one after the other (as a
+// run whose writes of them were lost) are named in the closing box; block run and district run.
+TEST_P(CardRuns, ACardRunFillsEveryGroupOrNamesTheEmptyOnes) {
     ASSERT_NO_THROW(test::fillCardCensus(tran, false));
     ASSERT_EQ(tran.commit(), 0);
-    const std::string failed = "Compilation of Report Cards 2012-13 is not Completed.\r\nFunctions that failed : ";
+    const std::string block = "Compilation of Report Cards 2012-13 is ";
+    const std::string district = "Compilation of District Report Cards 2012-13 is ";
+    const std::string failed = "not Completed.\r\nFunctions that failed : ";
     const struct {
-        const char* silenced;
+        bool districts;        // the district run, else the block run
+        const char* silenced;  // a builder that writes nothing from this case on
         std::string closing;
     } cases[] = {
-        {nullptr, "Compilation of Report Cards 2012-13 is Completed"},
-        {"f_b_ger", failed + "f_b_ger"},
-        {"f_b_disability_enr", failed + "f_b_disability_enr, f_b_ger"},
-        {"f_b_enr_med", failed + "f_b_disability_enr, f_b_ger, f_b_enr_med"},
-        {"f_b_enr_by_cls_py", failed + "f_b_disability_enr, f_b_ger, f_b_enr_by_cls_py, f_b_enr_med"},
+        {false, nullptr, block + "Completed"},
+        {false, "f_b_ger", block + failed + "f_b_ger"},
+        {false, "f_b_disability_enr", block + failed + "f_b_disability_enr, f_b_ger"},
+        {false, "f_b_enr_med", block + failed + "f_b_disability_enr, f_b_ger, f_b_enr_med"},
+        {false, "f_b_enr_by_cls_py", block + failed + "f_b_disability_enr, f_b_ger, f_b_enr_by_cls_py, f_b_enr_med"},
+        {true, nullptr, district + "Completed"},
+        {true, "f_p_ger", district + failed + "f_p_ger"},
+        {true, "f_p_enr_dis", district + failed + "f_p_enr_dis, f_p_ger"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.silenced ? c.silenced : "every filler");
+        SCOPED_TRACE(std::string(c.districts ? "district run, " : "block run, ") + (c.silenced ? c.silenced : "all"));
         if (c.silenced) registry.addFunction(c.silenced, [](rt::Context&, const rt::Args&) { return rt::Value(); });
         ui.boxes.clear();
         compile::CompileDriver drv(ctx);
         drv.c.lb_year = "2012-13";
         drv.c.ddlb_stat = "Alpha - 2901";
-        drv.compileBlockCards();
+        c.districts ? drv.compileDistrictCards() : drv.compileBlockCards();
         ASSERT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ui.boxes.back().text, c.closing);
         if (c.silenced) continue;
-        // The groups of the fillers named above stand in the block their census rows count.
+        // The groups of the builders named above stand in the unit their census rows count.
         for (const char* col : {"enr_dis_b_c1", "enr_med1", "grossness_p", "pop_ger_p", "enr_py1_c1"})
-            EXPECT_GE(cell(col, "290101"), 0) << col;
+            EXPECT_GE(cell(col, c.districts ? "2901" : "290101"), 0) << col;
     }
 }
 
