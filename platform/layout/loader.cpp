@@ -3,6 +3,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -225,7 +226,7 @@ public:
         Layout l;
         readHead(root, l);
         if (root["arguments"]) readArguments(root["arguments"], l);
-        if (root["sql"]) l.sql = str(root["sql"], "sql");
+        if (root["sql"]) readSql(root["sql"], l);
         if (root["columns"]) readColumns(root["columns"], l);
         if (root["computed"]) readComputed(root["computed"], l);
         if (root["groups"]) readGroups(root["groups"], l);
@@ -260,6 +261,21 @@ private:
         l.font = font(root);
         if (root["graph"]) l.graph = graph(root["graph"]);
         if (l.style == Style::Graph && !l.graph) fail(root, "a graph layout needs a graph (type, category, value)");
+    }
+
+    // The selection goes to the database as it stands, its placeholders bound: a control
+    // character in it (a stray byte of a damaged file) is no SQL, and is refused here.
+    void readSql(const YAML::Node& n, Layout& l) {
+        l.sql = str(n, "sql");
+        for (size_t i = 0; i < l.sql.size(); ++i) {
+            const auto c = static_cast<unsigned char>(l.sql[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", c);
+                fail(n, "sql: a control character (" + std::string(code) + ") at character " + std::to_string(i + 1) +
+                            " of the selection");
+            }
+        }
     }
 
     void unique(const YAML::Node& at, const std::string& name, const char* what) {

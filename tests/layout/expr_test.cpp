@@ -364,6 +364,9 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, width: 2001}\n", 5,
          "width: 2001 is outside 0 to 2000"},
         {"name: a\nsections:\n  - {name: s, widths: [3, 2147483647]}\n", 3, "widths: 2147483647 is outside 1 to 2000"},
+        // A control character is no SQL.
+        {"name: a\nsql: \"SELECT x FROM t WHERE \\x0140\\x01 IS NULL\"\ncolumns: [x]\n", 2,
+         "sql: a control character (0x01) at character 23"},
     };
     for (const auto& c : cases) {
         try {
