@@ -50,10 +50,12 @@ ParsedSql rewritePlaceholders(std::string_view sql, const std::function<std::str
             // Names are matched without regard to case; a name used again gets its first index.
             const auto [it, added] = index.try_emplace(text::lower(name), static_cast<int>(out.names.size()) + 1);
             if (added) out.names.push_back(name);
+            out.marks.emplace_back(out.text.size(), it->second);
             out.text += write(it->second, added);
             i = j;
         } else if (c == '?') {
             out.names.emplace_back();
+            out.marks.emplace_back(out.text.size(), static_cast<int>(out.names.size()));
             out.text += write(static_cast<int>(out.names.size()), true);
             ++i;
         } else {

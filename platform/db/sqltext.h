@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavo::db {
@@ -12,6 +13,8 @@ namespace tavo::db {
 struct ParsedSql {
     std::string text;                 // the SQL with placeholders in the backend's form
     std::vector<std::string> names;   // the name of each parameter index ("" for `?`)
+    // Where each placeholder stands: the offset in text at which it was written, and its index.
+    std::vector<std::pair<size_t, int>> marks;
 };
 
 // firstUse, when given, writes the placeholder where an index is used for the first time (the

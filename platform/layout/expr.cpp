@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/db/text.h"
 #include "platform/layout/format.h"
@@ -168,7 +169,7 @@ private:
     // The checks, the evaluation and the release of a tree go down it one call per level, so a
     // tree is bounded in depth: a chain "1+1+...+1" is as deep as it has operators, though no
     // parenthesis nests in it.
-    static constexpr int kMaxTreeDepth = 1000;
+    static constexpr int kMaxTreeDepth = kMaxEvaluationDepth;
     NodePtr bounded(std::shared_ptr<Node> n) const {
         for (const auto& a : n->args) n->depth = std::max(n->depth, a->depth + 1);
         if (n->depth > kMaxTreeDepth)
@@ -747,6 +748,35 @@ std::vector<std::string> Expression::names() const {
     std::vector<std::string> out;
     std::function<void(const Node&)> walk = [&](const Node& n) {
         if (n.op == Op::Name) out.push_back(n.name);
+        for (const auto& a : n.args) walk(*a);
+    };
+    if (root_) walk(*root_);
+    return out;
+}
+
+std::vector<std::pair<std::string, int>> Expression::nameDepths() const {
+    std::vector<std::pair<std::string, int>> out;
+    std::unordered_map<std::string, size_t> at;  // a name's place in out
+    std::function<void(const Node&, int)> walk = [&](const Node& n, int level) {
+        if (n.op == Op::Name) {
+            const auto [it, added] = at.try_emplace(n.name, out.size());
+            if (added)
+                out.emplace_back(n.name, level);
+            else
+                out[it->second].second = std::max(out[it->second].second, level);
+        }
+        for (const auto& a : n.args) walk(*a, level + 1);
+    };
+    if (root_) walk(*root_, 1);
+    return out;
+}
+
+int Expression::depth() const { return root_ ? root_->depth : 0; }
+
+int Expression::highestGroup() const {
+    int out = 0;
+    std::function<void(const Node&)> walk = [&](const Node& n) {
+        if (n.op == Op::Call && n.range == AggRange::Group) out = std::max(out, n.group);
         for (const auto& a : n.args) walk(*a);
     };
     if (root_) walk(*root_);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/value.h"
@@ -34,6 +35,11 @@ public:
     ExprError(const std::string& msg, size_t pos) : std::runtime_error(msg), pos(pos) {}
     size_t pos;
 };
+
+// How many operations an evaluation may go down within one another: the checks, the evaluation
+// and the release of a tree go down it one call per level. One expression is bounded by it when it
+// is parsed, and a layout by it with the computed fields each expression reads, through and through.
+constexpr int kMaxEvaluationDepth = 1000;
 
 // Where an aggregate takes its rows from.
 enum class AggRange { Default, All, Group };
@@ -75,6 +81,12 @@ public:
     std::string problem(size_t groups) const;
     // The lower-cased names the expression reads (columns, fields, arguments).
     std::vector<std::string> names() const;
+    // Each name the expression reads with the deepest level it stands at (the root's is 1).
+    std::vector<std::pair<std::string, int>> nameDepths() const;
+    // How many operations the tree has within one another (0 for none).
+    int depth() const;
+    // The highest N of its aggregates `for group N` (0 for none).
+    int highestGroup() const;
     const NodePtr& root() const { return root_; }
 
 private:

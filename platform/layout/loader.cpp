@@ -3,9 +3,11 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/db/dialect.h"
 #include "platform/db/text.h"
@@ -225,7 +227,7 @@ public:
         Layout l;
         readHead(root, l);
         if (root["arguments"]) readArguments(root["arguments"], l);
-        if (root["sql"]) l.sql = str(root["sql"], "sql");
+        if (root["sql"]) readSql(root["sql"], l);
         if (root["columns"]) readColumns(root["columns"], l);
         if (root["computed"]) readComputed(root["computed"], l);
         if (root["groups"]) readGroups(root["groups"], l);
@@ -260,6 +262,21 @@ private:
         l.font = font(root);
         if (root["graph"]) l.graph = graph(root["graph"]);
         if (l.style == Style::Graph && !l.graph) fail(root, "a graph layout needs a graph (type, category, value)");
+    }
+
+    // The selection goes to the database as it stands, its placeholders bound: a control
+    // character in it (a stray byte of a damaged file) is no SQL, and is refused here.
+    void readSql(const YAML::Node& n, Layout& l) {
+        l.sql = str(n, "sql");
+        for (size_t i = 0; i < l.sql.size(); ++i) {
+            const auto c = static_cast<unsigned char>(l.sql[i]);
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", c);
+                fail(n, "sql: a control character (" + std::string(code) + ") at character " + std::to_string(i + 1) +
+                            " of the selection");
+            }
+        }
     }
 
     void unique(const YAML::Node& at, const std::string& name, const char* what) {
@@ -441,12 +458,24 @@ private:
     // exist, and every cell of a table fits its column grid.
     void validate(Layout& l) const {
         auto known = [&](const std::string& n) { return names_.count(n) > 0; };
-        auto checkExpr = [&](const Expression& e, const YAML::Node& at) {
+        const auto checkNames = [&](const Expression& e, const YAML::Node& at) {
             for (const auto& n : e.names())
                 if (!known(n)) fail(at, "unknown name '" + n + "' in \"" + e.text() + "\"");
             if (const std::string p = e.problem(l.groups.size()); !p.empty()) fail(at, p + " in \"" + e.text() + "\"");
         };
-        for (size_t i = 0; i < l.computed.size(); ++i) checkExpr(l.computed[i].expr, computedNodes_[i]);
+        for (size_t i = 0; i < l.computed.size(); ++i) checkNames(l.computed[i].expr, computedNodes_[i]);
+        const FieldDepths fields = computedFields(l);
+        const auto checkDepth = [&](const Expression& e, const YAML::Node& at) {
+            if (const int d = fields.depthOf(e); d > kMaxEvaluationDepth)
+                fail(at, "expression too deep with the computed fields it reads (" + std::to_string(d) +
+                             " operations within one another, more than " + std::to_string(kMaxEvaluationDepth) +
+                             ") in \"" + excerpt(e.text()) + "\"");
+        };
+        auto checkExpr = [&](const Expression& e, const YAML::Node& at) {
+            checkNames(e, at);
+            checkDepth(e, at);
+        };
+        checkGroupsByFields(l, fields);
         checkExpr(l.filter, root_["filter"] ? root_["filter"] : root_);
         size_t k = 0;
         for (const auto& b : l.bands) {
@@ -455,6 +484,7 @@ private:
                 if (o.kind == ObjectKind::Column && !known(o.column)) fail(at, "unknown column '" + o.column + "' in a band");
                 if (!o.section.empty() && !l.findSection(o.section)) fail(at, "unknown section '" + o.section + "'");
                 for (const Expression* e : {&o.expr, &o.visible, &o.color, &o.background}) checkExpr(*e, at);
+                for (const Expression& e : o.reportArgs) checkDepth(e, at);
             }
         }
         if (l.graph)
@@ -472,6 +502,110 @@ private:
             }
             fail(root_["grid"] ? root_["grid"] : root_, e.problem);
         }
+    }
+
+    // The computed fields in an order where each comes after those it reads, and how deep the
+    // evaluation of each goes, through the fields it reads.
+    struct FieldDepths {
+        // A field by name, where no column has it (a column is read first).
+        std::unordered_map<std::string, size_t> index;
+        // By field: how deep it goes, and the highest `for group N` of it and of those it reads.
+        std::vector<int> depth, group;
+        // The fields, each after those it reads.
+        std::vector<size_t> order;
+        int fieldIndex(const std::string& name) const {
+            const auto it = index.find(name);
+            return it == index.end() ? -1 : static_cast<int>(it->second);
+        }
+        int depthOf(const Expression& e) const {
+            int d = e.depth();
+            for (const auto& [name, level] : e.nameDepths())
+                if (const int f = fieldIndex(name); f >= 0) d = std::max(d, level + depth[static_cast<size_t>(f)]);
+            return d;
+        }
+    };
+
+    // A field that reads itself, or fields that read one another round, can never be worked out:
+    // refused, naming them. Each field is evaluated once for a row, so what bounds the work of a
+    // row is how deep an evaluation goes, through the fields it reads: that is bounded too.
+    FieldDepths computedFields(const Layout& l) const {
+        const size_t n = l.computed.size();
+        FieldDepths out;
+        std::set<std::string> columns;
+        for (const auto& c : l.columns) columns.insert(c.name);
+        for (size_t i = 0; i < n; ++i)
+            if (!columns.count(l.computed[i].name)) out.index.try_emplace(l.computed[i].name, i);
+        out.depth.assign(n, 0);
+        out.group.assign(n, 0);
+        std::vector<std::vector<size_t>> reads(n), readBy(n);
+        std::vector<size_t> waiting(n, 0);  // the fields a field reads that are not yet ordered
+        for (size_t i = 0; i < n; ++i) {
+            for (const auto& name : l.computed[i].expr.names()) {
+                const int f = out.fieldIndex(name);
+                if (f < 0) continue;
+                reads[i].push_back(static_cast<size_t>(f));
+                readBy[static_cast<size_t>(f)].push_back(i);
+            }
+            waiting[i] = reads[i].size();
+        }
+        std::vector<size_t>& order = out.order;
+        for (size_t i = 0; i < n; ++i)
+            if (waiting[i] == 0) order.push_back(i);
+        for (size_t k = 0; k < order.size(); ++k) {
+            const size_t i = order[k];
+            const Expression& e = l.computed[i].expr;
+            out.depth[i] = out.depthOf(e);
+            out.group[i] = e.highestGroup();
+            for (const size_t f : reads[i]) out.group[i] = std::max(out.group[i], out.group[f]);
+            if (out.depth[i] > kMaxEvaluationDepth)
+                fail(computedNodes_[i], "computed field " + l.computed[i].name +
+                                            " is too deep with the fields it reads (" + std::to_string(out.depth[i]) +
+                                            " operations within one another, more than " +
+                                            std::to_string(kMaxEvaluationDepth) + ")");
+            for (const size_t user : readBy[i])
+                if (--waiting[user] == 0) order.push_back(user);
+        }
+        if (order.size() == n) return out;
+        // The fields left each read one of them: follow them until one comes again.
+        std::vector<size_t> path;
+        std::vector<int> seen(n, -1);  // a field's place on the path
+        size_t at = 0;
+        while (waiting[at] == 0) ++at;
+        while (seen[at] < 0) {
+            seen[at] = static_cast<int>(path.size());
+            path.push_back(at);
+            for (const size_t f : reads[at])
+                if (waiting[f] > 0) {
+                    at = f;
+                    break;
+                }
+        }
+        std::string ring;
+        for (size_t k = static_cast<size_t>(seen[at]); k < path.size(); ++k) ring += l.computed[path[k]].name + " > ";
+        ring += l.computed[at].name;
+        fail(computedNodes_[at], path.size() - static_cast<size_t>(seen[at]) == 1
+                                     ? "computed field " + l.computed[at].name + " reads itself"
+                                     : "computed fields read one another round: " + ring);
+    }
+
+    // A group by a computed field that takes a total over that group, or a group within it,
+    // would need its own rows to find its rows.
+    void checkGroupsByFields(const Layout& l, const FieldDepths& fields) const {
+        for (size_t g = 0; g < l.groups.size(); ++g)
+            for (const auto& b : l.groups[g].by) {
+                const int f = fields.fieldIndex(b);
+                if (f < 0) continue;
+                const int total = fields.group[static_cast<size_t>(f)];
+                if (total >= static_cast<int>(g) + 1)
+                    fail(root_["groups"], "group " + std::to_string(g + 1) + " is by the computed field " + b +
+                                              ", which takes a total over group " + std::to_string(total) +
+                                              ": the group would need its own rows to find them");
+            }
+    }
+
+    static std::string excerpt(const std::string& text) {
+        constexpr size_t kShown = 120;
+        return text.size() <= kShown ? text : text.substr(0, kShown) + "...";
     }
 
     std::string file_;

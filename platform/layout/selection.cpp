@@ -37,22 +37,23 @@ bool coerceArguments(const Layout& l, const ArgValues& given, ArgValues& out, st
 }
 
 bool bindSelection(const Layout& l, const ArgValues& args, BoundSelection& out, std::string& problem) {
-    // Each placeholder is first marked by its number, then replaced by the parameters it binds.
-    const db::ParsedSql parsed =
-        db::rewritePlaceholders(l.sql, [](int n) { return "\x01" + std::to_string(n) + "\x01"; });
+    // The placeholders are taken out of the text, and where each stood is kept beside it: the
+    // selection's own characters, whatever they are, are never read as a placeholder.
+    const db::ParsedSql parsed = db::rewritePlaceholders(l.sql, [](int) { return std::string(); });
     std::string& sql = out.sql;
     db::Values& binds = out.binds;
     sql.clear();
     binds.clear();
-    for (size_t i = 0; i < parsed.text.size(); ++i) {
-        if (parsed.text[i] != '\x01') {
-            sql += parsed.text[i];
-            continue;
+    size_t copied = 0;
+    std::vector<char> bound(parsed.names.size(), 0);  // a parameter's value is among the binds
+    for (const auto& [at, n] : parsed.marks) {
+        if (at < copied || at > parsed.text.size() || n < 1 || static_cast<size_t>(n) > parsed.names.size()) {
+            problem = "the selection of " + l.name + " cannot be read";
+            return false;
         }
-        const size_t end = parsed.text.find('\x01', i + 1);
-        const int n = std::stoi(parsed.text.substr(i + 1, end - i - 1));
-        i = end;
-        const std::string& name = parsed.names[n - 1];
+        sql.append(parsed.text, copied, at - copied);
+        copied = at;
+        const std::string& name = parsed.names[static_cast<size_t>(n - 1)];
         const int ai = name.empty() ? -1 : l.argumentIndex(name);
         if (ai < 0 || static_cast<size_t>(ai) >= args.size()) {
             problem = "the selection uses " + (name.empty() ? std::string("?") : ":" + name) +
@@ -73,10 +74,12 @@ bool bindSelection(const Layout& l, const ArgValues& args, BoundSelection& out, 
             const std::string p = ":a" + std::to_string(n);
             // A name used again binds the same parameter: the transaction numbers distinct names
             // in the order they first appear, which is the order of the values here.
-            if (sql.find(p + "x") == std::string::npos) binds.push_back(a.value);
+            if (!bound[static_cast<size_t>(n - 1)]) binds.push_back(a.value);
+            bound[static_cast<size_t>(n - 1)] = 1;
             sql += p + "x";
         }
     }
+    sql.append(parsed.text, copied, std::string::npos);
     return true;
 }
 

@@ -32,6 +32,59 @@ struct RowsChanged {
 
 }  // namespace
 
+std::uint64_t RowBuffers::nextGeneration() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
+namespace {
+
+// The computed fields of the row last evaluated on this thread, with what they were evaluated for.
+struct KeptFields {
+    std::uint64_t generation = 0;
+    const Layout* layout = nullptr;
+    long long row = 0, page = 0, pages = 0;
+    int level = 0;
+    std::shared_ptr<FieldValues> fields;
+};
+thread_local KeptFields tKept;
+
+// How many computed fields and aggregates this thread's evaluations stand in, one within the
+// other. A layout's loader bounds how deep its expressions go through its fields; this is the
+// bound of any other road (a group by a field that needs the groups, a layout made in code).
+thread_local int tDepth = 0;
+
+struct Deeper {
+    explicit Deeper(const std::string& name) {
+        if (tDepth >= kMaxEvaluationDepth)
+            throw rt::RuntimeFailure("computed fields and totals nested too deeply (more than " +
+                                     std::to_string(kMaxEvaluationDepth) + ") at " + name);
+        ++tDepth;
+    }
+    ~Deeper() { --tDepth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
+
+}  // namespace
+
+FieldValues& StoreScope::fields() const {
+    if (fields_) return *fields_;
+    const Layout* l = s_.layout_.get();
+    const size_t n = l ? l->computed.size() : 0;
+    const std::uint64_t generation = s_.rows_->generation;
+    if (!ofAggregate_ && tKept.fields && tKept.generation == generation && tKept.layout == l && tKept.row == row_ &&
+        tKept.level == level_ && tKept.page == page_ && tKept.pages == pages_ && tKept.fields->values.size() == n) {
+        fields_ = tKept.fields;
+        return *fields_;
+    }
+    fields_ = std::make_shared<FieldValues>();
+    fields_->values.resize(n);
+    fields_->state.assign(n, FieldValues::State::Unknown);
+    if (!ofAggregate_) tKept = KeptFields{generation, l, row_, page_, pages_, level_, fields_};
+    return *fields_;
+}
+
 bool StoreScope::lookup(const std::string& n, Value& out) const {
     const Layout* l = s_.layout_.get();
     if (!l) return false;
@@ -43,9 +96,28 @@ bool StoreScope::lookup(const std::string& n, Value& out) const {
         return true;
     }
     if (const Computed* c = l->findComputed(n)) {
-        if (depth_ > 50) throw rt::RuntimeFailure("computed field " + n + " refers to itself");
-        StoreScope inner(s_, row_, level_, page_, pages_, depth_ + 1);
-        out = c->expr.evaluate(inner);
+        FieldValues& f = fields();
+        const auto i = static_cast<size_t>(c - l->computed.data());
+        if (f.state[i] == FieldValues::State::Known) {
+            out = f.values[i];
+            return true;
+        }
+        if (f.state[i] == FieldValues::State::Working)
+            throw rt::RuntimeFailure("computed field " + n +
+                                     " refers to itself (through the fields, totals or groups it reads)");
+        const Deeper deeper(n);
+        f.state[i] = FieldValues::State::Working;
+        // The fields it reads are of the same row: they are kept with its own.
+        StoreScope inner(s_, row_, level_, page_, pages_);
+        inner.fields_ = fields_;
+        try {
+            f.values[i] = c->expr.evaluate(inner);
+        } catch (...) {
+            f.state[i] = FieldValues::State::Unknown;
+            throw;
+        }
+        f.state[i] = FieldValues::State::Known;
+        out = f.values[i];
         return true;
     }
     const int ai = l->argumentIndex(n);
@@ -79,8 +151,10 @@ void StoreScope::forEachRow(AggRange range, int group, const NodePtr& e,
     long long first, last;
     int level;
     if (!rangeOf(range, group, first, last, level)) return;
+    const Deeper deeper("a total");
     for (long long r = first; r <= last; ++r) {
-        StoreScope inner(s_, r, level_, page_, pages_, depth_ + 1);
+        StoreScope inner(s_, r, level_, page_, pages_);
+        inner.ofAggregate_ = true;
         sink(evaluateNode(*e, inner));
     }
 }
@@ -311,11 +385,14 @@ int DataStore::applyFilterAndSort() {
         auto& p = rows_->primary;
         for (auto& r : rows_->filtered) p.push_back(std::move(r));
         rows_->filtered.clear();
+        rows_->changed();
         std::vector<Row> keep;
         std::vector<char> pass(p.size());
         for (size_t i = 0; i < p.size(); ++i) pass[i] = truthy(evaluate(filter_, static_cast<long long>(i) + 1));
         for (size_t i = 0; i < p.size(); ++i) (pass[i] ? keep : rows_->filtered).push_back(std::move(p[i]));
         p = std::move(keep);
+        // The sort reads the rows as they stand now, not what was worked out for those before.
+        rows_->changed();
     }
     return sortSpec_.empty() ? 1 : sort();
 }
@@ -567,6 +644,7 @@ int DataStore::filter() {
     auto& p = rows_->primary;
     for (auto& r : rows_->filtered) p.push_back(std::move(r));
     rows_->filtered.clear();
+    rows_->changed();
     const int rc = applyFilterAndSort();
     current_ = rowCount() > 0 ? 1 : 0;
     return rc;
@@ -851,7 +929,18 @@ const GroupRanges& DataStore::groupRanges(int level) const {
         if (const auto it = rows_->groups.find(key); it != rows_->groups.end()) return it->second;
     }
     // Worked out without the lock (a computed field's value may need an aggregate); a thread that
-    // worked them out at the same time finds the same ranges.
+    // worked them out at the same time finds the same ranges. A group by a computed field that
+    // needs the ranges being worked out (a total over the group) has none.
+    thread_local std::vector<std::pair<const RowBuffers*, int>> working;
+    const std::pair<const RowBuffers*, int> mine{rows_.get(), level};
+    if (std::find(working.begin(), working.end(), mine) != working.end())
+        throw rt::RuntimeFailure("group " + std::to_string(level) + " of " + layout_->name +
+                                 " is by a computed field that needs the group's own rows");
+    working.push_back(mine);
+    struct Done {
+        std::vector<std::pair<const RowBuffers*, int>>& working;
+        ~Done() { working.pop_back(); }
+    } done{working};
     GroupRanges out;
     // A group breaks when any of its own columns or those of an outer group change.
     std::vector<int> by;  // result columns by index; a computed field (-1) by name

@@ -3,6 +3,8 @@
 // (primary, filtered and deleted buffers, shareable with a second store), sort, filter, edits
 // and their update through the layout's update table. No display: a renderer walks the layout's
 // bands and asks the store for values per row and per group.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,11 +96,16 @@ struct RowBuffers {
     CacheMutex cacheMutex;
     mutable std::map<std::pair<const void*, int>, GroupRanges> groups;  // by layout and level
     mutable std::map<AggregateKey, db::Value> aggregates;
+    // Which rows these are: no other buffers, nor these once changed, are ever numbered the same
+    // (what was worked out for rows of another number is of other rows).
+    std::atomic<std::uint64_t> generation{nextGeneration()};
     void changed() {
         const std::lock_guard<std::mutex> lock(*cacheMutex);
         groups.clear();
         aggregates.clear();
+        generation = nextGeneration();
     }
+    static std::uint64_t nextGeneration();
 };
 
 class DataStore;
@@ -266,15 +273,24 @@ private:
     mutable std::map<std::string, std::map<std::string, std::string>> dropDowns_;  // column -> code -> text
 };
 
+// The values of one row's computed fields, as evaluations of that row work them out: each field
+// is evaluated once for a row, level and page, however many expressions read it.
+struct FieldValues {
+    enum class State : char { Unknown, Working, Known };
+    std::vector<Value> values;
+    std::vector<State> state;
+};
+
 // What an expression sees for one row of a store: its columns, computed fields and arguments,
 // aggregates over its group (a group level of 0: over every row), and the page numbers a
 // renderer gives it. Aggregates are kept in the store's rows, so a group total shown on every
-// row of its group is computed once.
+// row of its group is computed once; a computed field is kept for its row (on each thread, the
+// fields of the row last evaluated there), until the rows change or another row, level or page
+// is evaluated.
 class StoreScope : public EvalScope {
 public:
-    StoreScope(const DataStore& s, long long row, int groupLevel, long long page = 1, long long pages = 1,
-               int depth = 0)
-        : s_(s), row_(row), level_(groupLevel), page_(page), pages_(pages), depth_(depth) {}
+    StoreScope(const DataStore& s, long long row, int groupLevel, long long page = 1, long long pages = 1)
+        : s_(s), row_(row), level_(groupLevel), page_(page), pages_(pages) {}
     bool lookup(const std::string& lowerName, Value& out) const override;
     long long currentRow() const override { return row_; }
     long long rowCount() const override;
@@ -288,11 +304,15 @@ public:
 private:
     // The rows an aggregate of this range runs over; false when the row is in no such group.
     bool rangeOf(AggRange range, int group, long long& first, long long& last, int& level) const;
+    // The computed fields of this scope's row: those kept for it, or new ones. A scope an
+    // aggregate makes for each of its rows starts its own (ofAggregate), and keeps none.
+    FieldValues& fields() const;
     const DataStore& s_;
     long long row_;
     int level_;
     long long page_, pages_;
-    int depth_;
+    bool ofAggregate_ = false;
+    mutable std::shared_ptr<FieldValues> fields_;
 };
 
 }  // namespace tavo::layout

@@ -327,9 +327,19 @@ TEST(Format, RoundsHalfAwayFromZero) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundHalfAway(c.v, c.decimals), c.want) << c.v << " " << c.decimals;
 }
 
+namespace {
+
+std::string plusOnes(int n) {
+    std::string t;
+    for (int k = 0; k < n; ++k) t += "+1";
+    return t;
+}
+
+}  // namespace
+
 TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
     struct Case {
-        const char* yaml;
+        std::string yaml;
         int line;
         const char* problem;
     } cases[] = {
@@ -364,6 +374,26 @@ TEST(LayoutLoader, ErrorsNameFileLineAndProblem) {
         {"name: a\ncolumns: [x]\nbands:\n  detail:\n    - {column: x, width: 2001}\n", 5,
          "width: 2001 is outside 0 to 2000"},
         {"name: a\nsections:\n  - {name: s, widths: [3, 2147483647]}\n", 3, "widths: 2147483647 is outside 1 to 2000"},
+        // Computed fields that read themselves round can never be worked out.
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: y, expression: \"x + y\"}\n", 4,
+         "computed field y reads itself"},
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: p, expression: \"x\"}\n  - {name: q, expression: \"r * 2\"}\n"
+         "  - {name: r, expression: \"If(x > 0, s, p)\"}\n  - {name: s, expression: \"q + p\"}\n",
+         5, "computed fields read one another round: q > r > s > q"},
+        // Each field under the bound, but not with the fields it reads.
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: p, expression: \"x\"}\n  - {name: q, expression: \"p" +
+             plusOnes(600) + "\"}\n  - {name: r, expression: \"q" + plusOnes(600) + "\"}\n",
+         6, "computed field r is too deep with the fields it reads (1203 operations"},
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: p, expression: \"x" + plusOnes(600) +
+             "\"}\nbands:\n  detail:\n    - {expression: \"p" + plusOnes(600) + "\"}\n",
+         7, "expression too deep with the computed fields it reads (1202 operations"},
+        // A group by a field that needs the group's own rows.
+        {"name: a\ncolumns: [x]\ncomputed:\n  - {name: t, expression: \"Sum(x for group 1)\"}\n"
+         "  - {name: k, expression: \"t * 2\"}\ngroups:\n  - {by: [k]}\n",
+         7, "group 1 is by the computed field k, which takes a total over group 1"},
+        // A control character is no SQL.
+        {"name: a\nsql: \"SELECT x FROM t WHERE \\x0140\\x01 IS NULL\"\ncolumns: [x]\n", 2,
+         "sql: a control character (0x01) at character 23"},
     };
     for (const auto& c : cases) {
         try {

@@ -22,6 +22,7 @@
 #include "platform/layout/layout.h"
 #include "platform/layout/saveas.h"
 #include "platform/layout/store.h"
+#include "platform/runtime/registry.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -63,6 +64,81 @@ std::string mutate(std::string s, std::mt19937& rng, const std::string& alphabet
     return s;
 }
 
+// Computed fields of the shapes that once stopped or crashed the program, put into a layout's
+// text: each field reading the one before twice (2^N evaluations if none were kept), a field that
+// reads itself, a ring of fields, fields each deep and deeper with the ones before, totals of the
+// one before, and a group by a field that takes a total over the group. The last field is read by
+// the layout's first band expression, which is evaluated for every row.
+std::string withComputedFields(std::string y, std::mt19937& rng) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto q = [](int k) { return "zq" + std::to_string(k); };
+    std::vector<std::pair<std::string, std::string>> fields;  // name, expression
+    std::string groups;
+    switch (pick(0, 5)) {
+        case 0: {
+            const int n = pick(20, 64);
+            fields.emplace_back(q(0), "a");
+            for (int k = 1; k <= n; ++k) fields.emplace_back(q(k), q(k - 1) + " + " + q(k - 1));
+            break;
+        }
+        case 1:
+            fields.emplace_back(q(0), q(0) + " + 1");
+            break;
+        case 2: {
+            const int n = pick(2, 6);
+            for (int k = 0; k < n; ++k) fields.emplace_back(q(k), q((k + n - 1) % n) + " * 2");
+            break;
+        }
+        case 3: {
+            const int n = pick(2, 50), terms = pick(100, 999);
+            std::string ones;
+            for (int t = 0; t < terms; ++t) ones += "+1";
+            fields.emplace_back(q(0), "a");
+            for (int k = 1; k <= n; ++k) fields.emplace_back(q(k), q(k - 1) + ones);
+            break;
+        }
+        case 4: {
+            const int n = pick(2, 30);
+            fields.emplace_back(q(0), "a");
+            for (int k = 1; k <= n; ++k) fields.emplace_back(q(k), "Sum(" + q(k - 1) + " for all) + " + q(k - 1));
+            break;
+        }
+        default:
+            fields.emplace_back(q(0), "Sum(a for group 1)");
+            fields.emplace_back(q(1), q(0) + " * 2");
+            groups = "groups:\n  - {by: [" + q(1) + "]}\n";
+    }
+    std::string list;
+    for (const auto& [name, e] : fields) list += "  - {name: " + name + ", expression: \"" + e + "\"}\n";
+    if (const size_t at = y.find("\ncomputed:\n"); at != std::string::npos)
+        y.insert(at + 11, list);
+    else if (const size_t b = y.find("\nbands:"); b != std::string::npos)
+        y.insert(b + 1, "computed:\n" + list);
+    if (const size_t b = y.find("\nbands:"); b != std::string::npos && y.find("\ngroups:") == std::string::npos)
+        y.insert(b + 1, groups);
+    if (const size_t e = y.find("{expression: \""); e != std::string::npos)
+        y.insert(e + 14, fields.back().first + " + ");
+    return y;
+}
+
+// What a renderer asks of a loaded layout: the text of every band object for every row, at the
+// band's group level. An expression may fail (a runtime failure); nothing may crash or hang.
+void renderTexts(const Layout& l) {
+    DataStore s;
+    s.loadSaved(l, {ArgValue("2010-11")},
+                {{tavo::db::Value(1), tavo::db::Value("x")},
+                 {tavo::db::Value(2.5), tavo::db::Value()},
+                 {tavo::db::Value(1), tavo::db::Value("y")}});
+    for (const Band& b : s.layout()->bands)
+        for (const Object& o : b.objects)
+            for (long long r = 1; r <= s.rowCount(); ++r) {
+                try {
+                    (void)s.objectText(o, r, b.group);
+                    (void)s.objectVisible(o, r);
+                } catch (const tavo::rt::RuntimeFailure&) {}
+            }
+}
+
 }  // namespace
 
 TEST(Fuzz, ExpressionParserNeverCrashes) {
@@ -91,9 +167,11 @@ TEST(Fuzz, LayoutLoaderReportsErrors) {
     std::mt19937 rng(7);
     int loaded = 0, refused = 0;
     for (int i = 0; i < 3000; ++i) {
-        const std::string text = mutate(kValidLayout, rng, ":-{}[],\"' \n\tabc0&*!|>#%@");
+        // A third of the layouts get computed fields of a hostile shape, some of them mutated too.
+        std::string text = i % 3 ? kValidLayout : withComputedFields(kValidLayout, rng);
+        if (i % 6) text = mutate(text, rng, ":-{}[],\"' \n\tabc0&*!|>#%@");
         try {
-            parseLayout(text, "fuzz.yaml");
+            renderTexts(parseLayout(text, "fuzz.yaml"));
             ++loaded;
         } catch (const LayoutError& e) {
             EXPECT_EQ(e.file, "fuzz.yaml");
@@ -228,7 +306,7 @@ std::string mutateLayout(std::string y, std::mt19937& rng) {
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     static const char* numbers[] = {"2000000000", "2147483647", "2001", "1999", "-1", "0", "99999999999", "65536"};
     static const char* keys[] = {"span", "row", "rows", "width"};
-    switch (pick(5)) {
+    switch (pick(6)) {
         case 0: {  // a number replaced
             std::vector<size_t> at;
             for (size_t i = 0; i < y.size(); ++i)
@@ -269,6 +347,9 @@ std::string mutateLayout(std::string y, std::mt19937& rng) {
             y.insert(from, y.substr(from, to - from + 1));
             break;
         }
+        case 4:  // computed fields of a hostile shape
+            y = withComputedFields(std::move(y), rng);
+            break;
         default:
             y = mutate(y, rng, ":-{}[],\"' \n0123456789abc()+*");
     }

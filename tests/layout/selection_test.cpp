@@ -47,6 +47,13 @@ TEST(BindSelection, EachPlaceholderBecomesItsParameters) {
         {"SELECT ':Yr' || a::TEXT FROM T WHERE y = :Yr", {"2012-13", ArgValue(), ArgValue()},
          "SELECT ':Yr' || a::TEXT FROM T WHERE y = :a1x", {"2012-13"}},
         {"SELECT a FROM T", {ArgValue(), ArgValue(), ArgValue()}, "SELECT a FROM T", {}},
+        // The selection's own characters are never read as a placeholder or a parameter.
+        {"SELECT a FROM T WHERE b = '\x01' AND y = :Yr", {"2012-13", ArgValue(), ArgValue()},
+         "SELECT a FROM T WHERE b = '\x01' AND y = :a1x", {"2012-13"}},
+        {"SELECT a FROM T WHERE \x01" "40\x01 IS NULL AND m = :Mgt", {ArgValue(), 4, ArgValue()},
+         "SELECT a FROM T WHERE \x01" "40\x01 IS NULL AND m = :a1x", {4}},
+        {"SELECT ':a1x' AS k FROM T WHERE y = :Yr", {"2012-13", ArgValue(), ArgValue()},
+         "SELECT ':a1x' AS k FROM T WHERE y = :a1x", {"2012-13"}},
     };
     for (const Case& c : cases) {
         layout::BoundSelection out;

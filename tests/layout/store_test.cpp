@@ -500,6 +500,61 @@ TEST(StoreScope, GroupTotalsFollowTheRows) {
     EXPECT_EQ(s.groupRanges(1), (GroupRanges{{1, 1}, {2, 2}}));
 }
 
+// A computed field is worked out once for a row, however often the fields after it read it: a
+// chain whose every field reads the one before twice would otherwise take 2^40 evaluations. What
+// is kept for a row follows an edit of the row, and is of its group level and page.
+TEST(StoreScope, AComputedFieldIsWorkedOutOnceForItsRowLevelAndPage) {
+    std::string yaml = "name: c\ncolumns: [{name: d, type: string}, n]\ncomputed:\n  - {name: q0, expression: \"n\"}\n";
+    for (int k = 1; k <= 40; ++k)
+        yaml += "  - {name: q" + std::to_string(k) + ", expression: \"q" + std::to_string(k - 1) + " + q" +
+                std::to_string(k - 1) + "\"}\n";
+    yaml +=
+        "  - {name: share, expression: \"n / Sum(n)\"}\n  - {name: pg, expression: \"Page() * 10 + n\"}\n"
+        "groups:\n  - {by: [d]}\ngrid: [d]\nbands:\n  detail:\n    - {column: d}\n";
+    DataStore s;
+    s.loadSaved(parseLayout(yaml, "c.yaml"), {}, {{"a", 1LL}, {"a", 3LL}, {"b", 4LL}});
+    EXPECT_EQ(s.getItem(2, "q40").toInt(), 3LL << 40);
+    ASSERT_EQ(s.setItem(2, "n", Value(5LL)), 1);
+    EXPECT_EQ(s.getItem(2, "q40").toInt(), 5LL << 40);
+    const Expression share = Expression::parse("share");
+    EXPECT_DOUBLE_EQ(s.evaluate(share, 1, 1).toDouble(), 1.0 / 6);
+    EXPECT_DOUBLE_EQ(s.evaluate(share, 1, 0).toDouble(), 1.0 / 10);
+    EXPECT_DOUBLE_EQ(s.evaluate(share, 1, 1).toDouble(), 1.0 / 6);
+    const Expression pg = Expression::parse("pg");
+    EXPECT_EQ(pg.evaluate(StoreScope(s, 3, 0, 2, 3)).toInt(), 24);
+    EXPECT_EQ(pg.evaluate(StoreScope(s, 3, 0, 3, 3)).toInt(), 34);
+}
+
+// Roads the loader does not check end in an error, not in a stack overflow: a layout made in code
+// whose field reads itself, and a group by a field that takes a total over that group.
+TEST(StoreScope, FieldsThatNeedThemselvesAreAnError) {
+    Layout self = parseLayout("name: s\ncolumns: [n]\ncomputed:\n  - {name: y, expression: \"n\"}\n", "s.yaml");
+    self.computed[0].expr = Expression::parse("y + 1");
+    Layout grouped = parseLayout(
+        "name: g\ncolumns: [n]\ncomputed:\n  - {name: t, expression: \"Sum(n for all)\"}\n"
+        "  - {name: k, expression: \"t * 2\"}\ngroups:\n  - {by: [k]}\n",
+        "g.yaml");
+    grouped.computed[0].expr = Expression::parse("Sum(n for group 1)");
+    struct Case {
+        Layout layout;
+        const char* read;
+        int level;  // the group level it is read at
+        const char* problem;
+    } cases[] = {{self, "y", 0, "computed field y refers to itself"},
+                 {grouped, "k", 0, "computed field k refers to itself"},
+                 {grouped, "t", 1, "group 1 of g is by a computed field that needs the group's own rows"}};
+    for (auto& c : cases) {
+        DataStore s;
+        s.loadSaved(c.layout, {}, {{1LL}, {2LL}});
+        try {
+            s.evaluate(Expression::parse(c.read), 1, c.level);
+            ADD_FAILURE() << "evaluated " << c.problem;
+        } catch (const rt::RuntimeFailure& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A report file carries its layout: the names its update writes into statements come from the
 // file, so a file naming anything but plain names is refused, and a file whose table is not one of
 // the program's own is read without its update table. Its query is never run.
