@@ -23,6 +23,7 @@ bool CliSession::open(const std::string& conn, bool readOnly) {
         return false;
     }
     g.cnt_string = conn;
+    readOnly_ = readOnly;
     return readOnly || reopenForWriting();
 }
 
@@ -32,7 +33,7 @@ bool CliSession::holdsCensus() {
     return census;
 }
 
-bool CliSession::reopenForWriting() {
+bool CliSession::reopenForWriting(const std::string& needs) {
     // The result tables are made for a census: a database without one (a new or empty file, an
     // unrelated database) is left as it was.
     if (!holdsCensus()) {
@@ -43,9 +44,12 @@ bool CliSession::reopenForWriting() {
     }
     tran.disconnect();
     if (tran.connect(db::ConnectParams{g.cnt_string, {}, {}, false}) != 0) {
-        std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";
+        std::cerr << "tavo: cannot connect to the database" << (needs.empty() ? "" : " for writing") << ": "
+                  << tran.SQLErrText << "\n";
+        if (!needs.empty()) std::cerr << "tavo: " << needs << "\n";
         return false;
     }
+    readOnly_ = false;
     return true;
 }
 
@@ -66,10 +70,15 @@ bool CliSession::takeCompileLock() {
     return false;
 }
 
-bool CliSession::prepareIfNew() {
-    const bool prepared = db::tableExists(tran, "KARVO_R_AnaRepInfo");
+bool CliSession::prepareIfNew(const std::string& catalogueTable) {
+    const bool prepared = db::tableExists(tran, catalogueTable);
     tran.commitOrRollback();  // ends the read, so that nothing is left open for a read-only command
-    return prepared || prepare();
+    if (prepared) return true;
+    if (readOnly_ && !reopenForWriting("the database was never prepared for reports (it has no " + catalogueTable +
+                                       "): its result tables and report catalogue are written into it once, "
+                                       "by tavo setup where the database can be written"))
+        return false;
+    return prepare();
 }
 
 namespace {

@@ -124,12 +124,18 @@ TEST(OpenHostileFiles, AChainInALayoutsFolderIsLeftOut) {
 class CensusFiles : public test::CensusRuns {};
 
 // A compiled census (which compiling leaves in WAL mode) on a read-only file system: a read-only
-// tmpfs mount in a namespace of its own, as a disc or a read-only share is.
+// tmpfs mount in a namespace of its own, as a disc or a read-only share is. Every command that
+// only reads serves it; one never prepared for reports says what it would have to write.
 TEST_P(CensusFiles, ACensusOnAReadOnlyFileSystemIsReportedFrom) {
     if (GetParam() != test::Backend::SQLite) GTEST_SKIP() << "a file of SQLite";
     if (shell("unshare -rm true").code != 0) GTEST_SKIP() << "no mount namespace here";
-    const test::TavoResult compiled = test::runTavo(compileArgs());
-    ASSERT_EQ(compiled.code, 0) << compiled.output;
+    const std::string fresh = dbx->connectString().substr(dbx->connectString().rfind(':') + 1) + ".fresh";
+    std::filesystem::copy_file(dbx->connectString().substr(dbx->connectString().rfind(':') + 1), fresh);
+    for (const auto& args :
+         {compileArgs(), {"compile", "--db", dbx->connectString(), "--year", year, "--family", "school", "--yes"}}) {
+        const test::TavoResult compiled = test::runTavo(args);
+        ASSERT_EQ(compiled.code, 0) << compiled.output;
+    }
     tran.disconnect();
     const std::string db = dbx->connectString().substr(dbx->connectString().rfind(':') + 1);
     ASSERT_TRUE(std::filesystem::exists(db)) << db;
@@ -138,16 +144,28 @@ TEST_P(CensusFiles, ACensusOnAReadOnlyFileSystemIsReportedFrom) {
     std::filesystem::create_directory(mnt);
     const std::string inside = mnt + "/census.db";
     const std::string tavo = test::tavoPath();
-    const std::string script = "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + db + "' '" + inside +
-                               "'; mount -o remount,ro '" + mnt + "'; test \"$(stat -f -c %T '" + mnt +
-                               "')\" = tmpfs; '" + tavo + "' status --db '" + inside + "'; '" + tavo +
-                               "' report dw_rep_enravginsch_dst --db '" + inside + "' --arg " + year +
-                               " --arg null --arg null --save '" + dir.file("read.csv") + "'";
+    const std::string script =
+        "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + db + "' '" + inside + "'; mount -o remount,ro '" + mnt +
+        "'; test \"$(stat -f -c %T '" + mnt + "')\" = tmpfs; '" + tavo + "' status --db '" + inside + "'; '" + tavo +
+        "' report dw_rep_enravginsch_dst --db '" + inside + "' --arg " + year + " --arg null --arg null --save '" +
+        dir.file("read.csv") + "'; '" + tavo + "' anarep --db '" + inside + "' --cat 2 --code 14 --level 0 --year " +
+        year + " --save '" + dir.file("ana.csv") + "'; '" + tavo + "' predesigned --db '" + inside +
+        "' --code 12 --level 1 --year " + year + " --save '" + dir.file("pre.csv") + "'";
     std::ofstream(dir.file("run.sh")) << script << "\n";
     const test::TavoResult r = shell("unshare -rm sh '" + dir.file("run.sh") + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(has(r.output, "compiled")) << r.output;
-    EXPECT_TRUE(has(r.output, "row(s) of dw_rep_enravginsch_dst saved")) << r.output;
+    for (const char* saved : {"read.csv", "ana.csv", "pre.csv"})
+        EXPECT_TRUE(has(r.output, " saved to " + dir.file(saved))) << saved << " in\n" << r.output;
+    // A census that was never set up: the catalogue it would write first is named.
+    std::ofstream(dir.file("fresh.sh")) << "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + fresh + "' '" + inside +
+                                               "'; mount -o remount,ro '" + mnt + "'; '" + tavo +
+                                               "' predesigned --db '" + inside + "' --code 12 --level 1 --year " +
+                                               year + " --save '" + dir.file("p2.csv") + "'\n";
+    const test::TavoResult never = shell("unshare -rm sh '" + dir.file("fresh.sh") + "'");
+    EXPECT_EQ(never.code, 1) << never.output;
+    EXPECT_TRUE(has(never.output, "never prepared for reports (it has no KARVO_R_PreRepInfo)")) << never.output;
+    EXPECT_TRUE(has(never.output, "by tavo setup where the database can be written")) << never.output;
 }
 
 // A database that holds no census: an empty file, an unrelated SQLite file, an empty schema.
