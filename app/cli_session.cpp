@@ -81,6 +81,18 @@ bool CliSession::prepareIfNew(const std::string& catalogueTable) {
     return prepare();
 }
 
+std::vector<std::string> CliSession::fileDamage(bool full) {
+    if (tran.backend() != db::BackendKind::SQLite) return {};
+    db::ResultSet rs;
+    const int rc = tran.query(full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)", {}, rs);
+    tran.commitOrRollback();
+    std::vector<std::string> found;
+    if (rc != 0) found.push_back(tran.SQLErrText);
+    for (const auto& r : rs.rows)
+        if (!r.empty() && r[0].toString() != "ok") found.push_back(r[0].toString());
+    return found;
+}
+
 namespace {
 
 // The values of a one-column query, for the message that names what the database holds.

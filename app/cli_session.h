@@ -3,6 +3,7 @@
 // shared transaction connected to --db, and console services.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compile/compile_lock.h"
 #include "platform/runtime/context.h"
@@ -47,6 +48,12 @@ struct CliSession {
     // district; when not, prints a message naming it (and what the database does hold).
     bool knownYear(const std::string& year);
     bool knownDistrict(const std::string& code);
+    // SQLite's own check of the census file: the problems found (the first 20), none for a sound
+    // file and on a database server, which keeps its own files. Ends the read. full: every page
+    // and every index against its table (the integrity check); else the quick check, which reads
+    // every page and record but leaves the indexes out, at about a quarter of the time (an index
+    // that lost a row is damage that only the full check sees).
+    std::vector<std::string> fileDamage(bool full);
 
 private:
     bool readOnly_ = false;  // opened for reading only

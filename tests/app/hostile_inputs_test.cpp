@@ -220,6 +220,30 @@ TEST_P(CensusFiles, NothingIsWrittenIntoADatabaseThatHoldsNoCensus) {
     }
 }
 
+// A census file with a page of the school base table damaged (its page header overwritten) is
+// refused before anything is written, naming the check, every district's mark left as it was.
+TEST_P(CensusFiles, ADamagedCensusIsNotCompiled) {
+    if (GetParam() != test::Backend::SQLite) GTEST_SKIP() << "a file of SQLite";
+    std::int64_t root = 0, pageSize = 0;
+    ASSERT_EQ(tran.selectInto("SELECT rootpage FROM sqlite_master WHERE name = 'KARVO_KeyVar'", {}, {&root}), 0);
+    ASSERT_EQ(tran.selectInto("PRAGMA page_size", {}, {&pageSize}), 0);
+    tran.rollback();
+    ASSERT_EQ(tran.executeImmediate("PRAGMA wal_checkpoint(TRUNCATE)"), 0) << tran.SQLErrText;
+    tran.disconnect();
+    const std::string file = dbx->connectString().substr(dbx->connectString().rfind(':') + 1);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * pageSize);
+        f.write(std::string(8, '\x7f').data(), 8);
+    }
+    const test::TavoResult r = test::runTavo(compileArgs());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "the census file is damaged (SQLite's quick check); nothing was compiled")) << r.output;
+    EXPECT_FALSE(has(r.output, "successfully")) << r.output;
+    dbx->connect(tran);
+    EXPECT_FALSE(db::tableExists(tran, "KARVO_R_PreRepInfo")) << "the set-up wrote into the damaged file";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CensusFiles, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 
