@@ -55,9 +55,14 @@ bool CliSession::reopenForWriting(const std::string& needs) {
 
 bool CliSession::prepare() {
     const int before = ui.errors();
+    (void)tran.takeRefusal();
     const bool ok = rt::runEvent(ctx, "ue_postopen", [&] { catalogue::runSetup(ctx); });
     if (!ok || ui.errors() > before) {
-        std::cerr << "tavo: the result tables could not be prepared\n";
+        // The steps of the set-up go on after a failure: the first write the database refused is
+        // the cause (the boxes name what failed last).
+        std::string why = tran.takeRefusal();
+        if (why.rfind("ERROR:  ", 0) == 0) why.erase(0, 8);
+        std::cerr << "tavo: the result tables could not be prepared" << (why.empty() ? "" : ": " + why) << "\n";
         return false;
     }
     return true;

@@ -244,6 +244,47 @@ TEST_P(CensusFiles, ADamagedCensusIsNotCompiled) {
     EXPECT_FALSE(db::tableExists(tran, "KARVO_R_PreRepInfo")) << "the set-up wrote into the damaged file";
 }
 
+// A census the user may read but not write (an SQLite file opened read-only, a PostgreSQL role
+// granted SELECT only): the commands that write fail with the database's own words.
+TEST_P(CensusFiles, ARefusedWriteNamesItsCause) {
+    std::string conn = dbx->connectString(), says;
+    std::string role;
+    if (GetParam() == test::Backend::SQLite) {
+        tran.disconnect();
+        conn = "sqlite:file:" + conn.substr(conn.find(':') + 1) + "?mode=ro";
+        says = "the result tables could not be prepared: attempt to write a readonly database";
+    } else {
+        role = "tavo_ro_" + std::to_string(::getpid());
+        std::string schema;
+        ASSERT_EQ(tran.selectInto("SELECT current_schema()", {}, {&schema}), 0) << tran.SQLErrText;
+        for (const std::string& sql :
+             {"CREATE ROLE " + role + " NOLOGIN", "GRANT USAGE ON SCHEMA " + schema + " TO " + role,
+              "GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + role})
+            ASSERT_EQ(tran.executeImmediate(sql), 0) << sql << ": " << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+        // The role for the whole session, beside the test's search path.
+        if (const size_t quoted = conn.find("options='-c"); quoted != std::string::npos) {
+            conn.insert(quoted + 11, "role=" + role + " -c");
+        } else {
+            const size_t uri = conn.find("options=-c");
+            ASSERT_NE(uri, std::string::npos) << conn;
+            conn.insert(uri + 10, "role%3D" + role + "%20-c");
+        }
+        says = "the result tables could not be prepared: permission denied for table karvo_r_anarepinfo";
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"setup", "--db", conn}, {"compile", "--db", conn, "--year", year, "--all", "--yes"}}) {
+        const test::TavoResult r = test::runTavo(args);
+        EXPECT_EQ(r.code, 1) << args[0] << ": " << r.output;
+        EXPECT_TRUE(has(r.output, says)) << args[0] << ": " << r.output;
+    }
+    if (!role.empty()) {
+        ASSERT_EQ(tran.executeImmediate("DROP OWNED BY " + role), 0) << tran.SQLErrText;
+        ASSERT_EQ(tran.executeImmediate("DROP ROLE " + role), 0) << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CensusFiles, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 

@@ -241,7 +241,8 @@ public:
     ErrorClass errorClass() const override {
         if (PQstatus(c_) == CONNECTION_BAD || state_.rfind("08", 0) == 0 || state_.rfind("57P", 0) == 0)
             return ErrorClass::Connection;
-        if (state_ == "25006") return ErrorClass::ReadOnly;
+        // A read-only transaction, or a privilege the role lacks.
+        if (state_ == "25006" || state_ == "42501") return ErrorClass::ReadOnly;
         return ErrorClass::Statement;
     }
     // BEGIN goes with the transaction's first command.
