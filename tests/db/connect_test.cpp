@@ -74,6 +74,30 @@ TEST(Connect, NoMessageShowsAPassword) {
     EXPECT_EQ(t.SQLErrText, "Database file not found: pwuser:***@/sock/db");
 }
 
+// The password is found where a key stands, whatever other values hold: a user name with the word
+// in it, a quoted value holding "password=", quotes with escapes, a URL's user part and parameter.
+TEST(Connect, ThePasswordIsMaskedWhereverItStands) {
+    struct Case {
+        const char* connect;
+        const char* message;  // what the database might say
+        const char* shown;
+    } cases[] = {
+        {"host=h user=passwordmgr password=Secr3t Pw77 dbname=d",
+         "missing \"=\" after \"Pw77\" in connection info string",
+         "missing \"=\" after \"***\" in connection info string"},
+        {"user=passwordmgr password='Secr3t Pw77' dbname=d", "role \"passwordmgr\": Secr3t Pw77",
+         "role \"passwordmgr\": ***"},
+        {"dbname='my password=x9' password=Real9pw", "Real9pw for my password=x9", "*** for my password=x9"},
+        {"password = 'it\\'s S3cr3t\\\\z' user=u", "it's S3cr3t\\z", "***"},
+        {"host=h dbname='unterminated password=S3cr3t", "S3cr3t", "***"},
+        {"postgresql://u@h/d?sslmode=disable&password=S3cr%20t9", "S3cr t9 or S3cr%20t9", "*** or ***"},
+        {"postgresql://u:p%40ss99@h/d", "p@ss99 p%40ss99", "*** ***"},
+        {"host=h user=passwordmgr dbname=d", "role \"passwordmgr\" does not exist",
+         "role \"passwordmgr\" does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tavo::db::hidePassword(c.connect, c.message), c.shown) << c.connect;
+}
+
 TEST(Connect, UserAndPasswordArePassedAsParameters) {
     const std::string pg = test_pg();
     if (pg.empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
