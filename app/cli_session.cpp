@@ -23,6 +23,7 @@ bool CliSession::open(const std::string& conn, bool readOnly) {
         return false;
     }
     g.cnt_string = conn;
+    readOnly_ = readOnly;
     return readOnly || reopenForWriting();
 }
 
@@ -32,7 +33,7 @@ bool CliSession::holdsCensus() {
     return census;
 }
 
-bool CliSession::reopenForWriting() {
+bool CliSession::reopenForWriting(const std::string& needs) {
     // The result tables are made for a census: a database without one (a new or empty file, an
     // unrelated database) is left as it was.
     if (!holdsCensus()) {
@@ -43,17 +44,25 @@ bool CliSession::reopenForWriting() {
     }
     tran.disconnect();
     if (tran.connect(db::ConnectParams{g.cnt_string, {}, {}, false}) != 0) {
-        std::cerr << "tavo: cannot connect to the database: " << tran.SQLErrText << "\n";
+        std::cerr << "tavo: cannot connect to the database" << (needs.empty() ? "" : " for writing") << ": "
+                  << tran.SQLErrText << "\n";
+        if (!needs.empty()) std::cerr << "tavo: " << needs << "\n";
         return false;
     }
+    readOnly_ = false;
     return true;
 }
 
 bool CliSession::prepare() {
     const int before = ui.errors();
+    (void)tran.takeRefusal();
     const bool ok = rt::runEvent(ctx, "ue_postopen", [&] { catalogue::runSetup(ctx); });
     if (!ok || ui.errors() > before) {
-        std::cerr << "tavo: the result tables could not be prepared\n";
+        // The steps of the set-up go on after a failure: the first write the database refused is
+        // the cause (the boxes name what failed last).
+        std::string why = tran.takeRefusal();
+        if (why.rfind("ERROR:  ", 0) == 0) why.erase(0, 8);
+        std::cerr << "tavo: the result tables could not be prepared" << (why.empty() ? "" : ": " + why) << "\n";
         return false;
     }
     return true;
@@ -66,10 +75,27 @@ bool CliSession::takeCompileLock() {
     return false;
 }
 
-bool CliSession::prepareIfNew() {
-    const bool prepared = db::tableExists(tran, "KARVO_R_AnaRepInfo");
+bool CliSession::prepareIfNew(const std::string& catalogueTable) {
+    const bool prepared = db::tableExists(tran, catalogueTable);
     tran.commitOrRollback();  // ends the read, so that nothing is left open for a read-only command
-    return prepared || prepare();
+    if (prepared) return true;
+    if (readOnly_ && !reopenForWriting("the database was never prepared for reports (it has no " + catalogueTable +
+                                       "): its result tables and report catalogue are written into it once, "
+                                       "by tavo setup where the database can be written"))
+        return false;
+    return prepare();
+}
+
+std::vector<std::string> CliSession::fileDamage(bool full) {
+    if (tran.backend() != db::BackendKind::SQLite) return {};
+    db::ResultSet rs;
+    const int rc = tran.query(full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)", {}, rs);
+    tran.commitOrRollback();
+    std::vector<std::string> found;
+    if (rc != 0) found.push_back(tran.SQLErrText);
+    for (const auto& r : rs.rows)
+        if (!r.empty() && r[0].toString() != "ok") found.push_back(r[0].toString());
+    return found;
 }
 
 namespace {

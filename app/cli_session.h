@@ -3,6 +3,7 @@
 // shared transaction connected to --db, and console services.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compile/compile_lock.h"
 #include "platform/runtime/context.h"
@@ -29,8 +30,9 @@ struct CliSession {
     // Whether the database holds a census (KARVO_Master and KARVO_District); ends the read.
     bool holdsCensus();
     // Connects again for writing (after a read-only open found the database never prepared);
-    // refused, with the message printed, when the database holds no census.
-    bool reopenForWriting();
+    // refused, with the message printed, when the database holds no census. needs: what the
+    // write is for, added to the message when the database cannot be opened for writing.
+    bool reopenForWriting(const std::string& needs = "");
     // What the main frame does after the login: creates the result tables that are missing and
     // refills the report catalogue. False (with the error printed) when it failed.
     bool prepare();
@@ -39,12 +41,22 @@ struct CliSession {
     // shares it. False with the holder printed when another program holds it.
     bool takeCompileLock();
     // The same for a command that only reads, and only on a database that was never prepared
-    // (one without the report catalogue): a prepared database is left as it is.
-    bool prepareIfNew();
+    // (one without the table of the catalogue it reads): a prepared database is left as it is, and
+    // one opened for reading only is opened for writing just for the preparation.
+    bool prepareIfNew(const std::string& catalogueTable = "KARVO_R_AnaRepInfo");
     // Whether the database holds the academic year (a year of the school records) or the
     // district; when not, prints a message naming it (and what the database does hold).
     bool knownYear(const std::string& year);
     bool knownDistrict(const std::string& code);
+    // SQLite's own check of the census file: the problems found (the first 20), none for a sound
+    // file and on a database server, which keeps its own files. Ends the read. full: every page
+    // and every index against its table (the integrity check); else the quick check, which reads
+    // every page and record but leaves the indexes out, at about a quarter of the time (an index
+    // that lost a row is damage that only the full check sees).
+    std::vector<std::string> fileDamage(bool full);
+
+private:
+    bool readOnly_ = false;  // opened for reading only
 };
 
 }  // namespace tavo::app

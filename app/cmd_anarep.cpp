@@ -210,8 +210,9 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
         return usageError("anarep", "--answers takes yes, no or cancel separated by commas, not \"" + o.answers + "\"");
 
     CliSession s(false);
-    // The dispatchers rebuild the report's views on the session's connection: it writes.
-    if (!s.open(o.conn) || !s.prepareIfNew()) return kExitFailure;
+    // A report only reads: the views the dispatchers rebuild for it are the session's own (TEMP),
+    // which a connection that only reads may make.
+    if (!s.open(o.conn, true) || !s.prepareIfNew()) return kExitFailure;
     if (!s.knownYear(o.year)) return kExitFailure;
     // A comparison sets the year against the one before it, which the census must hold too.
     if (c.category == 0 && analytical::compare::usesPreviousYear(static_cast<int>(o.code))) {

@@ -121,8 +121,7 @@ int batchRun(const BatchOptions& o) {
     }
 
     CliSession s(false);
-    if (!s.open(o.conn)) return kExitFailure;
-    if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
+    if (!s.open(o.conn, true) || !s.prepareIfNew("KARVO_R_PreRepInfo")) return kExitFailure;
     if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
     predesigned::setInstallationState(s.ctx);
     using Answer = rt::ConsoleServices::Answer;

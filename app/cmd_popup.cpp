@@ -109,8 +109,7 @@ int popupRun(const PopupOptions& o) {
     }
 
     CliSession s(false);
-    if (!s.open(o.conn)) return kExitFailure;
-    if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
+    if (!s.open(o.conn, true) || !s.prepareIfNew("KARVO_R_PreRepInfo")) return kExitFailure;
     if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
     if (!o.district.empty() && !s.knownDistrict(o.district)) return kExitFailure;
     using Answer = rt::ConsoleServices::Answer;

@@ -89,8 +89,7 @@ int predesignedRun(const PredesignedOptions& o) {
         return usageError("predesigned", "this report takes a year: give --year");
 
     CliSession s(false);
-    if (!s.open(o.conn)) return kExitFailure;
-    if (!db::tableExists(s.tran, "KARVO_R_PreRepInfo") && !s.prepare()) return kExitFailure;
+    if (!s.open(o.conn, true) || !s.prepareIfNew("KARVO_R_PreRepInfo")) return kExitFailure;
     if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
     predesigned::setInstallationState(s.ctx);
     using Answer = rt::ConsoleServices::Answer;

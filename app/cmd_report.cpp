@@ -128,12 +128,7 @@ int reportRun(const ReportOptions& o) {
     if (!target) return kExitUsage;
     CliSession s(false);
     // A report only reads: the database is opened for reading only, unless it was never prepared.
-    if (!s.open(conn, true)) return kExitFailure;
-    {
-        const bool prepared = db::tableExists(s.tran, "KARVO_R_AnaRepInfo");
-        s.tran.commitOrRollback();  // ends the read
-        if (!prepared && (!s.reopenForWriting() || !s.prepare())) return kExitFailure;
-    }
+    if (!s.open(conn, true) || !s.prepareIfNew()) return kExitFailure;
     layout::DataStore store(&s.registry);
     // A name the program does not hold is a usage error, with the nearest names.
     if (!s.registry.findLayout(o.layout) && !s.registry.generatedLayout(o.layout))

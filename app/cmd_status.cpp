@@ -21,22 +21,15 @@ struct StatusOptions {
     bool check = false;
 };
 
-// SQLite's own check of the file, every page and every index against its table (the quick check
-// leaves out the indexes, and an index that lost a row is damage a compilation reads through):
-// damage that a compilation's reads need not notice would otherwise be compiled into other
-// figures. False, with the damage named (the first 20 problems), when the file is damaged.
+// The census file's full check (CliSession::fileDamage: every page and every index against its
+// table; an index that lost a row is damage a compilation reads through into other figures), with
+// its answer printed.
 bool checkFile(CliSession& s) {
     if (s.tran.backend() != db::BackendKind::SQLite) {
         std::cout << "File check: the database server keeps its own files\n";
         return true;
     }
-    db::ResultSet rs;
-    const int rc = s.tran.query("PRAGMA integrity_check(20)", {}, rs);
-    s.tran.commitOrRollback();
-    std::vector<std::string> found;
-    if (rc != 0) found.push_back(s.tran.SQLErrText);
-    for (const auto& r : rs.rows)
-        if (!r.empty() && r[0].toString() != "ok") found.push_back(r[0].toString());
+    const std::vector<std::string> found = s.fileDamage(true);
     if (found.empty()) {
         std::cout << "File check: ok\n";
         return true;

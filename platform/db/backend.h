@@ -15,6 +15,8 @@ enum class StepResult { Row, Done, Error };
 
 // What kind of failure an error is: a statement the database refused, a connection that is gone
 // or broken, or a write to a database that is read-only.
+// ReadOnly: the database refused to write (a read-only file or transaction, a privilege the user
+// lacks for the table).
 enum class ErrorClass { None, Statement, Connection, ReadOnly };
 
 // A prepared statement. SQL handed to prepare() has its placeholders already rewritten into the

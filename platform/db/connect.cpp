@@ -2,6 +2,8 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/db/backend.h"
 
@@ -18,43 +20,103 @@ bool looksLikeKeyValue(const std::string& s) {
                                                      s.find_first_not_of(' ', i) == s.find('=', i)));
 }
 
-// The password a connect string carries: user:PASSWORD@ in a URL or in a text taken for a path,
-// or the value of password= in a key=value string.
-std::string passwordIn(const std::string& c) {
-    const size_t key = c.find("password");
-    if (looksLikeKeyValue(c) && key != std::string::npos) {
-        size_t v = c.find_first_not_of(' ', key + 8);
-        if (v == std::string::npos || c[v] != '=') return {};
-        v = c.find_first_not_of(' ', v + 1);
-        if (v == std::string::npos) return {};
-        if (c[v] == '\'') {
-            const size_t end = c.find('\'', v + 1);
-            return c.substr(v + 1, end == std::string::npos ? std::string::npos : end - v - 1);
+bool keyChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+bool blank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
+
+// The value of the key password= in a key=value string, found at a key's place (a user name
+// such as passwordmgr holds the word too). A quoted value ends at its closing quote, with \' and
+// \\ read as the letters; an unquoted one ends at the next key ("word=" or "word ="): a password
+// with an unquoted blank is one the database refuses, and its message names the words after the
+// blank.
+std::string keyValuePassword(const std::string& c) {
+    // Whether a key stands at k: a word, blanks, then '='; where the word ends.
+    auto keyAt = [&](size_t k, size_t& end) {
+        end = k;
+        while (end < c.size() && keyChar(c[end])) ++end;
+        size_t eq = end;
+        while (eq < c.size() && blank(c[eq])) ++eq;
+        return end > k && eq < c.size() && c[eq] == '=';
+    };
+    size_t i = 0;
+    while (i < c.size()) {
+        while (i < c.size() && blank(c[i])) ++i;
+        size_t keyEnd = i;
+        if (!keyAt(i, keyEnd)) {
+            // Not a key: a word after an unquoted blank; skip it.
+            while (i < c.size() && !blank(c[i])) ++i;
+            continue;
         }
-        // Up to the next key ("word=" or "word ="): a password with an unquoted blank is one the
-        // database refuses, and its message names the words after the blank.
-        size_t end = c.size();
-        for (size_t b = c.find(' ', v); b != std::string::npos; b = c.find(' ', b + 1)) {
-            size_t w = c.find_first_not_of(' ', b);
-            if (w == std::string::npos) break;
-            size_t k = w;
-            while (k < c.size() && (std::isalnum(static_cast<unsigned char>(c[k])) || c[k] == '_')) ++k;
-            const size_t eq = c.find_first_not_of(' ', k);
-            if (k > w && eq != std::string::npos && c[eq] == '=') {
-                end = b;
-                break;
+        const std::string key = c.substr(i, keyEnd - i);
+        size_t v = c.find('=', keyEnd) + 1;
+        while (v < c.size() && blank(c[v])) ++v;
+        std::string value;
+        if (v < c.size() && c[v] == '\'') {
+            for (i = v + 1; i < c.size() && c[i] != '\''; ++i) {
+                if (c[i] == '\\' && i + 1 < c.size()) ++i;
+                value += c[i];
             }
+            if (i >= c.size()) {
+                // Never closed (a string the database refuses): what follows the quote is read
+                // for keys too.
+                i = v + 1;
+                continue;
+            }
+            ++i;  // the closing quote
+        } else {
+            size_t end = v;
+            while (end < c.size() && !blank(c[end])) ++end;
+            // Past blanks, up to the next key (for the password only: other values end at a blank).
+            for (size_t b = end, w; key == "password" && b < c.size(); b = w) {
+                w = b;
+                while (w < c.size() && blank(c[w])) ++w;
+                size_t k;
+                if (w == c.size() || keyAt(w, k)) break;
+                while (w < c.size() && !blank(c[w])) ++w;
+                end = w;
+            }
+            value = c.substr(v, end - v);
+            i = end;
         }
-        const size_t last = c.find_last_not_of(' ', end - 1);
-        return last == std::string::npos || last < v ? std::string() : c.substr(v, last - v + 1);
+        if (key == "password") return value;
     }
+    return {};
+}
+
+// The text with %XX read as the byte it stands for.
+std::string percentDecoded(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// The passwords a connect string carries, each as written and as read: the value of password= in a
+// key=value string; user:PASSWORD@ in a URL or in a text taken for a path, and a URL's
+// ?password= (or &password=) parameter.
+std::vector<std::string> passwordsIn(const std::string& c) {
+    if (looksLikeKeyValue(c)) return {keyValuePassword(c)};
+    std::vector<std::string> out;
+    auto both = [&](const std::string& raw) {
+        out.push_back(raw);
+        out.push_back(percentDecoded(raw));
+    };
     const size_t scheme = c.find("://");
     const size_t from = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t query = c.find('?', from);
     const size_t at = c.find('@', from);
-    if (at == std::string::npos) return {};
     const size_t colon = c.find(':', from);
-    if (colon == std::string::npos || colon > at) return {};
-    return c.substr(colon + 1, at - colon - 1);
+    if (at != std::string::npos && at < query && colon != std::string::npos && colon < at)
+        both(c.substr(colon + 1, at - colon - 1));
+    for (size_t p = query; p != std::string::npos && p < c.size(); p = c.find('&', p + 1))
+        if (c.compare(p + 1, 9, "password=") == 0) both(c.substr(p + 10, c.find('&', p + 1) - p - 10));
+    return out;
 }
 
 std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& error, int& code);
@@ -66,7 +128,9 @@ std::string hidePassword(const std::string& connect, std::string text, const std
         if (secret.size() < 2) return;  // one letter would mask every such letter of the text
         for (size_t at; (at = text.find(secret)) != std::string::npos;) text.replace(at, secret.size(), "***");
     };
-    for (const std::string& secret : {passwordIn(connect), password}) {
+    std::vector<std::string> secrets = passwordsIn(connect);
+    secrets.push_back(password);
+    for (const std::string& secret : secrets) {
         mask(secret);
         // A message may quote one word of a password with blanks.
         for (size_t from = 0; from < secret.size();) {

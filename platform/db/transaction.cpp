@@ -73,6 +73,7 @@ const Dialect& Transaction::dialect() const {
 void Transaction::setBackendError() { setError(conn_->errorText(), conn_->errorCode(), conn_->errorClass()); }
 
 void Transaction::setError(const std::string& text, int dbcode, ErrorClass cls) {
+    if (cls == ErrorClass::ReadOnly && refusal_.empty()) refusal_ = text;
     errorClass_ = cls;
     SQLCode = -1;
     SQLErrText = text;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -149,6 +150,10 @@ public:
 
     // What kind of failure the last error was (None after a success).
     ErrorClass errorClass() const { return errorClass_; }
+    // The database's own words for the first statement it refused to write (ErrorClass::ReadOnly)
+    // since the last call, "" when none; a caller that lets statements fail on their way (a
+    // set-up whose steps go on) names the cause with it. Forgets it.
+    std::string takeRefusal() { return std::exchange(refusal_, {}); }
 
     // Number of prepared statements currently cached (for tests and diagnostics).
     size_t cachedStatements() const { return cache_.size(); }
@@ -184,6 +189,7 @@ private:
     std::list<std::string> lru_;
     Prepared oneShot_;
     ErrorClass errorClass_ = ErrorClass::None;
+    std::string refusal_;                   // takeRefusal()
     unsigned long long transactionNo_ = 0;  // counts the transactions opened on this connection
     int groupDepth_ = 0;                    // open statement groups
     // The last statement's savepoint is still set: the next savepoint command releases it first.

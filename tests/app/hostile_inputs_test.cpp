@@ -124,12 +124,18 @@ TEST(OpenHostileFiles, AChainInALayoutsFolderIsLeftOut) {
 class CensusFiles : public test::CensusRuns {};
 
 // A compiled census (which compiling leaves in WAL mode) on a read-only file system: a read-only
-// tmpfs mount in a namespace of its own, as a disc or a read-only share is.
+// tmpfs mount in a namespace of its own, as a disc or a read-only share is. Every command that
+// only reads serves it; one never prepared for reports says what it would have to write.
 TEST_P(CensusFiles, ACensusOnAReadOnlyFileSystemIsReportedFrom) {
     if (GetParam() != test::Backend::SQLite) GTEST_SKIP() << "a file of SQLite";
     if (shell("unshare -rm true").code != 0) GTEST_SKIP() << "no mount namespace here";
-    const test::TavoResult compiled = test::runTavo(compileArgs());
-    ASSERT_EQ(compiled.code, 0) << compiled.output;
+    const std::string fresh = dbx->connectString().substr(dbx->connectString().rfind(':') + 1) + ".fresh";
+    std::filesystem::copy_file(dbx->connectString().substr(dbx->connectString().rfind(':') + 1), fresh);
+    for (const auto& args :
+         {compileArgs(), {"compile", "--db", dbx->connectString(), "--year", year, "--family", "school", "--yes"}}) {
+        const test::TavoResult compiled = test::runTavo(args);
+        ASSERT_EQ(compiled.code, 0) << compiled.output;
+    }
     tran.disconnect();
     const std::string db = dbx->connectString().substr(dbx->connectString().rfind(':') + 1);
     ASSERT_TRUE(std::filesystem::exists(db)) << db;
@@ -138,16 +144,28 @@ TEST_P(CensusFiles, ACensusOnAReadOnlyFileSystemIsReportedFrom) {
     std::filesystem::create_directory(mnt);
     const std::string inside = mnt + "/census.db";
     const std::string tavo = test::tavoPath();
-    const std::string script = "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + db + "' '" + inside +
-                               "'; mount -o remount,ro '" + mnt + "'; test \"$(stat -f -c %T '" + mnt +
-                               "')\" = tmpfs; '" + tavo + "' status --db '" + inside + "'; '" + tavo +
-                               "' report dw_rep_enravginsch_dst --db '" + inside + "' --arg " + year +
-                               " --arg null --arg null --save '" + dir.file("read.csv") + "'";
+    const std::string script =
+        "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + db + "' '" + inside + "'; mount -o remount,ro '" + mnt +
+        "'; test \"$(stat -f -c %T '" + mnt + "')\" = tmpfs; '" + tavo + "' status --db '" + inside + "'; '" + tavo +
+        "' report dw_rep_enravginsch_dst --db '" + inside + "' --arg " + year + " --arg null --arg null --save '" +
+        dir.file("read.csv") + "'; '" + tavo + "' anarep --db '" + inside + "' --cat 2 --code 14 --level 0 --year " +
+        year + " --save '" + dir.file("ana.csv") + "'; '" + tavo + "' predesigned --db '" + inside +
+        "' --code 12 --level 1 --year " + year + " --save '" + dir.file("pre.csv") + "'";
     std::ofstream(dir.file("run.sh")) << script << "\n";
     const test::TavoResult r = shell("unshare -rm sh '" + dir.file("run.sh") + "'");
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(has(r.output, "compiled")) << r.output;
-    EXPECT_TRUE(has(r.output, "row(s) of dw_rep_enravginsch_dst saved")) << r.output;
+    for (const char* saved : {"read.csv", "ana.csv", "pre.csv"})
+        EXPECT_TRUE(has(r.output, " saved to " + dir.file(saved))) << saved << " in\n" << r.output;
+    // A census that was never set up: the catalogue it would write first is named.
+    std::ofstream(dir.file("fresh.sh")) << "set -e; mount -t tmpfs tmpfs '" + mnt + "'; cp '" + fresh + "' '" + inside +
+                                               "'; mount -o remount,ro '" + mnt + "'; '" + tavo +
+                                               "' predesigned --db '" + inside + "' --code 12 --level 1 --year " +
+                                               year + " --save '" + dir.file("p2.csv") + "'\n";
+    const test::TavoResult never = shell("unshare -rm sh '" + dir.file("fresh.sh") + "'");
+    EXPECT_EQ(never.code, 1) << never.output;
+    EXPECT_TRUE(has(never.output, "never prepared for reports (it has no KARVO_R_PreRepInfo)")) << never.output;
+    EXPECT_TRUE(has(never.output, "by tavo setup where the database can be written")) << never.output;
 }
 
 // A database that holds no census: an empty file, an unrelated SQLite file, an empty schema.
@@ -199,6 +217,71 @@ TEST_P(CensusFiles, NothingIsWrittenIntoADatabaseThatHoldsNoCensus) {
             tran.rollback();
             EXPECT_EQ(n, 0) << "tables were made in the empty schema";
         }
+    }
+}
+
+// A census file with a page of the school base table damaged (its page header overwritten) is
+// refused before anything is written, naming the check, every district's mark left as it was.
+TEST_P(CensusFiles, ADamagedCensusIsNotCompiled) {
+    if (GetParam() != test::Backend::SQLite) GTEST_SKIP() << "a file of SQLite";
+    std::int64_t root = 0, pageSize = 0;
+    ASSERT_EQ(tran.selectInto("SELECT rootpage FROM sqlite_master WHERE name = 'KARVO_KeyVar'", {}, {&root}), 0);
+    ASSERT_EQ(tran.selectInto("PRAGMA page_size", {}, {&pageSize}), 0);
+    tran.rollback();
+    ASSERT_EQ(tran.executeImmediate("PRAGMA wal_checkpoint(TRUNCATE)"), 0) << tran.SQLErrText;
+    tran.disconnect();
+    const std::string file = dbx->connectString().substr(dbx->connectString().rfind(':') + 1);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((root - 1) * pageSize);
+        f.write(std::string(8, '\x7f').data(), 8);
+    }
+    const test::TavoResult r = test::runTavo(compileArgs());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "the census file is damaged (SQLite's quick check); nothing was compiled")) << r.output;
+    EXPECT_FALSE(has(r.output, "successfully")) << r.output;
+    dbx->connect(tran);
+    EXPECT_FALSE(db::tableExists(tran, "KARVO_R_PreRepInfo")) << "the set-up wrote into the damaged file";
+}
+
+// A census the user may read but not write (an SQLite file opened read-only, a PostgreSQL role
+// granted SELECT only): the commands that write fail with the database's own words.
+TEST_P(CensusFiles, ARefusedWriteNamesItsCause) {
+    std::string conn = dbx->connectString(), says;
+    std::string role;
+    if (GetParam() == test::Backend::SQLite) {
+        tran.disconnect();
+        conn = "sqlite:file:" + conn.substr(conn.find(':') + 1) + "?mode=ro";
+        says = "the result tables could not be prepared: attempt to write a readonly database";
+    } else {
+        role = "tavo_ro_" + std::to_string(::getpid());
+        std::string schema;
+        ASSERT_EQ(tran.selectInto("SELECT current_schema()", {}, {&schema}), 0) << tran.SQLErrText;
+        for (const std::string& sql :
+             {"CREATE ROLE " + role + " NOLOGIN", "GRANT USAGE ON SCHEMA " + schema + " TO " + role,
+              "GRANT SELECT ON ALL TABLES IN SCHEMA " + schema + " TO " + role})
+            ASSERT_EQ(tran.executeImmediate(sql), 0) << sql << ": " << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+        // The role for the whole session, beside the test's search path.
+        if (const size_t quoted = conn.find("options='-c"); quoted != std::string::npos) {
+            conn.insert(quoted + 11, "role=" + role + " -c");
+        } else {
+            const size_t uri = conn.find("options=-c");
+            ASSERT_NE(uri, std::string::npos) << conn;
+            conn.insert(uri + 10, "role%3D" + role + "%20-c");
+        }
+        says = "the result tables could not be prepared: permission denied for table karvo_r_anarepinfo";
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"setup", "--db", conn}, {"compile", "--db", conn, "--year", year, "--all", "--yes"}}) {
+        const test::TavoResult r = test::runTavo(args);
+        EXPECT_EQ(r.code, 1) << args[0] << ": " << r.output;
+        EXPECT_TRUE(has(r.output, says)) << args[0] << ": " << r.output;
+    }
+    if (!role.empty()) {
+        ASSERT_EQ(tran.executeImmediate("DROP OWNED BY " + role), 0) << tran.SQLErrText;
+        ASSERT_EQ(tran.executeImmediate("DROP ROLE " + role), 0) << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
     }
 }
 

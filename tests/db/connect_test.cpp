@@ -5,8 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
 
 #include "platform/db/transaction.h"
 #include "platform/db/backend.h"
@@ -70,6 +74,30 @@ TEST(Connect, NoMessageShowsAPassword) {
     EXPECT_EQ(t.SQLErrText, "Database file not found: pwuser:***@/sock/db");
 }
 
+// The password is found where a key stands, whatever other values hold: a user name with the word
+// in it, a quoted value holding "password=", quotes with escapes, a URL's user part and parameter.
+TEST(Connect, ThePasswordIsMaskedWhereverItStands) {
+    struct Case {
+        const char* connect;
+        const char* message;  // what the database might say
+        const char* shown;
+    } cases[] = {
+        {"host=h user=passwordmgr password=Secr3t Pw77 dbname=d",
+         "missing \"=\" after \"Pw77\" in connection info string",
+         "missing \"=\" after \"***\" in connection info string"},
+        {"user=passwordmgr password='Secr3t Pw77' dbname=d", "role \"passwordmgr\": Secr3t Pw77",
+         "role \"passwordmgr\": ***"},
+        {"dbname='my password=x9' password=Real9pw", "Real9pw for my password=x9", "*** for my password=x9"},
+        {"password = 'it\\'s S3cr3t\\\\z' user=u", "it's S3cr3t\\z", "***"},
+        {"host=h dbname='unterminated password=S3cr3t", "S3cr3t", "***"},
+        {"postgresql://u@h/d?sslmode=disable&password=S3cr%20t9", "S3cr t9 or S3cr%20t9", "*** or ***"},
+        {"postgresql://u:p%40ss99@h/d", "p@ss99 p%40ss99", "*** ***"},
+        {"host=h user=passwordmgr dbname=d", "role \"passwordmgr\" does not exist",
+         "role \"passwordmgr\" does not exist"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tavo::db::hidePassword(c.connect, c.message), c.shown) << c.connect;
+}
+
 TEST(Connect, UserAndPasswordArePassedAsParameters) {
     const std::string pg = test_pg();
     if (pg.empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
@@ -83,16 +111,29 @@ TEST(Connect, UserAndPasswordArePassedAsParameters) {
     EXPECT_EQ(t.SQLErrText.find(password), std::string::npos) << "the password is never shown";
 }
 
+namespace {
+// A PostgreSQL test database with a table L, a connection t to lose and one to end its server
+// process from; pid is t's server process.
+struct TwoConnections {
+    tavo::test::TestDb dbx{tavo::test::Backend::PostgreSQL};
+    Transaction t, admin;
+    std::int64_t pid = 0;
+    void open() {
+        dbx.connect(t);
+        dbx.connect(admin);
+        ASSERT_EQ(t.execute("CREATE TABLE L (A INTEGER)"), 0);
+        ASSERT_EQ(t.commit(), 0);
+        ASSERT_EQ(t.selectInto("SELECT pg_backend_pid()", {}, {&pid}), 0);
+    }
+};
+}  // namespace
+
 TEST(Connect, LostServerConnectionIsAnErrorNotACommit) {
     if (test_pg().empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
-    tavo::test::TestDb dbx(tavo::test::Backend::PostgreSQL);
-    Transaction t, admin;
-    dbx.connect(t);
-    dbx.connect(admin);
-    ASSERT_EQ(t.execute("CREATE TABLE L (A INTEGER)"), 0);
-    ASSERT_EQ(t.commit(), 0);
-    std::int64_t pid = 0;
-    ASSERT_EQ(t.selectInto("SELECT pg_backend_pid()", {}, {&pid}), 0);
+    TwoConnections c;
+    c.open();
+    if (HasFatalFailure()) return;
+    auto& [dbx, t, admin, pid] = c;
     ASSERT_EQ(t.execute("INSERT INTO L VALUES (1)"), 0);
     tavo::db::Value done;
     ASSERT_EQ(admin.selectInto("SELECT pg_terminate_backend(CAST(? AS INTEGER))", {pid}, {&done}), 0)
@@ -104,6 +145,44 @@ TEST(Connect, LostServerConnectionIsAnErrorNotACommit) {
     std::int64_t rows = -1;
     ASSERT_EQ(admin.selectInto("SELECT COUNT(*) FROM L", {}, {&rows}), 0);
     EXPECT_EQ(rows, 0);
+}
+
+// A server connection lost while a transaction's first statement goes out in a pipeline (its
+// BEGIN and savepoint before it): that statement and every one after it name the lost connection,
+// not the state libpq was left in.
+TEST(Connect, AConnectionLostInAPipelineIsNamedByEveryLaterStatement) {
+    if (test_pg().empty()) GTEST_SKIP() << "TAVO_TEST_PG is not set";
+    TwoConnections c;
+    c.open();
+    if (HasFatalFailure()) return;
+    auto& [dbx, t, admin, pid] = c;
+    ASSERT_EQ(t.commit(), 0);
+    // The server process ended while it runs the pipeline's statement.
+    std::thread stop([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        tavo::db::Value done;
+        EXPECT_EQ(admin.selectInto("SELECT pg_terminate_backend(CAST(? AS INTEGER), 5000)", {pid}, {&done}), 0)
+            << admin.SQLErrText;
+    });
+    std::int64_t n = 0;
+    tavo::db::ResultSet rs;
+    const std::pair<const char*, std::function<int()>> steps[] = {
+        {"slow insert", [&] { return t.execute("INSERT INTO L SELECT 1 FROM pg_sleep(10)"); }},
+        {"insert", [&] { return t.execute("INSERT INTO L VALUES (?)", {tavo::db::Value(1)}); }},
+        {"select", [&] { return t.selectInto("SELECT COUNT(*) FROM L", {}, {&n}); }},
+        {"query", [&] { return t.query("SELECT A FROM L", {}, rs); }},
+        {"built statement", [&] { return t.executeImmediate("DELETE FROM L"); }},
+        {"commit", [&] { return t.commit(); }},
+    };
+    for (const auto& [what, step] : steps) {
+        EXPECT_EQ(step(), -1) << what;
+        if (stop.joinable()) stop.join();
+        EXPECT_EQ(t.errorClass(), tavo::db::ErrorClass::Connection) << what << ": " << t.SQLErrText;
+        EXPECT_EQ(t.SQLErrText.find("pipeline"), std::string::npos) << what << ": " << t.SQLErrText;
+        EXPECT_TRUE(t.SQLErrText.find("terminating connection") != std::string::npos ||
+                    t.SQLErrText.find("server closed the connection") != std::string::npos)
+            << what << ": " << t.SQLErrText;
+    }
 }
 
 // A relative database path is made absolute from the current folder (the login remembers it so);

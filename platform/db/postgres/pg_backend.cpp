@@ -215,6 +215,8 @@ public:
     // A statement with parameters: prepared under `name`, or when it is null the text `sql` itself.
     // Deferred commands go before it in one pipeline: one round trip for all.
     PGresult* execStatement(const char* name, const std::string& sql, int n, const char* const* values);
+    // Leaves libpq's pipeline mode after a pipelined statement; false when it could not.
+    bool leavePipeline();
     // Sends a statement (as execStatement) whose rows are then read one by one with PQgetResult.
     // The deferred commands go first, in a round trip of their own (one more for the whole read);
     // null on success, else the failed result (or an empty failed one when nothing could be sent).
@@ -241,7 +243,8 @@ public:
     ErrorClass errorClass() const override {
         if (PQstatus(c_) == CONNECTION_BAD || state_.rfind("08", 0) == 0 || state_.rfind("57P", 0) == 0)
             return ErrorClass::Connection;
-        if (state_ == "25006") return ErrorClass::ReadOnly;
+        // A read-only transaction, or a privilege the role lacks.
+        if (state_ == "25006" || state_ == "42501") return ErrorClass::ReadOnly;
         return ErrorClass::Statement;
     }
     // BEGIN goes with the transaction's first command.
@@ -308,7 +311,15 @@ public:
         error_ = resultError(r, c_);
         state_ = sqlState(r);
         code_ = r ? packSqlState(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : -1;
-        if (code_ == -1 && PQstatus(c_) == CONNECTION_BAD) code_ = packSqlState("08006");
+        if (PQstatus(c_) != CONNECTION_BAD) return;
+        if (code_ == -1) code_ = packSqlState("08006");
+        // Every command after the loss of the connection fails for it: each names the first
+        // cause, not what libpq says of the state the loss left it in (a pipeline it could not
+        // leave, no connection).
+        if (lost_.empty())
+            lost_ = error_;
+        else
+            error_ = lost_;
     }
     void setError(std::string text, int code) {
         state_.clear();
@@ -348,6 +359,7 @@ private:
     PGconn* c_;
     std::string error_;
     std::string state_;  // SQLSTATE of the last error
+    std::string lost_;   // the error that came with the loss of the connection
     int code_ = 0;
     unsigned long seq_ = 0;
     bool closing_ = false;
@@ -378,9 +390,11 @@ PGresult* PgConnection::execStatement(const char* name, const std::string& sql, 
     takeDeferred();
     sent = sent && send() == 1 && PQpipelineSync(c_) == 1;
     if (!sent) {
-        // Only a broken connection refuses to take a command.
-        PQexitPipelineMode(c_);
-        return PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+        // Only a broken connection refuses to take a command. Its words are taken before leaving
+        // the pipeline, which may add its own.
+        PGresult* r = PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+        if (!leavePipeline() && PQstatus(c_) == CONNECTION_BAD && lost_.empty()) lost_ = resultError(r, c_);
+        return r;
     }
     // Each command's result, a null after it, then the sync. A command after a failed one is not
     // run (PGRES_PIPELINE_ABORTED): the first failure is the answer.
@@ -409,12 +423,28 @@ PGresult* PgConnection::execStatement(const char* name, const std::string& sql, 
             PQclear(r);
         }
     }
-    PQexitPipelineMode(c_);
+    if (!failed && !last) failed = PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);  // before leavePipeline's words
+    if (!leavePipeline() && failed && PQstatus(c_) == CONNECTION_BAD && lost_.empty()) lost_ = resultError(failed, c_);
     if (failed) {
         PQclear(last);
         return failed;
     }
-    return last ? last : PQmakeEmptyPGresult(c_, PGRES_FATAL_ERROR);
+    return last;
+}
+
+bool PgConnection::leavePipeline() {
+    if (PQexitPipelineMode(c_) == 1) return true;
+    // Results the loop above did not take (a connection lost before the sync): taken and dropped,
+    // then left once more. A lost connection may stay in the pipeline; setError then names the
+    // loss for every later command.
+    while (PQisBusy(c_) == 0 && PQstatus(c_) == CONNECTION_OK)
+        if (PGresult* r = PQgetResult(c_))
+            PQclear(r);
+        else if (PQexitPipelineMode(c_) == 1)
+            return true;
+        else
+            break;
+    return PQexitPipelineMode(c_) == 1;
 }
 
 namespace {
