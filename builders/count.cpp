@@ -91,7 +91,10 @@ public:
                 codesBelow98("KARVO_SchCat", "SELECT MAX(SchCat_Id) FROM KARVO_SchCat WHERE SchCat_Id < 98");
         }
         if (b.underLimit4 && primaryLimit() == 4) b.underLimit4(b);
-        if (inPlace_ && !deleteOutsideGrid(blocks, next)) return stopped();
+        // In place, a member without rows of the district yet (a fresh compile) has none outside
+        // its grid to delete once it is written.
+        bool oldRows = inPlace_;
+        if (inPlace_ && !memberHasRows(next, oldRows)) return stopped();
         // The whole district in one statement, then the blocks' progress as each block would show
         // it; when the statement fails, block by block. A member that only updates the one row of
         // each block does it block by block.
@@ -100,18 +103,15 @@ public:
             districtWide(blocks, r.district)) {
             const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
                                                         : written(districtInsertSql(b, blocks.size(), server()));
-            std::map<std::string, db::Value> values = years();
-            for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
-            values["dist"] = r.district;
-            values["dnxt"] = next;
             r.wholeDistrict(blocks.size());
-            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, values), true);
+            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, districtValues(blocks, next)), true);
             if (whole == db::GroupOutcome::NotUndone) return stopped();
             district = whole == db::GroupOutcome::Done;
         }
         const int codeLength = unitLength(b);
         const std::string insert =
             b.writes.updateOnly ? blockUpdateSql(b, server()) : written(blockInsertSql(b, server(), codeLength));
+        bool wholeGrid = true;  // every block's grid written by its one statement
         for (size_t i = 0; i < blocks.size(); ++i) {
             const auto& blk = blocks[i];
             if (b.grid.districtPasses) r.tstatename = districts[i].stateName;
@@ -123,11 +123,13 @@ public:
             if (set == db::GroupOutcome::Done) {
                 if (b.reads.passes.empty()) r.status(b.progress.processingText);
                 for (const auto& p : b.reads.passes) r.status(p.processingText);
-            } else if (!clearBlock(blk.code) || !blockByStatements(blk.code, codeLength)) {
-                return stopped();
+            } else {
+                wholeGrid = false;
+                if (!clearBlock(blk.code) || !blockByStatements(blk.code, codeLength)) return stopped();
             }
             r.leaveBlock();
         }
+        if (oldRows && !deleteOutsideGrid(blocks, next, wholeGrid)) return stopped();
         const bool kept = r.finish();
         if (!kept) (void)stopped();  // the run ends normally all the same
         if (kept && recordDelete) stage->deleted(r.district, b.repId, ownSeqIds);
@@ -181,14 +183,58 @@ private:
         return inPlace_ ? inPlaceSql(b, insert, nullColumns_) : insert;
     }
 
-    // In place: the old rows the grid does not write over are deleted with the new rows' transaction.
-    bool deleteOutsideGrid(const std::vector<Block>& blocks, const std::string& next) {
-        const std::string sql = outsideGridDeleteSql(b, blocks.size(), b.writes.deleteOwnSeqIds);
+    // The values of the member's statements over the district's rows.
+    std::map<std::string, db::Value> districtValues(const std::vector<Block>& blocks, const std::string& next) const {
         std::map<std::string, db::Value> values = years();
         for (size_t i = 0; i < blocks.size(); ++i) values["b" + std::to_string(i)] = blocks[i].code;
         values["dist"] = r.district;
         values["dnxt"] = next;
+        return values;
+    }
+
+    // Whether the member has rows of the district (`has`).
+    bool memberHasRows(const std::string& next, bool& has) {
+        const std::string sql = memberRowsSql(b, b.writes.deleteOwnSeqIds, true);
+        Number rows;
+        if (r.tr.selectInto(sql, bindsByName(sql, districtValues({}, next)), {&rows}) != 0)
+            return r.fail("Error in Declaring District Cursor");
+        has = rows.value_or(1) > 0;
+        return true;
+    }
+
+    // In place, once the grid is written: the old rows it did not write over are deleted with the
+    // new rows' transaction. Where every block's grid was written whole (`wholeGrid`), the member's
+    // rows of the district are first counted: as many as the grid has cells, none lies outside it
+    // (a re-compile of an unchanged census), and the delete, which tests each row, is not run.
+    bool deleteOutsideGrid(const std::vector<Block>& blocks, const std::string& next, bool wholeGrid) {
+        const std::map<std::string, db::Value> values = districtValues(blocks, next);
+        if (const auto cells = wholeGrid ? gridCells(blocks) : std::nullopt) {
+            const std::string sql = memberRowsSql(b, b.writes.deleteOwnSeqIds, false);
+            Number rows;
+            if (r.tr.selectInto(sql, bindsByName(sql, values), {&rows}) != 0)
+                return r.fail("Error in Declaring District Cursor");
+            if (rows.value_or(-1) == *cells) return true;
+        }
+        const std::string sql = outsideGridDeleteSql(b, blocks.size(), b.writes.deleteOwnSeqIds);
         return r.tr.execute(sql, bindsByName(sql, values)) == 0 || r.fail("Error in Declaring District Cursor");
+    }
+
+    // The cells of the grid over the district's blocks that the member's rows of the district
+    // are counted among (the blocks whose code begins with the district's): the product of the
+    // distinct codes of each key column. Unknown (nullopt) where the managements are read from
+    // their code table by the grid statement itself.
+    std::optional<std::int64_t> gridCells(const std::vector<Block>& blocks) const {
+        if (b.grid.managements.empty() && !b.grid.codeRange) return std::nullopt;
+        const auto distinct = [](std::vector<int> v) {
+            std::sort(v.begin(), v.end());
+            return static_cast<std::int64_t>(std::unique(v.begin(), v.end()) - v.begin());
+        };
+        const std::int64_t inDistrict = std::count_if(blocks.begin(), blocks.end(), [&](const Block& blk) {
+            return r.district.size() == 4 && blk.code.rfind(r.district, 0) == 0;
+        });
+        return inDistrict * distinct(b.grid.managements) *
+               (b.grid.categoryKey.empty() ? 1 : distinct(b.grid.categories)) * distinct(b.grid.areas) *
+               distinct(b.grid.seqIds);
     }
 
     // In place, a block written statement by statement starts from no rows of its own, as after

@@ -218,25 +218,41 @@ std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server)
 
 std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const std::vector<std::string>& otherColumns) {
     // "WHERE 1" parts the grid's last join condition from the upsert's ON.
-    std::string s = insert + " WHERE 1 ON CONFLICT (" + keyColumns(b) + ") DO UPDATE SET ";
-    bool first = true;
+    std::string s = insert + " WHERE 1 ON CONFLICT (" + keyColumns(b) + ") DO UPDATE SET ", changed;
     for (const auto& c : b.writes.columns) {
-        s += (first ? "" : ", ") + c.column + " = excluded." + c.column;
-        first = false;
+        s += (changed.empty() ? "" : ", ") + c.column + " = excluded." + c.column;
+        changed += (changed.empty() ? "" : " OR ") + c.column + " IS NOT excluded." + c.column;
     }
     for (const auto& c : otherColumns) {
-        s += (first ? "" : ", ") + c + " = NULL";
-        first = false;
+        s += (changed.empty() ? "" : ", ") + c + " = NULL";
+        changed += (changed.empty() ? "" : " OR ") + c + " IS NOT NULL";
     }
-    return s;
+    // A row that holds the values already is left as it is: a re-compile of an unchanged census
+    // writes none of its rows again.
+    return changed.empty() ? s : s + " WHERE " + changed;
 }
 
-std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownSeqIds) {
-    std::string s = "DELETE FROM " + b.writes.table +
+namespace {
+
+// The member's rows of the district (of its own SeqIds when `ownSeqIds`).
+std::string memberRowsOf(const CountBuilder& b, bool ownSeqIds) {
+    std::string s = " FROM " + b.writes.table +
                     " WHERE Ac_Year = :yr AND SUBSTR(DistCd, 1, 4) = :dist AND DistCd >= :dist AND DistCd < :dnxt"
                     " AND RepId = " +
                     std::to_string(b.repId);
     if (ownSeqIds) s += " AND SeqId IN " + unionOf(b.grid.seqIds, "SeqId");
+    return s;
+}
+
+}  // namespace
+
+std::string memberRowsSql(const CountBuilder& b, bool ownSeqIds, bool any) {
+    return any ? "SELECT COUNT(*) FROM (SELECT 1" + memberRowsOf(b, ownSeqIds) + " LIMIT 1) r"
+               : "SELECT COUNT(*)" + memberRowsOf(b, ownSeqIds);
+}
+
+std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownSeqIds) {
+    std::string s = "DELETE" + memberRowsOf(b, ownSeqIds);
     if (blocks == 0) return s;  // no grid: every row lies outside
     s += " AND NOT (DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND MgtId IN (SELECT MgtId FROM " +
          managementsSql(b) + ")";

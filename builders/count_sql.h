@@ -67,12 +67,17 @@ std::string keyColumns(const CountBuilder& b);
 // A grid statement (block or district) that writes its rows over the rows of the same keys already
 // in the table (SQLite's upsert on the table's key): each written column takes the row's value and
 // each of `otherColumns` (the table's columns that are neither key nor written) null, as in a new
-// row. So a re-compile rewrites the year's rows in place rather than deleting and inserting them.
+// row. So a re-compile rewrites the year's rows in place rather than deleting and inserting them;
+// a row that holds those values already is not written.
 std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const std::vector<std::string>& otherColumns);
 // Deletes the member's rows of the district (bound :yr, :dist, :dnxt; of its own SeqIds when
 // `ownSeqIds`) whose key lies outside the grid it writes over the given blocks (bound :b0, :b1,
 // ...): a block, management, category, area or SeqId the grid no longer has.
 std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownSeqIds);
+// The number of the member's rows of the district that delete looks among (bound :yr, :dist,
+// :dnxt): as many as the grid's cells once the grid is written, none lies outside it. With `any`,
+// 1 when there is such a row, 0 when there is none.
+std::string memberRowsSql(const CountBuilder& b, bool ownSeqIds, bool any);
 // The block's counts set into its existing rows (a member that writes no rows).
 std::string blockUpdateSql(const CountBuilder& b, bool server);
 // The given blocks' counts set into their rows in one statement, the counts of one grouped scan

@@ -347,6 +347,41 @@ TEST_P(Enrolment, ARerunOverAnEarlierCensusWritesWhatAFirstRunWrites) {
     EXPECT_TRUE(ui.boxes.empty());
 }
 
+// SQLite rewrites a year compiled already in place: a re-run writes only the rows whose values
+// changed, none over an unchanged census, and leaves what a first run writes.
+TEST_P(Enrolment, ARerunWritesOnlyTheRowsThatChanged) {
+    if (tran.backend() != db::BackendKind::SQLite) GTEST_SKIP() << "the rows are rewritten in place on SQLite only";
+    const struct {
+        const char* builder;
+        int rep;
+        const char* change;  // the census before the re-run (empty: as it was)
+        std::int64_t written;
+    } cases[] = {
+        {"f_enr_pup", 1, "", 0},
+        {"f_enr_enrbyage", 13, "", 0},
+        // S1 and S6 share their group's row.
+        {"f_enr_pup", 1, "UPDATE KARVO_TotEnrolment SET C1_TotB = C1_TotB + 1 WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'", 1},
+        // S1's ages 5 and 6 of class 1 are two age classes.
+        {"f_enr_enrbyage", 13, "UPDATE KARVO_EnrolAge SET C1_5B = COALESCE(C1_5B, 0) + 1, C1_6B = COALESCE(C1_6B, 0) + 1 "
+                           "WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.builder) + " " + c.change);
+        call(c.builder);
+        if (*c.change) exec(c.change);
+        ASSERT_EQ(tran.commit(), 0);
+        const auto before = count("SELECT total_changes()");
+        call(c.builder);
+        EXPECT_EQ(count("SELECT total_changes()") - before, c.written);
+        const auto rerun = rows();
+        exec("DELETE FROM KARVO_R_ERepByMCR WHERE RepId = ?", {c.rep});
+        ASSERT_EQ(tran.commit(), 0);
+        call(c.builder);
+        EXPECT_EQ(rows(), rerun);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 // The transition inputs follow the state's cycle of the year: a primary stage to class 4 counts
 // classes 5 (open schools) and 4 (previous year, schools with an enrolment row); 5, a null,
 // another number or no cycle row count classes 6 (every school) and 5. The block totals have
