@@ -187,13 +187,19 @@ void addStamp(std::string& to, const std::string& path) {
     to += "\n";
 }
 
-// What the listing is made from, as one number: the program itself (the catalogue and the loader
-// are built into it), the names of the layouts and the path, size and time of each layout's file,
-// the generated tables of layouts, and the sources that could not be read.
+// What the listing is made from, as one number: the titles the program's catalogue gives the
+// layouts, the names of the layouts and the path, size and time of each layout's file, the
+// generated tables of layouts, and the sources that could not be read. The program file itself is
+// left out, so that a program relinked with its layouts and catalogue as they were keeps the
+// index (the build writes it again when the loader or this listing changes: app/CMakeLists.txt).
 std::string fingerprint(const rt::Registry& reg, const std::string& generatedRoot) {
     std::string all;
     std::error_code ec;
-    addStamp(all, fs::read_symlink("/proc/self/exe", ec).string());
+    for (const auto& [layout, titles] : catalogueTitles()) {
+        all += layout;
+        for (const auto& t : titles) all += "\t" + t;
+        all += "\n";
+    }
     for (const auto& name : reg.layoutNames()) {
         all += name + "\t";
         if (const auto path = reg.findLayout(name))

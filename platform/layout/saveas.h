@@ -91,8 +91,9 @@ Status saveAs(const DataStore& store, const std::string& path, SaveAsType type, 
 // The formats whose bytes follow the rows in order stream: CSV, Text, HTML Table, SQL and Excel
 // (libxlsxwriter's constant-memory mode), each with or without headers. dBase III (its field
 // widths come from every row), SYLK, DIF and the report file (each writes the number of rows
-// before the first) need every row first, as does any layout with a filter or a sort: those
-// keep their rows and are saved by saveAs() as before.
+// before the first) need every row first, as does any layout with a filter or a sort by a
+// computed field: those keep their rows and are saved by saveAs() as before. A layout sorted by
+// its columns streams, its rows sorted in bounded runs on disk (DataStore::setSortRunBytes).
 class StreamedSave : public RowSink {
 public:
     StreamedSave(std::string path, SaveAsType type);

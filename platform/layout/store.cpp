@@ -10,6 +10,7 @@
 #include "platform/db/text.h"
 #include "platform/layout/format.h"
 #include "platform/layout/selection.h"
+#include "platform/layout/sorted_runs.h"
 #include "platform/runtime/registry.h"
 
 namespace tavo::layout {
@@ -29,6 +30,35 @@ struct RowsChanged {
     const std::shared_ptr<RowBuffers>& rows;
     ~RowsChanged() { rows->changed(); }
 };
+
+// The keys of a sort's criteria ("name [A|D], ..."), lower case.
+struct SortKeyName {
+    std::string name;
+    bool desc;
+};
+
+std::vector<SortKeyName> sortKeys(const std::string& s) {
+    std::vector<SortKeyName> keys;
+    size_t start = 0;
+    while (start <= s.size()) {
+        size_t comma = s.find(',', start);
+        if (comma == std::string::npos) comma = s.size();
+        std::string part = s.substr(start, comma - start);
+        std::string n, dir;
+        {
+            size_t i = 0;
+            while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
+            size_t j = i;
+            while (j < part.size() && !std::isspace(static_cast<unsigned char>(part[j]))) ++j;
+            n = part.substr(i, j - i);
+            while (j < part.size() && std::isspace(static_cast<unsigned char>(part[j]))) ++j;
+            dir = text::lower(part.substr(j, 1));
+        }
+        if (!n.empty()) keys.push_back({text::lower(n), dir == "d"});
+        start = comma + 1;
+    }
+    return keys;
+}
 
 }  // namespace
 
@@ -345,9 +375,19 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
         }
         return 0;
     }
-    // With a sink the rows go to it as they are read, unless the layout needs them all first (a
-    // filter or a sort): those are kept and filtered and sorted as always.
-    const bool mayStream = filter_.empty() && sortSpec_.empty();
+    // With a sink the rows go to it as they are read, unless the layout needs them all first: a
+    // filter, or a sort by a computed field, keeps them, filtered and sorted as always. A sort by
+    // columns sorts them in runs of bounded size, spilled to a temporary file, and hands them to
+    // the sink merged once the query has read the last.
+    std::unique_ptr<SortedRuns> runs;
+    if (!sortSpec_.empty() && layout_) {
+        std::vector<SortedRuns::Key> keys;
+        for (const auto& k : sortKeys(sortSpec_))
+            if (const int ci = nameIndex(k.name); ci >= 0) keys.push_back({static_cast<size_t>(ci), k.desc});
+        if (!keys.empty() && keys.size() == sortKeys(sortSpec_).size())
+            runs = std::make_unique<SortedRuns>(std::move(keys), sortRunBytes_);
+    }
+    const bool mayStream = filter_.empty() && (sortSpec_.empty() || runs);
     // The drop-down codes a save shows as texts are read before the query: while its rows come
     // the connection is busy with them (PostgreSQL sends them on the one connection as it reads).
     if (mayStream && layout_)  // a grid made from the result gets its layout, without code tables, later
@@ -365,6 +405,12 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
         return true;
     };
     each.row = [&](db::Values& r) {
+        if (streaming && runs) {
+            if (runs->add(std::move(r))) return true;
+            fail(runs->problem());
+            refused = true;
+            return false;
+        }
         if (streaming) {
             ++streamed_;
             return sink_->row(*this, r);
@@ -376,6 +422,14 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
     };
     const auto query = [&] { return tran_->queryEach(sql, binds, each, rowProgress_); };
     if ((readOnly ? queryReadOnly(*tran_, query) : query()) != 0 || refused) return failed();
+    if (streaming && runs && !runs->drain([&](db::Values& r) {
+            ++streamed_;
+            return sink_->row(*this, r);
+        })) {
+        if (runs->problem().empty()) return failed();
+        fail(runs->problem());
+        return -1;
+    }
     return 0;
 }
 
@@ -565,48 +619,16 @@ int DataStore::sort() {
         fail("there is no layout to sort the rows of");
         return -1;
     }
-    struct Key {
-        std::string name;
-        bool desc;
-    };
-    std::vector<Key> keys;
-    size_t start = 0;
-    const std::string& s = sortSpec_;
-    while (start <= s.size()) {
-        size_t comma = s.find(',', start);
-        if (comma == std::string::npos) comma = s.size();
-        std::string part = s.substr(start, comma - start);
-        std::string n, dir;
-        {
-            size_t i = 0;
-            while (i < part.size() && std::isspace(static_cast<unsigned char>(part[i]))) ++i;
-            size_t j = i;
-            while (j < part.size() && !std::isspace(static_cast<unsigned char>(part[j]))) ++j;
-            n = part.substr(i, j - i);
-            while (j < part.size() && std::isspace(static_cast<unsigned char>(part[j]))) ++j;
-            dir = text::lower(part.substr(j, 1));
-        }
-        if (!n.empty()) keys.push_back({text::lower(n), dir == "d"});
-        start = comma + 1;
-    }
+    const std::vector<SortKeyName> keys = sortKeys(sortSpec_);
     const long long n = rowCount();
     std::vector<std::vector<Value>> vals(static_cast<size_t>(n));
     for (long long r = 1; r <= n; ++r)
         for (const auto& k : keys) vals[r - 1].push_back(getItem(r, k.name));
     std::vector<size_t> order(static_cast<size_t>(n));
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto cmp = [](const Value& a, const Value& b) {
-        if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
-        if (a.isText() && b.isText()) {
-            const int c = a.toString().compare(b.toString());
-            return c < 0 ? -1 : c > 0;
-        }
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    };
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            const int c = cmp(vals[a][k], vals[b][k]);
+            const int c = compareSortValues(vals[a][k], vals[b][k]);
             if (c != 0) return keys[k].desc ? c > 0 : c < 0;
         }
         return false;

@@ -147,6 +147,10 @@ public:
     // of keeping them, where nothing needs them all first: a layout without a filter or a sort.
     // Such a retrieval answers the rows it read; the store then holds none (rowCount() 0).
     void streamRowsTo(RowSink* sink) { sink_ = sink; }
+    // A layout sorted by its columns streams as well: its rows are sorted in runs of about this
+    // many bytes, each run past the first waiting in a temporary file, and handed to the sink
+    // merged, in the order sort() gives, once the query has read the last.
+    void setSortRunBytes(size_t bytes) { sortRunBytes_ = bytes; }
     // The rows the last retrieval or grid creation handed to the sink; 0 when it kept them.
     long long streamedRows() const { return streamed_; }
     // The rows the last retrieval or grid creation read, kept or handed to the sink.
@@ -258,6 +262,7 @@ private:
     db::Transaction* tran_ = nullptr;
     db::RowProgress rowProgress_;
     RowSink* sink_ = nullptr;
+    size_t sortRunBytes_ = size_t{4} << 20;
     long long streamed_ = 0;
     std::shared_ptr<RowBuffers> rows_ = std::make_shared<RowBuffers>();
     ArgValues args_;

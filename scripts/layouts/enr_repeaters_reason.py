@@ -37,15 +37,19 @@ LEVELS = {
 }
 
 
-def reasons_source():
-    # one row per school of the year: the older table up to 2009-10, the 2009 form's reasons after
+def reasons_source(level):
+    # one row per school of the year: the older table up to 2009-10, the 2009 form's reasons after;
+    # each arm reads the schools of the report's place only (the join takes no others: grouping
+    # every school of the state cost SQLite several times the rows the report reads)
+    place = {"blk": "p.DistCd = :TDistCd", "cls": "p.BlkCd = :TBlkCd"}[level]
+    schools = f"SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :TYear AND {place})"
     older = ", ".join(f"C{k}_{r}{S}" for k in CLASSES for _, r, _, _ in REASONS for S in "BG")
     newer = ", ".join(f"SUM(CASE WHEN ItemId = {i} THEN COALESCE(C{k}_{S}, 0) ELSE 0 END) C{k}_{r}{S}"
                       for k in CLASSES for _, r, i, _ in REASONS for S in "BG")
     return [f"LEFT JOIN (SELECT SchCd, Ac_Year, {older} FROM KARVO_Repeaters",
-            f"    WHERE Ac_Year = :TYear AND Ac_Year <= '{LAST_OLDER_YEAR}'",
+            f"    WHERE Ac_Year = :TYear AND Ac_Year <= '{LAST_OLDER_YEAR}' AND {schools}",
             f"  UNION ALL SELECT SchCd, Ac_Year, {newer} FROM KARVO_Repeaters09",
-            f"    WHERE Ac_Year = :TYear AND Ac_Year > '{LAST_OLDER_YEAR}' AND ItemIdGroup = 3",
+            f"    WHERE Ac_Year = :TYear AND Ac_Year > '{LAST_OLDER_YEAR}' AND ItemIdGroup = 3 AND {schools}",
             "    GROUP BY SchCd, Ac_Year) r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
 
 
@@ -64,7 +68,7 @@ def layout(member, core, args):
         if level == "dst":
             frm.append("LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
         else:
-            frm += reasons_source()
+            frm += reasons_source(level)
         frm.append("LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year")
         if level in ("blk", "cls"):
             sel += [("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]

@@ -419,7 +419,7 @@ fam(stem="dw_rep_enrtransition_worepeater", members=members(["blk"]), source="mc
 # the older table, from 2009-10 the 2009 form's items (1 enrolled, 2 appeared, 3 passed, 4 above
 # 60%; all pupils the four social categories together, grade VIII its class 8), as the state and
 # district lists do; the older table holds no rows, or stale ones, of those years.
-def exam_both_forms():
+def exam_both_forms(level):
     older = [f"C{g}_{w}{S}" for g in (5, 7) for w in ("Enrol", "Appear", "Pass", "M60") for S in "BG"]
     def item(n, g, S):
         cls = 5 if g == 5 else 8
@@ -427,12 +427,19 @@ def exam_both_forms():
         return f"SUM(CASE WHEN ItemId = {n} THEN {alls} ELSE 0 END)"
     newer = [f"{item(n, g, S)} C{g}_{w}{S}" for g in (5, 7) for n, w in enumerate(("Enrol", "Appear", "Pass", "M60"), 1)
              for S in "BG"]
-    return [f"LEFT JOIN (SELECT SchCd, Ac_Year, {', '.join(older)} FROM KARVO_ExamResult WHERE Ac_Year < '2009-10'"
-            f" UNION ALL SELECT SchCd, Ac_Year, {', '.join(newer)} FROM KARVO_Examination09 WHERE Ac_Year >= '2009-10'"
+    # Each arm reads the report's year and the schools of its place only: the join takes no
+    # others, and grouping the rows of every school of the state cost SQLite many times the rows
+    # the report reads.
+    place = {"blk": "SUBSTR(p.SchCd, 1, 4) = :TDistCd", "cls": "p.BlkCd = :TBlkCd"}[level]
+    schools = f"SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :TYear AND {place})"
+    return [f"LEFT JOIN (SELECT SchCd, Ac_Year, {', '.join(older)} FROM KARVO_ExamResult"
+            f" WHERE Ac_Year = :TYear AND Ac_Year < '2009-10' AND {schools}"
+            f" UNION ALL SELECT SchCd, Ac_Year, {', '.join(newer)} FROM KARVO_Examination09"
+            f" WHERE Ac_Year = :TYear AND Ac_Year >= '2009-10' AND {schools}"
             " GROUP BY SchCd, Ac_Year) x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
 fam(stem="dw_rep_examresult", members=members(["blk", "cls"]),
     title=kit.spaced("Examination Results (Elementary Level)", 4), table=lambda: t_exam(["5", "7"]),
-    joins=exam_both_forms())
+    joins=exam_both_forms)
 fam(stem="dw_rep_enrbycaste", members=members(["blk", "cls"]), title=kit.spaced("Enrolment by Caste", 4),
     table=t_caste_totals, joins=CASTE_JOIN)
 
@@ -469,7 +476,8 @@ def layout(f, name, level, args):
     if "TCat" in args: labels.append((kit.CATEGORY_TEXT, "catdesc"))
     if "TMgt" in args and not g: labels.append((kit.MANAGEMENT_TEXT, "mgtdesc"))
     if src == "school":
-        frm = school_from(level, f["joins"], keyvar=f.get("keyvar", "KARVO_KeyVar"))
+        joins = f["joins"](level) if callable(f["joins"]) else f["joins"]  # a level's own joins
+        frm = school_from(level, joins, keyvar=f.get("keyvar", "KARVO_KeyVar"))
         where = school_where(level, args, g, year) + f["filters"]
     elif src == "mcr":
         frm, where = mcr_from(level), mcr_where(level, args, g, f["repid"])

@@ -3,7 +3,8 @@
 // through the dispatcher with a selection that reaches it; the layout resolves to the leaf's
 // name, declares no more arguments than the leaf passes and retrieves without an error. The
 // first leaf with rows of each code and level also renders to PDF (on SQLite). The test prints
-// the leaves it covered.
+// the leaves it covered. The sweep is split into shards run side by side (tests/support/shard.h),
+// a code and level to the shard its name picks, so that each still renders its first leaf.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,7 +42,7 @@ public:
 // as skipped.
 const std::map<std::string, std::string> kLayoutFaults = {};
 
-class SchInventory : public test::DemoSessionTest<LeafAnswers> {
+class SchInventory : public test::DemoSessionTest<LeafAnswers, std::tuple<test::Backend, test::Shard>> {
 protected:
     void SetUp() override {
         // The years of the leaves' year bands, compiled as a user compiles them.
@@ -66,7 +67,10 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
     test::TempDir dir;
     int withRows = 0, n = 0;
     std::set<std::pair<int, int>> rendered;  // (code, level)
+    const test::Backend backend = std::get<0>(GetParam());
     for (const leaf::Leaf& l : sch::leaves()) {
+        if (!std::get<1>(GetParam()).holds(std::to_string(l.code) + " " + std::to_string(l.reach.iilevel.value_or(-1))))
+            continue;
         SCOPED_TRACE(::testing::Message() << "code " << l.code << " level " << l.level << " " << l.selection << ": "
                                           << l.layout);
         if (const auto f = kLayoutFaults.find(text::lower(l.layout)); f != kLayoutFaults.end()) {
@@ -97,7 +101,7 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
             EXPECT_EQ(text::lower(dw.dataObject()), text::lower(l.layout));
             ++withRows;
             // The pages do not depend on the backend: rendered on SQLite.
-            if (GetParam() == test::Backend::SQLite && rendered.insert({l.code, *l.reach.iilevel}).second) {
+            if (backend == test::Backend::SQLite && rendered.insert({l.code, *l.reach.iilevel}).second) {
                 const std::string pdf = dir.file("leaf.pdf");
                 const ui::ReportDocument doc(dw.store(), ui::RenderOptions{95, false});
                 EXPECT_EQ(ui::writePdf(doc, pdf).error(), "");
@@ -112,10 +116,15 @@ TEST_P(SchInventory, EveryLeafResolvesRetrievesAndEachCodeAndLevelRenders) {
         (void)tran.rollback();
     }
     std::cout << n << " leaves, " << withRows << " with rows, " << rendered.size() << " codes and levels rendered, on "
-              << test::backendName(GetParam()) << "\n";
+              << test::backendName(backend) << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SchInventory, ::testing::ValuesIn(test::backends()),
-                         [](const auto& i) { return test::backendName(i.param); });
+// Six shards: the whole sweep took 194-328 s on one core of a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Backends, SchInventory,
+                         ::testing::Combine(::testing::ValuesIn(test::backends()),
+                                            ::testing::ValuesIn(test::shards(6))),
+                         [](const auto& i) {
+                             return test::backendName(std::get<0>(i.param)) + "_" + std::get<1>(i.param).name();
+                         });
 
 }  // namespace

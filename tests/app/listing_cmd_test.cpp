@@ -177,6 +177,17 @@ TEST(LayoutsCommand, TheIndexAnswersAsTheLayoutsDoUntilALayoutChanges) {
     for (size_t at; (at = index.find("Probe One")) != std::string::npos;) index.replace(at, 9, "Probe Kept");
     std::ofstream(dir.path() + "/gen.index", std::ios::binary | std::ios::trunc) << index;
     EXPECT_TRUE(has(runTavo({"layouts", "zz_probe"}, env).output, "    Probe Kept\n"));
+    // So it does for the program relinked (another file, another time): the build writes the
+    // index only when a layout, the catalogue or the loader changes, not at each link.
+    const std::string relinked = dir.path() + "/tavo";
+    std::filesystem::copy_file(test::tavoPath(), relinked);
+    std::string fromCopy;
+    if (FILE* p = ::popen((env + " '" + relinked + "' layouts zz_probe 2>&1").c_str(), "r")) {
+        char buf[512];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) fromCopy.append(buf, n);
+        ::pclose(p);
+    }
+    EXPECT_TRUE(has(fromCopy, "    Probe Kept\n")) << fromCopy;
     // A layout changed since the index was written is read from its file.
     writeProbe("P r o b e   T w o");
     const test::TavoResult changed = runTavo({"layouts", "zz_probe"}, env);

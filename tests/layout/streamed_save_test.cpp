@@ -143,12 +143,13 @@ TEST_P(StreamedSaves, WriteTheBytesOfTheHeldRowsForEveryFormatThatStreams) {
     EXPECT_EQ(test::readFile(dir_.file("g2.csv")), test::readFile(dir_.file("g1.csv")));
 }
 
-// A layout that sorts or filters needs every row before the first is written: the store keeps
-// them, and the save of the held rows writes the file as before.
-TEST_P(StreamedSaves, ALayoutThatSortsOrFiltersKeepsItsRows) {
-    const std::string withSort = std::string(kLayout) + "sort: \"id D\"\n";
+// A layout that filters, or sorts by a computed field, needs every row before the first is
+// written: the store keeps them, and the save of the held rows writes the file as before.
+TEST_P(StreamedSaves, ALayoutThatFiltersOrSortsByAComputedFieldKeepsItsRows) {
     const std::string withFilter = std::string(kLayout) + "filter: \"qty > 4\"\n";
-    for (const std::string& layout : {withSort, withFilter}) {
+    const std::string byComputed =
+        std::string(kLayout) + "computed:\n  - {name: twice, expression: \"qty * 2\"}\nsort: \"twice D\"\n";
+    for (const std::string& layout : {withFilter, byComputed}) {
         DataStore s = store(layout.c_str());
         StreamedSave save(dir_.file("x.csv"), SaveAsType::CSV);
         s.streamRowsTo(&save);
@@ -157,6 +158,32 @@ TEST_P(StreamedSaves, ALayoutThatSortsOrFiltersKeepsItsRows) {
         EXPECT_FALSE(save.started());
         EXPECT_EQ(s.rowCount(), rows);
         EXPECT_EQ(s.streamedRows(), 0);
+    }
+}
+
+// A layout sorted by its columns streams: the rows are sorted in runs, those past the first in a
+// temporary file, and the file is the held rows' save byte for byte (ties in the order the query
+// gave them, nulls first, texts by their bytes), however small the runs.
+TEST_P(StreamedSaves, ALayoutSortedByItsColumnsStreamsTheHeldRowsOrder) {
+    const ArgValues args{db::Value("2012-13")};
+    for (const char* sort : {"qty D, name A", "name A", "share D", "name D, qty A, id D"}) {
+        SCOPED_TRACE(sort);
+        const std::string layout = std::string(kLayout) + "sort: \"" + sort + "\"\n";
+        DataStore held = store(layout.c_str());
+        ASSERT_EQ(held.retrieve(args), kRows) << held.lastError();
+        ASSERT_EQ(saveAs(held, dir_.file("held.csv"), SaveAsType::CSVHeaders).error(), "");
+        for (size_t runBytes : {size_t{1}, size_t{20000}, size_t{4} << 20}) {
+            SCOPED_TRACE(runBytes);
+            DataStore s = store(layout.c_str());
+            s.setSortRunBytes(runBytes);
+            StreamedSave save(dir_.file("read.csv"), SaveAsType::CSVHeaders);
+            s.streamRowsTo(&save);
+            ASSERT_EQ(s.retrieve(args), kRows) << s.lastError();
+            EXPECT_EQ(s.rowCount(), 0);  // none held
+            EXPECT_EQ(s.streamedRows(), kRows);
+            ASSERT_EQ(save.finish().error(), "");
+            EXPECT_TRUE(test::readFile(dir_.file("read.csv")) == test::readFile(dir_.file("held.csv")));
+        }
     }
 }
 

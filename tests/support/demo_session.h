@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/setup.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/window.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
+#include "tests/support/shard.h"
 #include "tests/support/testdb.h"
 #include "tests/ui/qt_app.h"
 
@@ -137,8 +139,12 @@ inline void selectDemoPlaces(rt::ReportSelection& s, const std::string& cluster)
     s.iimgt_array = {1, 2};
 }
 
-template <class Services = rt::ScriptedServices>
-class DemoSessionTest : public ::testing::TestWithParam<Backend> {
+// The backend of a test's parameter: the backend itself, or the backend of a sweep's shard.
+inline Backend backendOf(Backend b) { return b; }
+inline Backend backendOf(const std::tuple<Backend, Shard>& p) { return std::get<0>(p); }
+
+template <class Services = rt::ScriptedServices, class Param = Backend>
+class DemoSessionTest : public ::testing::TestWithParam<Param> {
 protected:
     // From SetUp, under ASSERT_NO_FATAL_FAILURE: the census written (and compiled), the session
     // connected to it.
@@ -151,7 +157,7 @@ protected:
     // session on what it holds.
     void makeDb() {
         qtApp();
-        dbx = std::make_unique<TestDb>(GetParam());
+        dbx = std::make_unique<TestDb>(backendOf(this->GetParam()));
     }
     void openSession(const DemoCensus& c) {
         dbx->connect(tran);
