@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <map>
 
@@ -48,6 +49,17 @@ void setColours(QWidget* w, QColor text, QColor background) {
         w->setAutoFillBackground(true);
     }
     w->setPalette(p);
+}
+
+void closeOnKeys(Window& w) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    keys.append(QKeySequence(Qt::Key_Escape));
+    for (const QKeySequence& k : keys) {
+        auto* s = new QShortcut(k, &w);
+        s->setContext(Qt::WindowShortcut);
+        Window* target = &w;
+        QObject::connect(s, &QShortcut::activated, target, [target] { target->close(); });
+    }
 }
 
 namespace {

@@ -37,4 +37,8 @@ QAction* menuItem(QWidget* window, const std::string& name);
 // desktop's) at its top holding the named menu, which `bar` receives.
 QVBoxLayout* menuColumn(Window& w, const std::string& menuName, QMenuBar*& bar, int sideMargin = 0, int spacing = 0);
 
+// Escape and the desktop's Close key (Ctrl+W) close the window, as its Close or Exit button does
+// (the report windows have them on File > Close).
+void closeOnKeys(Window& w);
+
 }  // namespace tavo::ui
