@@ -288,7 +288,14 @@ TEST_P(PopupWindow, TheCommandLineTakesTheFirstDistrictByCode) {
     const std::string byDefault = run({}, "default.psr");
     EXPECT_NE(byDefault.find("District: " + name), std::string::npos) << byDefault;
     EXPECT_EQ(byDefault, run({"--district", first}, "first.psr"));
-    EXPECT_NE(byDefault, run({"--district", "2399"}, "other.psr"));
+    // The block of one district with another district is refused, as the batch refuses it.
+    const test::TavoResult other =
+        test::runTavo({"popup", "--db", c.dbx.connectString(), "--code", "8", "--block", *c.block, "--year", kYear,
+                       "--district", "2399", "--save", out.file("other.psr")});
+    EXPECT_EQ(other.code, 2) << other.output;
+    EXPECT_NE(other.output.find("the block " + *c.block + " is not a block of the district 2399"), std::string::npos)
+        << other.output;
+    EXPECT_FALSE(std::filesystem::exists(out.file("other.psr")));
     // The blocks of every district under one heading: not the chosen district's name.
     const test::TavoResult all = test::runTavo(
         {"popup", "--db", c.dbx.connectString(), "--code", "7", "--year", kYear, "--save", out.file("all.psr")});
