@@ -81,9 +81,7 @@ Run defineCompile(CLI::App& cmd) {
                  "the district's category-5 teachers (the window ticks it for state 23; needs --update-keyvar)");
     cmd.add_flag("--yes", o->yes, "Answer Yes to the questions of the run");
     cmd.add_flag("--quiet", o->quiet, "Print only the errors and the closing message (no log, no progress)");
-    cmd.footer(
-        "The analytical, edi and recomp runs need --all or --district.\n\nExample:\n  tavo compile --db demo/tavo-demo.db "
-        "--year 2012-13 --all --update-keyvar --exclude-rte --yes");
+    cmd.footer("The analytical, edi and recomp runs need --all or --district.");
     return [o] { return compileRun(*o); };
 }
 

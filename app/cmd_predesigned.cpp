@@ -78,10 +78,6 @@ Run definePredesigned(CLI::App& cmd) {
         ->type_name("FILE");
     cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
         ->type_name("NAME");
-    cmd.footer(
-        "Levels: 1 the state, 2 a district, 3 a block (tavo anarep numbers them from 0, the state).\n\nExample:\n"
-        "  tavo predesigned --list\n  tavo predesigned --db demo/tavo-demo.db --code 25 --year 2012-13 --save "
-        "enrolment.pdf");
     return [o] { return predesignedRun(*o); };
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/progress.h"
+#include "platform/db/text.h"
 #include "platform/ui/render.h"
 
 namespace tavo::app {
@@ -71,6 +72,11 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
                       << "; give --format NAME\n";
             return std::nullopt;
         }
+        // The spreadsheet is always a workbook of today's format, whatever the older name says.
+        if (std::string ext = std::filesystem::path(file).extension().string(); text::lower(ext) == ".xls")
+            std::cerr << "tavo " << command << ": " << file
+                      << " is written as an Excel 2007+ workbook (.xlsx), which a .xls name does not say; name it "
+                         ".xlsx\n";
     }
     t.type = *type;
     return t;

@@ -3,6 +3,7 @@
 #include "census/tables.h"
 #include "compile/transfer.h"
 #include "platform/db/text.h"
+#include "platform/ui/controls.h"
 
 #include <algorithm>
 
@@ -212,6 +213,7 @@ w_compile::w_compile(rt::Context& ctx)
     };
     progress_ = new w_process_ar(ctx_);
     transfer_ = new w_process_transfer(ctx_);
+    ui::closeOnKeys(*this, cb_close);
 }
 
 w_compile::~w_compile() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QAbstractButton;
 class QAction;
 class QMenuBar;
 class QVBoxLayout;
@@ -37,8 +38,9 @@ QAction* menuItem(QWidget* window, const std::string& name);
 // desktop's) at its top holding the named menu, which `bar` receives.
 QVBoxLayout* menuColumn(Window& w, const std::string& menuName, QMenuBar*& bar, int sideMargin = 0, int spacing = 0);
 
-// Escape and the desktop's Close key (Ctrl+W) close the window, as its Close or Exit button does
-// (the report windows have them on File > Close).
-void closeOnKeys(Window& w);
+// Escape and the desktop's Close key (Ctrl+W) close the window (the report windows have them on
+// File > Close). With its Close or Exit button given, the keys press it, and do nothing while it is
+// disabled (a compilation running).
+void closeOnKeys(Window& w, QAbstractButton* closeButton = nullptr);
 
 }  // namespace tavo::ui
