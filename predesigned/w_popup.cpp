@@ -114,7 +114,7 @@ w_popup_choose::w_popup_choose(rt::Context& ctx) : ui::Window(ctx, "w_popup_choo
     onClicked(cb_close, [this] { close(); });
     QObject::connect(ddlb_dist, &QComboBox::currentIndexChanged, this,
                      [this] { runHandler("ddlb_dist::selectionchanged", [this] { fillBlocks(); }); });
-    ui::closeOnKeys(*this);
+    ui::closeOnKeys(*this, cb_close);
 }
 
 namespace {

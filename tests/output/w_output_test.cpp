@@ -525,7 +525,8 @@ TEST_P(OutputWindows, EscapeAndCtrlWCloseTheWindowsThatHaveAClose) {
     struct Case {
         const char* window;
         ui::Message param;
-    } cases[] = {{"w_compile", {}}, {"w_howto", ui::Message::ofNumber(1)}, {"w_psr_viewer", {}}};
+    } cases[] = {
+        {"w_popup_choose", {}}, {"w_compile", {}}, {"w_howto", ui::Message::ofNumber(1)}, {"w_psr_viewer", {}}};
     for (const Case& k : cases) {
         for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
             SCOPED_TRACE(std::string(k.window) + " " + key.toString().toStdString());
