@@ -270,6 +270,11 @@ void AnaReport::ddlb_list_selectionchanged(const std::string& text) {
     (void)trigger("Ue_PostOpen");  // a failure in it has been reported
 }
 
+bool AnaReport::canGoBack() const {
+    const auto& level = ctx_.g.iilevel;
+    return level && *level >= 1 && *level <= 3;
+}
+
 // One level up. The code of the level left stays as the drill-down set it.
 void AnaReport::cb_back_clicked() {
     auto& level = ctx_.g.iilevel;

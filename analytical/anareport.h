@@ -137,6 +137,8 @@ public:
     // The user chose an item of ddlb_list (its text).
     void ddlb_list_selectionchanged(const std::string& text);
     void cb_back_clicked();
+    // Whether Back has a level to go up to (a district, block or cluster report).
+    bool canGoBack() const;
 
     // ---- graph toggle and page range ----
     const std::string& graphText() const { return graphText_; }

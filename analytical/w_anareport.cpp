@@ -65,7 +65,8 @@ public:
     void enableDrillDown(bool on) override {
         AnaWindowHost::enableDrillDown(on);
         a_.ddlb_list->setEnabled(on);
-        a_.cb_back->setEnabled(on);
+        // Back goes one level up: at the state level there is none.
+        a_.cb_back->setEnabled(on && a_.core_->canGoBack());
     }
     void graphChanged() override { a_.cb_graph->setText(QString::fromStdString(a_.core_->graphText())); }
     void pageFieldsChanged() override {

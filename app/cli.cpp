@@ -103,7 +103,8 @@ std::string didYouMean(const std::string& name, const std::vector<std::string>& 
 }
 
 int usageError(const std::string& command, const std::string& message) {
-    std::cerr << "tavo " << command << ": " << message << "\nRun with --help for more information.\n";
+    const std::string help = command.starts_with('-') ? "tavo" : "tavo " + command;  // "--screenshot": the program's
+    std::cerr << "tavo " << command << ": " << message << "\nRun '" << help << " --help' for more information.\n";
     return kExitUsage;
 }
 
@@ -120,14 +121,14 @@ int parseFailure(CLI::App& app, const CLI::ParseError& e) {
     if (dynamic_cast<const CLI::ExtrasError*>(&e) && !left.empty()) {
         const std::string& first = left.front();
         if (first.size() > 1 && first[0] == '-') {
+            // A command's options are its own: the desktop program's (--db, --screenshot) are not offered.
             std::vector<std::string> options;
-            for (const CLI::App* a : {cmd, static_cast<const CLI::App*>(&app)}) {
-                if (!a) continue;
-                for (const CLI::Option* opt : a->get_options())
-                    for (const std::string& n : opt->get_lnames()) options.push_back("--" + n);
-            }
+            for (const CLI::Option* opt : (cmd ? cmd : &app)->get_options())
+                for (const std::string& n : opt->get_lnames()) options.push_back("--" + n);
             const std::string bare = first.substr(0, first.find('='));
-            message = "unknown option " + bare + didYouMean(bare, options);
+            const std::string near = didYouMean(bare, options);
+            message = near.empty() && cmd ? "unknown option " + bare + ": " + where + " has no such option"
+                                          : "unknown option " + bare + near;
         } else if (!cmd) {
             std::vector<std::string> names;
             for (const Command& c : commands()) names.emplace_back(c.name);
@@ -191,6 +192,8 @@ int runCommandLine(int argc, char** argv) {
         CLI::App* cmd = app.add_subcommand(c.name, c.summary);
         cmd->set_version_flag("--version", versionText(), "Print the version and exit");
         runs.emplace_back(cmd, c.define(*cmd));
+        const std::string notes = cmd->get_footer();
+        cmd->footer(notes + (notes.empty() ? "" : "\n\n") + "Example:\n  " + c.example);
     }
     app.footer("Run 'tavo COMMAND --help' for a command's options.");
     if (argc == 2 && std::string(argv[1]) == "help") {

@@ -24,6 +24,9 @@ struct Command {
     // Adds the command's options and arguments to its parser and returns its run, which reads
     // the values the parser has filled in.
     Run (*define)(CLI::App& cmd);
+    // The end of its --help: a command line that works on the demo census (and the numbering of
+    // its levels, where it has them).
+    const char* example;
 };
 
 const std::vector<Command>& commands();

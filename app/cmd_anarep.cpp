@@ -4,6 +4,7 @@
 // that category and code (or the event named by --event), answering its questions from
 // --yes/--no/--cancel, in turn from --answers, or by their default buttons; what dw_1 then holds is saved or rendered.
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/db/academic_year.h"
 #include "platform/db/text.h"
 #include "platform/layout/layout.h"
+#include "platform/ui/host_services.h"
 
 namespace tavo::app {
 
@@ -144,7 +146,8 @@ Run defineAnarep(CLI::App& cmd) {
     cmd.add_flag("--common", o->common, "Consider only common schools in flow rates (gcommon)");
     cmd.add_option("--event", o->event,
                    "Run this event of the report window in place of the dispatcher the window routes to "
-                   "(e.g. ue_view_anarep_enr)")
+                   "(e.g. ue_view_anarep_enr); ue_showsql and ue_save2xl run on the report shown and write into the "
+                   "output folder ($TAVO_OUTPUT_DIR, else Documents/TAVO)")
         ->type_name("NAME");
     auto* yes = cmd.add_flag("--yes", o->yes, "Answer Yes to the report's questions");
     auto* no = cmd.add_flag("--no", o->no, "Answer No to the report's questions");
@@ -168,6 +171,22 @@ Run defineAnarep(CLI::App& cmd) {
 }
 
 namespace {
+
+// The command line's report window: the old program's "C:\..." files go into the output folder,
+// as the window puts them, and the file the window would show is named on standard output.
+class FolderAnaHost : public analytical::AnaWindowHost {
+public:
+    std::string outputPath(const std::string& oldPath) override {
+        const std::string path = ui::mapOutputPath(oldPath);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        return path;
+    }
+    void openViewer(const std::string& path) override {
+        analytical::AnaWindowHost::openViewer(path);
+        std::cout << "written to " << path << "\n";
+    }
+};
 
 int anarepRun(const AnarepOptions& o, const CLI::App&) {
     const auto target = saveTarget("anarep", o.file, o.format);
@@ -228,11 +247,16 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     if (!o.answers.empty()) s.ui.answerInTurn(inTurn);
 
     analytical::launchSelection(s.g, c);
+    if (s.g.iilevel != c.level || s.g.iirep_type != c.type)
+        std::cerr << "tavo anarep: category " << o.category << " code " << o.code
+                  << " is launched as the options dialog launches it, at level " << s.g.iilevel.value_or(0) << " type "
+                  << s.g.iirep_type.value_or(0) << "; the --level " << c.level << " and --type " << c.type
+                  << " given are replaced\n";
     // The installation's state, as the main frame sets it (the comparisons of state 33 differ).
     std::string statcd;
     if (s.tran.selectInto(census::kStateCodes, {}, {&statcd}) == 0) s.g.gstatcd = statcd;
     analytical::StoreSurface dw(s.ctx);
-    analytical::AnaWindowHost host;
+    FolderAnaHost host;
     analytical::AnaReport w(s.ctx, dw, host);
     // The rows read so far while the report retrieves them: a raw-data grid of a whole state is
     // one long query.
@@ -240,8 +264,22 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     dw.store().setRowProgress([&reading](long long rows) { reading.update(rows, 0); });
     s.ui.beforeOutput = [&reading] { reading.makeRoom(); };
     SaveAsRead save(dw.store(), *target);  // the rows go to the file as they are read, where they can
-    w.open(static_cast<double>(o.code), o.event.empty() ? "Ue_PostOpen" : o.event);
-    const bool ran = w.runPosted();
+    // The result menu's events act on the report shown: the report is retrieved first, as the window
+    // shows it, then the event runs; another event runs in place of the dispatcher.
+    const bool afterReport = text::lower(o.event) == "ue_showsql" || text::lower(o.event) == "ue_save2xl";
+    w.open(static_cast<double>(o.code), o.event.empty() || afterReport ? "Ue_PostOpen" : o.event);
+    bool ran = w.runPosted();
+    if (ran && afterReport) {
+        if (w.rows <= 0 || !dw.store().layout()) {
+            reading.finish();
+            std::cerr << "tavo anarep: " << o.event << " acts on the report shown, and no report was retrieved\n";
+            return kExitFailure;
+        }
+        ran = w.trigger(o.event) == 1 && s.ui.errors() == 0;
+        reading.finish();
+        (void)s.tran.rollback();
+        return ran ? 0 : kExitFailure;
+    }
     reading.finish();
     s.ui.beforeOutput = nullptr;
     dw.store().setRowProgress(nullptr);

@@ -12,6 +12,7 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/save_store.h"
 #include "app/interrupt.h"
 #include "app/progress.h"
 #include "platform/db/schema.h"
@@ -104,13 +105,9 @@ int batchRun(const BatchOptions& o) {
         return 128 + stop.stopSignal();
     };
     const bool pdf = o.format == "pdf" || o.format == "PDF";
-    const auto type = layout::saveAsByName(o.format);
-    if (!pdf && !type) {
-        std::cerr << "tavo batch: unknown format \"" << o.format << "\"; the formats are: \"pdf\"";
-        for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";
-        std::cerr << "\n";
-        return kExitUsage;
-    }
+    // The format first: a run that retrieves every report and then writes none is not started.
+    const std::optional<layout::SaveAsType> type = pdf ? std::nullopt : formatByName("batch", o.format);
+    if (!pdf && !type) return kExitUsage;
     const bool timeSeries = b::timeSeries(static_cast<int>(o.code));
     if (!timeSeries && o.year.empty()) return usageError("batch", "this report takes a year: give --year");
     std::error_code ec;

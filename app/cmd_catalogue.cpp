@@ -37,11 +37,10 @@ Run defineCatalogue(CLI::App& cmd) {
             if (r.category != lastCategory)
                 std::cout << (shown ? "\n" : "") << "Category " << r.category << "  " << r.categoryText << "\n";
             lastCategory = r.category;
-            std::string layouts;
-            for (const auto& l : r.layouts) layouts += (layouts.empty() ? "" : ", ") + l;
-            std::cout << "  " << r.code << "  " << r.title << "\n      "
-                      << (layouts.empty() ? std::string("(no layout)") : layouts)
-                      << "\n";
+            // One layout a line, under its code: readable in a terminal, and one grep finds it.
+            std::cout << "  " << r.code << "  " << r.title << "\n";
+            if (r.layouts.empty()) std::cout << "      (no layout)\n";
+            for (const auto& l : r.layouts) std::cout << "      " << l << "\n";
             ++shown;
         }
         if (shown == 0) {

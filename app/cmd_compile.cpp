@@ -43,7 +43,7 @@ bool perDistrict(const std::string& f) { return f == "analytical" || f == "edi" 
 struct Options {
     std::string conn, year, family = "analytical";
     std::vector<std::string> districts, tick;
-    bool all = false, yes = false, recomp = false, truncate = false, quiet = false;
+    bool all = false, yes = false, recomp = false, truncate = false, quiet = false, updateKeyVar = false, excludeRte = false;
 };
 
 int compileRun(const Options& o);
@@ -72,6 +72,13 @@ Run defineCompile(CLI::App& cmd) {
         ->type_name("BOXES");
     cmd.add_flag("--recomp", o->recomp, "Tick \"&Recompile data\"");
     cmd.add_flag("--truncate", o->truncate, "Tick \"Truncate Analytical Tables before compiling\"");
+    cmd.add_flag("--update-keyvar", o->updateKeyVar,
+                 "Tick \"Update KeyVar from Master\": each district's census is synchronised from the school master "
+                 "before it is compiled (the compilation window ticks it for 2012-13 and later; here it is off "
+                 "unless given)");
+    cmd.add_flag("--exclude-rte", o->excludeRte,
+                 "Tick \"Exclude part-time instructors as per RTE from teachers\": the synchronisation also removes "
+                 "the district's category-5 teachers (the window ticks it for state 23; needs --update-keyvar)");
     cmd.add_flag("--yes", o->yes, "Answer Yes to the questions of the run");
     cmd.add_flag("--quiet", o->quiet, "Print only the errors and the closing message (no log, no progress)");
     cmd.footer("The analytical, edi and recomp runs need --all or --district.");
@@ -93,6 +100,11 @@ int compileRun(const Options& o) {
         return usageError("compile", "the " + family + " run needs --all or --district CODE");
     if (!perDistrict(family) && (all || districts.size() > 1))
         return usageError("compile", "the " + family + " run compiles the whole year: it takes at most one --district");
+    if ((o.updateKeyVar || o.excludeRte) && family != "analytical" && family != "edi" && family != "recomp")
+        return usageError("compile", std::string(o.updateKeyVar ? "--update-keyvar" : "--exclude-rte") +
+                                         " goes with the analytical, edi and recomp runs, not " + family);
+    if (o.excludeRte && !o.updateKeyVar)
+        return usageError("compile", "--exclude-rte is part of the synchronisation: give --update-keyvar too");
     const auto boxes = tickedBoxes(o.tick);
 
     CliSession s(yes);
@@ -118,6 +130,8 @@ int compileRun(const Options& o) {
     c.cbx_anasch = true;
     c.cbx_recomp = recomp;
     c.cbx_truncate = truncate;
+    c.cbx_updatekeyvar = o.updateKeyVar;
+    c.cbx_xcludertetch = o.excludeRte;
     auto reportType = [&](bool compile::CompileControls::*rb) {
         c.rb_anarep = false;
         c.*rb = true;

@@ -14,6 +14,7 @@
 #include "app/save_store.h"
 #include "platform/db/schema.h"
 #include "platform/ui/host_services.h"
+#include "predesigned/legacy_tables.h"
 #include "predesigned/popup.h"
 
 namespace tavo::app {
@@ -90,6 +91,16 @@ private:
     std::string folder_;
 };
 
+// Whether the report of the code reads the year (a case whose arguments hold it).
+bool takesYear(double code) {
+    const predesigned::legacy::Case* c = predesigned::legacy::findCase(predesigned::legacy::viewCases(), code);
+    if (!c) return false;
+    for (const auto* args : {&c->args, &c->argsSecond})
+        for (const leaf::Arg& a : *args)
+            if (a.kind == leaf::Arg::Year) return true;
+    return false;
+}
+
 int popupRun(const PopupOptions& o) {
     std::optional<SaveTarget> target;
     if (!o.file.empty()) {
@@ -99,6 +110,7 @@ int popupRun(const PopupOptions& o) {
     if (o.file.empty() && !o.printAll && o.folder.empty())
         return usageError("popup", "give --save FILE, or --print-all with --folder DIR");
     if (o.printAll && o.folder.empty()) return usageError("popup", "--print-all writes into --folder DIR");
+    if (o.year.empty() && takesYear(o.code)) return usageError("popup", "this report takes a year: give --year");
     if (!o.folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.folder, ec);
@@ -123,6 +135,15 @@ int popupRun(const PopupOptions& o) {
         return kExitFailure;
     }
     if (district) g.isdistcd = district;
+    // A block is one of the district's, as the batch window's lists offer it.
+    if (!o.block.empty() && o.block != "00") {
+        std::int64_t found = 0;
+        if (s.tran.selectInto("SELECT COUNT(*) FROM KARVO_Block WHERE BlkCd = ? AND SUBSTR(BlkCd, 1, 4) = ?",
+                              {o.block, district.value_or("")}, {&found}) != 0 ||
+            found == 0)
+            return usageError("popup",
+                              "the block " + o.block + " is not a block of the district " + district.value_or(""));
+    }
     g.isblk = o.block.empty() ? std::string("00") : o.block;
     if (!o.school.empty()) g.issch = o.school;
     if (!o.year.empty()) g.isyear = o.year;

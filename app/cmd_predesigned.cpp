@@ -3,6 +3,7 @@
 // the compile check refuses a year whose records changed since the last compilation, as Show
 // does; the viewer's core then opens with the report code and runs its dispatcher, and what dw_1
 // holds is saved or rendered.
+#include <iomanip>
 #include <iostream>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "app/commands.h"
 #include "app/save_store.h"
 #include "platform/db/schema.h"
+#include "predesigned/catalogue.h"
 #include "predesigned/dispatch.h"
 #include "predesigned/launch.h"
 #include "predesigned/viewer.h"
@@ -23,16 +25,16 @@ struct PredesignedOptions {
     double code = 0;
     std::optional<long long> level;
     long long mgt = 7, cat = 4, area = 3, tchcat = 9;
-    bool yes = false, no = false, cancel = false;
+    bool yes = false, no = false, cancel = false, list = false;
 };
 
 int predesignedRun(const PredesignedOptions& o);
 
 }  // namespace
 
-void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level) {
+void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level, bool required) {
     cmd.add_option("--code", code, "Report code (the report list's Rep_Code)")
-        ->required()
+        ->required(required)
         ->check(wholeNumber(0, 32767))
         ->type_name("N");
     cmd.add_option("--level", level,
@@ -43,8 +45,9 @@ void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>
 
 Run definePredesigned(CLI::App& cmd) {
     auto o = std::make_shared<PredesignedOptions>();
-    cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
-    addReportCodeAndLevel(cmd, o->code, o->level);
+    cmd.add_flag("--list", o->list, "List the report codes with their titles and levels, and exit");
+    cmd.add_option("--db", o->conn, "The database (required unless --list)")->type_name("CONN");
+    addReportCodeAndLevel(cmd, o->code, o->level, false);
     cmd.add_option("--district", o->district,
                    "District code (isdistcd), four characters; default the first district of the list")
         ->check(districtForm())
@@ -72,7 +75,6 @@ Run definePredesigned(CLI::App& cmd) {
     yes->excludes(no)->excludes(cancel);
     no->excludes(cancel);
     cmd.add_option("--save", o->file, "The file: .pdf renders the report's pages, other names save its rows")
-        ->required()
         ->type_name("FILE");
     cmd.add_option("--format", o->format, "The save-as format, when the file's name does not tell it")
         ->type_name("NAME");
@@ -82,6 +84,22 @@ Run definePredesigned(CLI::App& cmd) {
 namespace {
 
 int predesignedRun(const PredesignedOptions& o) {
+    if (o.list) {
+        // The options dialog's report list: code, levels (1 state, 2 district, 3 block), title.
+        for (const predesigned::Report& r : predesigned::reports()) {
+            std::string levels;
+            for (int l : predesigned::offeredLevels(r.code)) levels += (levels.empty() ? "" : ",") + std::to_string(l);
+            std::cout << std::setw(4) << r.code << "  levels " << std::left << std::setw(6) << levels << std::right
+                      << "  " << r.title << "\n";
+        }
+        return 0;
+    }
+    for (const auto& [given, name] : {std::pair{!o.conn.empty(), "--db"}, {!o.file.empty(), "--save"}})
+        if (!given) return usageError("predesigned", std::string(name) + " is required (or give --list)");
+    if (o.code == 0) return usageError("predesigned", "--code is required (tavo predesigned --list lists the codes)");
+    if (!predesigned::report(static_cast<int>(o.code)))
+        return usageError("predesigned", "there is no pre-designed report " + std::to_string(static_cast<int>(o.code)) +
+                                             " (tavo predesigned --list lists the codes)");
     const auto target = saveTarget("predesigned", o.file, o.format);
     if (!target) return kExitUsage;
     const predesigned::Family family = predesigned::familyOf(o.code);

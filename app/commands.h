@@ -24,7 +24,7 @@ Run defineOpen(CLI::App& cmd);
 
 // The options --code (a whole number) and --level (default the widest level the report offers)
 // of the pre-designed report commands, tavo predesigned and tavo batch.
-void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level);
+void addReportCodeAndLevel(CLI::App& cmd, double& code, std::optional<long long>& level, bool required = true);
 
 struct GuiOptions {
     std::string db;

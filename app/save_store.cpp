@@ -1,6 +1,7 @@
 #include "app/save_store.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,44 @@
 #include <memory>
 
 #include "app/progress.h"
+#include "platform/db/text.h"
 #include "platform/ui/render.h"
 
 namespace tavo::app {
+
+std::optional<layout::SaveAsType> formatByName(const std::string& command, const std::string& format) {
+    // An extension (xlsx, csv, .txt) names the format a file of that name gets, so one request
+    // gives the same file wherever it goes; then the format's own name.
+    std::optional<layout::SaveAsType> type =
+        layout::saveAsFromExtension("file." + format.substr(format.starts_with('.') ? 1 : 0));
+    if (!type) type = layout::saveAsByName(format);
+    std::vector<std::string> known = {"pdf"};
+    const auto add = [&known](const std::string& n) {
+        if (std::find(known.begin(), known.end(), n) == known.end()) known.push_back(n);
+    };
+    for (const layout::Exporter& e : layout::exporters()) {
+        if (!e.write) continue;
+        if (e.fromExtension)
+            for (const std::string x : e.extensions) add(x.substr(x.starts_with('.') ? 1 : 0));
+        add(e.name);
+    }
+    if (!type) {
+        const std::string near = didYouMean(format, known);
+        std::cerr << "tavo " << command << ": unknown format \"" << format << "\"" << near
+                  << (near.empty() ? "; the formats are:" : " The formats are:");
+        for (const std::string& n : known) std::cerr << " \"" << n << "\"";
+        std::cerr << "\n";
+        return std::nullopt;
+    }
+    if (!layout::exporter(*type).write) {
+        std::cerr << "tavo " << command << ": the format \"" << format
+                  << "\" is not written by this program; the formats it writes are:";
+        for (const std::string& n : known) std::cerr << " \"" << n << "\"";
+        std::cerr << "\n";
+        return std::nullopt;
+    }
+    return type;
+}
 
 std::optional<SaveTarget> saveTarget(const std::string& command, const std::string& file, const std::string& format) {
     SaveTarget t;
@@ -27,16 +63,8 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
     if (t.pdf) return t;
     std::optional<layout::SaveAsType> type;
     if (!format.empty()) {
-        // An extension (xlsx, csv, .txt) names the format a file of that name gets, so one request
-        // gives the same file wherever it goes; then the format's own name.
-        type = layout::saveAsFromExtension("file." + format.substr(format.starts_with('.') ? 1 : 0));
-        if (!type) type = layout::saveAsByName(format);
-        if (!type) {
-            std::cerr << "tavo " << command << ": unknown save-as format \"" << format << "\"; the formats are:";
-            for (const auto& n : layout::saveAsNames()) std::cerr << " \"" << n << "\"";
-            std::cerr << "\n";
-            return std::nullopt;
-        }
+        type = formatByName(command, format);
+        if (!type) return std::nullopt;
     } else {
         type = layout::saveAsFromExtension(file);
         if (!type) {
@@ -44,6 +72,11 @@ std::optional<SaveTarget> saveTarget(const std::string& command, const std::stri
                       << "; give --format NAME\n";
             return std::nullopt;
         }
+        // The spreadsheet is always a workbook of today's format, whatever the older name says.
+        if (std::string ext = std::filesystem::path(file).extension().string(); text::lower(ext) == ".xls")
+            std::cerr << "tavo " << command << ": " << file
+                      << " is written as an Excel 2007+ workbook (.xlsx), which a .xls name does not say; name it "
+                         ".xlsx\n";
     }
     t.type = *type;
     return t;

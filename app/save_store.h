@@ -21,6 +21,11 @@ struct SaveTarget {
 // is unknown or cannot be told from the name.
 std::optional<SaveTarget> saveTarget(const std::string& command, const std::string& file, const std::string& format);
 
+// The save-as format --format names: a file extension (xlsx, .csv) or a format's own name, without
+// regard to case; nullopt (said, with the nearest names and the list) when it names none, or one
+// that nothing in this program writes.
+std::optional<layout::SaveAsType> formatByName(const std::string& command, const std::string& format);
+
 // The options --save FILE (required), --format NAME and --zoom N of the commands that save a report.
 void addSaveOptions(CLI::App& cmd, std::string& file, std::string& format, std::string& zoom);
 

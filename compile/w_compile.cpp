@@ -4,6 +4,7 @@
 #include "compile/transfer.h"
 #include "platform/db/text.h"
 #include "platform/db/academic_year.h"
+#include "platform/ui/controls.h"
 
 #include <algorithm>
 
@@ -213,6 +214,7 @@ w_compile::w_compile(rt::Context& ctx)
     };
     progress_ = new w_process_ar(ctx_);
     transfer_ = new w_process_transfer(ctx_);
+    ui::closeOnKeys(*this, cb_close);
 }
 
 w_compile::~w_compile() {

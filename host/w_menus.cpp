@@ -19,6 +19,7 @@ const std::vector<MenuItem>& stdistItems() {
         {"m_reports", "m_village", "&Village Reports", "w_village_repopt", {}},
         {"m_reports", "m_reportcards", "Report &Cards", "w_report_print", {}},
         {"m_reports", "m_district", "&District Chooser", "w_anarep_arglist", {}},
+        {"m_reports", "m_olderreports", "Older Reports b&y Code...", "w_popup_choose", {}},
         {"m_reports", "m_savereports", "&Save Reports", "w_report_save", {}},
         {"m_reports", "m_printall", "Print &All Reports", "w_printall_report", M::ofText("P")},
         {"m_reports", "m_saveall", "Save All &Reports", "w_printall_report", M::ofText("S")},

@@ -92,6 +92,7 @@ w_psr_viewer::w_psr_viewer(rt::Context& ctx) : ui::Window(ctx, "w_psr_viewer", u
         (void)dw_1->Print(true, false);  // the control reports its own failures
     });
     onClicked(cb_close, [this] { close(); });
+    ui::closeOnKeys(*this, cb_close);
 }
 
 QRect w_psr_viewer::unitGeometry(const QWidget* w) const {

@@ -1,12 +1,18 @@
 #include "predesigned/w_popup.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "analytical/w_report_surface.h"
+#include "platform/db/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screenshot.h"
 
@@ -68,6 +74,113 @@ void w_popup::onOpen() { core_->open(message().number); }
 
 void w_popup::forward(const char* event) { (void)core_->trigger(event); }  // failures are reported
 
+void w_popup::wf_newsheet() { ui::openWindow(ctx(), "w_popup_choose"); }
+
+void w_popup::wf_closesheet() {
+    if (ui::Frame* frame = ui::Frame::current())
+        if (ui::Window* sheet = frame->activeSheet()) sheet->close();
+}
+
+// "Older Reports": the host's road to the legacy report window. The year, the district and the
+// block (or the whole district) go into the selection globals the window reads, and the window
+// opens with the chosen code of its view table.
+w_popup_choose::w_popup_choose(rt::Context& ctx) : ui::Window(ctx, "w_popup_choose", ui::Kind::Response) {
+    setWindowTitle(QStringLiteral("Older Reports"));
+    ddlb_year = make<QComboBox>("ddlb_year");
+    ddlb_dist = make<QComboBox>("ddlb_dist");
+    ddlb_blk = make<QComboBox>("ddlb_blk");
+    ddlb_code = make<QComboBox>("ddlb_code");
+    cb_show = make<QPushButton>("cb_show", QStringLiteral("&Show"));
+    cb_close = make<QPushButton>("cb_close", QStringLiteral("&Close"));
+    cb_show->setDefault(true);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Year :"), ddlb_year);
+    form->addRow(QStringLiteral("&District :"), ddlb_dist);
+    form->addRow(QStringLiteral("&Block :"), ddlb_blk);
+    form->addRow(QStringLiteral("&Report :"), ddlb_code);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cb_show);
+    buttons->addWidget(cb_close);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addLayout(buttons);
+    for (const legacy::Case& c : legacy::viewCases()) {
+        if (c.action == legacy::Action::Nothing) continue;
+        const QString code = QString::number(c.code);
+        ddlb_code->addItem(code + QStringLiteral(" - ") + QString::fromUtf8(c.first), c.code);
+    }
+    onClicked(cb_show, [this] { cb_show_clicked(); });
+    onClicked(cb_close, [this] { close(); });
+    QObject::connect(ddlb_dist, &QComboBox::currentIndexChanged, this,
+                     [this] { runHandler("ddlb_dist::selectionchanged", [this] { fillBlocks(); }); });
+    ui::closeOnKeys(*this, cb_close);
+}
+
+namespace {
+std::vector<db::Values> rowsOf(db::Transaction& t, const std::string& sql, const db::Values& binds = {}) {
+    std::vector<db::Values> rows;
+    db::Cursor c = t.declare(sql);
+    if (c.open(binds) != 0) return rows;
+    db::Values row;
+    while (c.fetch(row) == 0) rows.push_back(row);
+    (void)c.close();
+    return rows;
+}
+}  // namespace
+
+void w_popup_choose::onOpen() {
+    db::Transaction& t = ctx().tran_orcl;
+    for (const db::Values& r : rowsOf(t, "SELECT DISTINCT Ac_Year FROM KARVO_P_School ORDER BY Ac_Year DESC"))
+        ddlb_year->addItem(QString::fromStdString(text::trim(r[0].toString())));
+    {
+        const QSignalBlocker quiet(ddlb_dist);
+        for (const db::Values& r : rowsOf(t, "SELECT DistCd, DistName FROM KARVO_District ORDER BY DistCd")) {
+            const std::string code = text::trim(r[0].toString());
+            ddlb_dist->addItem(QString::fromStdString(text::trim(r[1].toString()) + " - " + code),
+                               QString::fromStdString(code));
+        }
+    }
+    fillBlocks();
+    t.commitOrRollback();  // ends the read
+    // The report chosen last time.
+    if (lastCode_) ddlb_code->setCurrentIndex(std::max(ddlb_code->findData(*lastCode_), 0));
+    ui::f_center_screen(this);
+}
+
+void w_popup_choose::fillBlocks() {
+    ddlb_blk->clear();
+    ddlb_blk->addItem(QStringLiteral("All blocks"), QStringLiteral("00"));
+    const std::string dist = ddlb_dist->currentData().toString().toStdString();
+    for (const db::Values& r :
+         rowsOf(ctx().tran_orcl, "SELECT BlkCd, BlkName FROM KARVO_Block WHERE DistCd = ? ORDER BY BlkCd",
+                {db::Value(dist)})) {
+        const std::string code = text::trim(r[0].toString());
+        ddlb_blk->addItem(QString::fromStdString(text::trim(r[1].toString()) + " - " + code),
+                          QString::fromStdString(code));
+    }
+    ctx().tran_orcl.commitOrRollback();
+}
+
+std::optional<double> w_popup_choose::lastCode_;
+
+void w_popup_choose::cb_show_clicked() {
+    if (ddlb_year->currentIndex() < 0 || ddlb_dist->currentIndex() < 0) {
+        (void)ctx().ui.messageBox(legacy::kTitle,
+                                  "No compiled year or district to show a report of: compile the data first.",
+                                  rt::Icon::Information, rt::Buttons::OK, 1);
+        return;
+    }
+    rt::Globals& g = ctx().g;
+    g.isyear = ddlb_year->currentText().toStdString();
+    g.isdistcd = ddlb_dist->currentData().toString().toStdString();
+    g.isblk = ddlb_blk->currentData().toString().toStdString();
+    const double code = ddlb_code->currentData().toDouble();
+    lastCode_ = code;
+    rt::Context& c = ctx();
+    closeWithReturn(ui::Message::ofNumber(code));
+    ui::openWindow(c, "w_popup", ui::Message::ofNumber(code));
+}
 
 // The screenshot shows the district summary of blocks (code 7) of the newest compiled year of the
 // first district.
@@ -86,6 +199,7 @@ static void screenshotSelection(rt::Context& ctx, const ui::Message&) {
 
 void registerPopupWindow(ui::WindowRegistry& windows) {
     windows.add("w_popup", [](rt::Context& c) { return new w_popup(c); });
+    windows.add("w_popup_choose", [](rt::Context& c) { return new w_popup_choose(c); });
     ui::registerScreenshotSetup("w_popup", screenshotSelection);
 }
 

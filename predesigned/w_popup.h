@@ -11,7 +11,9 @@
 #include "predesigned/popup.h"
 #include "predesigned/w_result_window.h"
 
+class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace tavo::analytical {
 class ControlSurface;
@@ -32,6 +34,11 @@ public:
     // The size dw_1 takes in a window of the size given, in pixels.
     static QSize reportSize(const QSize& window);
 
+    // The sheet functions of the window as a frame: a new report chosen by code, and the active
+    // sheet of the frame closed.
+    Q_INVOKABLE void wf_newsheet();
+    Q_INVOKABLE void wf_closesheet();
+
 protected:
     void onOpen() override;
     void resizeEvent(QResizeEvent* e) override;
@@ -44,6 +51,28 @@ private:
     std::unique_ptr<legacy::Popup> core_;
 };
 
+// "Older Reports", the menu's road to w_popup: the year, district and block of the selection and
+// a code of the view table; Show sets the selection and opens w_popup with the code. It reopens
+// on the code shown last.
+class w_popup_choose : public ui::Window {
+    Q_OBJECT
+public:
+    explicit w_popup_choose(rt::Context& ctx);
+    QComboBox* ddlb_year = nullptr;
+    QComboBox* ddlb_dist = nullptr;
+    QComboBox* ddlb_blk = nullptr;
+    QComboBox* ddlb_code = nullptr;
+    QPushButton* cb_show = nullptr;
+    QPushButton* cb_close = nullptr;
+    void cb_show_clicked();
+
+protected:
+    void onOpen() override;
+
+private:
+    void fillBlocks();
+    static std::optional<double> lastCode_;
+};
 void registerPopupWindow(ui::WindowRegistry& windows);
 
 }  // namespace tavo::predesigned

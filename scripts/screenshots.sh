@@ -40,6 +40,7 @@ printf '/* Schools by management */\nSELECT SchMgt, COUNT(*)\n  FROM KARVO_KeyVa
 "$tavo" --screenshot w_psr_viewer "$out/w_psr_viewer.png" --text "$work/reports.psr" 2>/dev/null
 # The legacy report window over its block summary (code 7) of the pre-designed tables of the year.
 "$tavo" --screenshot w_popup "$out/w_popup.png" --db "$work/demo.db" --number 7 2>/dev/null
+"$tavo" --screenshot w_popup_choose "$out/w_popup_choose.png" --db "$work/demo.db" 2>/dev/null
 
 # The compilation window after a run, the progress windows, the re-compilation window and its popup.
 TAVO_SCREENSHOTS="$out" "$root/build/tests/test_compile_windows" \

@@ -293,6 +293,7 @@ w_howto::w_howto(rt::Context& ctx) : ui::Window(ctx, "w_howto", ui::Kind::Popup)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(st_karvo);
     lay->addWidget(p_karvo, 1);
+    ui::closeOnKeys(*this);
 }
 
 void w_howto::onOpen() {

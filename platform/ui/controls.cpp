@@ -1,10 +1,13 @@
 #include "platform/ui/controls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <map>
 
@@ -48,6 +51,24 @@ void setColours(QWidget* w, QColor text, QColor background) {
         w->setAutoFillBackground(true);
     }
     w->setPalette(p);
+}
+
+void closeOnKeys(Window& w, QAbstractButton* closeButton) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    keys.append(QKeySequence(Qt::Key_Escape));
+    for (const QKeySequence& k : keys) {
+        auto* s = new QShortcut(k, &w);
+        s->setContext(Qt::WindowShortcut);
+        Window* target = &w;
+        QPointer<QAbstractButton> button(closeButton);
+        const bool viaButton = closeButton != nullptr;
+        QObject::connect(s, &QShortcut::activated, target, [target, button, viaButton] {
+            if (!viaButton)
+                target->close();
+            else if (button && button->isEnabled())
+                button->click();
+        });
+    }
 }
 
 namespace {

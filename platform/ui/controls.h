@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QAbstractButton;
 class QAction;
 class QMenuBar;
 class QVBoxLayout;
@@ -36,5 +37,10 @@ QAction* menuItem(QWidget* window, const std::string& name);
 // window with the side margins and the spacing given, and a menu bar of the window's own (not the
 // desktop's) at its top holding the named menu, which `bar` receives.
 QVBoxLayout* menuColumn(Window& w, const std::string& menuName, QMenuBar*& bar, int sideMargin = 0, int spacing = 0);
+
+// Escape and the desktop's Close key (Ctrl+W) close the window (the report windows have them on
+// File > Close). With its Close or Exit button given, the keys press it, and do nothing while it is
+// disabled (a compilation running).
+void closeOnKeys(Window& w, QAbstractButton* closeButton = nullptr);
 
 }  // namespace tavo::ui

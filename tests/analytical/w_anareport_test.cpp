@@ -218,7 +218,7 @@ TEST_P(DrivenWindow, DrillsDownGoesBackAndTogglesTheGraph) {
     const long long districts = count("SELECT COUNT(*) FROM KARVO_District");
     ASSERT_EQ(static_cast<long long>(items().size()), districts + 1);
     EXPECT_EQ(w->ddlb_list->currentText(), " Select District");
-    EXPECT_TRUE(w->cb_back->isEnabled());
+    EXPECT_FALSE(w->cb_back->isEnabled());  // nothing above the state
     EXPECT_TRUE(w->cb_graph->isHidden());
     EXPECT_FALSE(w->em_page2print->isEnabled());
 
@@ -227,6 +227,7 @@ TEST_P(DrivenWindow, DrillsDownGoesBackAndTogglesTheGraph) {
     const std::string dcode = district.substr(district.size() - 4);
     choose(district);
     EXPECT_EQ(g.iilevel, 1);
+    EXPECT_TRUE(w->cb_back->isEnabled());
     EXPECT_EQ(g.isdistcd, dcode);
     EXPECT_EQ(w->dw_1->dataObject(), "dw_rep_enrbycaste_Blk");
     const long long blocks = count("SELECT COUNT(*) FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d", {dcode});
@@ -275,6 +276,7 @@ TEST_P(DrivenWindow, DrillsDownGoesBackAndTogglesTheGraph) {
     w->cb_back->click();
     settle();
     EXPECT_EQ(g.iilevel, 0);
+    EXPECT_FALSE(w->cb_back->isEnabled());
     EXPECT_EQ(w->dw_1->dataObject(), "dw_rep_enrbycaste_dst");
     EXPECT_EQ(ui.pending(), 0u);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();

@@ -44,6 +44,29 @@ TEST(CommandLine, HelpAndVersionOnEveryCommand) {
     EXPECT_EQ(runTavo({"--version"}).output, "tavo " TAVO_VERSION "\n");
 }
 
+// Every command's help ends with an example of itself; those with levels say how they number them.
+TEST(CommandLine, EveryHelpEndsWithAnExampleAndStatesItsLevels) {
+    const std::pair<const char*, const char*> cases[] = {{"setup", ""},
+                                                         {"demo-db", ""},
+                                                         {"compile", ""},
+                                                         {"call", ""},
+                                                         {"layouts", ""},
+                                                         {"catalogue", ""},
+                                                         {"status", ""},
+                                                         {"report", ""},
+                                                         {"open", ""},
+                                                         {"anarep", "numbered from 0, the state"},
+                                                         {"predesigned", "1 the state, 2 a district, 3 a block"},
+                                                         {"batch", "1 the state, 2 a district, 3 a block"},
+                                                         {"popup", "1 a district, 2 a block"}};
+    for (const auto& [cmd, levels] : cases) {
+        const test::TavoResult help = runTavo({cmd, "--help"});
+        EXPECT_EQ(help.code, 0) << cmd;
+        const size_t example = help.output.rfind("\nExample:\n  tavo " + std::string(cmd) + " ");
+        EXPECT_NE(example, std::string::npos) << cmd << "\n" << help.output;
+        EXPECT_TRUE(has(help.output.substr(example == std::string::npos ? 0 : example), levels)) << cmd << help.output;
+    }
+}
 TEST(CommandLine, UsageErrorsNameTheWrongValue) {
     struct Case {
         std::vector<std::string> args;
@@ -98,6 +121,14 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
          2,
          {"tavo status: unknown option --yaer; did you mean \"--year\"?"}},
         {{"status", "--db", db, "2012-13"}, 2, {"tavo status: unexpected argument \"2012-13\""}},
+        // The desktop program's --db is not a suggestion for a command without it.
+        {{"catalogue", "--db", db}, 2, {"tavo catalogue: unknown option --db: tavo catalogue has no such option"}},
+        {with(anarep, {"--code", "14", "--level", "1"}),
+         2,
+         {"--level 1 needs --district\nRun 'tavo anarep --help' for more information."}},
+        {{"report", "dw_rep_enrbyclass_dst", "--db", db, "--save", "-", "--format", "xlxs"},
+         2,
+         {"unknown format \"xlxs\"; did you mean \"xls\"?", "\"xlsx\"", "\"pdf\""}},
         {{"setup"}, 2, {"tavo setup: --db is required", "Run 'tavo setup --help'"}},
         {{"report", "dw_rep_enrbycast_dst", "--db", db, "--save", pdf},
          2,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "census/tables.h"
+#include "tests/support/demo_session.h"
 #include "tests/support/run_tavo.h"
 #include "tests/support/testdb.h"
 
@@ -173,5 +174,52 @@ TEST_P(CompileFamilies, GradingReadsTheTotalsRebuiltInTheSameRun) {
     EXPECT_EQ(rowsText(t, "SELECT SchCd, V1_ENROLLMENT FROM KARVO_R_SchGrade"), sch + ",4");
 }
 
+
+// The compilation window's synchronisation boxes on the command line: --update-keyvar with
+// --exclude-rte synchronises each district before it is compiled and removes its category-5
+// teachers; without them the teachers stay; the two refuse the runs they do not belong to.
+TEST_P(CompileFamilies, TheWindowsSynchronisationBoxesHaveTheirOptions) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    ASSERT_NO_FATAL_FAILURE(test::writeDemo(dbx, test::DemoCensus().of(40)));
+    ASSERT_EQ(runTavo({"setup", "--db", db}).code, 0);
+    std::string school;
+    {
+        db::Transaction t;
+        dbx.connect(t);
+        ASSERT_EQ(t.selectInto("SELECT MIN(SchCd) FROM KARVO_KeyVar WHERE Ac_Year = '2012-13'", {}, {&school}), 0);
+        ASSERT_EQ(t.executeImmediate("INSERT INTO KARVO_Teacher (SchCd, Ac_Year, SlNo, Category) VALUES ('" + school +
+                                     "', '2012-13', 9901, 5)"),
+                  0)
+            << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0);
+    }
+    const std::string district = school.substr(0, 4);
+    auto rteTeachers = [&] {
+        db::Transaction t;
+        dbx.connect(t);
+        return rowsText(t, "SELECT COUNT(*) FROM KARVO_Teacher WHERE Ac_Year = '2012-13' AND Category = 5 AND SchCd = '" +
+                               school + "'");
+    };
+    const std::vector<std::string> run = {"compile", "--db", db, "--year", "2012-13", "--district", district, "--tick",
+                                          "school", "--yes"};
+    struct Case {
+        std::vector<std::string> more;
+        int code;
+        const char* says;
+        const char* teachers;  // category-5 teachers of the school afterwards
+    } cases[] = {
+        {{"--exclude-rte"}, 2, "give --update-keyvar too", "1"},
+        {{}, 0, "successfully", "1"},
+        {{"--update-keyvar", "--exclude-rte"}, 0, "successfully", "0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.more.empty() ? std::string("no option") : k.more.back());
+        runCase(run, k.more, k.code, k.says);
+        EXPECT_EQ(rteTeachers(), k.teachers);
+    }
+    runCase({"compile", "--db", db, "--year", "2012-13", "--family", "village"}, {"--update-keyvar"}, 2,
+            "--update-keyvar goes with the analytical, edi and recomp runs, not village");
+}
 INSTANTIATE_TEST_SUITE_P(Backends, CompileFamilies, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });

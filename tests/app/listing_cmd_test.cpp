@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "analytical/master_dispatch.h"
@@ -31,9 +32,19 @@ struct Listed {
 };
 std::map<int, Listed> byCode(const std::string& out) {
     std::map<int, Listed> m;
-    const std::regex entry(R"(\n  (\d+)  ([^\n]*)\n      ([^\n]*))");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), entry); it != std::sregex_iterator(); ++it)
-        m[std::stoi((*it)[1])] = {(*it)[2], text::lower((*it)[3].str())};
+    // A code's line ("  12  Title"), then its layouts, one an indented line.
+    const std::regex codeLine(R"(  (\d+)  (.*))");
+    std::istringstream lines(out);
+    Listed* current = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch c;
+        if (std::regex_match(line, c, codeLine))
+            current = &(m[std::stoi(c[1].str())] = {c[2].str(), {}});
+        else if (current && line.starts_with("      "))
+            current->layouts += text::lower(line.substr(6)) + "\n";
+        else
+            current = nullptr;
+    }
     return m;
 }
 
@@ -43,6 +54,8 @@ TEST(CatalogueCommand, EachCodeListsItsTitleAndTheLayoutsItsDispatcherReaches) {
         const test::TavoResult r = runTavo({"catalogue", "--cat", std::to_string(category)});
         ASSERT_EQ(r.code, 0) << r.output;
         const auto listed = byCode("\n" + r.output);
+        std::istringstream lines(r.output);
+        for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 200u) << line;
         int rows = 0;
         for (const auto& row : catalogue::catalogueRows()) {
             if (row.cat != category) continue;

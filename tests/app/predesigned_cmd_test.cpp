@@ -204,6 +204,81 @@ TEST_P(PredesignedCommand, EveryOfferedCodeShowsRowsAfterTheDocumentedCompiles) 
     }
 }
 
+// The report commands' roads from the command line, each with what its message must say: the
+// pre-designed codes listed and an unknown one refused; the legacy report's year and block checked
+// as the batch checks them; the batch's format checked (extension names, nearest names, formats
+// nothing writes) before any report is read; the report window's Show SQL and Save to Excel
+// written into the output folder; the secondary-system lists' launch said.
+TEST_P(PredesignedCommand, EachRoadSaysWhatItDidOrWhatToDo) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "60", "--force"}).code, 0);
+    for (const std::vector<std::string>& run :
+         {std::vector<std::string>{"--family", "school"}, std::vector<std::string>{"--all", "--tick", "school"}}) {
+        std::vector<std::string> a = {"compile", "--db", db, "--year", "2012-13", "--yes"};
+        a.insert(a.end(), run.begin(), run.end());
+        const test::TavoResult r = test::runTavo(a);
+        ASSERT_EQ(r.code, 0) << r.output;
+    }
+    test::TempDir dir;
+    const std::string out = dir.file("out");
+    struct Case {
+        std::vector<std::string> args;  // after "--db DB" where the command takes it
+        int code;
+        std::vector<std::string> says;
+    };
+    const std::vector<std::string> batch = {"batch",  "--code",  "13",       "--level",    "1",
+                                            "--year", "2012-13", "--folder", dir.file("b")};
+    auto plus = [](std::vector<std::string> a, std::vector<std::string> more) {
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const Case cases[] = {
+        {{"predesigned", "--code", "999", "--year", "2012-13", "--save", dir.file("x.csv")},
+         2,
+         {"there is no pre-designed report 999", "tavo predesigned --list"}},
+        {{"predesigned", "--code", "12", "--level", "1", "--year", "2012-13", "--save", dir.file("x.xls")},
+         0,
+         {"x.xls is written as an Excel 2007+ workbook (.xlsx), which a .xls name does not say"}},
+        {{"popup", "--code", "7", "--save", dir.file("x.csv")}, 2, {"this report takes a year: give --year"}},
+        {{"popup", "--code", "2", "--year", "2012-13", "--district", "2301", "--block", "239901", "--save",
+          dir.file("x.csv")},
+         2,
+         {"the block 239901 is not a block of the district 2301"}},
+        {plus(batch, {"--format", "WKS"}), 2, {"\"WKS\" is not written by this program", "\"xlsx\""}},
+        {plus(batch, {"--format", "xlsxx"}),
+         2,
+         {"unknown format \"xlsxx\"; did you mean \"xlsx\"? The formats are: \"pdf\""}},
+        {plus(batch, {"--format", "xlsx"}), 0, {"Saved 1, empty 0, failed 0."}},
+        {{"anarep", "--cat", "2", "--code", "14", "--year", "2012-13", "--event", "ue_showsql", "--save",
+          dir.file("x.csv")},
+         0,
+         {"written to " + out + "/", ".Sql"}},
+        {{"anarep", "--cat", "2", "--code", "14", "--year", "2012-13", "--event", "ue_save2xl", "--save",
+          dir.file("x.csv")},
+         0,
+         {"Report successfully saved as " + out + "/EnrReport_Id14_2012-13.XLS"}},
+        {{"anarep", "--cat", "8", "--code", "3", "--year", "2012-13", "--save", dir.file("x.csv")},
+         0,
+         {"at level 3 type 5; the --level 0 and --type 1 given are replaced"}},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> a = k.args;
+        a.insert(a.begin() + 1, {"--db", db});
+        SCOPED_TRACE(a.front() + " " + a[3] + " " + a.back());
+        const test::TavoResult r = test::runTavo(a, "TAVO_OUTPUT_DIR='" + out + "'");
+        EXPECT_EQ(r.code, k.code) << r.output;
+        for (const std::string& words : k.says)
+            EXPECT_NE(r.output.find(words), std::string::npos) << words << "\n" << r.output;
+    }
+    // The list needs no database: every code of the options dialog's list with its levels and title.
+    const test::TavoResult list = test::runTavo({"predesigned", "--list"});
+    EXPECT_EQ(list.code, 0) << list.output;
+    for (const predesigned::Report& r : predesigned::reports())
+        EXPECT_NE(list.output.find(r.title), std::string::npos) << r.title;
+    EXPECT_NE(list.output.find("  12  levels 1,2     Schools by management"), std::string::npos) << list.output;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PredesignedCommand, ::testing::ValuesIn(test::backends()),
                          [](const auto& i) { return test::backendName(i.param); });
 

@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <cstdlib>
@@ -517,6 +519,38 @@ TEST_P(OutputWindows, TheOlderBatchWindowTakesItsModeAndSavesUnderTheDefaultName
     EXPECT_EQ(ui::findWindow("w_printall_report"), nullptr);
 }
 
+// Escape and Ctrl+W close every window that has a Close or Exit, as its button does; the
+// compilation window's keys do nothing while its Close is disabled (a compilation running).
+TEST_P(OutputWindows, EscapeAndCtrlWCloseTheWindowsThatHaveAClose) {
+    struct Case {
+        const char* window;
+        ui::Message param;
+    } cases[] = {
+        {"w_popup_choose", {}}, {"w_compile", {}}, {"w_howto", ui::Message::ofNumber(1)}, {"w_psr_viewer", {}}};
+    for (const Case& k : cases) {
+        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            SCOPED_TRACE(std::string(k.window) + " " + key.toString().toStdString());
+            QPointer<ui::Window> w = ui::openWindow(ctx, k.window, k.param);
+            settle();
+            ASSERT_FALSE(w.isNull()) << (ui.unexpected.empty() ? std::string() : ui.unexpected.front());
+            QShortcut* shortcut = nullptr;
+            for (QShortcut* s : w->findChildren<QShortcut*>())
+                if (s->key() == key) shortcut = s;
+            ASSERT_NE(shortcut, nullptr);
+            if (auto* close = w->control<QPushButton>("cb_close")) {
+                close->setEnabled(false);
+                emit shortcut->activated();
+                settle();
+                ASSERT_FALSE(w.isNull());
+                EXPECT_TRUE(ui::isOpen(k.window));
+                close->setEnabled(true);
+            }
+            emit shortcut->activated();
+            settle();
+            EXPECT_FALSE(ui::isOpen(k.window));
+        }
+    }
+}
 INSTANTIATE_TEST_SUITE_P(Backends, OutputWindows, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 

@@ -6,20 +6,26 @@
 // tables takes its leaf's arguments; a few reports' figures are the census's.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QStatusBar>
 #include <filesystem>
 #include <fstream>
 
 #include "analytical/report_surface.h"
+#include "host/menus.h"
 #include "host/startup.h"
 #include "platform/ui/controls.h"
 #include "predesigned/builders.h"
 #include "predesigned/legacy_tables.h"
 #include "predesigned/popup.h"
 #include "predesigned/w_popup.h"
+#include "tests/analytical/save_as_driver.h"
 #include "tests/support/demo_session.h"
 
 using namespace tavo;
@@ -282,7 +288,14 @@ TEST_P(PopupWindow, TheCommandLineTakesTheFirstDistrictByCode) {
     const std::string byDefault = run({}, "default.psr");
     EXPECT_NE(byDefault.find("District: " + name), std::string::npos) << byDefault;
     EXPECT_EQ(byDefault, run({"--district", first}, "first.psr"));
-    EXPECT_NE(byDefault, run({"--district", "2399"}, "other.psr"));
+    // The block of one district with another district is refused, as the batch refuses it.
+    const test::TavoResult other =
+        test::runTavo({"popup", "--db", c.dbx.connectString(), "--code", "8", "--block", *c.block, "--year", kYear,
+                       "--district", "2399", "--save", out.file("other.psr")});
+    EXPECT_EQ(other.code, 2) << other.output;
+    EXPECT_NE(other.output.find("the block " + *c.block + " is not a block of the district 2399"), std::string::npos)
+        << other.output;
+    EXPECT_FALSE(std::filesystem::exists(out.file("other.psr")));
     // The blocks of every district under one heading: not the chosen district's name.
     const test::TavoResult all = test::runTavo(
         {"popup", "--db", c.dbx.connectString(), "--code", "7", "--year", kYear, "--save", out.file("all.psr")});
@@ -372,6 +385,74 @@ TEST_P(PopupWindow, EveryLayoutOfTheTablesTakesItsArgumentsAndRetrieves) {
     }
 }
 
+// The frame's Reports > "Older Reports by Code..." is the road to the window: the chooser sets the
+// year, district and block and opens w_popup with the code; the result menu then reaches its
+// output events; wf_newsheet opens the chooser again on the code shown last, and Escape closes it.
+TEST_P(PopupWindow, TheFramesMenuOpensItWithACodeAndItsMenuReachesTheOutputEvents) {
+    Census c(GetParam());
+    ASSERT_TRUE(c.block.has_value());
+    host::registerMenus();
+    ui::Frame frame(c.ctx, "w_main_rep");
+    ASSERT_TRUE(ui::buildMenu("m_stdist", frame.menuBar(), frame));
+    QAction* item = ui::menuItem(&frame, "m_olderreports");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    std::vector<double> offered;  // the code each chooser opened on
+    bool pick = true, escaped = false;
+    c.windows.setModalDriver([&](ui::Window& shown) {
+        auto* d = dynamic_cast<predesigned::w_popup_choose*>(&shown);
+        ASSERT_NE(d, nullptr);
+        offered.push_back(d->ddlb_code->currentData().toDouble());
+        if (!pick) {
+            // Escape closes the chooser, as its Close button does.
+            for (QShortcut* s : d->findChildren<QShortcut*>())
+                if (s->key() == QKeySequence(Qt::Key_Escape)) emit s->activated();
+            escaped = !d->isVisible();
+            return;
+        }
+        d->ddlb_year->setCurrentIndex(d->ddlb_year->findText(kYear));
+        d->ddlb_dist->setCurrentIndex(d->ddlb_dist->findData(QString::fromStdString(c.block->substr(0, 4))));
+        d->ddlb_blk->setCurrentIndex(d->ddlb_blk->findData(QString::fromStdString(*c.block)));
+        d->ddlb_code->setCurrentIndex(d->ddlb_code->findData(7.0));
+        d->cb_show->click();
+    });
+    item->trigger();
+    settle();
+    QPointer<predesigned::w_popup> w = ui::findWindow<predesigned::w_popup>("w_popup");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(c.g.isyear, std::optional<std::string>(kYear));
+    EXPECT_EQ(c.g.isblk, c.block);
+    const lg::Case* seven = lg::findCase(lg::viewCases(), 7.0);
+    ASSERT_NE(seven, nullptr);
+    const lg::Chosen chosen =
+        lg::choose(seven->variant, seven->first, seven->second, seven->args, seven->argsSecond, c.g);
+    ASSERT_NE(chosen.layout, nullptr);
+    EXPECT_EQ(w->dw_1->store().dataObject(), chosen.layout);
+    EXPECT_GT(w->dw_1->store().rowCount(), 0);
+
+    // Output events through the window's own menu.
+    ui::menuItem(w, "m_printpreview")->trigger();
+    EXPECT_FALSE(w->dw_1->store().printPreview());
+    ui::menuItem(w, "m_printpreview")->trigger();
+    EXPECT_TRUE(w->dw_1->store().printPreview());
+    test::TempDir out;
+    const std::string csv = out.file("seven.csv");
+    test::answerSaveAs(csv, layout::SaveAsType::CSVHeaders);
+    ui::menuItem(w, "m_saveas")->trigger();
+    ui::setReportDialogDriver({});
+    std::ifstream in(csv);
+    std::string header;
+    EXPECT_TRUE(std::getline(in, header) && !header.empty()) << csv;
+
+    pick = false;
+    EXPECT_EQ(w->trigger("wf_newsheet"), 1);
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], 7.0);
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(w->trigger("wf_closesheet"), 1);
+    EXPECT_TRUE(c.ui.unexpected.empty());
+    if (w) w->close();
+}
 INSTANTIATE_TEST_SUITE_P(Backends, PopupWindow, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 
