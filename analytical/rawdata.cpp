@@ -472,8 +472,39 @@ void ready(AnaReport& w) {
     w.ctx().ui.setPointer(rt::Pointer::Arrow);
 }
 
+// What a page of the grid is of when it is read alone: the report's title (the catalogue's where
+// the function has none of its own), the year and the place, by name.
+std::string gridHeading(AnaReport& w, std::string title, const std::string& year, const Place& place) {
+    db::Transaction& tr = w.ctx().tran_orcl;
+    const rt::Globals& g = w.ctx().g;
+    if (title.empty()) {
+        std::optional<std::string> t;
+        if (tr.selectInto("SELECT REP_TITLE FROM KARVO_R_AnaRepInfo WHERE REP_CAT = :c AND REP_CODE = :r",
+                          {db::Value(g.iirep_cat), db::Value(w.irepcode)}, {&t}) == 0)
+            title = t.value_or("");
+    }
+    std::string out = title.empty() ? "Raw Data" : title;
+    out += "    Year : " + year;
+    const std::string code = place.cluster.value_or(place.prefix);
+    const struct {
+        size_t length;
+        const char *caption, *sql;
+    } levels[] = {{4, "District", "SELECT DistName FROM KARVO_District WHERE DistCd = :c"},
+                  {6, "Block", "SELECT BlkName FROM KARVO_Block WHERE BlkCd = :c"},
+                  {10, "Cluster", "SELECT CluName FROM KARVO_Cluster WHERE CluCd = :c"}};
+    for (const auto& l : levels) {
+        if (code.size() < l.length) break;
+        std::optional<std::string> name;
+        const std::string c = code.substr(0, l.length);
+        if (tr.selectInto(l.sql, {db::Value(c)}, {&name}) != 0 || !name) name = c;
+        out += std::string("    ") + l.caption + " : " + *name;
+    }
+    if (code.empty()) out += "    All Districts";
+    return out;
+}
+
 // The generation of either function, once its statement is known (nullopt: none for the code).
-void generate(AnaReport& w, const std::optional<std::string>& sql, const std::string& title,
+void generate(AnaReport& w, const std::optional<std::string>& sql, const std::string& title, const std::string& heading,
               const std::string& refusal) {
     rt::Context& ctx = w.ctx();
     w.rows = 0;
@@ -491,7 +522,7 @@ void generate(AnaReport& w, const std::optional<std::string>& sql, const std::st
     w.setMicroHelp("Generating Report...");
     // The grid is generated and filled by one query: a statement the database rejects, or whose
     // rows cannot be read, shows the database's reason, and the window stays open.
-    if (const Status made = w.dw_1().createGrid(*ctx.g.gdwselstatmt); !made.ok()) {
+    if (const Status made = w.dw_1().createGrid(*ctx.g.gdwselstatmt, heading); !made.ok()) {
         w.dw_1().reset();
         ctx.ui.setPointer(rt::Pointer::Arrow);
         ctx.ui.messageBox(kCreationErrorTitle, made.error(), rt::Icon::StopSign);
@@ -532,7 +563,7 @@ void wf_generate_rawdata2012(AnaReport& w, const std::optional<std::string>& tye
     if (!year) return;
     const int code = w.irepcode.value_or(0);
     const Input in{*year, placeOf(tdistcd), w.ctx().g.gicaste.value_or(0), describer(w.ctx().tran_orcl)};
-    generate(w, select2012(code, in), title2012(code),
+    generate(w, select2012(code, in), title2012(code), gridHeading(w, title2012(code), *tyear, in.place),
              "There is no raw data report " + std::to_string(code) + ": the raw data reports are numbered 1 to " +
                  std::to_string(kCodes2012) + ".");
 }
@@ -545,7 +576,7 @@ void wf_generate_rawdata(AnaReport& w) {
     // The older selections take the place of the selection as the newer ones do.
     const std::optional<std::string> location = frame::locationCode(g);
     const Input in{*year, placeOf(location), g.gicaste.value_or(0), describer(w.ctx().tran_orcl)};
-    generate(w, selectOlder(code, in), std::string(),
+    generate(w, selectOlder(code, in), std::string(), gridHeading(w, std::string(), *g.isyear, in.place),
              "There is no raw data report " + std::to_string(code) + " for years before 2012-13: the reports " +
                  "of those years are numbered 1 to " + std::to_string(kCodesOlder) + ".");
 }

@@ -24,9 +24,9 @@ int StoreSurface::update() {
     return -1;
 }
 
-Status StoreSurface::createGrid(const std::string& sql) {
+Status StoreSurface::createGrid(const std::string& sql, const std::string& heading) {
     store_.setTransObject(&ctx_.tran_orcl);
-    return store_.createFromSelect(sql) ? Status::success() : Status::failure(store_.lastError());
+    return store_.createFromSelect(sql, "grid", heading) ? Status::success() : Status::failure(store_.lastError());
 }
 
 void StoreSurface::reset() {

@@ -39,8 +39,8 @@ public:
     // Deletes a row (0: the current one): 1 or -1.
     virtual int deleteRow(long long /*row*/) { return -1; }
     // A grid layout generated from a SELECT on tran_orcl, holding the statement's rows; a failure
-    // gives the database's problem (no box).
-    virtual Status createGrid(const std::string& /*sql*/) {
+    // gives the database's problem (no box). `heading` stands over the columns of every page.
+    virtual Status createGrid(const std::string& /*sql*/, const std::string& /*heading*/ = "") {
         return Status::failure("this report control makes no grids");
     }
 };
@@ -64,7 +64,7 @@ public:
     layout::DataStore& store() { return store_; }
     int update() override;
     int deleteRow(long long row) override { return store_.deleteRow(row == 0 ? store_.getRow() : row); }
-    Status createGrid(const std::string& sql) override;
+    Status createGrid(const std::string& sql, const std::string& heading = "") override;
 
 private:
     rt::Context& ctx_;

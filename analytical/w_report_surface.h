@@ -51,7 +51,9 @@ public:
     const layout::DataStore& store() const override { return c_.store(); }
     int update() override { return c_.Update(); }
     int deleteRow(long long row) override { return c_.DeleteRow(row); }
-    Status createGrid(const std::string& sql) override { return c_.createGrid(sql); }
+    Status createGrid(const std::string& sql, const std::string& heading = "") override {
+        return c_.createGrid(sql, "grid", heading);
+    }
 
 private:
     ui::ReportControl& c_;

@@ -60,6 +60,7 @@ struct Object {
     ObjectKind kind = ObjectKind::Text;
     std::string name;        // lower case; may be empty for anonymous texts
     std::string text;        // text objects (as written; displayText() turns "&&" into "&")
+    std::string denominator;  // a text set as a fraction: the text over a rule over this one
     std::string column;      // column objects: the column (lower case)
     Expression expr;         // compute objects
     std::string format;

@@ -136,9 +136,9 @@ public:
 
     Object object(const YAML::Node& n) const {
         if (!n.IsMap()) fail(n, "band object: a map is expected");
-        checkKeys(n, {"text", "column", "expression", "picture", "report", "line", "arguments", "name",
-                      "format", "visible", "color", "background", "font", "align", "row", "rows", "span", "width",
-                      "section", "over"},
+        checkKeys(n, {"text", "column", "expression", "picture", "report",     "line", "arguments",
+                      "name", "format", "visible",    "color",   "background", "font", "align",
+                      "row",  "rows",   "span",       "width",   "section",    "over", "denominator"},
                   "a band object");
         Object o;
         int kinds = 0;
@@ -153,6 +153,10 @@ public:
         if (n["report"]) { o.kind = ObjectKind::Report; o.report = str(n["report"], "report"); ++kinds; }
         if (n["line"]) { o.kind = ObjectKind::Line; ++kinds; }
         if (kinds != 1) fail(n, "a band object needs exactly one of text, column, expression, picture, report, line");
+        if (n["denominator"]) {
+            if (o.kind != ObjectKind::Text) fail(n["denominator"], "denominator: only a text is set as a fraction");
+            o.denominator = str(n["denominator"], "denominator");
+        }
         if (n["arguments"]) {
             if (o.kind != ObjectKind::Report) fail(n["arguments"], "arguments belong to a nested report");
             for (const auto& a : seq(n["arguments"], "arguments")) o.reportArgs.push_back(expr(a, "argument"));

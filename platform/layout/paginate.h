@@ -13,6 +13,8 @@
 //     of the page but would fit on an empty one (a group header never ends a page alone; a
 //     free-form card stays on one page when it can);
 //   - a slice that does not fit on the rest of the page goes to the next page;
+//   - a group that goes on over a page break repeats its header (and the headers of the groups
+//     around it) at the top of the new page, before its next rows or its trailer;
 //   - a slice taller than an empty page stands alone at the top of its page (the renderer
 //     clips it).
 // A report without any slice still has one page (header and footer only).
@@ -35,6 +37,7 @@ struct Slice {
 struct PlacedSlice {
     size_t index = 0;  // into the slices handed to paginate()
     double y = 0;      // from the top of the body
+    bool repeated = false;  // a group's header again, at the top of a page the group goes on over
 };
 
 struct Page {

@@ -1018,21 +1018,22 @@ bool DataStore::objectVisible(const Object& o, long long r) const {
     return o.visible.empty() || truthy(evaluate(o.visible, r));
 }
 
-bool DataStore::createFromSelect(const std::string& sql, const std::string& name) {
+bool DataStore::createFromSelect(const std::string& sql, const std::string& name, const std::string& heading) {
     const RowsChanged changed{rows_};
     reset();
     if (!tran_ || !tran_->isConnected()) {
         fail("no connected transaction");
         return false;
     }
-    const int read = readRows(
-        sql, {}, false, [&](const std::vector<std::string>& columns) { return makeGridLayout(sql, name, columns); });
+    const int read = readRows(sql, {}, false, [&](const std::vector<std::string>& columns) {
+        return makeGridLayout(sql, name, heading, columns);
+    });
     if (read != 0) return false;
     current_ = rowCount() > 0 ? 1 : 0;
     return true;
 }
 
-bool DataStore::makeGridLayout(const std::string& sql, const std::string& name,
+bool DataStore::makeGridLayout(const std::string& sql, const std::string& name, const std::string& heading,
                                const std::vector<std::string>& columns) {
     // The generated layout is written as a layout file, so a report file can carry it.
     YAML::Emitter y;
@@ -1054,9 +1055,13 @@ bool DataStore::makeGridLayout(const std::string& sql, const std::string& name,
     for (const auto& c : cells) y << c;
     y << YAML::EndSeq << YAML::Key << "bands" << YAML::Value << YAML::BeginMap << YAML::Key << "header" << YAML::Value
       << YAML::BeginSeq;
+    const int headingLine = heading.empty() ? 0 : 1;
+    if (!heading.empty())
+        y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << heading << YAML::Key << "name"
+          << YAML::Value << "grid_heading" << YAML::EndMap;
     for (size_t i = 0; i < columns.size(); ++i)
         y << YAML::Flow << YAML::BeginMap << YAML::Key << "text" << YAML::Value << columns[i] << YAML::Key << "over"
-          << YAML::Value << cells[i] << YAML::EndMap;
+          << YAML::Value << cells[i] << YAML::Key << "row" << YAML::Value << headingLine << YAML::EndMap;
     y << YAML::EndSeq << YAML::Key << "detail" << YAML::Value << YAML::BeginSeq;
     for (size_t i = 0; i < columns.size(); ++i)
         y << YAML::Flow << YAML::BeginMap << YAML::Key << "column" << YAML::Value << text::lower(columns[i])

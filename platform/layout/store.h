@@ -224,7 +224,8 @@ public:
 
     // A generated grid layout over a SELECT (columns as the database returns them, duplicate
     // names kept). Returns false with lastError() on failure.
-    bool createFromSelect(const std::string& sql, const std::string& name = "grid");
+    // `heading`, when given, stands over the column headings of every page (what the grid is of).
+    bool createFromSelect(const std::string& sql, const std::string& name = "grid", const std::string& heading = "");
 
     // Loads a saved report (layout, arguments, rows) without a database. Its rows are all it
     // shows: retrieve() refuses to run a query that came from a file.
@@ -247,7 +248,8 @@ private:
     // -1 with lastError().
     // The generated grid layout of createFromSelect over the result's columns; false with
     // lastError() when it cannot be made.
-    bool makeGridLayout(const std::string& sql, const std::string& name, const std::vector<std::string>& columns);
+    bool makeGridLayout(const std::string& sql, const std::string& name, const std::string& heading,
+                        const std::vector<std::string>& columns);
     int readRows(const std::string& sql, const db::Values& binds, bool readOnly,
                  const std::function<bool(const std::vector<std::string>&)>& columns);
     void fail(const std::string& e) { error_ = e; }

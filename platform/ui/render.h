@@ -60,6 +60,7 @@ struct PlacedCell {
     int first = -1, last = -1;  // the grid columns it stands in; -1 on a free line
     QRectF box;                 // page points
     QString text;
+    bool repeated = false;  // in a group's header repeated at the top of a page it goes on over
 };
 
 struct RenderOptions {

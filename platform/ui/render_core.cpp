@@ -49,30 +49,68 @@ QStringList hardLines(const QString& s) {
     return t.split('\n');
 }
 
-// Greedy word wrap of one line at width. Letter-spaced texts ("T o t a l   o f") break only at
-// the wider gaps between their words.
+// A fraction's numerator and denominator, each wrapped in the width (usually a line each).
+std::pair<QStringList, QStringList> fractionLines(const Object& o, const QString& numerator, const Metrics& fm,
+                                                  double width) {
+    return {wrapText(numerator, fm, width),
+            wrapText(QString::fromStdString(layout::displayText(o.denominator)), fm, width)};
+}
+
+// The words of one line, each with the blanks before it. A run of single letters, each after
+// one blank ("V I I I", "T o t a l"), is one word: a letter-spaced text is split only at its
+// wider gaps, a plain text at every blank.
+struct Word {
+    QString gap;  // the blanks before it ("" for the first)
+    QString text;
+};
+std::vector<Word> wordsOf(const QString& line) {
+    std::vector<Word> out;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    QString gap;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && line[j] == ' ') ++j;
+        gap = line.mid(i, j - i);
+        if (j >= n) break;
+        qsizetype k = j;
+        while (k < n && line[k] != ' ') ++k;
+        const QString token = line.mid(j, k - j);
+        // the word before is a run of single letters: one letter, or ends in a blank and a letter
+        const auto runOfLetters = [](const QString& w) { return w.size() == 1 || w[w.size() - 2] == ' '; };
+        const bool letters = !out.empty() && gap.size() == 1 && token.size() == 1 && runOfLetters(out.back().text);
+        if (letters)
+            out.back().text += gap + token;
+        else
+            out.push_back({out.empty() ? QString() : gap, token});
+        i = k;
+    }
+    if (!out.empty()) out.front().gap.clear();
+    return out;
+}
+
+// Greedy word wrap of one line at width, between words only (wordsOf).
 QStringList wrapLine(const QString& line, const Metrics& fm, double width) {
     if (width <= 0 || fm.width(line) <= width) return {line};
-    const QString sep = line.contains("   ") ? "   " : " ";
-    const QStringList words = line.split(sep);
     QStringList out;
     QString cur;
-    for (const QString& w : words) {
-        const QString cand = cur.isEmpty() ? w : cur + sep + w;
+    for (const Word& w : wordsOf(line)) {
+        const QString cand = cur.isEmpty() ? w.text : cur + w.gap + w.text;
         if (cur.isEmpty() || fm.advance(cand) <= width) {
             cur = cand;
         } else {
             out << cur;
-            cur = w;
+            cur = w.text;
         }
     }
     out << cur;
-    // A word wider than the cell breaks between its letters (a number stays whole).
+    // A plain word wider than the cell breaks between its letters (a number, and a letter-spaced
+    // word, stay whole).
     QStringList broken;
     for (const QString& l : out) {
         bool isNumber = false;
         QString(l).remove(',').toDouble(&isNumber);
-        if (isNumber || l.contains(sep) || fm.advance(l) <= width) {
+        if (isNumber || l.contains(' ') || fm.advance(l) <= width) {
             broken << l;
             continue;
         }
@@ -309,10 +347,8 @@ double textWidth(const QString& text, const Metrics& fm) {
 
 double longestWord(const QString& text, const Metrics& fm) {
     double w = 0;
-    for (const QString& l : hardLines(text)) {
-        const QString sep = l.contains("   ") ? "   " : " ";
-        for (const QString& word : l.split(sep)) w = std::max(w, fm.width(word));
-    }
+    for (const QString& l : hardLines(text))
+        for (const Word& word : wordsOf(l)) w = std::max(w, fm.width(word.text));
     return w;
 }
 
@@ -355,7 +391,13 @@ std::unique_ptr<StyleRenderer> makeRenderer(const layout::DataStore& store, Rend
 
 QString BandRenderer::objectText(const Object& o, long long row, int level, long long page) const {
     switch (o.kind) {
-        case ObjectKind::Text: return QString::fromStdString(layout::displayText(o.text));
+        case ObjectKind::Text: {
+            // A caption the report window fills at run time (t_tableno, t_caste) prints with its
+            // value or not at all: left as the layout wrote it, "Table No. :", it is blank.
+            QString t = QString::fromStdString(layout::displayText(o.text));
+            if (o.name.starts_with("t_") && t.trimmed().endsWith(':')) return {};
+            return t;
+        }
         case ObjectKind::Column:
             if (row < 1 || row > store.rowCount()) return {};
             return QString::fromStdString(store.objectText(o, row, level));
@@ -435,6 +477,10 @@ double BandRenderer::lineHeight(const Cell& c, const QString& text, double width
     const Metrics& fm = metricsOf(c);
     if (c.obj->kind == ObjectKind::Line) return fm.height() * 0.6;
     if (c.obj->kind == ObjectKind::Picture) return 48;
+    if (!c.obj->denominator.empty()) {
+        const auto [over, under] = fractionLines(*c.obj, text, fm, width - 2 * kPadX);
+        return (over.size() + under.size()) * fm.lineSpacing() + kRuleGap + 2 * kPadY;
+    }
     // Most texts are one line that fits (figures above all): no wrapping to do.
     const double room = width - 2 * kPadX;
     if (!text.contains('\r') && !text.contains('\n')) {
@@ -739,7 +785,10 @@ std::vector<Placed> BandRenderer::placeFree(const Line& line, const std::vector<
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = line.cells[i];
         const Metrics& fm = metricsOf(c);
-        ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textWidth(texts[i], fm) + 2 * kPadX, contentW);
+        double textW = textWidth(texts[i], fm);
+        if (!c.obj->denominator.empty())
+            textW = std::max(textW, textWidth(QString::fromStdString(layout::displayText(c.obj->denominator)), fm));
+        ws[i] = c.obj->width > 0 ? c.obj->width : std::min(textW + 2 * kPadX, contentW);
         // a rule, and a picture of no set width (a banner), take the page's width
         if (c.obj->kind == ObjectKind::Line || (c.obj->kind == ObjectKind::Picture && c.obj->width <= 0)) ws[i] = contentW;
         else if (c.obj->align == "right") right += ws[i];
@@ -794,6 +843,8 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
         const auto& grid = gridOf(b, page);
         std::vector<Placed> free;
         if (!l.grid || grid.empty()) free = placeFree(l, texts);
+        const bool fractionLine =
+            std::any_of(l.cells.begin(), l.cells.end(), [](const Cell& c) { return !c.obj->denominator.empty(); });
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const Object& o = *c.obj;
@@ -831,7 +882,7 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             drawFrame();
             if (record_ && o.kind != ObjectKind::Line && o.kind != ObjectKind::Picture)
                 record_->push_back({&o, b.kind, l.heading, l.grid ? c.col : -1, l.grid ? c.col + c.span - 1 : -1,
-                                    p.transform().mapRect(r), texts[ci]});
+                                    p.transform().mapRect(r), texts[ci], recordingRepeat_});
             if (o.kind == ObjectKind::Line) {
                 p.setPen(QPen(fg, 0.6));
                 p.drawLine(QPointF(0, r.center().y()), QPointF(contentW, r.center().y()));
@@ -858,12 +909,33 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             const bool right = o.align == "right" || (o.align.empty() && c.figure);
             const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
             double ty = r.top() + kPadY + fm.ascent();
-            auto drawLine = [&](const QString& t, double w) {
-                const double x = right ? r.right() - kPadX - w : centre ? r.left() + kPadX + (avail - w) / 2 : r.left() + kPadX;
-                if (pdf) pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
-                else drawScriptText(p, QPointF(x, ty), t);
+            auto drawLine = [&](const QString& t, double w, bool centred = false) {
+                const double x = right && !centred   ? r.right() - kPadX - w
+                                 : centre || centred ? r.left() + kPadX + (avail - w) / 2
+                                                     : r.left() + kPadX;
+                if (pdf)
+                    pdf->drawText(p.transform(), QPointF(x, ty), fm.paintFont(dpi), t, fg);
+                else
+                    drawScriptText(p, QPointF(x, ty), t);
                 ty += fm.lineSpacing();
             };
+            if (!o.denominator.empty()) {
+                // numerator and denominator centred on a rule across the wider of the two, the
+                // rule at the middle of the line
+                const auto [over, under] = fractionLines(o, texts[ci], fm, avail);
+                const double rule = r.center().y() + (over.size() - under.size()) * fm.lineSpacing() / 2;
+                ty = rule - kRuleGap / 2 - over.size() * fm.lineSpacing() + fm.ascent();
+                for (const QString& t : over) drawLine(t, fm.width(t), true);
+                double ruleW = 0;
+                for (const QString& t : over + under) ruleW = std::max(ruleW, fm.width(t));
+                p.setPen(QPen(fg, 0.6));
+                p.drawLine(QPointF(r.center().x() - ruleW / 2, rule), QPointF(r.center().x() + ruleW / 2, rule));
+                ty = rule + kRuleGap / 2 + fm.ascent();
+                for (const QString& t : under) drawLine(t, fm.width(t), true);
+                continue;
+            }
+            // The other texts of a line that holds a fraction stand at the height of its rule.
+            if (fractionLine && !l.grid) ty = r.center().y() - fm.lineSpacing() / 2 + fm.ascent();
             // The lines measured with the row, unless the text is the page's own; most texts are
             // one line that fits (figures above all), drawn as they are.
             const QString& text = texts[ci];
@@ -922,7 +994,11 @@ void BandRenderer::paintPage(QPainter& p, int page, const QRectF& target) const 
     paintSlice(p, head, 0, page);
     const double top = headerSlice.height;
     paintBody(p, QRectF(0, top, contentW, bodyH - top - footerSlice.height), page);
-    for (const auto& ps : pg.slices) paintSlice(p, measure(slices[ps.index]), top + ps.y, page);
+    for (const auto& ps : pg.slices) {
+        if (record_) recordingRepeat_ = ps.repeated;  // placedCells() alone records, on one thread
+        paintSlice(p, measure(slices[ps.index]), top + ps.y, page);
+    }
+    if (record_) recordingRepeat_ = false;
     SliceData foot = footerSlice;
     foot.row = pg.lastRow > 0 ? pg.lastRow : foot.row;
     paintSlice(p, foot, bodyH - footerSlice.height, page);

@@ -42,6 +42,7 @@ constexpr double kFlowGap = 18.0;         // between objects of a free line
 constexpr double kLabelGap = 4.0;         // after a label ending in ':'
 constexpr double kMaxTextColumn = 170.0;  // leading text columns wider than this wrap
 constexpr double kMinGridPoints = 7.0;    // the smallest text a grid is printed at
+constexpr double kRuleGap = 4.0;          // a fraction's rule and the room about it
 
 // The measuring device: 72 dots per inch, so a font of n points is n units high and every
 // measure comes out in points.
@@ -311,6 +312,7 @@ private:
     mutable std::map<QString, std::unique_ptr<Metrics>> fonts_;  // one Metrics per font
     mutable bool shared_ = false;                                // painted on several threads
     mutable std::vector<PlacedCell>* record_ = nullptr;          // placedCells(): cells being painted
+    mutable bool recordingRepeat_ = false;                       // ... of a repeated group header
 };
 
 // A strategy made and built.

@@ -118,8 +118,25 @@ void GraphRenderer::paintBody(QPainter& p, const QRectF& body, long long page) c
         }
         chart.addSeries(bars);
         auto* catAxis = new QBarCategoryAxis;
+        // A name wider than its share of the axis goes on over lines of its own, broken between
+        // words: the axis would cut it ("Department ...").
+        const QFontMetricsF cfm(f);
+        const qreal share = g.type == layout::GraphType::Bar
+                                ? body.width() * 0.2
+                                : body.width() * 0.6 / static_cast<qreal>(std::max<size_t>(1, cats.size()));
         QStringList cl;
-        for (const auto& c : cats) cl << c;
+        for (const auto& c : cats) {
+            QStringList lines;
+            for (const QString& w : c.split(' ', Qt::SkipEmptyParts)) {
+                if (!lines.isEmpty() && cfm.horizontalAdvance(lines.back() + ' ' + w) <= share)
+                    lines.back() += ' ' + w;
+                else
+                    lines << w;
+            }
+            if (lines.size() > 1)
+                for (QString& l : lines) l = l.toHtmlEscaped();
+            cl << (lines.size() > 1 ? lines.join("<br>") : c);
+        }
         catAxis->append(cl);
         catAxis->setLabelsFont(f);
         catAxis->setTitleFont(f);

@@ -363,9 +363,9 @@ bool ReportControl::setDataObject(const std::string& name) {
     return ok;
 }
 
-Status ReportControl::createGrid(const std::string& sql, const std::string& name) {
+Status ReportControl::createGrid(const std::string& sql, const std::string& name, const std::string& heading) {
     ShareDataOff();
-    const bool ok = store_.createFromSelect(sql, name);
+    const bool ok = store_.createFromSelect(sql, name, heading);
     error_ = ok ? std::string() : store_.lastError();
     if (!ok) store_.setDataObject("");
     sortText_.clear();

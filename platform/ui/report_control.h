@@ -86,7 +86,7 @@ public:
     bool setDataObject(const std::string& name);
     // A grid layout generated from a SELECT on the bound transaction, with the statement's rows
     // (Retrieve() runs it again). A failure gives the database's problem.
-    Status createGrid(const std::string& sql, const std::string& name = "grid");
+    Status createGrid(const std::string& sql, const std::string& name = "grid", const std::string& heading = "");
     std::string dataObject() const { return store_.dataObject(); }
     int SetTransObject(db::Transaction& t);
     // Rows retrieved, -1 on failure (the database's text in a "Database Error" box).

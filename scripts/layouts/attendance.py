@@ -89,7 +89,8 @@ def layout(name, args, lv, grp):
                 "LEFT JOIN KARVO_Attendance09 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year AND e.ItemIdGroup = 2"
                 " AND e.CasteId = 7"]
     else:
-        for n in classes:
+        # every class summed, whichever the page shows
+        for n in range(1, 13):
             for S in "BG":
                 sel.append(f"SUM(COALESCE(x.C{n}_{S}, 0)) C{n}_{S}")
         frm.append("JOIN KARVO_Attendance09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year AND x.ItemIdGroup = 0"

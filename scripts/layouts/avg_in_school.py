@@ -23,10 +23,9 @@ CATEGORIES = [(1, f"Primary{BR}Only"), (2, f"Primary with{BR}Upper Primary"),
               (5, f"Upper Primary{BR}with Sec./H.Sec"), (9, "No Response")]
 TITLE = "A v e r a g e   E n r o l m e n t   i n   S c h o o l s"
 LEVELS = {
-    "dst": dict(place=[("d.DistCd", "DistCd"), ("d.DistName", "DistName")], head="Districts", total="All Districts",
-                label="State Level"),
+    "dst": dict(place=[("d.DistCd", "DistCd"), ("d.DistName", "DistName")], head="Districts", total="All Districts"),
     "blk": dict(place=[("d.DistName", "DistName"), ("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")], head="Blocks",
-                total="All Blocks", label="District Level"),
+                total="All Blocks"),
 }
 
 
@@ -79,7 +78,6 @@ def layout(name, args, lv, grp):
     if lv == "blk":
         out.append(obj(text="District :", row=2))
         out.append(obj(column="DistName", row=2))
-    out.append(obj(text=L_["label"], name="level_t", row=2))
     out += kit.year(3, format="[general]")
     out += kit.management(4, None if grp else "SchMgt_Desc", mark=grp)
     out += kit.area(4, "[general]")

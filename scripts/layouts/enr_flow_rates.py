@@ -43,15 +43,15 @@ ROW_HEAD = {"drop": {"dst": "District name", "allblk": "District name", "blk": "
             "": {"dst": "All Districts", "allblk": "District name", "blk": "Blocks"},
             "upr": {"dst": "All Districts", "allblk": "Districts", "blk": "Blocks"}}
 # The formulas printed under the table: repetition in every family, promotion in the promotion
-# and dropout families, dropout and its note in the dropout family (the fraction's numerator on
-# the line of "for Class N = ", its denominator under it).
+# and dropout families, dropout and its note in the dropout family. A line's cells: texts, or a
+# fraction (numerator, denominator) set over its rule.
 NOTES = {
     "rep": [["Formula for calculating Repetition Rate for Class N"],
-            ["for Class N = ", "Number of Repeaters in class N in current year", "* 100"],
-            ["Enrolment in class N in previous year"]],
+            ["for Class N = ", ("Number of Repeaters in class N in current year", "Enrolment in class N in previous year"),
+             "* 100"]],
     "prom": [["Formula for calculating Promotion Rate for Class N"],
-             ["for Class N = ", "( Enrolment in class N + 1 in current year - Number of Repeaters in class N + 1 in current year )", "* 100"],
-             ["Enrolment in class N in previous year"]],
+             ["for Class N = ", ("( Enrolment in class N + 1 in current year - Number of Repeaters in class N + 1 in current year )",
+                                 "Enrolment in class N in previous year"), "* 100"]],
     "drop": [["Formula for calculating Dropout Rate for Class N"],
              ["for Class N = ", "100 - ( Promotion Rate of class N + Repetition Rate of class N )"],
              ["NOTE :", "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100."]],
@@ -271,7 +271,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     out.append("  summary:")
     notes = [ln for k in NOTE_KINDS[kind] for ln in NOTES[k]]
     for i, texts in enumerate(notes):
-        out += [obj(text=t, row=i) for t in texts]
+        out += kit.note_cells(texts, i)
     out += kit.footer()
     return "\n".join(out) + "\n"
 
@@ -296,8 +296,8 @@ def transition_notes(lower, upper, cls_lower, cls_upper):
              "in the previous year, and multiply by 100."],
             [f"Formula for calculating Transition Rate from {lower.title()} to {upper.title()}"],
             [f"Transition Rate [ {lower.title()} to {upper.title()} ] =",
-             f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )", "* 100"],
-            [f"Enrolment in class {cls_lower} in previous year"]]
+             (f"( Enrolment in class {cls_upper} in current year - Number of Repeaters in class {cls_upper} in current year )",
+              f"Enrolment in class {cls_lower} in previous year"), "* 100"]]
 
 
 def transition_layout(t, name, parts, grp, args):
@@ -373,7 +373,7 @@ def transition_layout(t, name, parts, grp, args):
     out += [obj(expression=rate(S, k == "with", lambda c: f"Sum( {c} )"), format="0.00", align="right", row=0,
                 over=f"c_{k}_{S.lower()}") for _, k, S in rates]
     for i, texts in enumerate(transition_notes(lower, upper, ROMAN[lo], ROMAN[hi]), 1):
-        out += [obj(text=t, row=i) for t in texts]
+        out += kit.note_cells(texts, i)
     out += kit.footer()
     return "\n".join(out) + "\n"
 

@@ -34,8 +34,8 @@ STAGES = [("1to5", "Class 1 to 5", 1, 5), ("6to8", "Class 6 to 8", 6, 8), ("1to8
 COUNTS = ["CPP_B", "CPP_G"] + [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
 # Per member: the place columns (SQL, name), the place the schools are counted by (its key and
 # the group heading's words, None where the member shows no count), the groups above the item
-# group [(key column, caption, shown column)], the joins and the condition on the place passed
-# first (TDistCd holds the district, block or cluster code; the codes are of fixed length, so the
+# group [(key column, caption, shown columns ...)], the places the page is of [(caption, level,
+# the SQL of its code, result column)], the joins and the condition on the place passed first (TDistCd holds the district, block or cluster code; the codes are of fixed length, so the
 # schools whose code begins with it are those whose first characters equal it).
 LEVELS = {
     "state": dict(cols=[], key="d.StatName", count=None, groups=[]),
@@ -47,10 +47,11 @@ LEVELS = {
                 groups=[("DistCd", "District :", "DistName"), ("BlkCd", "Block :", "BlkName")],
                 joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(e.SchCd, 1, 6)"], where="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
     "cls": dict(cols=[("d.DistName", "DistName"), ("k.CluCd", "CluCd"), ("c.CluName", "CluName")], key="k.CluCd",
-                count=None, groups=[("CluCd", "Cluster :", "CluName")], page=("Block :", "block"),
+                count=None, groups=[("CluCd", "Cluster :", "CluName")], page=[("Block :", "block", ":TDistCd", "PlaceName")],
                 joins=["LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"], where="SUBSTR(e.SchCd, 1, 6) = :TDistCd"),
     "sch": dict(cols=[("d.DistName", "DistName"), ("e.SchCd", "SchCd"), ("s.SchName", "SchName")], key="e.SchCd",
-                count=None, groups=[("SchCd", "School :", "SchName")], page=("Cluster :", "cluster"),
+                count=None, groups=[("SchCd", "School :", "SchCd", "SchName")],
+                page=[("Block :", "block", "SUBSTR(:TDistCd, 1, 6)", "BlkName"), ("Cluster :", "cluster", ":TDistCd", "PlaceName")],
                 joins=["JOIN KARVO_School s ON s.SchCd = k.SchCd"], where="k.CluCd = :TDistCd"),
 }
 FIGURES = [f"{p}_{st}" for st, _, _, _ in STAGES for p in ("enrb", "enrg", "enr")]
@@ -84,7 +85,7 @@ def layout(f, name, lv, grp, args):
                + " WHERE " + " AND ".join(where) + " GROUP BY " + L["key"] + ") t")
     caps = [(kit.CATEGORY_TEXT, "SchCat_Desc")] + ([] if grp else [(kit.MANAGEMENT_TEXT, "SchMgt_Desc")])
     sel = [("d.StatName", "StatName")] + L["cols"] + caps
-    if L.get("page"): sel.append((kit.place_name(L["page"][1], ":TDistCd"), "PlaceName"))
+    sel += [(kit.place_name(level, code), column) for _, level, code, column in L.get("page", [])]
     sel += [("e.ItemIdGroup", "ItemIdGroup"), ("e.CasteId", "CasteId"), ("t.TotSch", "TotSch")]
     sel += [(f"SUM(COALESCE(e.{c}, 0))", c) for c in COUNTS]
     group = ["d.StatName"] + [e for e, _ in L["cols"]] + ["e.ItemIdGroup", "e.CasteId", "t.TotSch"]
@@ -125,9 +126,9 @@ def layout(f, name, lv, grp, args):
     out.append(kit.table_no(1))
     out.append(obj(text=f["title"], name="title_t", align="center", row=2))
     out += kit.state(3, "StatName")
-    if L.get("page"):
-        # the block (cluster) the page is of, by its name
-        out += [obj(text=L["page"][0], row=3), obj(column="PlaceName", row=3)]
+    for caption, _, _, column in L.get("page", []):
+        # the block (and cluster) the page is of, by its name
+        out += [obj(text=caption, row=3), obj(column=column, row=3)]
     out += kit.year(3, format="[general]")
     out += kit.category(4, "SchCat_Desc")
     out += kit.management(4, None if grp else "SchMgt_Desc", mark=grp)

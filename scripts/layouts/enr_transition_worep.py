@@ -23,8 +23,8 @@ SUBTITLES = ["( W i t h o u t   R e p e a t e r s )",
              "f r o m   P r i m a r y   ( G r a d e   I V / V )   t o   U p p e r   P r i m a r y   L e v e l   ( G r a d e   V / V I )"]
 NOTES = [["Note: Primary means Class IV/V and Upper Primary means Class V/VI"],
          ["Formula for calculating Transition Rate from Primary to Upper Primary"],
-         ["Transition Rate [ Primary to Upper Primary ] =", "Enrolment in class VI in current year", "* 100"],
-         ["Enrolment in class V in previous year"]]
+         ["Transition Rate [ Primary to Upper Primary ] =",
+          ("Enrolment in class VI in current year", "Enrolment in class V in previous year"), "* 100"]]
 # The three ratios: (cell, numerator, denominator) over the sums' names.
 RATIOS = [("c_b", ["ccy_5totb"], ["cly_4totb"]), ("c_g", ["ccy_5totg"], ["cly_4totg"]),
           ("c_t", ["ccy_5totg", "ccy_5totb"], ["cly_4totg", "cly_4totb"])]
@@ -66,7 +66,7 @@ def layout(member, args):
     summary += [obj(expression=ratio(n, d, lambda x: f"Sum( {x} )"), format="0.00", align="right", row=0, over=c)
                 for c, n, d in RATIOS]
     for i, texts in enumerate(NOTES, 1):
-        summary += [obj(text=t, row=i) for t in texts]
+        summary += kit.note_cells(texts, i)
     return ec.file_text(member, GENERATOR, args, sql, columns, [], ["unit", "c_b", "c_g", "c_t"],
                         {"header": h, "detail": detail, "summary": summary}, "karvo_district_distname A")
 

@@ -60,8 +60,9 @@ CASTE_GROUP = [(1, "Enrolment by Medium of Instruction"), (2, "Enrolment by Medi
 # places only (a list below the district is of one district, whose trailer is then its total:
 # "District/All blocks total:", in every member of the media by caste).
 BELOW_DISTRICT = {lv: "District/All blocks total:" for lv in ("blk", "cls", "sch")}
-MEDIA_PAGES = dict(banner=True, summaries=["state"], district_total=BELOW_DISTRICT)
-MEDIA_CASTE_PAGES = dict(banner=True, summaries=[],
+# the media pages print no level line; by medium and caste they head their rows by the medium
+MEDIA_PAGES = dict(banner=True, summaries=["state"], district_total=BELOW_DISTRICT, level_text=False)
+MEDIA_CASTE_PAGES = dict(banner=True, summaries=[], level_text=False, row_head="Medium of Instruction",
                          district_total=dict(BELOW_DISTRICT, dst="District/All blocks total:"))
 
 
@@ -223,7 +224,7 @@ def layout(name, args, f, lv, grp):
     # The heading over the last item: its own, or the member's row heading (which a save's label
     # carries before the item's).
     headings = own.get("heading", {})
-    heading = headings.get(lv, headings.get("", items[-1]["heading"]))
+    heading = headings.get(lv, headings.get("", f.get("row_head", items[-1]["heading"])))
     for it in items:
         label = it["heading"].replace(chr(13), " ")
         if it is items[-1] and heading != it["heading"]:
@@ -311,7 +312,7 @@ def layout(name, args, f, lv, grp):
     top = len(L)
     L.append(kit.table_no())
     L.append(obj(text=f["title"], name="title_t", align="center", row=1))
-    if own.get("level_text", True):
+    if own.get("level_text", f.get("level_text", True)):
         L.append(obj(text=LEVELS[lv]["level"], name="level_t", align="center", row=2))
     L += kit.state(3, "statname")
     L += kit.year(3, format="[general]")

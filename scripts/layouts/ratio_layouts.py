@@ -99,16 +99,20 @@ def classwise(root, leaf, family, level):
                   "LEFT JOIN ({inner}) a ON a.place = p.CluCd\nWHERE SUBSTR(p.CluCd, 1, 6) = :TBlkCd"}[level]
     select = [f"{e} AS {n}" for n, e in place_cols] + [f"{e} AS {c}" for _, c, e in lookups]
     select += ["a.attr AS attr", f"{attr_text} AS attr_text"]
+    # each place's rows numbered in the order they are shown (the state's table has no number)
+    if level != "state":
+        select.append(f"ROW_NUMBER() OVER (PARTITION BY {dict(place_cols)['unitcd']} ORDER BY a.attr) AS slno")
     select += [f"COALESCE(SUM(a.{n}), 0) AS {n}" for n, _ in counts]
     group = [e for _, e in place_cols] + ["a.attr"]
     sql = ("SELECT " + ",\n  ".join(select) + "\nFROM " + frm.format(inner=inner) + "\nGROUP BY " + ", ".join(group))
     cols = [(n, "string") for n, _ in place_cols] + [(c, "string") for _, c, _ in lookups]
-    cols += [("attr", "number"), ("attr_text", "string")] + [(n, "number") for n, _ in counts]
+    cols += [("attr", "number"), ("attr_text", "string")] + ([("slno", "string")] if level != "state" else [])
+    cols += [(n, "number") for n, _ in counts]
 
-    grid = (["unit"] if level != "state" else []) + ["attr_c", "sex"] + [f"k{k}" for k in range(1, 9)] + ["t18"]
+    grid = (["unit", "sl"] if level != "state" else []) + ["attr_c", "sex"] + [f"k{k}" for k in range(1, 9)] + ["t18"]
     grid += [f"k{k}" for k in range(9, 13)] + ["t912"]
     unit = {"dst": "District", "blk": "Block", "cls": "Cluster"}.get(level)
-    labels = {"distcd": "District Code", "distname": "District Name", "attr": "Code"}
+    labels = {"distcd": "District Code", "distname": "District Name", "attr": "Code", "slno": "Sl. #"}
     if unit: labels.update(unitcd=unit + " Code", unitname=unit + " Name")
     lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, labels)
     lines.append("sort: \"" + ("unitname A, " if level != "state" else "") + "attr A\"")
@@ -131,7 +135,7 @@ def classwise(root, leaf, family, level):
              *kit.year(row, format="[general]")]
     hr = row + 1
     place_head = {"state": None, "dst": "District Name", "blk": "Block Name", "cls": "Cluster Name"}[level]
-    if place_head: head.append(obj(text=place_head, row=hr, over="unit"))
+    if place_head: head += [obj(text=place_head, row=hr, over="unit"), obj(text="Sl. #", row=hr, over="sl")]
     head.append(obj(text=attr_head if level != "state" else "All Districts  /  " + attr_head, row=hr, over="attr_c"))
     head.append(obj(text="Sex", row=hr, over="sex"))
     for k in range(1, 9): head.append(obj(text=f"Class {ROMAN[k - 1]}", row=hr, over=f"k{k}"))
@@ -142,7 +146,7 @@ def classwise(root, leaf, family, level):
     def figure_line(r, label, value, aggregate=None, first_cell=None):
         out = []
         if r == 0 and aggregate is None:
-            if level != "state": out.append(obj(text="", name="unit"))
+            if level != "state": out += [obj(text="", name="unit"), obj(column="slno", name="sl", align="right")]
             out.append(obj(column="attr_text", name="attr_c"))
             out.append(obj(text=label, name="sex"))
         else:
@@ -320,10 +324,9 @@ def rate(root, leaf, stem, level, group):
     grade = GRADE[cls]
     r = 1
     summary.append(obj(text=f"Formula for calculating {rate_word}", row=r)); r += 1
-    summary.append(obj(text=f"{rate_word} = ", row=r)); r += 1
+    summary.append(obj(text=f"{rate_word} = ", row=r))
     summary.append(obj(text=f"( Enrolment in grade {grade} in current year - Number of Repeaters in grade {grade} "
-                            f"in current year )", row=r)); r += 1
-    summary.append(obj(text=f"{pop_head} ( current year )", row=r)); r += 1
+                            f"in current year )", denominator=f"{pop_head} ( current year )", row=r))
     summary.append(obj(text="* 100", row=r)); r += 1
     if not admission:
         summary.append(obj(text="DEFINITION :", row=r)); r += 1

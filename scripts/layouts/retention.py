@@ -205,8 +205,7 @@ def layout(name, args, upr, common, lv, grp):
     for text in DEFINITION:
         L.append(obj(text=text, row=row)); row += 1
     L.append(obj(text="Retention Rate = ", row=row))
-    L.append(obj(text=num, row=row)); row += 1
-    L.append(obj(text=den, row=row))
+    L.append(obj(text=num, denominator=den, row=row))
     L.append(obj(text="* 100", row=row))
     foot = kit.footer()
     # this family prints the date to the second

@@ -43,7 +43,7 @@ def spaced(title, gap=3):
 
 
 def obj(**kw):
-    order = ["text", "column", "expression", "picture", "name", "format", "color", "background", "visible", "font", "align", "row",
+    order = ["text", "denominator", "column", "expression", "picture", "name", "format", "color", "background", "visible", "font", "align", "row",
              "rows", "over"]
     parts = []
     for k in order:
@@ -53,6 +53,13 @@ def obj(**kw):
             elif k == "over" or isinstance(v, int): parts.append(f"{k}: {v}")
             else: parts.append(f"{k}: {q(v)}")
     return "    - {" + ", ".join(parts) + "}"
+
+def note_cells(texts, row):
+    """The cells of a line of notes under a table: texts, and a (numerator, denominator) pair set as
+    a fraction, the one over a rule over the other."""
+    return [obj(text=t[0], denominator=t[1], row=row) if isinstance(t, tuple) else obj(text=t, row=row)
+            for t in texts]
+
 
 # ---------------------------------------------------------------- arguments
 # The selection values a family's layouts read, by group, from the argument table: the places

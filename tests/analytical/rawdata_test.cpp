@@ -134,6 +134,7 @@ TEST_P(RawData, SelectionsFrom2012) {
         std::optional<std::string> place;
         int columns;
         std::vector<std::string> schools;
+        std::string where = "    All Districts";  // the place the heading over every page names
     };
     const std::vector<std::string> both = {kA, kC};
     // The selections that list a whole census table: its columns after the 30 of the school.
@@ -141,8 +142,12 @@ TEST_P(RawData, SelectionsFrom2012) {
     const Case cases[] = {
         {1, "", 172, both},
         {1, "23", 172, both},
-        {1, "230101", 172, {kA}},
-        {1, "2301010001", 172, {kA}},  // a cluster: the schools of its own code
+        {1, "230101", 172, {kA}, "    District : North    Block : Alpha"},
+        {1,
+         "2301010001",
+         172,
+         {kA},
+         "    District : North    Block : Alpha    Cluster : Hill"},  // a cluster: the schools of its own code
         {1, "2302", 172, {}},
         {2, std::nullopt, 160, both},
         {3, "", whole("KARVO_Teacher"), {kA, kA, kA}},  // one row per teacher of the year, by serial number
@@ -152,7 +157,7 @@ TEST_P(RawData, SelectionsFrom2012) {
         {7, "", 56, both},
         {8, "", 69, both},
         {9, "", whole("KARVO_NewAdd"), {kA}},
-        {9, "230102", whole("KARVO_NewAdd"), {}},  // C admitted nobody
+        {9, "230102", whole("KARVO_NewAdd"), {}},          // C admitted nobody
         {10, "", whole("KARVO_EnrAgeByCaste"), {kA, kA}},  // the two ages of group 0
         {10, "2302", whole("KARVO_EnrAgeByCaste"), {}},
         {11, "", 33, {kA}},  // item 2 has no entry in list 30
@@ -178,6 +183,11 @@ TEST_P(RawData, SelectionsFrom2012) {
         EXPECT_EQ(got, c.schools);
         EXPECT_EQ(host.totalRecords, "Total Records : " + std::to_string(c.schools.size()));
         EXPECT_EQ(host.title, analytical::raw::title2012(c.code));
+        // a page read alone says what it is: the report, the year and the place
+        const layout::Object* heading = store().layout()->findObject("grid_heading");
+        ASSERT_NE(heading, nullptr);
+        if (c.place && c.place->size() >= 6)
+            EXPECT_EQ(heading->text, analytical::raw::title2012(c.code) + "    Year : 2012-13" + c.where);
         EXPECT_TRUE(host.maximized);
         EXPECT_FALSE(host.closed);
         EXPECT_EQ(w.microHelp(), "Ready");

@@ -78,6 +78,8 @@ protected:
         s.setTransObject(&tran);
         s.setClock("2026-12-15 08:30:00");
         ASSERT_GT(s.retrieve(p.args), 0) << s.lastError();
+        // the table number as the report window writes it (left unwritten, the caption is blank)
+        if (s.layout()->findObject("t_tableno")) ASSERT_TRUE(s.modify("t_tableno.Text = 'Table No.: Sch-0-18'").ok());
         ui::ReportDocument doc(s);
         const std::string pdf = dir_ + "/" + p.layout + ".pdf";
         ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
@@ -116,9 +118,20 @@ std::string figures(const std::string& label, const std::map<std::string, int>& 
 
 // Texts every page of the two families holds.
 std::vector<std::string> frame(const std::string& title, std::vector<std::string> more) {
-    std::vector<std::string> t = {title,        "Table No. :", "State :", "Category :", "Management :",
-                                  "Rural / Urban :", "Year  : 2012-13", "Class I", "Class VIII", "Class XII",
-                                  "Boys Girls", "15, December 2026 08:30 AM", "TAVO reports module", "Page 1 of 1"};
+    std::vector<std::string> t = {title,
+                                  "Table No.: Sch-0-18",
+                                  "State :",
+                                  "Category :",
+                                  "Management :",
+                                  "Rural / Urban :",
+                                  "Year  : 2012-13",
+                                  "Class I",
+                                  "Class VIII",
+                                  "Class XII",
+                                  "Boys Girls",
+                                  "15, December 2026 08:30 AM",
+                                  "TAVO reports module",
+                                  "Page 1 of 1"};
     t.insert(t.end(), more.begin(), more.end());
     return t;
 }

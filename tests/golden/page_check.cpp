@@ -412,7 +412,7 @@ FigureCount checkFigures(const ui::ReportDocument& doc, const DataStore& store) 
         for (const auto& c : doc.placedCells(p))
             if (c.object && groupOf.count(c.object) && !c.heading &&
                 (c.object->kind == ObjectKind::Column || c.object->kind == ObjectKind::Compute))
-                byObject[c.object].push_back({c.text, c.band});
+                if (!c.repeated) byObject[c.object].push_back({c.text, c.band});  // a repeated header: a copy
     for (const auto& [o, printed] : byObject) {
         if (!o->visible.empty()) continue;  // not printed in every row: the rows cannot be told apart
         const std::string what = o->kind == ObjectKind::Column ? o->column : o->expr.text();

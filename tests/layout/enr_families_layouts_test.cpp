@@ -236,6 +236,84 @@ TEST_P(EnrFamilies, TheLayoutsCarryTheirColumnsAndTexts) {
     EXPECT_NE(texts(*blk->layout(), BandKind::GroupTrailer).find("All Block Total\n"), std::string::npos);
 }
 
+// Headings, captions and formulas as the pages print them: the texts a layout must have and those
+// it must not, the columns its rows show them with, and the fractions of its formula notes.
+TEST_P(EnrFamilies, PagesPrintTheirHeadingsCaptionsAndFormulas) {
+    const struct {
+        const char* layout;
+        std::vector<const char*> columns;            // result columns it must have
+        std::vector<const char*> header;             // texts of its header and group headers
+        std::vector<const char*> absent;             // texts its header must not print
+        std::vector<const char*> groupColumns = {};  // columns its group headers show
+    } cases[] = {
+        {"dw_rep_enravginsch_dst", {"SchTot"}, {"Districts"}, {"State Level"}},
+        {"dw_rep_enravginsch_blk", {"SchTot"}, {"District :", "Blocks"}, {"District Level"}},
+        {"dw_rep_enrbymedbycaste2012_dst",
+         {"casteid"},
+         {"Medium of Instruction", "Medium of instruction :"},
+         {"( District Level )", "Caste"}},
+        {"dw_rep_enrbymed2012_dst", {"medium"}, {}, {"( District Level )"}},
+        {"dw_rep_enrbyschmgt_dst", {"slno", "attr_text"}, {"Sl. #", "District Name", "Sex"}, {}},
+        {"dw_rep_enrbyschcat_blk", {"slno"}, {"Sl. #", "Block Name"}, {}},
+        {"dw_rep_enrbyschtype_state", {"attr_text"}, {"All Districts  /  School Type"}, {"Sl. #"}},
+        {"dw_rep_enrsummarybystage_sch",
+         {"SchCd", "SchName", "BlkName", "PlaceName"},
+         {"School :", "Block :", "Cluster :"},
+         {},
+         {"schcd", "schname"}},
+        {"dw_rep_attendance_dst", {"C1_B", "C8_G", "C9_B", "C12_G"}, {"Class VIII"}, {"Class IX"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        DataStore s(&registry);
+        ASSERT_TRUE(s.setDataObject(c.layout)) << s.lastError();
+        const Layout& l = *s.layout();
+        for (const char* col : c.columns) EXPECT_GE(l.columnIndex(col), 0) << col;
+        const std::string head = texts(l, BandKind::Header) + texts(l, BandKind::GroupHeader);
+        for (const char* t : c.header) EXPECT_NE(head.find(std::string(t) + "\n"), std::string::npos) << t;
+        for (const char* t : c.absent)
+            EXPECT_EQ(texts(l, BandKind::Header).find(std::string(t) + "\n"), std::string::npos) << t;
+        std::vector<std::string> shown;
+        for (const auto& b : l.bands)
+            if (b.kind == BandKind::GroupHeader)
+                for (const auto& o : b.objects)
+                    if (o.kind == ObjectKind::Column) shown.push_back(o.column);
+        for (const char* col : c.groupColumns)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), col), shown.end()) << col;
+    }
+    // Each formula's fraction: its numerator's text over its denominator.
+    const struct {
+        const char* layout;
+        const char* numerator;
+        const char* denominator;
+    } fractions[] = {
+        {"dw_rep_retentionrate_dst",
+         "( Enrolment in grade V in current year - Number of Repeaters in grade V in current year )",
+         "Enrolment in grade 1 in ( current year - 4 )"},
+        {"dw_rpt_reprate2010upr_com_blk", "Number of Repeaters in class N in current year",
+         "Enrolment in class N in previous year"},
+        {"dw_rpt_transitionrate_dst",
+         "( Enrolment in class VI in current year - Number of Repeaters in class VI in current year )",
+         "Enrolment in class V in previous year"},
+        {"dw_rep_completionrate_dst",
+         "( Enrolment in grade V in current year - Number of Repeaters in grade V in current year )", nullptr},
+    };
+    for (const auto& f : fractions) {
+        SCOPED_TRACE(f.layout);
+        DataStore s(&registry);
+        ASSERT_TRUE(s.setDataObject(f.layout)) << s.lastError();
+        const Object* num = nullptr;
+        for (const auto& b : s.layout()->bands)
+            for (const auto& o : b.objects)
+                if (o.text == f.numerator) num = &o;
+        ASSERT_NE(num, nullptr);
+        if (f.denominator)
+            EXPECT_EQ(num->denominator, f.denominator);
+        else
+            EXPECT_FALSE(num->denominator.empty());
+    }
+}
+
 TEST_P(EnrFamilies, FiguresFollowTheCensus) {
     struct Case {
         const char* layout;

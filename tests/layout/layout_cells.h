@@ -83,7 +83,10 @@ inline std::string texts(const layout::Layout& l, layout::BandKind kind) {
     for (const auto& b : l.bands)
         if (b.kind == kind)
             for (const auto& o : b.objects)
-                if (!o.text.empty()) out += o.text + "\n";
+                if (!o.text.empty()) {
+                    out += o.text + "\n";
+                    if (!o.denominator.empty()) out += o.denominator + "\n";  // a fraction's, under it
+                }
     return out;
 }
 

@@ -11,6 +11,7 @@ namespace {
 // A compact way to write a report's band instances: one letter per slice, its height after it.
 //   d10  a detail row of height 10          h10  a group header (keeps with the next slice)
 //   t10  a group trailer                    s10  the summary
+//   i10, u10  the header and trailer of a group inside the group of h and t
 //   n    the next slice starts a new page   k    the next slice keeps with the one after it
 std::vector<Slice> slices(const std::string& text) {
     std::vector<Slice> out;
@@ -25,8 +26,19 @@ std::vector<Slice> slices(const std::string& text) {
         s.height = std::stod(w.substr(1));
         switch (w[0]) {
             case 'd': s.kind = SliceKind::Detail; s.row = ++row; break;
-            case 'h': s.kind = SliceKind::GroupHeader; s.keepWithNext = true; s.row = row + 1; break;
-            case 't': s.kind = SliceKind::GroupTrailer; s.row = row; break;
+            case 'h':
+            case 'i':
+                s.kind = SliceKind::GroupHeader;
+                s.group = w[0] == 'h' ? 1 : 2;
+                s.keepWithNext = true;
+                s.row = row + 1;
+                break;
+            case 't':
+            case 'u':
+                s.kind = SliceKind::GroupTrailer;
+                s.group = w[0] == 't' ? 1 : 2;
+                s.row = row;
+                break;
             case 's': s.kind = SliceKind::Summary; break;
             default: ADD_FAILURE() << "bad slice " << w;
         }
@@ -68,6 +80,11 @@ const Case kCases[] = {
     {"a trailer may end a page", 100, 0, 0, "h10 d40 d40 t10 h10 d10", "0 1 2 3 | 4 5"},
     {"group on a new page", 100, 0, 0, "h10 d10 t10 n h10 d10 t10", "0 1 2 | 3 4 5"},
     {"a new page at the top of a page is not doubled", 100, 0, 0, "d50 d50 n d10", "0 1 | 2"},
+    {"a group going on over a page repeats its header", 100, 0, 0, "h10 d40 d40 d40 t10", "0 1 2 | 0 3 4"},
+    {"a trailer at the top of a page stands under its header", 100, 0, 0, "h10 d40 d40 t20", "0 1 2 | 0 3"},
+    {"an inner group opening a page repeats the outer header only", 100, 0, 0, "h10 i10 d70 i10 d10", "0 1 2 | 0 3 4"},
+    {"inner and outer headers repeat in their order", 100, 0, 0, "h10 i10 d40 d40 d20 u10 t10", "0 1 2 3 | 0 1 4 5 6"},
+    {"a group that has ended is not repeated", 100, 0, 0, "h10 d80 t10 s20", "0 1 2 | 3"},
     {"a slice taller than a page stands alone", 100, 0, 0, "d10 d150 d10", "0 | 1 | 2"},
     {"a chain taller than a page flows", 100, 0, 0, "d10 k d60 k d60 d10", "0 1 | 2 3"},
     {"cards kept together move to the next page", 100, 0, 0, "k d30 k d30 d30 k d30 k d30 d30", "0 1 2 | 3 4 5"},

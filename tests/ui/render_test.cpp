@@ -504,6 +504,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Series whose names begin alike are each named whole in the legend, on as many lines as they
 // need: none is cut to a text another shares.
+// Names too long for their share of the axis go on over lines of their own, never cut.
+TEST_F(Render, LongCategoryNamesOfAChartAreShownWhole) {
+    const char* names[] = {"Department of Education",
+                           "Tribal/Social Welfare Department",
+                           "Local Body",
+                           "Private Aided",
+                           "Private Unaided",
+                           "Others",
+                           "Central Government",
+                           "Unrecognised",
+                           "No Response"};
+    std::vector<db::Values> rows;
+    for (const char* n : names) rows.push_back({db::Value(n), db::Value(10LL)});
+    store.loadSaved(layout::parseLayout(R"YAML(name: r_cats
+style: graph
+orientation: landscape
+columns: [{name: mgt, type: string}, {name: schools, type: number}]
+graph: {type: column, title: "Schools", category: "mgt", value: "schools"}
+)YAML",
+                                        "r_cats.yaml"),
+                    {}, rows);
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
+    std::multiset<std::string> words;
+    for (const auto& w : pageWords(pdf, 1)) words.insert(w.text);
+    for (const char* n : names) {
+        std::istringstream in(n);
+        for (std::string w; in >> w;) EXPECT_TRUE(words.count(w)) << w << " of " << n;
+    }
+    for (const auto& w : words) EXPECT_EQ(w.find("..."), std::string::npos) << w;
+}
+
 TEST_F(Render, EverySeriesOfAChartIsNamedWholeInItsLegend) {
     const std::string yaml = R"YAML(name: r_graph
 style: graph
@@ -815,6 +847,74 @@ bands:
 }  // namespace
 
 namespace {
+
+// Texts wrap between words only: a run of single letters ("V I I I") is one word, and a
+// letter-spaced text breaks at its wider gaps.
+TEST(RenderWrap, TextsBreakBetweenWordsOnly) {
+    test::qtApp();
+    const ui::detail::Metrics fm(ui::detail::FontSpec{QFont("Arial"), 8});
+    // each text in a cell as wide as the widest of its expected lines, or as `cell`
+    const struct {
+        const char* text;
+        std::vector<std::string> lines;
+        const char* cell = nullptr;
+    } cases[] = {
+        {"Total Grade V I - V I I I", {"Total Grade", "V I - V I I I"}},
+        {"Total Grade V I - V I I I", {"Total", "Grade", "V I - V I I I"}, "Grade"},  // too narrow: not cut
+        {"Total Grade I - V", {"Total Grade", "I - V"}},
+        {"T o t a l   o f   S c h o o l s", {"T o t a l   o f", "S c h o o l s"}},
+        {"R e p e a t e r s   b y  C l a s s e s", {"R e p e a t e r s", "b y  C l a s s e s"}},
+        {"Enrolment in class N", {"Enrolment in", "class N"}},
+    };
+    for (const auto& c : cases) {
+        double width = 0;
+        for (const auto& l : c.lines) width = std::max(width, fm.advance(QString::fromStdString(l)) + 1);
+        if (c.cell) width = fm.advance(QString::fromUtf8(c.cell)) + 1;
+        std::vector<std::string> got;
+        for (const QString& l : ui::detail::wrapText(QString::fromUtf8(c.text), fm, width))
+            got.push_back(l.toStdString());
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}
+
+// A caption the report window fills in prints only with its value; a fraction prints its
+// numerator centred over its denominator, the texts beside it level with the rule between them.
+TEST_F(Render, CaptionsWithoutValuesAreLeftOutAndFractionsAreSetOverARule) {
+    store.loadSaved(layout::parseLayout(R"YAML(name: f
+style: tabular
+columns: [{name: n, type: number}]
+grid: [n]
+bands:
+  header:
+    - {text: "Table No. :", name: t_tableno, row: 0}
+    - {text: "Social Category/Caste : ", name: t_caste, row: 1}
+    - {text: "State :", row: 2}
+  detail:
+    - {column: n}
+  summary:
+    - {text: "Rate =", row: 0}
+    - {text: "Repeaters in the year", denominator: "Enrolment in the year before", row: 0}
+    - {text: "* 100", row: 0}
+)YAML",
+                                        "f.yaml"),
+                    {}, {{db::Value(1LL)}});
+    const ui::ReportDocument doc(store);
+    ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");
+    const auto words = pageWords(pdf, 1);
+    std::map<std::string, Word> at;
+    for (const auto& w : words) at.emplace(w.text, w);
+    EXPECT_FALSE(at.count("No.")) << "a table number caption without its number";
+    EXPECT_FALSE(at.count("Category/Caste"));
+    EXPECT_TRUE(at.count("State"));  // a caption of the layout's own stays
+    ASSERT_TRUE(at.count("Repeaters") && at.count("Enrolment") && at.count("Rate") && at.count("100"));
+    const Word &num = at["Repeaters"], &den = at["Enrolment"];
+    EXPECT_LT(num.yMax, den.yMin);                 // the numerator over the denominator
+    EXPECT_GT(num.xMin, den.xMin + 5);             // the shorter one centred over the longer
+    EXPECT_LT(at["Rate"].xMax, den.xMin);          // the label before the fraction
+    EXPECT_GT(at["100"].xMin, at["before"].xMax);  // "* 100" after it
+    const double rule = (num.yMax + den.yMin) / 2, mid = (at["Rate"].yMin + at["Rate"].yMax) / 2;
+    EXPECT_NEAR(mid, rule, 3.0);  // level with the rule
+}
 
 // Two small tables side by side in one full-width section, a column of empty texts between them,
 // and under them a bold text across the section that heads what follows.
