@@ -22,8 +22,8 @@ const std::vector<Command>& commands() {
         {"anarep", "Show an analytical report as the options dialog chooses it, through its dispatcher, and save it",
          defineAnarep,
          "tavo anarep --db demo/tavo-demo.db --cat 2 --code 14 --level 0 --year 2012-13 --save transition.pdf\n"
-         "Levels are numbered from 0, the state (1 a district, 2 a block, 3 a cluster); tavo predesigned, batch "
-         "and popup number the state 1."},
+         "Levels are numbered from 0, the state (1 a district, 2 a block, 3 a cluster); tavo predesigned and batch "
+         "number the state 1."},
         {"predesigned", "Show a pre-designed report as its options dialog chooses it, through the viewer, and save it",
          definePredesigned,
          "tavo predesigned --list\n  tavo predesigned --db demo/tavo-demo.db --code 12 --level 1 --year 2012-13 "
