@@ -186,8 +186,9 @@ TEST_P(RawData, SelectionsFrom2012) {
         // a page read alone says what it is: the report, the year and the place
         const layout::Object* heading = store().layout()->findObject("grid_heading");
         ASSERT_NE(heading, nullptr);
-        if (c.place && c.place->size() >= 6)
+        if (c.place && c.place->size() >= 6) {
             EXPECT_EQ(heading->text, analytical::raw::title2012(c.code) + "    Year : 2012-13" + c.where);
+        }
         EXPECT_TRUE(host.maximized);
         EXPECT_FALSE(host.closed);
         EXPECT_EQ(w.microHelp(), "Ready");
