@@ -79,7 +79,9 @@ protected:
         s.setClock("2026-12-15 08:30:00");
         ASSERT_GT(s.retrieve(p.args), 0) << s.lastError();
         // the table number as the report window writes it (left unwritten, the caption is blank)
-        if (s.layout()->findObject("t_tableno")) ASSERT_TRUE(s.modify("t_tableno.Text = 'Table No.: Sch-0-18'").ok());
+        if (s.layout()->findObject("t_tableno")) {
+            ASSERT_TRUE(s.modify("t_tableno.Text = 'Table No.: Sch-0-18'").ok());
+        }
         ui::ReportDocument doc(s);
         const std::string pdf = dir_ + "/" + p.layout + ".pdf";
         ASSERT_EQ(ui::writePdf(doc, pdf).error(), "");

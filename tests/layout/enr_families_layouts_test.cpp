@@ -307,10 +307,11 @@ TEST_P(EnrFamilies, PagesPrintTheirHeadingsCaptionsAndFormulas) {
             for (const auto& o : b.objects)
                 if (o.text == f.numerator) num = &o;
         ASSERT_NE(num, nullptr);
-        if (f.denominator)
+        if (f.denominator) {
             EXPECT_EQ(num->denominator, f.denominator);
-        else
+        } else {
             EXPECT_FALSE(num->denominator.empty());
+        }
     }
 }
 
