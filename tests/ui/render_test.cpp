@@ -799,14 +799,26 @@ TEST_F(Render, SparseLayoutsGiveOnePage) {
 
 namespace {
 
+// The layout with its field `loop` reading itself. The loader refuses a file holding such a field,
+// so it is made so here, as a layout made in code can be: an evaluation still meets it then.
+layout::Layout withLoop(layout::Layout l) {
+    for (auto& c : l.computed)
+        if (c.name == "loop") c.expr = layout::Expression::parse("loop + 1");
+    return l;
+}
+
 TEST_F(Render, ExpressionsThatCannotBeEvaluatedAreReportedNotCrashed) {
-    const std::string base = "name: e\ncolumns: [n]\ncomputed:\n  - {name: loop, expression: \"loop + 1\"}\n";
+    const std::string base = "name: e\ncolumns: [n]\ncomputed:\n  - {name: loop, expression: \"1\"}\n";
     layout::DataStore s;
-    s.loadSaved(layout::parseLayout(base + "grid: [c_loop]\nbands:\n  detail:\n    - {expression: \"loop\", name: c_loop}\n", "e.yaml"), {},
-                {{db::Value(1LL)}});
+    s.loadSaved(
+        withLoop(layout::parseLayout(
+            base + "grid: [c_loop]\nbands:\n  detail:\n    - {expression: \"loop\", name: c_loop}\n", "e.yaml")),
+        {}, {{db::Value(1LL)}});
     EXPECT_THROW(ui::ReportDocument{s}, rt::RuntimeFailure);
     // Evaluated only when its page is painted: the PDF is refused with the reason.
-    s.loadSaved(layout::parseLayout(base + "bands:\n  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml"), {}, {{db::Value(1LL)}});
+    s.loadSaved(
+        withLoop(layout::parseLayout(base + "bands:\n  footer:\n    - {expression: \"loop + Page()\"}\n", "e.yaml")),
+        {}, {{db::Value(1LL)}});
     const ui::ReportDocument doc(s);
     const std::string err = ui::writePdf(doc, pdf).error();
     EXPECT_NE(err.find("page 1: computed field loop refers to itself"), std::string::npos) << err;
@@ -1310,14 +1322,14 @@ void loadLongTabular(layout::DataStore& s, const std::string& footer = "") {
     std::string yaml = kTabular;
     const std::string summary = "{text: \"All Districts\", over: school}";
     yaml.replace(yaml.find(summary), summary.size(), "{text: \"All Districts\", over: school, font: \"Arial 11 italic\"}");
-    yaml.insert(yaml.find("computed:\n") + 10, "  - {name: loop, expression: \"loop + 1\"}\n");
+    yaml.insert(yaml.find("computed:\n") + 10, "  - {name: loop, expression: \"1\"}\n");
     if (!footer.empty()) yaml.insert(yaml.find("  footer:\n") + 10, "    - " + footer + "\n");
     std::vector<db::Values> rows;
     for (int i = 1; i <= 300; ++i)
         rows.push_back({db::Value("D" + std::to_string((i - 1) / 10 + 1)),
                         db::Value(i == 251 ? kScriptNames[7] : "School-" + std::to_string(i)), db::Value(boysOf(i)),
                         db::Value(10000LL + i)});
-    s.loadSaved(layout::parseLayout(yaml, "r_long.yaml"), {layout::ArgValue("2012-13")}, rows);
+    s.loadSaved(withLoop(layout::parseLayout(yaml, "r_long.yaml")), {layout::ArgValue("2012-13")}, rows);
 }
 
 // Pages painted side by side on threads make the file that painting them one after the other
