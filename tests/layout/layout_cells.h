@@ -46,7 +46,7 @@ inline bool hasColumn(const layout::Layout& l, const std::string& name) {
 inline bool hasText(const layout::Layout& l, const std::string& text) {
     for (const auto& b : l.bands)
         for (const auto& o : b.objects)
-            if (o.kind == layout::ObjectKind::Text && o.text == text) return true;
+            if (o.kind == layout::ObjectKind::Text && (o.text == text || o.denominator == text)) return true;
     return false;
 }
 
