@@ -29,8 +29,10 @@ namespace {
 // A library's layout files: the hand-written ones, then the generated ones.
 void addLayoutFolders(rt::Registry& reg, const std::string& layoutRoot, const std::string& generatedRoot,
                       const std::string& library) {
+    // A user's file of a generated layout's name (in $TAVO_LAYOUTS) is the one used, as the build
+    // keeps a hand-written file of the checkout over the generated one.
     reg.addLayoutFolder(layoutRoot + "/" + library, library);
-    reg.addLayoutFolder(generatedRoot + "/" + library, library);
+    reg.addLayoutFolder(generatedRoot + "/" + library, library, true);
 }
 
 }  // namespace

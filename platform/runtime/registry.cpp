@@ -66,7 +66,7 @@ std::optional<std::string> Registry::generatedLayout(const std::string& name) co
     return std::nullopt;
 }
 
-int Registry::addLayoutFolder(const std::string& dir, const std::string& library) {
+int Registry::addLayoutFolder(const std::string& dir, const std::string& library, bool behind) {
     namespace fs = std::filesystem;
     std::error_code ec;
     int n = 0;
@@ -88,6 +88,7 @@ int Registry::addLayoutFolder(const std::string& dir, const std::string& library
     if (ec) layoutProblems_.push_back(dir + ": " + ec.message());
     std::sort(files.begin(), files.end());
     for (const auto& p : files) {
+        if (behind && layoutsExact_.count(p.stem().string())) continue;
         addLayout(p.stem().string(), p.string(), library);
         ++n;
     }

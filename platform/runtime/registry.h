@@ -42,8 +42,10 @@ public:
     std::vector<std::string> layoutNames() const;
     // Scans a folder of layout files (*.yaml, one per layout, named after the layout). An entry
     // that cannot be read (a link that leads nowhere or round in a loop) is left out and kept as a
-    // problem.
-    int addLayoutFolder(const std::string& dir, const std::string& library);
+    // problem. behind: the folder stands behind the layouts registered before it (the generated
+    // files behind the hand-written ones): a name already registered keeps its file (names that
+    // differ in case only are two layouts).
+    int addLayoutFolder(const std::string& dir, const std::string& library, bool behind = false);
 
     // Layouts built at lookup rather than read from a file of their own: `names` lists the
     // generator's layouts, `build` gives the layout text of one of them (nullopt for a name it

@@ -224,3 +224,28 @@ TEST(LayoutsCommand, TheBuildsIndexAnswersAsTheLayoutsDo) {
         EXPECT_EQ(indexed.output, read.output) << p;
     }
 }
+
+// A user's file in TAVO_LAYOUTS under a generated layout's name is the one the program uses: the
+// listing (through the build's index, and without it) and a report read it.
+TEST(LayoutsCommand, AUsersFileOfAGeneratedNameIsUsed) {
+    const std::string generated = host::defaultGeneratedLayoutRoot();
+    ASSERT_TRUE(std::filesystem::is_regular_file(generated + "/viewdesk/dw_s_sch_mgt.yaml")) << generated;
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/mine/viewdesk");
+    std::ofstream(dir.path() + "/mine/viewdesk/dw_s_sch_mgt.yaml")
+        << "name: dw_s_sch_mgt\ncolumns: [a]\nsql: \"SELECT 7 AS a\"\ngrid: [a]\nbands:\n  header:\n"
+           "    - {text: \"M i n e\", name: \"title_t\", align: center}\n  detail:\n    - {column: a}\n";
+    std::filesystem::create_directory_symlink(generated, dir.path() + "/gen");
+    const std::string mine = "TAVO_LAYOUTS='" + dir.path() + "/mine'";
+    for (const std::string& env : {mine, mine + " TAVO_GENERATED_LAYOUTS='" + dir.path() + "/gen'"}) {
+        const test::TavoResult listed = runTavo({"layouts", "dw_s_sch_mgt"}, env);
+        EXPECT_EQ(listed.code, 0) << env << "\n" << listed.output;
+        EXPECT_TRUE(has(listed.output, "dw_s_sch_mgt  (tabular)\n    Mine\n")) << env << "\n" << listed.output;
+    }
+    const std::string db = dir.file("census.db");
+    ASSERT_EQ(runTavo({"demo-db", db, "--schools", "20"}).code, 0);
+    const test::TavoResult report =
+        runTavo({"report", "dw_s_sch_mgt", "--db", db, "--save", "-", "--format", "csv"}, mine);
+    EXPECT_EQ(report.code, 0) << report.output;
+    EXPECT_TRUE(has(report.output, "a\r\n7\r\n")) << report.output;
+}
