@@ -111,10 +111,10 @@ int compileRun(const Options& o) {
     // The lock first: a run refused for it has written nothing that the running one reads.
     if (!s.open(conn) || !s.takeCompileLock()) return kExitFailure;
     // A damaged file is not compiled: the reads of a compilation need not notice the damage and
-    // would give other figures, marked compiled. The quick check: the full one (status --check)
-    // would take longer than a compilation of every district.
-    if (const std::vector<std::string> damage = s.fileDamage(false); !damage.empty()) {
-        std::cerr << "tavo compile: the census file is damaged (SQLite's quick check); nothing was compiled:\n";
+    // would give other figures, marked compiled. The full check, as status --check makes it: an
+    // index that lost rows is damage the quick check does not see and a compilation reads through.
+    if (const std::vector<std::string> damage = s.fileDamage(true); !damage.empty()) {
+        std::cerr << "tavo compile: the census file is damaged (SQLite's integrity check); nothing was compiled:\n";
         for (const auto& d : damage) std::cerr << "  " << d << "\n";
         return kExitFailure;
     }

@@ -238,7 +238,7 @@ TEST_P(CensusFiles, ADamagedCensusIsNotCompiled) {
     }
     const test::TavoResult r = test::runTavo(compileArgs());
     EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_TRUE(has(r.output, "the census file is damaged (SQLite's quick check); nothing was compiled")) << r.output;
+    EXPECT_TRUE(has(r.output, "the census file is damaged (SQLite's integrity check); nothing was compiled")) << r.output;
     EXPECT_FALSE(has(r.output, "successfully")) << r.output;
     dbx->connect(tran);
     EXPECT_FALSE(db::tableExists(tran, "KARVO_R_PreRepInfo")) << "the set-up wrote into the damaged file";
