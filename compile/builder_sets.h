@@ -1,6 +1,8 @@
 #pragma once
 // The builder sets of the district compilation, as data: which builder runs, with which
-// arguments, under which option, and what the progress display shows around it.
+// arguments, under which option, and what the progress display shows around it. One table
+// (builder_sets.cpp) gives each row with the label it logs; the labels, the counter's totals and
+// the rows' report numbers follow from it.
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ struct BuilderRow {
     const char* builder;   // global function called by name (the base-table row picks by year)
     BuilderArgs args;
     int category;          // report category for the counter; 0 = no progress calls
-    int repno;             // report number within the category
+    int repno;             // report number within the category: its label's place among the category's labels
     int label;             // label number logged after the builder
     int group;             // enrolment group (analytical enrolment rows), else 0
 };
@@ -37,10 +39,11 @@ const std::vector<BuilderRow>& builderRows();
 // the 2006 format for earlier years and for an empty year.
 const char* baseTableBuilder(const std::string& year);
 
-// The 76 builder labels; label(n) for n in 1..76, each beginning with its own number.
+// The builder labels of the table, label(n) for n from 1, each beginning with its own number.
 const std::vector<std::string>& builderLabels();
 
-// Report totals of the counter by category: 1 -> 43, 2 -> 15, 3 -> 18, others 0.
+// Report totals of the counter by category: the number of labels of the category (0 for a
+// category without labels).
 int reportTotal(int category);
 
 }  // namespace tavo::compile

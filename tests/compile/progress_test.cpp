@@ -99,14 +99,19 @@ TEST(BuilderLog, LabelTimeAndOverall) {
 
 TEST(BuilderLog, LabelsAndLimits) {
     const auto& labels = compile::builderLabels();
-    ASSERT_EQ(labels.size(), 76u);
+    ASSERT_GE(labels.size(), 76u);
     for (size_t n = 1; n <= labels.size(); ++n) EXPECT_EQ(labels[n - 1].rfind(std::to_string(n) + " - ", 0), 0u) << n;
     EXPECT_EQ(labels[6], "7 - F_Sch_Bybuildingtype");
     EXPECT_EQ(labels[7], "8 - F_Sch_Bycls");
+    EXPECT_EQ(labels[75], "76 - F_Sch_ByWater");
+    // Each label counts in one category of the counter.
+    EXPECT_EQ(static_cast<size_t>(compile::reportTotal(1) + compile::reportTotal(2) + compile::reportTotal(3)),
+              labels.size());
     Env e;
     e.drv.wf_setrepno(1, 1);
+    EXPECT_NO_THROW(e.drv.wf_set_fbar(static_cast<int>(labels.size()), 1));
     EXPECT_THROW(e.drv.wf_set_fbar(0, 1), rt::RuntimeFailure);
-    EXPECT_THROW(e.drv.wf_set_fbar(77, 1), rt::RuntimeFailure);
+    EXPECT_THROW(e.drv.wf_set_fbar(static_cast<int>(labels.size()) + 1, 1), rt::RuntimeFailure);
 }
 
 TEST(Format, SecondsAndDistrictEntries) {
