@@ -205,6 +205,8 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
            (g.iirep_cat ? std::to_string(*g.iirep_cat) : std::string()) + "-" + std::to_string(code);
 }
 
+std::string enrolmentTableNumber(std::int32_t code) { return "Table No.: Enr-" + std::to_string(code); }
+
 std::string refuseYearNotHeld(AnaReport& w) {
     const rt::Globals& g = w.ctx().g;
     const layout::Layout* l = w.dw_1().store().layout();
@@ -219,12 +221,34 @@ std::string noRowsText(const std::string& why) {
     return why.empty() ? std::string(kNoRowsText) : std::string(kNoRowsText) + "\r\r" + why;
 }
 
-void noRows(AnaReport& w, const std::string& why) {
-    w.host().compileNotice({});
+void noRows(AnaReport& w, const std::string& why, const NoRowsSteps& steps) {
+    if (steps.clearReport) w.host().compileNotice({});
     w.ctx().ui.messageBox(kNoRowsTitle, noRowsText(why), rt::Icon::Information, rt::Buttons::OK, 1);
     // No report of an earlier run stays on show, and the control repaints again.
-    w.dw_1().reset();
-    w.dw_1().setRedraw(true);
+    if (steps.clearReport) {
+        w.dw_1().reset();
+        w.dw_1().setRedraw(true);
+    }
+    w.setMicroHelp("Ready");
+    w.ctx().ui.setPointer(rt::Pointer::Arrow);
+    if (steps.close) w.host().close();
+}
+
+void show(AnaReport& w, const std::optional<std::string>& mgtText, const ShowSteps& steps) {
+    ReportSurface& dw = w.dw_1();
+    if (steps.mgt && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", mgtText.value_or(""));
+    dw.setRedraw(true);
+    if (steps.entryGrid) w.host().setFocus();
+    if (steps.saveItem) w.host().enableSaveData(steps.entryGrid && !steps.preview);
+    if (steps.preview) {
+        (void)dw.modify("Layout.Print.Preview = Yes");
+        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
+    }
+    w.host().checkPrintPreview(true);
+    w.host().setFocus();
+    if (steps.tableNo) dw.setObjectText("t_tableno", *steps.tableNo);
+    w.noteCompiledMarks();
+    w.host().maximize();
     w.setMicroHelp("Ready");
     w.ctx().ui.setPointer(rt::Pointer::Arrow);
 }
@@ -232,7 +256,6 @@ void noRows(AnaReport& w, const std::string& why) {
 void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
     rt::Context& ctx = w.ctx();
     const rt::Globals& g = ctx.g;
-    ReportSurface& dw = w.dw_1();
     if (steps.skipCat5AndNull && (!g.iirep_cat || *g.iirep_cat == 5)) return;
     if (const std::string why = refuseYearNotHeld(w); w.rows < 1) return noRows(w, why);
     bool mgt = false;
@@ -248,17 +271,10 @@ void tail(AnaReport& w, const Run& run, const TailSteps& steps) {
         }
     }
     // Layouts without a management text (the panchayat lists, which take no group) show none.
-    if (mgt && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", run.mgtText.value_or(""));
-    dw.setRedraw(true);
-    (void)dw.modify("Layout.Print.Preview = Yes");
-    (void)dw.modify("Layout.Print.Preview.Zoom = 95");
-    w.host().checkPrintPreview(true);
-    w.host().setFocus();
-    if (steps.tableNo) dw.setObjectText("t_tableno", tableNumber(g, run.repCode));
-    w.noteCompiledMarks();
-    w.host().maximize();
-    w.setMicroHelp("Ready");
-    ctx.ui.setPointer(rt::Pointer::Arrow);
+    ShowSteps shown;
+    shown.mgt = mgt;
+    if (steps.tableNo) shown.tableNo = tableNumber(g, run.repCode);
+    show(w, run.mgtText, shown);
 }
 
 void databaseError(rt::Context& ctx, const std::string& text) {

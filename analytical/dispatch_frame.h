@@ -85,12 +85,26 @@ struct TailSteps {
     bool skipCat5AndNull = true;  // categories 5 and null end the event before the tail
 };
 
-// The tail, after refuseYearNotHeld. With rows: t_mgt, redraw on, preview at zoom 95, the
-// print-preview item ticked, focus, t_tableno ("Table No.: Sch-" or, for type 3, "Graph No.:
-// Sch-", then the category, "-" and the code), maximized, "Ready", the arrow. Without: the no-rows
-// box (with the reason, when there is one), no report left in dw_1, redraw on again, "Ready", the
-// arrow; the window stays open.
+// The tail, after refuseYearNotHeld. With rows: show, with t_mgt as the steps say and t_tableno
+// ("Table No.: Sch-" or, for type 3, "Graph No.: Sch-", then the category, "-" and the code).
+// Without: noRows; the window stays open.
 void tail(AnaReport& w, const Run& run, const TailSteps& steps = {});
+
+// How a report with rows is shown, where the dispatchers differ.
+struct ShowSteps {
+    bool mgt = false;                    // t_mgt gets the management text (where the layout has one)
+    std::optional<std::string> tableNo;  // the text of t_tableno; none: t_tableno is left as it is
+    bool saveItem = false;               // the dispatcher drives the save item (m_savedata)
+    // An entry grid stays editable: it takes the focus first, and, when it is not previewed, the
+    // save item is enabled.
+    bool entryGrid = false;
+    bool preview = true;  // the print preview at zoom 95
+};
+
+// The rows shown: t_mgt, redraw on, the entry grid's focus and the save item, the preview, the
+// print-preview item ticked, focus, t_tableno, the compiled marks noted, maximized, "Ready", the
+// arrow.
+void show(AnaReport& w, const std::optional<std::string>& mgtText, const ShowSteps& steps);
 
 // The no-rows rule of every tail: a report on dw_1 that reads a table of the older census forms
 // holding no row of the selected year (a census of 2012-13 fills the newer forms only) would show
@@ -102,12 +116,20 @@ std::string refuseYearNotHeld(AnaReport& w);
 // The no-rows box's text, with the reason after it when there is one.
 std::string noRowsText(const std::string& why = {});
 
+// Where a dispatcher's no-rows path differs.
+struct NoRowsSteps {
+    bool clearReport = true;  // the compile notice cleared, no report left in dw_1, redraw on again
+    bool close = false;       // the window closes after (the enrolment dispatchers)
+};
+
 // The no-rows box (with the reason, when there is one), no report left in dw_1, redraw on again,
-// "Ready", the arrow.
-void noRows(AnaReport& w, const std::string& why = {});
+// "Ready", the arrow; then the window closes when the steps say so.
+void noRows(AnaReport& w, const std::string& why = {}, const NoRowsSteps& steps = {});
 
 // "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".
 std::string tableNumber(const rt::Globals& g, std::int32_t repCode);
+// "Table No.: Enr-32": the enrolment reports' number, by code alone.
+std::string enrolmentTableNumber(std::int32_t repCode);
 
 // A database error the event goes on after, in the box the report control uses for its own.
 void databaseError(rt::Context& ctx, const std::string& text);

@@ -272,28 +272,15 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
     }
 
     // Tail.
-    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1) {
-        frame::noRows(w, why);
-        w.host().close();
-        return;
-    }
-    if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", run.mgtText.value_or(""));
-    dw.setRedraw(true);
+    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1) return frame::noRows(w, why, {.close = true});
     // An entry grid stays editable: the report asked for (Yes) is previewed.
-    const bool entry = isEntryCode(code);
-    if (entry) w.host().setFocus();
-    w.host().enableSaveData(entry && answer != 1);
-    if (!entry || answer == 1) {
-        (void)dw.modify("Layout.Print.Preview = Yes");
-        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
-    }
-    w.host().checkPrintPreview(true);
-    w.host().setFocus();
-    dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code));
-    w.noteCompiledMarks();
-    w.host().maximize();
-    w.setMicroHelp("Ready");
-    ctx.ui.setPointer(rt::Pointer::Arrow);
+    frame::ShowSteps shown;
+    shown.mgt = g.ggroupmgt.value_or(false);
+    shown.tableNo = frame::enrolmentTableNumber(code);
+    shown.saveItem = true;
+    shown.entryGrid = isEntryCode(code);
+    shown.preview = !shown.entryGrid || answer == 1;
+    frame::show(w, run.mgtText, shown);
 }
 
 }  // namespace tavo::analytical::enr41

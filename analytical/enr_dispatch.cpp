@@ -1,4 +1,5 @@
 #include "analytical/enr_dispatch.h"
+#include "analytical/dispatch_frame.h"
 #include "platform/db/academic_year.h"
 
 #include <algorithm>
@@ -564,27 +565,13 @@ void ue_view_anarep_enr(AnaReport& w) {
             dw.setObjectText("t_caste", "Social Category/Caste : " + caste);
     }
 
-    // Closing part.
-    if (w.rows > 0) {
-        // Layouts without a management text (codes 20, 30, 32, 35, 36) show no group line.
-        if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", mgtText);
-        dw.setRedraw(true);
-        (void)dw.modify("Layout.Print.Preview = Yes");
-        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
-        w.host().checkPrintPreview(true);
-        w.host().setFocus();
-        dw.setObjectText("t_tableno", "Table No.: Enr-" + std::to_string(code.value_or(0)));
-        w.noteCompiledMarks();
-        w.host().maximize();
-        w.setMicroHelp("Ready");
-        ctx.ui.setPointer(rt::Pointer::Arrow);
-    } else {
-        ctx.ui.messageBox(kNoRowsTitle, notHeld.empty() ? std::string(kNoRowsText) : std::string(kNoRowsText) + "\r\r" + notHeld,
-                          rt::Icon::Information, rt::Buttons::OK, 1);
-        w.setMicroHelp("Ready");
-        ctx.ui.setPointer(rt::Pointer::Arrow);
-        w.host().close();
-    }
+    // Closing part. Layouts without a management text (codes 20, 30, 32, 35, 36) show no group line.
+    // Without rows the window closes as the run left it (its redraw off).
+    if (w.rows < 1) return frame::noRows(w, notHeld, {.clearReport = false, .close = true});
+    frame::ShowSteps shown;
+    shown.mgt = g.ggroupmgt.value_or(false);
+    shown.tableNo = frame::enrolmentTableNumber(code.value_or(0));
+    frame::show(w, mgtText, shown);
 }
 
 }  // namespace tavo::analytical::enr

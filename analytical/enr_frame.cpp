@@ -81,7 +81,7 @@ void tail(AnaReport& w, const Event& e, const Run& run) {
     }
     w.host().checkPrintPreview(run.preview);
     w.host().setFocus();
-    if (dw.hasObject("t_tableno")) dw.setObjectText("t_tableno", tableNumber(run.base.repCode));
+    if (dw.hasObject("t_tableno")) dw.setObjectText("t_tableno", frame::enrolmentTableNumber(run.base.repCode));
     w.noteCompiledMarks();
     w.host().maximize();
     w.setMicroHelp("Ready");
@@ -236,8 +236,6 @@ std::string viewSchools(const rt::Globals& g, std::int32_t code) {
         return "";
     return *g.isdistcd;
 }
-
-std::string tableNumber(std::int32_t code) { return "Table No.: Enr-" + std::to_string(code); }
 
 void dispatch(AnaReport& w, const Event& e) {
     try {

@@ -223,8 +223,6 @@ const std::vector<Event>& events();
 
 // "All Caste", "General", "SC", "ST", "OBC", "Muslim".
 std::string casteText(std::optional<std::int32_t> caste);
-// "Table No.: Enr-" and the code.
-std::string tableNumber(std::int32_t code);
 
 // The codes whose district-level reports read the school views for the chosen district's
 // schools only (each layout keeps the school base table to the district's code): at that level
