@@ -245,6 +245,8 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : o.cancel ? Answer::Cancel : Answer::Default);
     if (!o.answers.empty()) s.ui.answerInTurn(inTurn);
+    // A report left unretrieved by a default No is said below; its empty-report box is not shown.
+    s.ui.holdNoticesAfterDefaultNo(true);
 
     analytical::launchSelection(s.g, c);
     if (s.g.iilevel != c.level || s.g.iirep_type != c.type)

@@ -136,7 +136,8 @@ int ConsoleServices::messageBox(const std::string& title, const std::string& tex
     }
     if ((buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) && pick == 2) answeredNo_ = true;
     lastBox_ = out.str();
-    lastPrinted_ = !quiet_ || failure;
+    const bool heldBack = holdAfterDefaultNo_ && defaultNo_ && !question && !failure && icon == Icon::Information;
+    lastPrinted_ = (!quiet_ || failure) && !heldBack;
     if (lastPrinted_) {
         if (beforeOutput) beforeOutput();
         std::cerr << lastBox_ << std::flush;

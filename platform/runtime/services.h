@@ -101,6 +101,9 @@ public:
     bool answeredDefaultNo() const { return defaultNo_; }
     // Whether a question was answered No, by --no, by its default or for want of --yes.
     bool answeredNo() const { return answeredNo_; }
+    // After a question answered No by its default, the information boxes that follow (what the No
+    // left undone, such as an empty report) are kept back: the command says what happened instead.
+    void holdNoticesAfterDefaultNo(bool hold) { holdAfterDefaultNo_ = hold; }
     // Quiet: only the boxes that report a failure (stop or exclamation icon) are printed; the
     // others, and the answers, are kept back. lastBox() is the last box shown with its answer, as
     // printed lines, printed or not.
@@ -121,6 +124,7 @@ private:
     int errors_ = 0;
     bool defaultNo_ = false;
     bool answeredNo_ = false;
+    bool holdAfterDefaultNo_ = false;
 };
 
 }  // namespace tavo::rt

@@ -114,6 +114,7 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         int code;
         std::vector<std::string> says;
         std::string env = {};
+        std::vector<std::string> saysNot = {};
     };
     const Case cases[] = {
         {{"reprot", "dw_rep_enrbycaste_dst"}, 2, {"tavo: unknown command \"reprot\"; did you mean \"report\"?"}},
@@ -148,7 +149,9 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
          {"tavo anarep: category 2 code 3 has no chart (--type 3); its table is saved", "rendered to"}},
         {with(anarep, {"--code", "12"}),
          1,
-         {"-> No (the default)", "tavo anarep: answered No (the default); give --yes to retrieve it"}},
+         {"-> No (the default)", "tavo anarep: answered No (the default); give --yes to retrieve it"},
+         {},
+         {"No Rows Retrieved"}},
         {{"status", "--db", db},
          2,
          {"tavo: TAVO_PROGRESS_INTERVAL=abc is not a number of seconds"},
@@ -158,6 +161,7 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
         const test::TavoResult r = runTavo(c.args, c.env.empty() ? "" : "env " + c.env);
         EXPECT_EQ(r.code, c.code) << r.output;
         for (const std::string& part : c.says) EXPECT_TRUE(has(r.output, part)) << part << " in\n" << r.output;
+        for (const std::string& part : c.saysNot) EXPECT_FALSE(has(r.output, part)) << part << " in\n" << r.output;
         if (c.code == 2) {
             EXPECT_EQ(r.output.rfind("tavo", 0), 0u) << r.output;
             EXPECT_FALSE(has(r.output, "No Rows Retrieved")) << r.output;
