@@ -175,7 +175,18 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
         code = -1;
         return nullptr;
     }
-    if (startsWith(c, "sqlite:")) return openSqlite(c.substr(7), error, code, p.readOnly);
+    // A folder is not a database file; SQLite itself would answer only "disk I/O error".
+    auto folder = [&](const std::string& path) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) return false;
+        error = path + " is a folder, not a census file";
+        code = -1;
+        return true;
+    };
+    if (startsWith(c, "sqlite:")) {
+        if (folder(c.substr(7))) return nullptr;
+        return openSqlite(c.substr(7), error, code, p.readOnly);
+    }
     if (startsWith(c, "postgresql://") || startsWith(c, "postgres://") || looksLikeKeyValue(c))
         return openPostgres(p, error, code);
     if (c.find("://") != std::string::npos) {
@@ -187,6 +198,7 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
     // an empty database. It is looked at, never opened: closing any descriptor of a file drops
     // every lock this process holds on it, those of a connection already open on it included,
     // and another program could then write the file under that connection.
+    if (folder(c)) return nullptr;
     std::error_code ec;
     if (std::filesystem::exists(c, ec)) return openSqlite(c, error, code, p.readOnly);
     error = "Database file not found: " + c;
