@@ -275,10 +275,21 @@ int compileRun(const Options& o) {
         }
         interrupted.set(leftUndone());
     };
-    std::string lastBlock;
+    std::string lastBlock, block, blockOwner, status;
     s.g.progressAr().changed = [&](const rt::ProgressAr& p) {
         if (!p.open || p.st_district.empty()) return;
-        const std::string line = "  " + text::trim(p.st_funname) + "  " + text::trim(p.st_district);
+        const std::string fun = text::trim(p.st_funname), district = text::trim(p.st_district);
+        // A builder names itself before it enters its first block: until then the block shown is
+        // the previous builder's last one, which is not printed under the new name. A block is
+        // entered when its text changes or the status turns to Processing.
+        const bool processing = text::trim(p.st_status) == "Processing";
+        if (district != block || (processing && text::trim(status) != "Processing")) {
+            block = district;
+            blockOwner = fun;
+        }
+        status = p.st_status;
+        if (fun != blockOwner) return;
+        const std::string line = "  " + fun + "  " + district;
         if (line == lastBlock || o.quiet) return;
         lastBlock = line;
         progress.print(line);

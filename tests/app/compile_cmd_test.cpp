@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "census/tables.h"
@@ -132,4 +133,28 @@ TEST(CompileCommandDamaged, UnreadableDatabasesFailWithAMessage) {
                 << r.output;
         }
     }
+}
+
+// The log's block lines: a builder's first line names its own first block, never the last block
+// of the builder before it (which the window still shows when the next builder names itself).
+TEST(CompileCommandLog, EachBuilderBeginsAtItsFirstBlock) {
+    test::TempDir dir;
+    const std::string db = dir.file("census.db");
+    ASSERT_EQ(runTavo({"demo-db", db, "--schools", "200"}).code, 0);
+    const test::TavoResult r =
+        runTavo({"compile", "--db", db, "--year", "2012-13", "--all", "--tick", "school,grading", "--yes"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::string line, builder;
+    int builders = 0;
+    while (std::getline(lines, line)) {
+        // "  F_Name  230105 - Block - 2/5"
+        if (line.rfind("  F_", 0) != 0) continue;
+        const std::string name = line.substr(2, line.find("  ", 2) - 2);
+        if (name == builder) continue;
+        builder = name;
+        ++builders;
+        EXPECT_NE(line.find(" - 1/"), std::string::npos) << line << " in\n" << r.output;
+    }
+    EXPECT_GE(builders, 2) << r.output;
 }
