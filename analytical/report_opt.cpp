@@ -176,8 +176,24 @@ void ReportOpt::ue_postopen() {
     // Two categories are not offered here.
     for (const char* item : {"4 - Education Development Index (EDI)", "6 - Report Cards"})
         ddlb_report.deleteItem(ddlb_report.findItem(item));
-    ddlb_report.selectItem(1);
+    // The category and report last launched from the dialog, when there is one; else the first
+    // category with its first report.
+    const std::optional<OptWindowHost::LastReport> last = host_.lastReport();
+    int category = 1;
+    if (last)
+        for (int i = 1; i <= ddlb_report.count(); ++i)
+            if (itemCode(ddlb_report.items()[static_cast<size_t>(i - 1)]) == last->category) category = i;
+    ddlb_report.selectItem(category);
     fire(ddlb_report);
+    if (last && itemCode(ddlb_report.text()) == last->category) {
+        const layout::DataStore& s = dw_report.store;
+        for (long long r = 1; r <= s.rowCount(); ++r)
+            if (!s.getItem(r, "rep_code").isNull() &&
+                static_cast<long long>(s.getItem(r, "rep_code").toDouble()) == last->code) {
+                userMovedGrid(dw_report, r);
+                break;
+            }
+    }
 
     // The result tables and the catalogue, as at every start of the program.
     for (const char* fn : {"f_create_report_2k6", "f_insert_anarepinfo_enr", "f_insert_anarepinfo_sch",
@@ -737,6 +753,7 @@ void ReportOpt::cb_show_clicked() {
 
 void ReportOpt::openReport(long long code) {
     lastOpened_ = code;
+    host_.rememberReport({itemCode(trim(ddlb_report.text())), code});
     host_.openReport(code);  // the opening is not tested: the report window handles its own failures
 }
 

@@ -53,8 +53,17 @@ public:
     virtual void close() { closed = true; }
     // A posted event waits until the running one ends; the Qt window runs it from its event loop.
     virtual bool post(const std::string&) { return false; }
+    // The report last launched from the dialog, which the next opening starts on: kept here for
+    // the host's life, by the Qt window in the program's settings (so also from one run to the next).
+    struct LastReport {
+        std::int32_t category = 0;
+        long long code = 0;
+    };
+    virtual std::optional<LastReport> lastReport() { return last; }
+    virtual void rememberReport(const LastReport& r) { last = r; }
     std::vector<long long> opened;
     bool closed = false;
+    std::optional<LastReport> last;
 };
 
 class ReportOpt {

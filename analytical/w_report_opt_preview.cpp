@@ -14,10 +14,12 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <sstream>
 
 #include "analytical/w_anareport.h"
 #include "analytical/w_header_picture.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/settings.h"
 
 namespace tavo::analytical {
 
@@ -49,6 +51,17 @@ public:
     bool post(const std::string& event) override {
         w_.post(event);
         return true;
+    }
+    // The last report in the settings, as "category code" (the save folder and the window
+    // places are kept there too).
+    std::optional<LastReport> lastReport() override {
+        std::istringstream in(ui::readSetting("LastReport"));
+        LastReport r;
+        if (!(in >> r.category >> r.code)) return std::nullopt;
+        return r;
+    }
+    void rememberReport(const LastReport& r) override {
+        ui::writeSetting("LastReport", std::to_string(r.category) + " " + std::to_string(r.code));
     }
 
 private:

@@ -419,6 +419,14 @@ TEST_P(OptDialog, ShowCommitsTheChoicesAndOpensTheReportWithItsCode) {
     EXPECT_EQ(g.iirep_type, 5);
     EXPECT_EQ(g.iionlylist, 0);
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+
+    // The next opening starts on the category and the report last launched.
+    const long long last = host.opened.back();
+    auto again = openDialog();
+    EXPECT_EQ(again->ddlb_report.text(), "8 - RELKA Support System Reports");
+    EXPECT_EQ(again->dw_report.store.getRow(), 2);
+    EXPECT_EQ(again->dw_report.store.getItem(again->dw_report.store.getRow(), "rep_code").toInt(), last);
+    EXPECT_EQ(g.iirep_cat, 8);
 }
 
 TEST_P(OptDialog, ManagementGroupCollectsCodesForTheLaunch) {

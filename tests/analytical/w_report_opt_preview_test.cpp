@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <cstdlib>
 
@@ -112,6 +113,43 @@ TEST_P(OptWindow, MenuOpensTheDialogAndShowOpensTheReportOfTheChosenRow) {
         ui::saveScreenshot(w, QString(dir) + "/w_report_opt_preview_block.png");
     w->control<QPushButton>("cb_close")->click();
     EXPECT_FALSE(ui::isOpen("w_report_opt_preview"));
+}
+
+// The dialog reopens on the category and report last launched from it, in this run and (through
+// the settings) in the next.
+TEST_P(OptWindow, ReopensOnTheReportLastLaunched) {
+    ui::openWindow(ctx, "w_report_opt_preview");
+    auto* w = ui::findWindow<analytical::w_report_opt_preview>("w_report_opt_preview");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w->control<QComboBox>("ddlb_report")->currentText(), "0 - Comparative Reports");  // nothing launched yet
+    pick(*w, "ddlb_report", "3 - Teacher related Reports");
+    auto* reports = w->control<QTableWidget>("dw_report");
+    ASSERT_GE(reports->rowCount(), 3);
+    emit reports->cellClicked(2, 1);
+    const long long code = w->model().dw_report.store.getItem(3, "rep_code").toInt();
+    ui.answerAll(1);
+    w->control<QPushButton>("cb_showlist")->click();
+    QApplication::processEvents();
+    w->control<QPushButton>("cb_close")->click();
+    for (ui::Window* open : ui::openWindows()) open->close();  // the report window
+    QApplication::processEvents();
+
+    ui::openWindow(ctx, "w_report_opt_preview");
+    w = ui::findWindow<analytical::w_report_opt_preview>("w_report_opt_preview");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(w->control<QComboBox>("ddlb_report")->currentText(), "3 - Teacher related Reports");
+    reports = w->control<QTableWidget>("dw_report");
+    EXPECT_EQ(reports->currentRow(), 2);
+    EXPECT_EQ(w->model().dw_report.store.getItem(w->model().dw_report.store.getRow(), "rep_code").toInt(), code);
+    EXPECT_EQ(g.iirep_cat, 3);
+    // Written to the settings file, where the next run reads it.
+    QSettings file(QSettings::NativeFormat, QSettings::UserScope, "Tavo2001", "TavoAsst");
+    EXPECT_EQ(file.value("LastReport").toString().toStdString(), "3 " + std::to_string(code));
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
+        ui::saveScreenshot(w, QString(dir) + "/w_report_opt_preview_reopened.png");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 // The hidden Insert Picture button runs the picture handler: the chosen bitmap shown in p_1 and
