@@ -217,14 +217,15 @@ def headings(labels, heads, cols):
         i = j
     return h
 
-def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=None):
-    """A tabular member: cols are (name, type); heads_cols (name, group, heading) of the figures."""
+def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=None, groups=()):
+    """A tabular member: cols are (name, type); heads_cols (name, group, heading) of the figures;
+    groups the lines of its groups, if any."""
     cells, labels, heads = label_cells(shape)
     figures = [c for c, _, _ in heads_cols]
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
     # each figure carries its headings (its group's and its own) as its label (saves head it so)
-    label, group = dict(zip(labels, heads), **PAGE_LABELS), None
+    label, group = {**LIST_LABELS, **dict(zip(labels, heads)), **PAGE_LABELS}, None
     for c, g, h in heads_cols:
         if g is not None: group = g
         label[c] = " ".join(x for x in (group, h) if x)
@@ -250,6 +251,7 @@ def layout(shape, flavour, sql, cols, heads_cols, computed=(), sums=None, sort=N
             e = sums.get(c, f"sum({c})")
             lines.append(obj(expression=e, name=f"s_{c}", format="0.00" if c in comp else "#,##0", align="right", over=c))
     lines += footer()
+    lines += list(groups)
     lines.append(f"sort: {q(sort or ('district_name A, place_name A' if shape == 'blkall' else 'place_code A'))}")
     return "\n".join(lines) + "\n"
 
@@ -261,9 +263,21 @@ def grouped(shape, aggs, where_outer=""):
 
 def school_list(fields, dist=False, measure=False):
     sel = ["s.SchCd place_code", "s.SchName place_name", "c.CluName cluster_name", "@CATDESC@ schcat_desc",
-           "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"{e} {c}" for c, e in fields]
+           "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"{e} {c}" for c, e in fields] + \
+          ["s.CluCd cluster_code", "b.BlkName block_name", "d.DistName district_name"]
     return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist, measure)}\n    ) s\n"
-            "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n  WHERE s.P = 1")
+            "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n    LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n"
+            "    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd\n  WHERE s.P = 1")
+
+# The schools of a list stand in groups of one cluster each, by its code (clusters of two blocks
+# or districts may share a name), headed by the cluster's name, its block and its district.
+LIST_PLACE = [("cluster_code", "string"), ("block_name", "string"), ("district_name", "string")]
+LIST_LABELS = {"cluster_code": "Cluster Code", "block_name": "Block", "district_name": "District"}
+LIST_GROUPS = ["groups:", "  - by: [cluster_code]", "    header:",
+               "  " + obj(text="Cluster :"), "  " + obj(column="cluster_name", name="g_cluster_name"),
+               "  " + obj(text="Block :"), "  " + obj(column="block_name", name="g_block_name"),
+               "  " + obj(text="District :"), "  " + obj(column="district_name", name="g_district_name")]
+LIST_SORT = "cluster_name A, cluster_code A, place_code A"
 
 def graph(shape, value, value_head, bands=False):
     """A column chart of the places: of one figure, or with bands, of each band of the family (a
@@ -308,13 +322,14 @@ def summary_text(shape, flavour, measure=False):
                    [(c, "number") for c, _ in f]
             comp = [(n, pct_expr(a, b)) for n, a, b in LIST_PCTS]
             sums = {n: pct_expr(a, b, True) for n, a, b in LIST_PCTS}
-            return layout(shape, flavour, school_list(f), cols, [(c, g, h) for c, _, g, h in LIST_PCT], comp, sums, "cluster_name A, place_code A")
+            return layout(shape, flavour, school_list(f), cols + LIST_PLACE, [(c, g, h) for c, _, g, h in LIST_PCT], comp,
+                          sums, LIST_SORT, LIST_GROUPS)
         listed = (MEASURE_COL if measure else []) + LIST_COLS
         f = [(c, e) for c, e, _, _ in listed]
         cols = [(c, "string") for c in ["place_code", "place_name", "cluster_name", "schcat_desc", "schmgt_desc", "place_text"]] + \
                [(c, "number") for c, _ in f]
-        return layout(shape, flavour, school_list(f, measure=measure), cols, [(c, g, h) for c, _, g, h in listed],
-                      sort="cluster_name A, place_code A")
+        return layout(shape, flavour, school_list(f, measure=measure), cols + LIST_PLACE,
+                      [(c, g, h) for c, _, g, h in listed], sort=LIST_SORT, groups=LIST_GROUPS)
     if flavour == "pct":
         cols = label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string")] + [(c, "number") for c, _ in SUM_PCT_BASE]
         comp = [(n, pct_expr(a, b)) for n, a, b in PCTS]

@@ -301,6 +301,44 @@ TEST_P(SchoolLayoutFigures, EveryPageNamesItsPlace) {
     }
 }
 
+// Clusters of different blocks and districts may share a name: the state's list of schools has a
+// group for each cluster (by its code), headed by the cluster's name, its block and its district.
+TEST_P(SchoolLayoutFigures, SchoolListsGroupEachClusterWithItsBlockAndDistrict) {
+    test::run(tr_, "INSERT INTO KARVO_District (DistCd, DistName, StatName) VALUES ('2903', 'Gamma', 'Lakeland')");
+    test::run(tr_, "INSERT INTO KARVO_Block (BlkCd, BlkName, DistCd) VALUES ('290301', 'West', '2903')");
+    test::run(tr_, "INSERT INTO KARVO_Cluster (CluCd, CluName, BlkCd) VALUES ('2903010001', 'Kotpur', '290301')");
+    test::run(tr_, "UPDATE KARVO_Cluster SET CluName = 'Kotpur' WHERE CluCd IN ('2901010001', '2902010001')");
+    test::run(
+        tr_,
+        "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, BlkCd, CluCd, DistCd, SchStatus, SchType, SchMgt, "
+        "SchCat, RurUrb) VALUES ('29030100101', '2012-13', 'Fir', '290301', '2903010001', '2903', 0, 3, 1, 1, 1)");
+    test::run(tr_,
+              "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb, Enr_B, Enr_G) VALUES "
+              "('29030100101', '2012-13', 1, 1, 1, 4, 4)");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    for (const char* name : {"dw_rep_enrtch_summary2012_List_Sch", "Dw_Rep_SchWithWater_List_P"}) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name, std::string(name).ends_with("_Sch") ? level0() : located(""));
+        const Layout& l = *s->layout();
+        std::vector<std::string> groups;
+        for (const auto& [first, last] : s->groupRanges(1)) {
+            std::string g;
+            for (const char* o : {"g_cluster_name", "g_block_name", "g_district_name"}) {
+                const Object* cell = l.findObject(o);
+                ASSERT_NE(cell, nullptr) << o;
+                g += s->objectText(*cell, first, 1) + (std::string(o) == "g_district_name" ? ":" : "/");
+            }
+            for (long long r = first; r <= last; ++r) g += " " + s->getItemText(r, "place_name");
+            groups.push_back(g);
+        }
+        if (std::string(name).ends_with("_Sch"))
+            EXPECT_EQ(groups, (std::vector<std::string>{"Kotpur/North/Alpha: Amber Birch", "Kotpur/East/Beta: Delta",
+                                                        "Kotpur/West/Gamma: Fir", "S1/South/Alpha: Cedar"}));
+        else  // the percentages' list, of the schools with drinking water
+            EXPECT_EQ(groups, (std::vector<std::string>{"Kotpur/North/Alpha: Amber", "Kotpur/East/Beta: Delta"}));
+    }
+}
+
 // A family of schools by the days they work lists each school with its days (and adds no days up),
 // and counts the schools of a place by their days.
 TEST_P(SchoolLayoutFigures, ListsByInstructionalDaysShowTheDays) {
