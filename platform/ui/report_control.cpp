@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "platform/ui/render.h"
 #include "platform/ui/render_core.h"
 #include "platform/ui/report_dialogs.h"
+#include "platform/ui/window.h"
 
 namespace tavo::ui {
 
@@ -647,6 +649,18 @@ void ReportControl::rowClicked(long long row, bool twice) {
 
 void ReportControl::dbError(const std::string& text) { ctx_.ui.messageBox("Database Error", text, rt::Icon::StopSign); }
 
+void ReportControl::say(const std::string& text) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (!dynamic_cast<Window*>(w)) continue;
+        if (auto* bar = w->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            bar->showMessage(QString::fromStdString(text));
+            return;
+        }
+        break;
+    }
+    ctx_.ui.setMicroHelp(text);
+}
+
 // ---- output ----
 
 std::string ReportControl::reportTitle() const {
@@ -672,7 +686,7 @@ int ReportControl::SaveAs() {
     }
     const QFileInfo file(QString::fromStdString(d.path()));
     writeSetting("SaveFolder", file.absolutePath().toStdString());
-    ctx_.ui.setMicroHelp("Saved to " + file.absoluteFilePath().toStdString());
+    say("Saved to " + file.absoluteFilePath().toStdString());
     return 1;
 }
 

@@ -170,6 +170,9 @@ private:
     void rowClicked(long long row, bool twice);
     int printTo(QPrinter& printer, bool cancelBox, int fromPage, int toPage);
     void dbError(const std::string& text);
+    // A message on the status line of the window the control stands in, where the user is (the
+    // frame's when that window has none).
+    void say(const std::string& text);
     std::vector<ColumnChoice> sortableNames() const;  // the sort and filter dialogs' columns
     // The report's title for a proposed file name and a printed document, else its layout's name.
     std::string reportTitle() const;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
@@ -289,6 +290,11 @@ TEST_P(DrivenWindow, SavesAsSpreadsheetAndPrintsToPdf) {
     test::answerSaveAs(xlsx, layout::SaveAsType::ExcelHeaders);
     menu("m_saveas");
     EXPECT_EQ(slurp(xlsx).substr(0, 2), "PK");  // a zip: the workbook
+    // Said on the report window's own status line, where the user is.
+    EXPECT_EQ(w->status->currentMessage().toStdString(),
+              "Saved to " + QFileInfo(QString::fromStdString(xlsx)).absoluteFilePath().toStdString());
+    if (const char* dir = std::getenv("TAVO_SCREENSHOTS"); dir && GetParam() == test::Backend::SQLite)
+        ui::saveScreenshot(w, QString::fromStdString(std::string(dir) + "/w_anareport_saved.png"));
 
     // Print: every page; with the range 2..2 ticked only the second.
     const std::string pdf = out.file("caste.pdf");
