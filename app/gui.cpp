@@ -2,6 +2,7 @@
 // opens one window by its name offscreen and writes a PNG of it.
 #include <QApplication>
 #include <QPointer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -97,8 +98,12 @@ int runGui(int argc, char** argv, const GuiOptions& o) {
     if (!haveDisplay()) {
         std::cerr << "tavo: the desktop program needs a display, and there is none (DISPLAY and WAYLAND_DISPLAY "
                      "are not set).\nWithout one, the headless commands do the work:\n";
-        for (const Command& c : commands()) std::cerr << "  tavo " << c.name << "  " << c.summary << "\n";
-        std::cerr << "See tavo --help for their options.\n";
+        // The summaries in one column, as `tavo --help` lists the commands.
+        std::size_t width = 0;
+        for (const Command& c : commands()) width = std::max(width, std::strlen(c.name));
+        for (const Command& c : commands())
+            std::cerr << "  tavo " << c.name << std::string(width - std::strlen(c.name) + 2, ' ') << c.summary << "\n";
+        std::cerr << "Run 'tavo COMMAND --help' for a command's options.\n";
         return kExitFailure;
     }
     QApplication qapp(argc, argv);

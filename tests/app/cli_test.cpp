@@ -272,8 +272,13 @@ TEST(CommandLine, DesktopProgramWithoutADisplayNamesTheCommands) {
     const test::TavoResult r = runTavo({}, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_TRUE(has(r.output, "the desktop program needs a display")) << r.output;
-    for (const char* cmd : {"tavo setup", "tavo compile", "tavo report", "tavo layouts"})
-        EXPECT_TRUE(has(r.output, cmd)) << cmd << " in\n" << r.output;
+    // Each command with its summary, the summaries in one column, and where the options are.
+    for (const char* line :
+         {"\n  tavo setup        Create the missing result tables",
+          "\n  tavo demo-db      Create a demo census database", "\n  tavo predesigned  Show a pre-designed report",
+          "\n  tavo open         Open a saved report"})
+        EXPECT_TRUE(has(r.output, line)) << line << " in\n" << r.output;
+    EXPECT_TRUE(has(r.output, "\nRun 'tavo COMMAND --help' for a command's options.\n")) << r.output;
 }
 
 // A picture of a window is never written over the open database, as no save is.
