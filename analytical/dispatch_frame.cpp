@@ -229,6 +229,7 @@ void noRows(AnaReport& w, const std::string& why, const NoRowsSteps& steps) {
         w.dw_1().reset();
         w.dw_1().setRedraw(true);
     }
+    if (steps.saveItem) w.host().enableSaveData(false);
     w.setMicroHelp("Ready");
     w.ctx().ui.setPointer(rt::Pointer::Arrow);
     if (steps.close) w.host().close();
@@ -244,7 +245,7 @@ void show(AnaReport& w, const std::optional<std::string>& mgtText, const ShowSte
         (void)dw.modify("Layout.Print.Preview = Yes");
         (void)dw.modify("Layout.Print.Preview.Zoom = 95");
     }
-    w.host().checkPrintPreview(true);
+    w.host().checkPrintPreview(steps.preview || !steps.tickOnlyInPreview);
     w.host().setFocus();
     if (steps.tableNo) dw.setObjectText("t_tableno", *steps.tableNo);
     w.noteCompiledMarks();

@@ -99,6 +99,9 @@ struct ShowSteps {
     // save item is enabled.
     bool entryGrid = false;
     bool preview = true;  // the print preview at zoom 95
+    // The print-preview item is ticked; with this, only when the report is previewed (the
+    // correction grid of enrolment code 29 leaves it unticked).
+    bool tickOnlyInPreview = false;
 };
 
 // The rows shown: t_mgt, redraw on, the entry grid's focus and the save item, the preview, the
@@ -120,10 +123,12 @@ std::string noRowsText(const std::string& why = {});
 struct NoRowsSteps {
     bool clearReport = true;  // the compile notice cleared, no report left in dw_1, redraw on again
     bool close = false;       // the window closes after (the enrolment dispatchers)
+    bool saveItem = false;    // the dispatcher drives the save item (m_savedata): disabled
 };
 
 // The no-rows box (with the reason, when there is one), no report left in dw_1, redraw on again,
-// "Ready", the arrow; then the window closes when the steps say so.
+// the save item disabled where the dispatcher drives it, "Ready", the arrow; then the window
+// closes when the steps say so.
 void noRows(AnaReport& w, const std::string& why = {}, const NoRowsSteps& steps = {});
 
 // "Table No.: Sch-1-12" / "Graph No.: Sch-1-5".

@@ -269,14 +269,7 @@ const CodeTable& codes21to40() {
         },
         {
             // The correction grid stays a grid to edit, with Save Data enabled.
-            {29,
-             false,
-             {},
-             [](AnaReport&, Run& run) {
-                 const bool grid = run.answers[kMedium] == 2;
-                 run.preview = !grid;
-                 run.saveData = grid;
-             }},
+            {29, false, {}, [](AnaReport&, Run& run) { run.entryGrid = run.answers[kMedium] == 2; }},
             {31, true, previousYearViews, {}},
             {38, true, previousYearViews, {}},
             {32, true, gerViews, {}},
@@ -285,7 +278,8 @@ const CodeTable& codes21to40() {
             {35,
              false,
              [](AnaReport& w, Run&) {
-                 if (w.ctx().g.isyear && *w.ctx().g.isyear == "2009-10") (void)w.ctx().call("f_create_views_repbyreason");
+                 if (w.ctx().g.isyear && *w.ctx().g.isyear == "2009-10")
+                     (void)w.ctx().call("f_create_views_repbyreason");
                  return true;
              },
              {}},

@@ -58,34 +58,20 @@ void endQuietly(AnaReport& w) {
 }
 
 void tail(AnaReport& w, const Event& e, const Run& run) {
-    rt::Context& ctx = w.ctx();
-    const rt::Globals& g = ctx.g;
-    ReportSurface& dw = w.dw_1();
-    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1) {
-        ctx.ui.messageBox(kNoRowsTitle, frame::noRowsText(why), rt::Icon::Information, rt::Buttons::OK, 1);
-        // No report of an earlier run stays on show, and the control draws again.
-        dw.reset();
-        dw.setRedraw(true);
-        if (e.saveDataItem) w.host().enableSaveData(false);
-        w.setMicroHelp("Ready");
-        ctx.ui.setPointer(rt::Pointer::Arrow);
-        return;
-    }
-    // Layouts without a management text (those without a group member) show none.
-    if (g.ggroupmgt.value_or(false) && dw.hasObject("t_mgt")) dw.setObjectText("t_mgt", run.base.mgtText.value_or(""));
-    if (e.saveDataItem) w.host().enableSaveData(run.saveData);
-    dw.setRedraw(true);
-    if (run.preview) {
-        (void)dw.modify("Layout.Print.Preview = Yes");
-        (void)dw.modify("Layout.Print.Preview.Zoom = 95");
-    }
-    w.host().checkPrintPreview(run.preview);
-    w.host().setFocus();
-    if (dw.hasObject("t_tableno")) dw.setObjectText("t_tableno", frame::enrolmentTableNumber(run.base.repCode));
-    w.noteCompiledMarks();
-    w.host().maximize();
-    w.setMicroHelp("Ready");
-    ctx.ui.setPointer(rt::Pointer::Arrow);
+    const rt::Globals& g = w.ctx().g;
+    // Without rows no report of an earlier run stays on show, and the control draws again.
+    if (const std::string why = frame::refuseYearNotHeld(w); w.rows < 1)
+        return frame::noRows(w, why, {.saveItem = e.saveDataItem});
+    // Layouts without a management text (those without a group member) show none; the table
+    // number is written where the layout has one.
+    frame::ShowSteps shown;
+    shown.mgt = g.ggroupmgt.value_or(false);
+    if (w.dw_1().hasObject("t_tableno")) shown.tableNo = frame::enrolmentTableNumber(run.base.repCode);
+    shown.saveItem = e.saveDataItem;
+    shown.entryGrid = run.entryGrid;
+    shown.preview = !run.entryGrid;
+    shown.tickOnlyInPreview = true;
+    frame::show(w, run.base.mgtText, shown);
 }
 
 void retrieve(AnaReport& w, const Decision& d, const Run& run) {

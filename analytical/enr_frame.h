@@ -168,8 +168,9 @@ struct Run {
     frame::Run base;                  // the report code, prev_year, the management text
     std::string casteText;            // tcastetxt
     std::map<std::string, int> answers;  // the questions asked, by id
-    bool preview = true;              // the tail sets the preview (a grid to edit stays as it is)
-    bool saveData = false;            // the tail's state of m_savedata, in the events that drive it
+    // A grid to edit (code 29's correction grid): the tail leaves it out of the preview, its
+    // print-preview item unticked, with m_savedata enabled in the event that drives it.
+    bool entryGrid = false;
 };
 
 // A code that needs more than its table.

@@ -100,17 +100,6 @@ std::vector<std::string> CliSession::fileDamage(bool full) {
 
 namespace {
 
-// The values of a one-column query, for the message that names what the database holds.
-std::vector<std::string> column(db::Transaction& tr, const std::string& sql) {
-    std::vector<std::string> out;
-    db::Cursor cur = tr.declare(sql);
-    std::string v;
-    if (cur.open() != 0) return out;
-    while (cur.fetch({&v}) == 0) out.push_back(v);
-    (void)cur.close();  // open, so the close cannot fail; the message names what was read
-    return out;
-}
-
 std::string listed(const std::vector<std::string>& values) {
     if (values.empty()) return "none";
     std::string out;
@@ -124,8 +113,8 @@ std::string listed(const std::vector<std::string>& values) {
 
 bool CliSession::knownYear(const std::string& year) {
     // The years of the school records, and of the key table the runs read.
-    auto years = column(tran, "SELECT DISTINCT Ac_Year FROM KARVO_Master ORDER BY Ac_Year");
-    for (const auto& y : column(tran, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar ORDER BY Ac_Year"))
+    auto years = db::columnOf(tran, "SELECT DISTINCT Ac_Year FROM KARVO_Master ORDER BY Ac_Year");
+    for (const auto& y : db::columnOf(tran, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar ORDER BY Ac_Year"))
         if (std::find(years.begin(), years.end(), y) == years.end()) years.push_back(y);
     std::sort(years.begin(), years.end());
     if (std::find(years.begin(), years.end(), year) != years.end()) return true;
@@ -134,7 +123,7 @@ bool CliSession::knownYear(const std::string& year) {
 }
 
 bool CliSession::knownDistrict(const std::string& code) {
-    const auto codes = column(tran, "SELECT DISTINCT DistCd FROM KARVO_District ORDER BY DistCd");
+    const auto codes = db::columnOf(tran, "SELECT DISTINCT DistCd FROM KARVO_District ORDER BY DistCd");
     if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
     std::cerr << "tavo: the district " << code << " is not in the database (its districts: " << listed(codes)
               << ")\n";

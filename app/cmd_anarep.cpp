@@ -28,11 +28,12 @@ namespace tavo::app {
 namespace {
 
 struct AnarepOptions {
-    std::string conn, file, format, event, mgtGroup, mgtLabel;
-    long long category = 0, code = 0, level = 0, type = 1, mgt = 0, schoolCat = 0, area = 0, with = 1, caste = 0,
-              tchType = 1, tchSubject = 0, entity = -1, entryLevel = 1, infoSystem = -1;
-    std::string year, district, block, cluster, school, answers;
-    bool yes = false, no = false, cancel = false, common = false, timeSeries = false;
+    // The dialog's choices: each selection option is bound to its choice, which launchSelection
+    // writes into the selection state.
+    analytical::DialogChoices c;
+    std::string conn, file, format, event, mgtGroup, answers;
+    std::string district, block, cluster, school;
+    bool yes = false, no = false, cancel = false;
 };
 
 int anarepRun(const AnarepOptions& o, const CLI::App& cmd);
@@ -73,77 +74,77 @@ bool parseAnswers(const std::string& text, std::vector<rt::ConsoleServices::Answ
 Run defineAnarep(CLI::App& cmd) {
     auto o = std::make_shared<AnarepOptions>();
     cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
-    cmd.add_option("--cat", o->category,
+    cmd.add_option("--cat", o->c.category,
                    "Report category (iirep_cat): 0 comparison, 1 school, 2 enrolment, 3 teacher, 4 development "
                    "index, 5 raw data, 6 report cards, 7 consistency checks, 8 secondary system, 9 master lists")
         ->required()
         ->check(wholeNumber(0, 9))
         ->type_name("N");
-    cmd.add_option("--code", o->code, "Report code (the catalogue's REP_CODE), the window's irepcode")
+    cmd.add_option("--code", o->c.code, "Report code (the catalogue's REP_CODE), the window's irepcode")
         ->required()
         ->check(wholeNumber(0, 32767))
         ->type_name("N");
-    cmd.add_option("--level", o->level,
+    cmd.add_option("--level", o->c.level,
                    "Level (iilevel): 0 state, 1 district, 2 block, 3 cluster, 4 school, ... (default 0)")
         ->check(wholeNumber(0, 10))
         ->type_name("N");
-    cmd.add_option("--type", o->type,
+    cmd.add_option("--type", o->c.type,
                    "Report type (iirep_type): 1 absolute, 2 percentage, 3 graph, 4 absolute state, 5 list, 6 all "
                    "blocks (default 1)")
         ->check(wholeNumber(1, 6))
         ->type_name("N");
-    cmd.add_option("--year", o->year, "Academic year (isyear), such as 2012-13")
+    cmd.add_option("--year", o->c.year, "Academic year (isyear), such as 2012-13")
         ->required()
         ->check(yearForm())
         ->type_name("Y");
-    cmd.add_flag("--time-series", o->timeSeries, "\"Time Series\" chosen in the year list (gtimeseries)");
+    cmd.add_flag("--time-series", o->c.timeSeries, "\"Time Series\" chosen in the year list (gtimeseries)");
     cmd.add_option("--district", o->district, "District code (isdistcd), four characters")
         ->check(districtForm())
         ->type_name("D");
     cmd.add_option("--block", o->block, "Block code (isblk), six characters (default 00: the state)")->type_name("B");
     cmd.add_option("--cluster", o->cluster, "Cluster code (iscls), ten characters")->type_name("C");
     cmd.add_option("--school", o->school, "School code (issch), eleven characters")->type_name("S");
-    auto* mgt = cmd.add_option("--mgt", o->mgt, "School management (iimgt); 0 all (default)")
+    auto* mgt = cmd.add_option("--mgt", o->c.mgt, "School management (iimgt); 0 all (default)")
                     ->check(wholeNumber(0, 99))
                     ->type_name("N");
     auto* group = cmd.add_option("--mgt-group", o->mgtGroup,
                                  "A management group in place of --mgt (ggroupmgt, iimgt_array): codes such as 1,2")
                       ->type_name("1,2");
     mgt->excludes(group);
-    cmd.add_option("--mgt-label", o->mgtLabel,
+    cmd.add_option("--mgt-label", o->c.mgtLabel,
                    "The group's caption in report headers (gsmgtlabel); without it the managements' names")
         ->type_name("TEXT");
-    cmd.add_option("--cat-school", o->schoolCat, "School category (iicat); 0 all (default)")
+    cmd.add_option("--cat-school", o->c.schoolCat, "School category (iicat); 0 all (default)")
         ->check(wholeNumber(0, 99))
         ->type_name("N");
-    cmd.add_option("--area", o->area, "Area (iirur): 0 all (default), 1 rural, 2 urban, 3 both, 9 no response")
+    cmd.add_option("--area", o->c.area, "Area (iirur): 0 all (default), 1 rural, 2 urban, 3 both, 9 no response")
         ->check(wholeNumber(0, 9))
         ->type_name("N");
-    cmd.add_option("--with", o->with, "Facility (iiwith): 1 available (default), 2 not available")
+    cmd.add_option("--with", o->c.with, "Facility (iiwith): 1 available (default), 2 not available")
         ->check(wholeNumber(1, 2))
         ->type_name("N");
-    cmd.add_option("--caste", o->caste,
+    cmd.add_option("--caste", o->c.caste,
                    "Social category (gicaste): 0 all (default), 1 general, 2 SC, 3 ST, 4 OBC, 5 Muslim")
         ->check(wholeNumber(0, 99))
         ->type_name("N");
-    cmd.add_option("--tch-type", o->tchType,
+    cmd.add_option("--tch-type", o->c.tchType,
                    "Teacher type (gitchtype): 1 all including para (default), 2 regular, 3 para only")
         ->check(wholeNumber(1, 3))
         ->type_name("N");
-    cmd.add_option("--tch-subject", o->tchSubject, "Subject taught (gitchsubject), its id")
+    cmd.add_option("--tch-subject", o->c.tchSubject, "Subject taught (gitchsubject), its id")
         ->check(wholeNumber(0, 99))
         ->type_name("N");
-    cmd.add_option("--entity", o->entity, "Master entity (iientityid), the Table_Id of the master table")
+    cmd.add_option("--entity", o->c.entity, "Master entity (iientityid), the Table_Id of the master table")
         ->check(wholeNumber(0, 32767))
         ->type_name("N");
-    cmd.add_option("--entry-level", o->entryLevel,
+    cmd.add_option("--entry-level", o->c.entryLevel,
                    "Population data level (gi_entrylevel): 0 district, 1 block (default), 2 village, 3 habitation")
         ->check(wholeNumber(0, 3))
         ->type_name("N");
-    cmd.add_option("--info-system", o->infoSystem, "Information system (giinfosystem)")
+    cmd.add_option("--info-system", o->c.infoSystem, "Information system (giinfosystem)")
         ->check(wholeNumber(0, 9))
         ->type_name("N");
-    cmd.add_flag("--common", o->common, "Consider only common schools in flow rates (gcommon)");
+    cmd.add_flag("--common", o->c.common, "Consider only common schools in flow rates (gcommon)");
     cmd.add_option("--event", o->event,
                    "Run this event of the report window in place of the dispatcher the window routes to "
                    "(e.g. ue_view_anarep_enr); ue_showsql and ue_save2xl run on the report shown and write into the "
@@ -191,38 +192,20 @@ public:
 int anarepRun(const AnarepOptions& o, const CLI::App&) {
     const auto target = saveTarget("anarep", o.file, o.format);
     if (!target) return kExitUsage;
-    analytical::DialogChoices c;
-    c.category = static_cast<std::int32_t>(o.category);
-    c.code = o.code;
-    c.level = static_cast<std::int32_t>(o.level);
+    analytical::DialogChoices c = o.c;
     // A report of a district, block or cluster without its code would read every school of the state.
     for (const auto& [level, place, option] :
-         {std::tuple{1LL, &o.district, "--district"}, std::tuple{2LL, &o.block, "--block"},
-          std::tuple{3LL, &o.cluster, "--cluster"}})
-        if (o.level == level && place->empty())
+         {std::tuple{1, &o.district, "--district"}, std::tuple{2, &o.block, "--block"},
+          std::tuple{3, &o.cluster, "--cluster"}})
+        if (c.level == level && place->empty())
             return usageError("anarep", "--level " + std::to_string(level) + " needs " + option);
-    c.type = static_cast<std::int32_t>(o.type);
-    c.year = o.year;
-    c.timeSeries = o.timeSeries;
     if (!o.district.empty()) c.district = o.district;
     if (!o.block.empty()) c.block = o.block;
     if (!o.cluster.empty()) c.cluster = o.cluster;
     if (!o.school.empty()) c.school = o.school;
-    c.mgt = static_cast<std::int32_t>(o.mgt);
     if (!o.mgtGroup.empty() && !parseCodes(o.mgtGroup, c.mgtGroup))
         return usageError("anarep",
                           "--mgt-group takes management codes separated by commas, not \"" + o.mgtGroup + "\"");
-    c.mgtLabel = o.mgtLabel;
-    c.schoolCat = static_cast<std::int32_t>(o.schoolCat);
-    c.area = static_cast<std::int32_t>(o.area);
-    c.with = static_cast<std::int32_t>(o.with);
-    c.caste = static_cast<std::int32_t>(o.caste);
-    c.tchType = static_cast<std::int32_t>(o.tchType);
-    c.tchSubject = static_cast<std::int32_t>(o.tchSubject);
-    c.entryLevel = static_cast<std::int32_t>(o.entryLevel);
-    if (o.entity >= 0) c.entity = static_cast<std::int32_t>(o.entity);
-    if (o.infoSystem >= 0) c.infoSystem = static_cast<std::int32_t>(o.infoSystem);
-    c.common = o.common;
 
     std::vector<rt::ConsoleServices::Answer> inTurn;
     if (!o.answers.empty() && !parseAnswers(o.answers, inTurn))
@@ -232,10 +215,10 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // A report only reads: the views the dispatchers rebuild for it are the session's own (TEMP),
     // which a connection that only reads may make.
     if (!s.open(o.conn, true) || !s.prepareIfNew()) return kExitFailure;
-    if (!s.knownYear(o.year)) return kExitFailure;
+    if (!s.knownYear(c.year)) return kExitFailure;
     // A comparison sets the year against the one before it, which the census must hold too.
-    if (c.category == 0 && analytical::compare::usesPreviousYear(static_cast<int>(o.code))) {
-        const auto prev = year::before(o.year);
+    if (c.category == 0 && analytical::compare::usesPreviousYear(static_cast<int>(c.code))) {
+        const auto prev = year::before(c.year);
         if (!prev || !s.knownYear(*prev)) {
             std::cout << analytical::kNoRowsText << "\n";
             return kExitFailure;
@@ -250,7 +233,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
 
     analytical::launchSelection(s.g, c);
     if (s.g.iilevel != c.level || s.g.iirep_type != c.type)
-        std::cerr << "tavo anarep: category " << o.category << " code " << o.code
+        std::cerr << "tavo anarep: category " << c.category << " code " << c.code
                   << " is launched as the options dialog launches it, at level " << s.g.iilevel.value_or(0) << " type "
                   << s.g.iirep_type.value_or(0) << "; the --level " << c.level << " and --type " << c.type
                   << " given are replaced\n";
@@ -269,7 +252,7 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // The result menu's events act on the report shown: the report is retrieved first, as the window
     // shows it, then the event runs; another event runs in place of the dispatcher.
     const bool afterReport = text::lower(o.event) == "ue_showsql" || text::lower(o.event) == "ue_save2xl";
-    w.open(static_cast<double>(o.code), o.event.empty() || afterReport ? "Ue_PostOpen" : o.event);
+    w.open(static_cast<double>(c.code), o.event.empty() || afterReport ? "Ue_PostOpen" : o.event);
     bool ran = w.runPosted();
     if (ran && afterReport) {
         if (w.rows <= 0 || !dw.store().layout()) {
@@ -291,19 +274,19 @@ int anarepRun(const AnarepOptions& o, const CLI::App&) {
     // A code that no report of the category answers to: the dispatcher chose no layout and said
     // nothing.
     if (!dw.store().layout() && s.ui.lastBox().empty() && s.ui.errors() == 0)
-        return usageError("anarep", "category " + std::to_string(o.category) + " has no report code " +
-                                        std::to_string(o.code) + " (tavo catalogue lists the reports)");
+        return usageError("anarep", "category " + std::to_string(c.category) + " has no report code " +
+                                        std::to_string(c.code) + " (tavo catalogue lists the reports)");
     if (host.closed || w.rows <= 0 || !dw.store().layout()) {
         if (s.ui.answeredDefaultNo() && !o.no)
             std::cerr << "tavo anarep: answered No (the default); give --yes to retrieve it\n";
         return kExitFailure;
     }
     // Districts of the year that are being compiled, or stayed to compile, are named.
-    if (const std::string n = catalogue::uncompiledNotice(s.tran, o.year, o.district); !n.empty())
+    if (const std::string n = catalogue::uncompiledNotice(s.tran, c.year, o.district); !n.empty())
         std::cerr << "tavo anarep: " << n << "\n";
     // A graph asked of a report that the dispatcher shows as a table.
-    if (o.type == 3 && dw.store().layout()->style != layout::Style::Graph)
-        std::cerr << "tavo anarep: category " << o.category << " code " << o.code
+    if (c.type == 3 && dw.store().layout()->style != layout::Style::Graph)
+        std::cerr << "tavo anarep: category " << c.category << " code " << c.code
                   << " has no chart (--type 3); its table is saved\n";
     return save.save(dw.store().zoom());
 }

@@ -27,11 +27,9 @@ namespace tavo::app {
 namespace {
 
 struct BatchOptions {
-    std::string conn, folder, format = "csv", district, block, year, phase;
-    double code = 0;  // a whole number
-    std::optional<long long> level;
-    std::optional<long long> mgt, cat, area, tchcat;
-    bool allMgt = false, allCat = false, allArea = false, allTch = false, allPhase = false;
+    PredesignedChoices choices;
+    std::string conn, folder, format = "csv";
+    bool allMgt = false, allStage = false, allArea = false, allTch = false, allPhase = false;
     bool yes = false, no = false;
 };
 
@@ -42,24 +40,10 @@ int batchRun(const BatchOptions& o);
 Run defineBatch(CLI::App& cmd) {
     auto o = std::make_shared<BatchOptions>();
     cmd.add_option("--db", o->conn, "The database")->required()->type_name("CONN");
-    addReportCodeAndLevel(cmd, o->code, o->level);
-    cmd.add_option("--district", o->district, "District code (isdistcd); default the first district of the list")
-        ->check(districtForm())
-        ->type_name("D");
-    cmd.add_option("--block", o->block, "Block code (isblk); default the district's first block")->type_name("B");
-    cmd.add_option("--year", o->year, "Academic year (isyear), such as 2012-13")->check(yearForm())->type_name("Y");
-    cmd.add_option("--mgt", o->mgt, "Management: 1 to 6, 7 all managements in one report")
-        ->check(wholeNumber(1, 7))
-        ->type_name("N");
-    cmd.add_option("--cat", o->cat, "School category: 1 primary, 2 upper primary, 3 elementary, 4 all")
-        ->check(wholeNumber(1, 4))
-        ->type_name("N");
-    cmd.add_option("--area", o->area, "Area: 1 rural, 2 urban, 3 all")->check(wholeNumber(1, 3))->type_name("N");
-    cmd.add_option("--tch-cat", o->tchcat, "Teacher category: 1 to 8, 9 all")->check(wholeNumber(1, 9))->type_name("N");
-    cmd.add_option("--phase", o->phase, "Phase group (the text after \"Group - \"); \"All\" every group in one report")
-        ->type_name("P");
+    addPredesignedChoices(cmd, o->choices, true);
     cmd.add_flag("--all-mgt", o->allMgt, "Save all: one report per management (1 to 7)");
-    cmd.add_flag("--all-cat", o->allCat, "Save all: one report per school category (1 to 4)");
+    cmd.add_flag("--all-stage,--all-cat", o->allStage,
+                 "Save all: one report per school stage (1 to 4); --all-cat is its older name");
     cmd.add_flag("--all-area", o->allArea, "Save all: one report per area (1 to 3)");
     cmd.add_flag("--all-tch-cat", o->allTch, "Save all: one report per teacher category (1 to 9)");
     cmd.add_flag("--all-phase", o->allPhase, "Save all: one report per phase group, then one of every group");
@@ -108,8 +92,8 @@ int batchRun(const BatchOptions& o) {
     // The format first: a run that retrieves every report and then writes none is not started.
     const std::optional<layout::SaveAsType> type = pdf ? std::nullopt : formatByName("batch", o.format);
     if (!pdf && !type) return kExitUsage;
-    const bool timeSeries = b::timeSeries(static_cast<int>(o.code));
-    if (!timeSeries && o.year.empty()) return usageError("batch", "this report takes a year: give --year");
+    const bool timeSeries = b::timeSeries(static_cast<int>(o.choices.code));
+    if (!timeSeries && o.choices.year.empty()) return usageError("batch", "this report takes a year: give --year");
     std::error_code ec;
     std::filesystem::create_directories(o.folder, ec);
     if (!std::filesystem::is_directory(o.folder)) {
@@ -119,18 +103,12 @@ int batchRun(const BatchOptions& o) {
 
     CliSession s(false);
     if (!s.open(o.conn, true) || !s.prepareIfNew("KARVO_R_PreRepInfo")) return kExitFailure;
-    if (!o.year.empty() && !s.knownYear(o.year)) return kExitFailure;
+    if (!o.choices.year.empty() && !s.knownYear(o.choices.year)) return kExitFailure;
     predesigned::setInstallationState(s.ctx);
     using Answer = rt::ConsoleServices::Answer;
     s.ui.answerWith(o.yes ? Answer::Yes : o.no ? Answer::No : Answer::Default);
 
-    predesigned::DialogChoices c;
-    c.code = o.code;
-    c.level = predesigned::chosenLevel(o.code, o.level);
-    if (!o.district.empty()) c.district = o.district;
-    if (!o.block.empty()) c.block = o.block;
-    if (!o.year.empty()) c.year = o.year;
-    if (!o.phase.empty()) c.phase = o.phase;
+    predesigned::DialogChoices c = dialogChoices(o.choices);
     if (const std::string refusal = predesigned::choicesRefusal(s.tran, c); !refusal.empty())
         return usageError("batch", refusal);
     c.phase.reset();  // the batch passes its group to each pass itself
@@ -140,26 +118,23 @@ int batchRun(const BatchOptions& o) {
     }
     // The window's Save refuses a year changed since its compilation; a time series runs over
     // every year, so every year's changes count.
-    if (const std::string refusal = timeSeries       ? predesigned::seriesRefusal(s.tran)
-                                    : o.year.empty() ? std::string()
-                                                     : predesigned::yearRefusal(s.tran, o.year, false);
+    if (const std::string refusal = timeSeries               ? predesigned::seriesRefusal(s.tran)
+                                    : o.choices.year.empty() ? std::string()
+                                                             : predesigned::yearRefusal(s.tran, o.choices.year, false);
         !refusal.empty()) {
         std::cerr << "tavo batch: " << rt::consoleText(refusal) << "\n";
         return kExitFailure;
     }
 
     b::Options opt;
-    opt.code = static_cast<int>(o.code);
+    opt.code = static_cast<int>(o.choices.code);
     opt.level = c.level;
-    auto sel = [](const std::optional<long long>& v, int allEntry, bool all) {
-        return b::Selector{v ? std::optional<int>(static_cast<int>(*v)) : std::optional<int>(allEntry), all};
-    };
-    opt.mgt = sel(o.mgt, 7, o.allMgt);
-    opt.cat = sel(o.cat, 4, o.allCat);
-    opt.area = sel(o.area, 3, o.allArea);
-    opt.tchcat = sel(o.tchcat, 9, o.allTch);
+    opt.mgt = b::Selector{c.mgt, o.allMgt};
+    opt.cat = b::Selector{c.cat, o.allStage};
+    opt.area = b::Selector{c.area, o.allArea};
+    opt.tchcat = b::Selector{c.tchcat, o.allTch};
     opt.phases = b::readPhases(s.tran);
-    opt.phase = o.phase.empty() || o.phase == "All" ? std::string() : o.phase;
+    opt.phase = o.choices.phase.empty() || o.choices.phase == "All" ? std::string() : o.choices.phase;
     opt.allPhases = o.allPhase;
     opt.save = true;
     opt.defaultNames = true;
@@ -168,7 +143,7 @@ int batchRun(const BatchOptions& o) {
     // A "Save all" of an option the report is not split by gives one report, not one a value.
     const b::Split split = b::splitOf(opt.code, opt.level);
     for (const auto& [asked, splits, flag] :
-         {std::tuple{o.allMgt, split.mgt, "--all-mgt"}, std::tuple{o.allCat, split.cat, "--all-cat"},
+         {std::tuple{o.allMgt, split.mgt, "--all-mgt"}, std::tuple{o.allStage, split.cat, "--all-stage"},
           std::tuple{o.allArea, split.area, "--all-area"}, std::tuple{o.allTch, split.tch, "--all-tch-cat"},
           std::tuple{o.allPhase, split.phase, "--all-phase"}})
         if (asked && !splits)

@@ -201,11 +201,7 @@ struct Line {
 
 // The districts of a census written by an earlier run.
 std::vector<std::string> existingDistricts(db::Transaction& tr) {
-    db::ResultSet rs;
-    tr.query("SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar ORDER BY 1", {}, rs);
-    std::vector<std::string> out;
-    for (const auto& r : rs.rows) out.push_back(r[0].toString());
-    return out;
+    return db::columnOf(tr, "SELECT DISTINCT SUBSTR(SchCd, 1, 4) FROM KARVO_KeyVar ORDER BY 1");
 }
 
 // Whether a builder is measured: all, or those whose name contains TAVO_BENCH_ONLY.

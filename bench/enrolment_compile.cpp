@@ -195,11 +195,7 @@ WholeRun wholeRun(const std::string& conn) {
 }
 
 std::vector<std::string> districtsOf(db::Transaction& tr) {
-    db::ResultSet rs;
-    tr.query("SELECT DISTINCT DistCd FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1", {kYear}, rs);
-    std::vector<std::string> out;
-    for (const auto& r : rs.rows) out.push_back(r[0].toString());
-    return out;
+    return db::columnOf(tr, "SELECT DISTINCT DistCd FROM KARVO_KeyVar WHERE Ac_Year = ? ORDER BY 1", {kYear});
 }
 
 struct Totals {

@@ -15,16 +15,6 @@
 
 namespace tavo::output {
 
-std::vector<db::Values> cursorRows(db::Transaction& t, const std::string& sql, const db::Values& binds) {
-    std::vector<db::Values> rows;
-    db::Cursor c = t.declare(sql);
-    if (c.open(binds) != 0) return rows;
-    db::Values row;
-    while (c.fetch(row) == 0) rows.push_back(row);
-    (void)c.close();  // the loop has ended; nothing follows a failed close
-    return rows;
-}
-
 int addSorted(QComboBox* list, const QString& text, const QVariant& data) {
     int at = 0;
     while (at < list->count() && QString::compare(list->itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
@@ -142,7 +132,7 @@ QWidget* OptionTemplate::make(const char* name) {
 void OptionTemplate::levelClicked(int level) {
     rt::Globals& g = w_.ctx().g;
     g.iilevel = level;
-    const auto rows = cursorRows(w_.ctx().tran_orcl, "SELECT BlkName, BlkCd FROM Tavo2k_Block WHERE InitYear <= :y",
+    const auto rows = db::rowsOf(w_.ctx().tran_orcl, "SELECT BlkName, BlkCd FROM Tavo2k_Block WHERE InitYear <= :y",
                                  {g.isyear ? db::Value(*g.isyear) : db::Value()});
     if (dw_blk) dw_blk->setDataObject("");
     ddlb_blk_->clear();

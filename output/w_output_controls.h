@@ -25,10 +25,6 @@ class ReportControl;
 
 namespace tavo::output {
 
-// The rows of a cursor loop: fetched while the SQL code is 0; a failing open or fetch ends the
-// loop silently with what was read so far.
-std::vector<db::Values> cursorRows(db::Transaction& t, const std::string& sql, const db::Values& binds = {});
-
 // Adds an item to a list that keeps its items in ascending order of their text (without regard
 // to case); `data` travels with the item. Returns its index.
 int addSorted(QComboBox* list, const QString& text, const QVariant& data = {});

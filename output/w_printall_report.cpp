@@ -163,7 +163,7 @@ void w_printall_report::onOpen() {
 
 void w_printall_report::ue_postopen() {
     ctx().ui.setPointer(rt::Pointer::HourGlass);
-    for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM Tavo2k_Master"))
+    for (const db::Values& r : db::rowsOf(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM Tavo2k_Master"))
         addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     ctx().tran_orcl.commitOrRollback();  // ends the read

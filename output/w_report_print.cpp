@@ -136,7 +136,7 @@ void w_report_print::ue_postopen() {
     ctx().ui.setPointer(rt::Pointer::HourGlass);
     // The years of the census that have report cards (the old join named Ac_Year ambiguously in
     // its ORDER BY, and multiplied every school by every card before DISTINCT).
-    for (const db::Values& r : cursorRows(ctx().tran_orcl,
+    for (const db::Values& r : db::rowsOf(ctx().tran_orcl,
                                           "SELECT DISTINCT d.Ac_Year FROM Drc_05061 d WHERE EXISTS (SELECT 1 FROM "
                                           "KARVO_KeyVar k WHERE k.Ac_Year = d.Ac_Year) ORDER BY d.Ac_Year DESC"))
         addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
@@ -172,7 +172,7 @@ void w_report_print::ddlb_repcard_selectionchanged() {
 }
 
 void w_report_print::wf_retrieve_dist(const std::string& tyear, int tlevel) {
-    const auto rows = cursorRows(ctx().tran_orcl,
+    const auto rows = db::rowsOf(ctx().tran_orcl,
                                  "SELECT DISTINCT SUBSTR(DistCd, 1, 4), DistName FROM Drc_05061 WHERE Ac_Year = :y AND "
                                  "Levels = :l",
                                  {db::Value(tyear), db::Value(static_cast<std::int64_t>(tlevel))});
@@ -193,7 +193,7 @@ void w_report_print::ddlb_dist_selectionchanged() {
 }
 
 void w_report_print::wf_retrieve_blk(const std::string& tyear, const std::string& tdist) {
-    const auto rows = cursorRows(ctx().tran_orcl,
+    const auto rows = db::rowsOf(ctx().tran_orcl,
                                  "SELECT DISTINCT DistCd, BlkName FROM Drc_05061 WHERE Ac_Year = :y AND Levels = 3 AND "
                                  "SUBSTR(DistCd, 1, 4) = :d",
                                  {db::Value(tyear), db::Value(tdist)});

@@ -291,7 +291,7 @@ void w_report_save::ue_postopen() {
     // The destinations start at the output folder; the program's current directory stays.
     QDir().mkpath(QString::fromStdString(ui::outputDir()));
     dirs_->list(QString::fromStdString(ui::outputDir()), false);
-    for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar"))
+    for (const db::Values& r : db::rowsOf(ctx().tran_orcl, "SELECT DISTINCT Ac_Year FROM KARVO_KeyVar"))
         addSorted(ddlb_year, QString::fromStdString(text::trim(r[0].toString())));
     ddlb_year->setCurrentIndex(-1);
     phases = predesigned::batch::readPhases(ctx().tran_orcl);
@@ -407,7 +407,7 @@ void w_report_save::phaseControls(bool on) {
 
 void w_report_save::districtFill() {
     ddlb_dist->clear();
-    for (const db::Values& r : cursorRows(ctx().tran_orcl, "SELECT DISTINCT DistName, DistCd FROM KARVO_District"))
+    for (const db::Values& r : db::rowsOf(ctx().tran_orcl, "SELECT DISTINCT DistName, DistCd FROM KARVO_District"))
         addSorted(ddlb_dist, QString::fromStdString(placeItem(text::trim(r[1].toString()), text::trim(r[0].toString()))));
     ctx().tran_orcl.commitOrRollback();
     ddlb_dist->setCurrentIndex(ddlb_dist->count() > 0 ? 0 : -1);
@@ -416,9 +416,9 @@ void w_report_save::districtFill() {
 }
 
 void w_report_save::addBlocks(const std::string& district) {
-    for (const db::Values& r : cursorRows(ctx().tran_orcl,
-                                          "SELECT DISTINCT BlkName, BlkCd FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d",
-                                          {db::Value(district)}))
+    for (const db::Values& r :
+         db::rowsOf(ctx().tran_orcl, "SELECT DISTINCT BlkName, BlkCd FROM KARVO_Block WHERE SUBSTR(BlkCd, 1, 4) = :d",
+                    {db::Value(district)}))
         addSorted(ddlb_blk, QString::fromStdString(placeItem(text::trim(r[1].toString()), text::trim(r[0].toString()))));
     ctx().tran_orcl.commitOrRollback();
 }

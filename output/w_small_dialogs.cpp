@@ -93,7 +93,7 @@ void w_anarep_arglist::onOpen() {
 void w_anarep_arglist::ue_postopen() { wf_populate_list(); }
 
 void w_anarep_arglist::wf_populate_list() {
-    const auto rows = cursorRows(ctx().tran_orcl, "SELECT DISTINCT DistCd, DistName FROM KARVO_District");
+    const auto rows = db::rowsOf(ctx().tran_orcl, "SELECT DISTINCT DistCd, DistName FROM KARVO_District");
     ddlb_list->clear();
     for (const db::Values& r : rows)
         addSorted(ddlb_list, QString::fromStdString(placeItem(r[0].toString(), r[1].toString())));

@@ -164,7 +164,7 @@ void w_village_repopt::onOpen() {
 void w_village_repopt::ue_postopen() {
     // The years of the school master and those of the village records: a year whose village data
     // are compiled is offered though the school master holds only older years.
-    for (const db::Values& r : cursorRows(ctx().tran_orcl,
+    for (const db::Values& r : db::rowsOf(ctx().tran_orcl,
                                           "SELECT Ac_Year FROM Tavo2k_Master UNION SELECT Ac_Year "
                                           "FROM KARVO_VilMaster"))
         if (const QString y = QString::fromStdString(text::trim(r[0].toString()));

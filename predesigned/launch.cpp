@@ -105,13 +105,8 @@ std::string choicesRefusal(db::Transaction& t, const DialogChoices& c) {
     if (c.block && c.level != 3) return "--block: only a block-level report (--level 3) takes a block";
     if (c.phase && !c.phase->empty() && *c.phase != "All") {
         std::vector<std::string> groups;
-        db::Cursor cur = t.declare("SELECT DISTINCT Phase FROM KARVO_DistPhase ORDER BY Phase");
-        if (cur.open({}) == 0) {
-            std::optional<std::string> v;
-            while (cur.fetch({&v}) == 0)
-                if (const std::string g = text::trim(v.value_or("")); !g.empty() && g != "0") groups.push_back(g);
-            (void)cur.close();
-        }
+        for (const std::string& v : db::columnOf(t, "SELECT DISTINCT Phase FROM KARVO_DistPhase ORDER BY Phase"))
+            if (const std::string g = text::trim(v); !g.empty() && g != "0") groups.push_back(g);
         t.commitOrRollback();
         if (std::find(groups.begin(), groups.end(), text::trim(*c.phase)) == groups.end()) {
             std::string list;

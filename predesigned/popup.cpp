@@ -27,16 +27,6 @@ std::string codeText(std::optional<double> code) {
     return o.str();
 }
 
-std::vector<std::string> column(db::Transaction& t, const std::string& sql, const db::Values& binds) {
-    std::vector<std::string> out;
-    db::Cursor c = t.declare(sql);
-    if (c.open(binds) != 0) return out;
-    std::optional<std::string> v;
-    while (c.fetch({&v}) == 0) out.push_back(text::trim(v.value_or("")));
-    (void)c.close();
-    return out;
-}
-
 }  // namespace
 
 Popup::Popup(rt::Context& ctx, analytical::ReportSurface& dw, PopupHost& host) : ctx_(ctx), dw_(dw), host_(host) {
@@ -299,18 +289,19 @@ long long Popup::wf_mgt_loop() {
     dw_.setTransObject(ctx_.tran_orcl);
     if (group == Group::Blocks) {
         const std::string dist = text::trim(g.isdistcd.value_or(""));
-        for (const std::string& blk : column(ctx_.tran_orcl,
-                                             "SELECT BlkCd FROM Tavo2k_Block WHERE BlkCd LIKE ? || '%' ORDER BY BlkCd",
-                                             {dist})) {
+        for (std::string blk : db::columnOf(
+                 ctx_.tran_orcl, "SELECT BlkCd FROM Tavo2k_Block WHERE BlkCd LIKE ? || '%' ORDER BY BlkCd", {dist})) {
+            blk = text::trim(blk);
             g.isblk = blk;
             once(layout + " " + blk, 0);
         }
     } else if (group == Group::Schools) {
         const std::string blk = text::trim(g.issch.value_or("")).substr(0, 6);
-        for (const std::string& sch : column(ctx_.tran_orcl,
-                                             "SELECT SchCode FROM Tavo2k_School WHERE SUBSTR(SchCode, 1, 6) = ? "
-                                             "ORDER BY SchCode",
-                                             {blk})) {
+        for (std::string sch : db::columnOf(ctx_.tran_orcl,
+                                            "SELECT SchCode FROM Tavo2k_School WHERE SUBSTR(SchCode, 1, 6) = ? "
+                                            "ORDER BY SchCode",
+                                            {blk})) {
+            sch = text::trim(sch);
             g.issch = sch;
             once(layout + " " + sch, 0);
         }

@@ -117,25 +117,13 @@ w_popup_choose::w_popup_choose(rt::Context& ctx) : ui::Window(ctx, "w_popup_choo
     ui::closeOnKeys(*this, cb_close);
 }
 
-namespace {
-std::vector<db::Values> rowsOf(db::Transaction& t, const std::string& sql, const db::Values& binds = {}) {
-    std::vector<db::Values> rows;
-    db::Cursor c = t.declare(sql);
-    if (c.open(binds) != 0) return rows;
-    db::Values row;
-    while (c.fetch(row) == 0) rows.push_back(row);
-    (void)c.close();
-    return rows;
-}
-}  // namespace
-
 void w_popup_choose::onOpen() {
     db::Transaction& t = ctx().tran_orcl;
-    for (const db::Values& r : rowsOf(t, "SELECT DISTINCT Ac_Year FROM KARVO_P_School ORDER BY Ac_Year DESC"))
+    for (const db::Values& r : db::rowsOf(t, "SELECT DISTINCT Ac_Year FROM KARVO_P_School ORDER BY Ac_Year DESC"))
         ddlb_year->addItem(QString::fromStdString(text::trim(r[0].toString())));
     {
         const QSignalBlocker quiet(ddlb_dist);
-        for (const db::Values& r : rowsOf(t, "SELECT DistCd, DistName FROM KARVO_District ORDER BY DistCd")) {
+        for (const db::Values& r : db::rowsOf(t, "SELECT DistCd, DistName FROM KARVO_District ORDER BY DistCd")) {
             const std::string code = text::trim(r[0].toString());
             ddlb_dist->addItem(QString::fromStdString(text::trim(r[1].toString()) + " - " + code),
                                QString::fromStdString(code));
@@ -153,8 +141,8 @@ void w_popup_choose::fillBlocks() {
     ddlb_blk->addItem(QStringLiteral("All blocks"), QStringLiteral("00"));
     const std::string dist = ddlb_dist->currentData().toString().toStdString();
     for (const db::Values& r :
-         rowsOf(ctx().tran_orcl, "SELECT BlkCd, BlkName FROM KARVO_Block WHERE DistCd = ? ORDER BY BlkCd",
-                {db::Value(dist)})) {
+         db::rowsOf(ctx().tran_orcl, "SELECT BlkCd, BlkName FROM KARVO_Block WHERE DistCd = ? ORDER BY BlkCd",
+                    {db::Value(dist)})) {
         const std::string code = text::trim(r[0].toString());
         ddlb_blk->addItem(QString::fromStdString(text::trim(r[1].toString()) + " - " + code),
                           QString::fromStdString(code));

@@ -475,6 +475,18 @@ int Transaction::selectInto(std::string_view sql, const Values& binds, const Tar
     return 0;
 }
 
+std::vector<Values> rowsOf(Transaction& tr, std::string_view sql, const Values& binds) {
+    ResultSet rs;
+    if (tr.query(sql, binds, rs) != 0) return {};
+    return std::move(rs.rows);
+}
+
+std::vector<std::string> columnOf(Transaction& tr, std::string_view sql, const Values& binds) {
+    std::vector<std::string> out;
+    for (const Values& row : rowsOf(tr, sql, binds)) out.push_back(row.empty() ? std::string() : row[0].toString());
+    return out;
+}
+
 // ---- Cursor ----
 
 Cursor::Cursor(Cursor&& o) noexcept

@@ -205,6 +205,13 @@ private:
     static constexpr long long kProgressRows = 500;  // rows between two progress calls
 };
 
+// The rows of a query, read whole, for a list filled from the database (a window's drop-down
+// list, the years or districts a message names): none when the query fails, SQLCode and
+// SQLErrText saying why.
+std::vector<Values> rowsOf(Transaction& tr, std::string_view sql, const Values& binds = {});
+// The first column of those rows, each value as text (null as "").
+std::vector<std::string> columnOf(Transaction& tr, std::string_view sql, const Values& binds = {});
+
 // What became of work tried under a statement group.
 enum class GroupOutcome {
     Done,       // it succeeded: its work stays when the group ends

@@ -360,6 +360,38 @@ TEST_F(EnrEvents, Tail) {
     }
 }
 
+// Code 29's correction grid (the question answered No) stays a grid to edit: out of the preview,
+// the print-preview item unticked, Save Data enabled. Its report (Yes) is previewed with Save Data
+// disabled, and a run of the event without rows disables Save Data too.
+TEST_F(EnrEvents, TheCorrectionGridStaysEditable) {
+    g.iilevel = 0;
+    g.iirep_type = 4;
+    g.isyear = "2011-12";
+    g.ggroupmgt = false;
+    ui.answerAll(2);
+    ASSERT_TRUE(run(29));
+    ASSERT_EQ(dw.dataObject(), "dw_master_enrmedinstr");
+    EXPECT_TRUE(dw.modifies.empty());
+    EXPECT_FALSE(host.printPreviewChecked);
+    EXPECT_TRUE(host.saveDataEnabled);
+    EXPECT_EQ(ui.microHelp.back(), "Ready");
+
+    ui.answerAll(1);
+    ASSERT_TRUE(run(29));
+    ASSERT_EQ(dw.dataObject(), "dw_rep_enrbymed_state1");
+    EXPECT_EQ(dw.modifies, (std::vector<std::string>{"Layout.Print.Preview = Yes", "Layout.Print.Preview.Zoom = 95"}));
+    EXPECT_TRUE(host.printPreviewChecked);
+    EXPECT_FALSE(host.saveDataEnabled);
+
+    ui.answerAll(2);
+    ASSERT_TRUE(run(29));
+    ASSERT_TRUE(host.saveDataEnabled);
+    dw.rowsToReturn = 0;
+    ASSERT_TRUE(run(29));
+    EXPECT_TRUE(noRowsShown());
+    EXPECT_FALSE(host.saveDataEnabled);
+}
+
 // An event serves its own codes only: another code run through it shows the no-rows box.
 TEST_F(EnrEvents, AnEventServesItsOwnCodes) {
     ui.expect(analytical::kNoRowsTitle, 1);

@@ -2,6 +2,8 @@
 // names that the dispatcher reads for a group's header line (on every backend).
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "analytical/anareport.h"
 #include "analytical/launch.h"
 #include "tests/analytical/fake_surface.h"
@@ -40,6 +42,65 @@ TEST(Launch, ZeroSelectorsMeanAllAndTheBlockIsDroppedAtDistrictLevel) {
     EXPECT_EQ(s.ggroupmgt, true);
     EXPECT_EQ(s.iimgt_array, (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(s.gsmgtlabel, "Govt");
+}
+
+// Each choice of the dialog (and of tavo anarep's options, which are bound to them) reaches its
+// global: every choice set off its default, one row a choice.
+TEST(Launch, EachChoiceReachesItsGlobal) {
+    analytical::DialogChoices c;
+    c.category = 3;
+    c.code = 7;
+    c.level = 2;
+    c.type = 2;
+    c.year = "2011-12";
+    c.timeSeries = true;
+    c.district = "2301";
+    c.block = "230101";
+    c.cluster = "2301010001";
+    c.school = "23010100101";
+    c.mgt = 4;
+    c.schoolCat = 5;
+    c.area = 2;
+    c.with = 2;
+    c.caste = 3;
+    c.tchType = 3;
+    c.tchSubject = 6;
+    c.entryLevel = 2;
+    c.entity = 11;
+    c.infoSystem = 1;
+    c.common = true;
+    rt::ReportSelection s;
+    analytical::launchSelection(s, c);
+    using Value = std::variant<std::optional<std::int32_t>, std::optional<std::string>, std::optional<bool>>;
+    using Int = std::optional<std::int32_t>;
+    using Text = std::optional<std::string>;
+    using Flag = std::optional<bool>;
+    const struct {
+        const char* global;
+        Value is, want;
+    } rows[] = {
+        {"iirep_cat", s.iirep_cat, Int(3)},
+        {"iilevel", s.iilevel, Int(2)},
+        {"iirep_type", s.iirep_type, Int(2)},
+        {"isyear", s.isyear, Text("2011-12")},
+        {"gtimeseries", s.gtimeseries, Flag(true)},
+        {"isdistcd", s.isdistcd, Text("2301")},
+        {"isblk", s.isblk, Text("230101")},
+        {"iscls", s.iscls, Text("2301010001")},
+        {"issch", s.issch, Text("23010100101")},
+        {"iimgt", s.iimgt, Int(4)},
+        {"iicat", s.iicat, Int(5)},
+        {"iirur", s.iirur, Int(2)},
+        {"iiwith", s.iiwith, Int(2)},
+        {"gicaste", s.gicaste, Int(3)},
+        {"gitchtype", s.gitchtype, Int(3)},
+        {"gitchsubject", s.gitchsubject, Int(6)},
+        {"gi_entrylevel", s.gi_entrylevel, Int(2)},
+        {"iientityid", s.iientityid, Int(11)},
+        {"giinfosystem", s.giinfosystem, Int(1)},
+        {"gcommon", s.gcommon, Flag(true)},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.is, r.want) << r.global;
 }
 
 TEST(Routing, EventsByCategoryAndCode) {

@@ -62,6 +62,20 @@ TEST_P(BatchCommand, SavesEveryCombinationAndEndsWithItsCounts) {
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(filesIn(out.file("c")),
               (std::set<std::string>{"TS04D7131.csv", "TS04D7231.csv", "TS04D7331.csv", "TS04D7431.csv"}));
+    // The school stage by its name, --stage, and by its older name, --cat (the file's second digit).
+    const std::pair<std::vector<std::string>, std::set<std::string>> stages[] = {
+        {{"--all-stage"}, {"TS04D7131.csv", "TS04D7231.csv", "TS04D7331.csv", "TS04D7431.csv"}},
+        {{"--stage", "2"}, {"TS04D7231.csv"}},
+        {{"--cat", "3"}, {"TS04D7331.csv"}},
+    };
+    for (size_t k = 0; k < std::size(stages); ++k) {
+        const std::string folder = out.file("stage" + std::to_string(k));
+        std::vector<std::string> more = {"--code", "53"};
+        more.insert(more.end(), stages[k].first.begin(), stages[k].first.end());
+        r = run(folder, more);
+        EXPECT_EQ(r.code, 0) << stages[k].first.front() << r.output;
+        EXPECT_EQ(filesIn(folder), stages[k].second) << stages[k].first.front();
+    }
 
     r = run(out.file("d"), {"--code", "13", "--format", "lotus"});
     EXPECT_EQ(r.code, 2);

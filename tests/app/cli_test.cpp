@@ -67,6 +67,21 @@ TEST(CommandLine, EveryHelpEndsWithAnExampleAndStatesItsLevels) {
         EXPECT_TRUE(has(help.output.substr(example == std::string::npos ? 0 : example), levels)) << cmd << help.output;
     }
 }
+// The pre-designed commands' help names the school stage --stage and says that --cat is its older
+// name; anarep's --cat stays the report category.
+TEST(CommandLine, TheSchoolStageIsNamedApartFromTheReportCategory) {
+    for (const char* cmd : {"predesigned", "batch"}) {
+        const std::string help = runTavo({cmd, "--help"}).output;
+        EXPECT_TRUE(has(help, "--stage,--cat N") && has(help, "School stage (iicat)") &&
+                    has(help, "--cat is its older name"))
+            << cmd << help;
+    }
+    EXPECT_TRUE(has(runTavo({"batch", "--help"}).output, "--all-stage,--all-cat "));
+    const std::string anarep = runTavo({"anarep", "--help"}).output;
+    EXPECT_TRUE(has(anarep, "--cat N REQUIRED            Report category (iirep_cat)")) << anarep;
+    EXPECT_FALSE(has(anarep, "--stage")) << anarep;
+}
+
 TEST(CommandLine, UsageErrorsNameTheWrongValue) {
     struct Case {
         std::vector<std::string> args;
@@ -88,6 +103,17 @@ TEST(CommandLine, UsageErrorsNameTheWrongValue) {
           "x.csv"},
          "--level 1 needs --district"},
         {{"frobnicate"}, "frobnicate"},
+        // The school stage of the pre-designed commands is --stage, --cat its older name; anarep's
+        // --cat is the report category and takes no --stage.
+        {{"predesigned", "--db", "x.db", "--code", "3", "--year", "2012-13", "--stage", "9", "--save", "x.csv"},
+         "--stage: '9' is not a whole number from 1 to 4"},
+        {{"batch", "--db", "x.db", "--code", "3", "--year", "2012-13", "--cat", "5", "--folder", "x"},
+         "--stage: '5' is not a whole number from 1 to 4"},
+        {{"anarep", "--db", "x.db", "--cat", "10", "--code", "14", "--year", "2012-13", "--save", "x.csv"},
+         "--cat: '10' is not a whole number from 0 to 9"},
+        {{"anarep", "--db", "x.db", "--cat", "2", "--stage", "1", "--code", "14", "--year", "2012-13", "--save",
+          "x.csv"},
+         "unknown option --stage"},
     };
     for (const Case& c : cases) {
         const test::TavoResult r = runTavo(c.args);

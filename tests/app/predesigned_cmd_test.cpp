@@ -43,6 +43,20 @@ TEST_P(PredesignedCommand, SavesAReportOfTheCompiledYearAndRefusesWhatItCannotSh
     r = test::runTavo(with({"--save", pdf}));
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(test::pdfText(pdf).find("State : DEMO PRADESH"), std::string::npos) << test::pdfText(pdf);
+    // The school stage (iicat) by its name, --stage, and by its older name, --cat: the selected
+    // indicators of the primary stage, not those of every stage.
+    std::vector<std::string> indicators;
+    for (const std::vector<std::string>& stage :
+         {std::vector<std::string>{"--stage", "1"}, {"--cat", "1"}, {"--stage", "4"}}) {
+        const std::string file = dir.file("stage" + std::to_string(indicators.size()) + ".csv");
+        std::vector<std::string> a = {"predesigned", "--db", db, "--code", "3", "--year", "2012-13", "--save", file};
+        a.insert(a.end(), stage.begin(), stage.end());
+        r = test::runTavo(a);
+        ASSERT_EQ(r.code, 0) << stage.front() << r.output;
+        indicators.push_back(test::readFile(file));
+    }
+    EXPECT_EQ(indicators[0], indicators[1]);
+    EXPECT_NE(indicators[0], indicators[2]);
     // The districts having data (code 5) and the legacy window's time series are shown without a
     // state written for them: no bare "State :" caption either.
     struct Page {

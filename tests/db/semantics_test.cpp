@@ -118,6 +118,27 @@ const Case kCases[] = {
          EXPECT_EQ(bad.close(), -1) << "a cursor that did not open";
          EXPECT_EQ(e.t.SQLErrText, "Cursor is not open");
      }},
+    {"RowsAndColumnOfAQuery",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, NULL, 40)"), 0) << e.t.SQLErrText;
+         const std::vector<db::Values> rows = db::rowsOf(e.t, "SELECT K, S FROM T WHERE N >= ? ORDER BY K", {30});
+         ASSERT_EQ(rows.size(), 2u);
+         EXPECT_EQ(rows[0][0].toInt(), 3);
+         EXPECT_EQ(rows[0][1].toString(), "s3");
+         EXPECT_TRUE(rows[1][1].isNull());
+         // The first column as text, null as "".
+         EXPECT_EQ(db::columnOf(e.t, "SELECT S FROM T ORDER BY K"), (std::vector<std::string>{"s1", "s2", "s3", ""}));
+         EXPECT_EQ(db::columnOf(e.t, "SELECT N, S FROM T WHERE K < ? ORDER BY K", {3}),
+                   (std::vector<std::string>{"10", "20"}));
+         // A query that fails gives none, and the codes say why.
+         EXPECT_TRUE(db::rowsOf(e.t, "SELECT nothing FROM nowhere").empty());
+         EXPECT_EQ(e.t.SQLCode, -1);
+         EXPECT_FALSE(e.t.SQLErrText.empty());
+         EXPECT_TRUE(db::columnOf(e.t, "SELECT nothing FROM nowhere").empty());
+         EXPECT_EQ(db::columnOf(e.t, "SELECT K FROM T WHERE K = 1"), (std::vector<std::string>{"1"}));
+         EXPECT_EQ(e.t.SQLCode, 0);
+     }},
     {"ExecuteImmediateOfBuiltStatement",
      [](Env& e) {
          makeT(e);

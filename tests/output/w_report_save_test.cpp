@@ -164,7 +164,7 @@ TEST_P(ReportSaveWindow, SavesTheSameFilesAsTavoBatch) {
     std::vector<std::string> flags;
     // every dimension the report is split by: all its values
     const std::pair<QCheckBox*, const char*> boxes[] = {
-        {w->cbx_mgt, "--all-mgt"}, {w->cbx_cat, "--all-cat"}, {w->cbx_rur, "--all-area"}};
+        {w->cbx_mgt, "--all-mgt"}, {w->cbx_cat, "--all-stage"}, {w->cbx_rur, "--all-area"}};
     for (auto [box, flag] : boxes)
         if (box->isEnabled()) {
             box->click();
