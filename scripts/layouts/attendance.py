@@ -99,7 +99,7 @@ def layout(name, args, lv, grp):
         frm.append(L_["join"])
     where = (["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
              + ([L_["where"]] if L_["where"] else []))
-    L = enr_family.head("attendance.py", name, args)
+    L = enr_family.head(name, args)
     L += enr_family.sql(sel, frm, where, group)
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "CluName": "Cluster Name",
               "ItemIdGroup": "Item Group", "CasteId": "Item", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
@@ -163,7 +163,7 @@ def layout(name, args, lv, grp):
 def main():
     for name, lv, grp, args in enr_family.leaves_of(STEM):
         # the clusters' members are the host's
-        enr_family.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv, grp))
+        kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

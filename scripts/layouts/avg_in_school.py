@@ -49,7 +49,7 @@ def layout(name, args, lv, grp):
     where = ["a.Ac_Year = :TYear"] + kit.selection_filters("a", ("TMgt", "TRur"), grp)
     if lv == "blk":
         where.append("SUBSTR(a.SchCd, 1, 4) = :TDistCd")
-    out = enr_family.head("avg_in_school.py", name, args)
+    out = enr_family.head(name, args)
     sources = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
     if lv == "blk":
         sources.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(a.SchCd, 1, 6)")
@@ -115,7 +115,7 @@ def layout(name, args, lv, grp):
 def main():
     # the district-wise layouts are the viewmaker's; the block-wise ones the host's
     for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv, grp))
+        kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

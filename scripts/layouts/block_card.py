@@ -3,8 +3,8 @@
 # dw_rep_drc_july2011: the same card over the district rows (Levels 0) of DRC_05061. The build runs
 # it (generate.py) twice, into the generated root's blockcard/ (build/layouts/blockcard/); nothing
 # it writes is committed: edit this script and build.
-#   block_card.py OUT_FILE               (the block card)
-#   block_card.py --district OUT_FILE    (the district card)
+#   block_card.py ROOT               (the block card, ROOT/blockcard/dw_rep_brc_july2011.yaml)
+#   block_card.py --district ROOT    (the district card)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -12,7 +12,6 @@ import leaves
 import tabular as kit
 from tabular import q
 DISTRICT = "--district" in sys.argv[1:]
-OUT = [a for a in sys.argv[1:] if a != "--district"][0]
 UNIT = "DISTRICT" if DISTRICT else "BLOCK"
 CATS = [1, 2, 3, 4, 5]
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
@@ -558,8 +557,7 @@ of_name = leaves.by_layout("repcards").get(NAME)
 if not of_name:
     raise SystemExit(f"block_card.py: no leaf of the report-card dispatcher names {NAME}")
 args = leaves.arguments(of_name, kit.names(renamed={"location pattern": ARG}, only=("isyear",)))
-lines = [kit.stamp("block_card.py"),
-         "name: " + NAME, "style: freeform", "orientation: portrait", "paper: a3", "font: Arial 7",
+lines = ["name: " + NAME, "style: freeform", "orientation: portrait", "paper: a3", "font: Arial 7",
          f"description: The {UNIT.lower()} report card of elementary education, one card per {UNIT.lower()} row of a year.",
          "arguments:"] + leaves.declared(args) + ["sql: |",
          "  SELECT statecd, ac_year, distcd,"]
@@ -585,5 +583,5 @@ for n, t, side, w in sections:
     if w: parts.append("widths: [" + ", ".join(map(str, w)) + "]")
     lines.append("  - {" + ", ".join(parts) + "}")
 lines += ["bands:", "  detail:"] + objs
-open(OUT, "w").write("\n".join(lines) + "\n")
+kit.write("blockcard", NAME, lines)
 print(len(used), "columns,", len(computed), "fields,", len(objs), "objects", file=sys.stderr)

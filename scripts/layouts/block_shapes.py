@@ -6,7 +6,7 @@
 # or teachers, and the district report card.
 # The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
 # nothing it writes is committed: edit this script and build.
-#   block_shapes.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   block_shapes.py ROOT      (writes ROOT/blockcard/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,9 +16,6 @@ import block_tables as bt
 import leaves
 from block_tables import ENR, ENR912, TCH, CLS, spaced
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/blockcard"
-GEN = kit.stamp("block_shapes.py")
-bt.OUT = OUT
 
 # A census item the census tables do not hold (yet): read as not recorded, as a school without a
 # row of its table is.
@@ -124,7 +121,7 @@ def headings(figures, row=4):
 
 def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, paper=None, orientation="landscape",
           style="tabular", font=None):
-    lines = [GEN, f"name: {name}", f"style: {style}", f"orientation: {orientation}"]
+    lines = [f"name: {name}", f"style: {style}", f"orientation: {orientation}"]
     if paper: lines.append(f"paper: {paper}")
     if font: lines.append(f"font: {font}")
     lines += ["arguments:"] + args + ["sql: |"] + sql.split("\n") + ["columns:"]
@@ -138,8 +135,7 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
         lines += [f"  {band}:"] + objs
     lines += footer()
     if sort: lines.append(f"sort: {q(sort)}")
-    text = "\n".join(lines)
-    open(os.path.join(OUT, name + ".yaml"), "w").write(text + "\n")
+    kit.write("blockcard", name, lines)
     return name
 
 # ---------------------------------------------------------------- block tables
@@ -685,4 +681,4 @@ if __name__ == "__main__":
     for v in ("blk", "blk_g"):
         written += [closed_layout(v), requirement_layout("acr", v), requirement_layout("atr", v)]
     written.append(drc_layout())
-    print(len(written), "layouts written to", OUT)
+    print(len(written), "layouts written to", os.path.join(kit.root(), "blockcard"))

@@ -19,7 +19,6 @@ from tabular import BR, obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_age_class.py"
 STEM = "dw_rep_enrbyage1to8"
 TITLE = "D i s t r i b u t i o n   o f   e n r o l m e n t   b y     a g e   a n d   c l a s s  "
 TITLE_ALLBLK = "E n r o l m e n t   b y     a g e   a n d   c l a s s  "
@@ -117,7 +116,7 @@ def layout(member, core, args):
     elif L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
     sort = "DistName A, BlkName A" if core == "allblk" else f"{L_['unit']} A"
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort,
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort,
                         groups)
 
 

@@ -82,7 +82,7 @@ def layout(name, args, table, title, lv):
             for S, _, _ in SEXES:
                 sel.append(f"SUM(COALESCE(p.{source_column(table, g, band, S)}, 0)) {g}{band}{S}")
     where = ["p.Ac_Year = :TYear"] + ([] if older else ["p.CodeId = :EntryLevel"]) + ([L_["where"]] if L_["where"] else [])
-    L = enr_family.head("enr_area_counts.py", name, args)
+    L = enr_family.head(name, args)
     L += enr_family.sql(sel, frm, where, group)
     labels = {"District_Code": "District Code", "StatName": "State", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "VilCd": "Village Code", "VilName": "Village", name_col: L_["head"]}
@@ -135,12 +135,12 @@ def main():
     for stem, table, title in FAMILIES[:3]:
         for name, lv, _, args in enr_family.leaves_of(stem):
             name = stem + name[len(stem):]  # the library spells its names in lower case
-            enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, table, title, lv))
+            kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, table, title, lv))
     # the older dispatcher passes the entry level after the year; the district table has none
     stem, table, title = FAMILIES[3]
     of_name = leaves.by_layout("enr", "enr40")[stem + "_dst"]
     args = leaves.arguments(of_name, kit.names(), last="TYear")
-    enr_family.write("viewmaker", stem + "_dst", layout(stem + "_dst", args, table, title, "dst"))
+    kit.write("viewmaker", stem + "_dst", layout(stem + "_dst", args, table, title, "dst"))
 
 
 if __name__ == "__main__":

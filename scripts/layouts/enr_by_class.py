@@ -19,7 +19,6 @@ from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_by_class.py"
 STEM = "dw_rep_enrbyclass"
 TITLE = "E n r o l m e n t      b y      C l a s s"
 NAMES = {"StatName": "Statname", "DistCd": "District_Code", "DistName": "District_Name"}
@@ -95,7 +94,7 @@ def layout(member, core, args):
         bands["summary"] = [obj(text=L["total"], row=2, over=["sl_no", "unit"]), obj(text="All", row=2, over="sex")] + [
             obj(expression=f"Sum( {figure(cell, '')} )", format="#,##0", align="right", row=2, over=cell)
             for cell in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, bands, f"{unit} A")
+    return ec.file_text(member, args, sql, columns, computed, grid, bands, f"{unit} A")
 
 
 if __name__ == "__main__":

@@ -20,7 +20,6 @@ from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_caste_class.py"
 STEM = "dw_rep_enrbycasteandclass"
 TITLE = "E n r o l m e n t      b y      C l a s s     &&     C a s t e"
 GROUPS = [("G", "General"), ("C", "SC"), ("T", "ST"), ("O", "OBC"), ("M", "Minority")]
@@ -101,7 +100,7 @@ def layout(member, core, args):
     groups = None
     if L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, bands, f"{L_['unit']} A", groups)
+    return ec.file_text(member, args, sql, columns, computed, grid, bands, f"{L_['unit']} A", groups)
 
 
 if __name__ == "__main__":

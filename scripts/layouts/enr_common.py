@@ -72,11 +72,11 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     return h, row + 1
 
 
-def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=None):
+def file_text(name, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=None):
     """A layout file: columns [(name, type, label or None)], computed [(name, expression, format)],
     bands {band: [objects]}, groups [(by columns, header objects, trailer objects)], codetables
     {column: [(code, text)] or the text of a reference to a code layout}."""
-    lines = [kit.stamp(generator), f"name: {name}",
+    lines = [f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     lines += [f"  - {{name: {a}, type: {args.types[a]}}}" for a in args]
     lines.append("sql: |")
@@ -122,16 +122,10 @@ def guarded(expr):
     return f"If( IsNull( {expr} ), 0, {expr} )"
 
 
-def write(root, lib, name, text):
-    with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
-        fh.write(text)
-
-
 def main(layouts, lib="viewmaker"):
-    """Writes [(name, text)] into <root>/<lib>/, the root the script's argument."""
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
+    """Writes [(name, text)] into <root>/<lib>/ (kit.write)."""
     for n, text in layouts:
-        write(root, lib, n, text)
+        kit.write(lib, n, text)
 
 
 # Labels of the counts a page does not show under a heading of their own (the enrolment behind a

@@ -21,7 +21,6 @@ from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_disability.py"
 STEM = "dw_rep_enrbydisb"
 TITLE = "S t u d e n t s   w i t h    D i s a b i l i t i e s"
 SUBTITLE = {"state": "( S t a t e    L e v e l )", "dst": "( D i s t r i c t    L e v e l )",
@@ -121,7 +120,7 @@ def layout(member, core, args):
     groups = None
     if L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail},
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail},
                         f"{L_['unit']} A", groups)
 
 

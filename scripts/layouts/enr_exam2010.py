@@ -13,7 +13,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_exam2010.py"
 STEM = "dw_rep_examresult2010"
 TITLE = "E x a m i n a t i o n   r e s u l t  "
 # The social categories by the census columns' endings, and their headings (None: not printed).
@@ -52,7 +51,7 @@ def layout(member, core, args):
     h += [obj(text="Boys" if c[2] == "B" else "Girls", row=row + 2, over=f"c_{c.lower()}") for c in shown]
     codes = {"ItemId": ITEMS}
     sort = "ItemId A" if state else "DistCd A, ItemId A"
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], grid, {"header": h, "detail": detail}, sort,
+    return ec.file_text(member, args, sql, columns, [], grid, {"header": h, "detail": detail}, sort,
                         codetables=codes)
 
 

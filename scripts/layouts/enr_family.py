@@ -1,13 +1,8 @@
 # What the generators of one enrolment family each (survival.py, scst_govtpvt.py, avg_in_school.py,
-# retention.py) do alike: the leaves of their stem and where they write. The layout pieces they
-# share are the kit's (tabular.py).
-import os
-import sys
-
+# retention.py) do alike: the leaves of their stem and the lines of a file's head. The layout
+# pieces they share, and the writer, are the kit's (tabular.py).
 import leaves
 import tabular as kit
-
-ROOT = sys.argv[1] if len(sys.argv) > 1 else "."
 
 
 def leaves_of(stem, renamed=None):
@@ -22,14 +17,9 @@ def leaves_of(stem, renamed=None):
         yield of_name[0].layout, parts[0], parts[1:] == ["g"], args
 
 
-def head(script, name, args):
-    """The first lines of a tabular layout file: the stamp, the name and the arguments."""
-    return [kit.stamp(script), f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
-
-
-def write(lib, name, text):
-    with open(os.path.join(ROOT, lib, name + ".yaml"), "w") as fh:
-        fh.write(text)
+def head(name, args):
+    """The first lines of a tabular layout file after the stamp: the name and the arguments."""
+    return [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
 
 
 def sql(select, sources, where, group):

@@ -27,7 +27,6 @@ import tabular as kit
 from tabular import obj, q
 import enr_family
 
-GENERATOR = "enr_flow_rates.py"
 ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"]
 TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
          True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
@@ -198,7 +197,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     sel += counts
 
     frm, where = schools(read, read, level, common, names, grp)
-    out = enr_family.head(GENERATOR, name, args)
+    out = enr_family.head(name, args)
     out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
@@ -319,7 +318,7 @@ def transition_layout(t, name, parts, grp, args):
     counts.append((f"SUM(COALESCE(r.C{hi}_Rep_B, 0) + COALESCE(r.C{hi}_Rep_G, 0))", "C6_Rep_T"))
     sel += counts
     frm, where = schools([hi], [lo], level, common, names, grp)
-    out = enr_family.head(GENERATOR, name, args)
+    out = enr_family.head(name, args)
     out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
     sex = dict(SEXES)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
@@ -387,14 +386,14 @@ def main():
             grp = parts[-1] == "g"
             if parts[0] not in ("com", "dst", "allblk", "blk"):
                 continue  # another stem's member (uprvyk under upr)
-            enr_family.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
+            kit.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
     for t in TRANSITIONS:
         for name, _, _, args in enr_family.leaves_of(t[0], renamed):
             lname = name.lower()
             parts = lname[len(t[0]) + 1:].split("_")
             if parts[0] not in ("com", "dst", "blk"):
                 continue  # the grade VIII to IX family under the grade V to VI stem
-            enr_family.write("viewmaker", lname, transition_layout(t, lname, parts, parts[-1] == "g", args))
+            kit.write("viewmaker", lname, transition_layout(t, lname, parts, parts[-1] == "g", args))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
@@ -99,6 +100,5 @@ def write_family(stem, layout, cores, host=("blk", "cls"), renamed=None):
     """Writes every member of `stem` whose level is one of `cores` into ROOT/viewmaker/, the
     levels `host` into ROOT/host/ (ROOT the first argument): layout(name, core, Args) gives
     each file's text."""
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for name, core, args in ec.members(stem, cores, renamed):
-        ec.write(root, "host" if core in host else "viewmaker", name, layout(name, core, args))
+        kit.write("host" if core in host else "viewmaker", name, layout(name, core, args))

@@ -86,7 +86,7 @@ def selection(lv, grp, m):
 def layout(name, args, lv, grp):
     m = (GROUP_MEMBERS if grp else MEMBERS)[lv]
     sel, frm, where, group = selection(lv, grp, m)
-    L = enr_family.head("enr_medium_older.py", name, args)
+    L = enr_family.head(name, args)
     L += enr_family.sql(sel, frm, where, group)
     head = {None: "Medium of Instruction", "district": f"District Name &&{BR}Medium of Instruction",
             "block": f"Block Name &&{BR}Medium of Instruction"}[m["unit"]]
@@ -193,7 +193,7 @@ def sums(figures, scope):
 def main():
     # the report window's and the older dispatcher's layouts are the viewmaker's; the blocks the host's
     for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("host" if lv == "blk" else "viewmaker", name, layout(name, args, lv, grp))
+        kit.write("host" if lv == "blk" else "viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

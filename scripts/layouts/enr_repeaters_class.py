@@ -12,10 +12,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_repeaters_class.py"
 STEM = "dw_rep_rptrbyclass"
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CLASSES = range(1, 13)
@@ -46,7 +46,7 @@ def layout(member, args):
     summary = [obj(text="Total", row=0, over="unit")]
     summary += [obj(expression=f"Sum( {c.lower()} )", format="#,##0", align="right", row=0, over=f"c_{c.lower()}")
                 for c in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], grid,
+    return ec.file_text(member, args, sql, columns, [], grid,
                         {"header": h, "detail": detail, "summary": summary}, "DistCd A")
 
 
@@ -55,6 +55,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

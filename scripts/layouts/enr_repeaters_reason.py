@@ -15,10 +15,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import BR, obj
 import enr_common as ec
 
-GENERATOR = "enr_repeaters_reason.py"
 STEM = "dw_rep_enrrepeaters"
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 CLASSES = range(1, 9)
@@ -136,7 +136,7 @@ def layout(member, core, args):
         text, col = L["group"]
         groups = [([{"dst": "DistCd", "blk": "BlkCd", "cls": "CluCd"}[level]], [obj(text=text), obj(column=col)], None)]
     sort = {"state": "StatName A", "dst": "DistCd A", "blk": "BlkCd A", "cls": "CluCd A"}[level]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort, groups)
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort, groups)
 
 
 def all_layouts():
@@ -145,6 +145,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, lib, text in all_layouts():
-        ec.write(root, lib, n, text)
+        kit.write(lib, n, text)

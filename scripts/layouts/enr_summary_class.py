@@ -21,7 +21,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_summary_class.py"
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CLASSES = [("CPP", "Pre-Primary")] + [(f"C{n}", f"Class {ROMAN[n - 1]}") for n in range(1, 13)]
 ITEM_GROUPS = [(0, "Sections"), (1, "Enrolment by Social Category"), (2, "Enrolment out of Total Enrolment")]
@@ -130,7 +129,7 @@ def enr_summary(stem, name, lv, args):
     codetables = {"ItemIdGroup": groups,
                   "CasteId": "{layout: ddw_caste, data: entity_id, display: entity_desc}"}
     sort = ", ".join([f"{by} A" for by, _ in ENR_GROUPS[lv]] + ["ItemIdGroup A", "CasteId A"])
-    return ec.file_text(name, GENERATOR, args, sql, columns, [], ["item"] + [c.lower() for c in shown],
+    return ec.file_text(name, args, sql, columns, [], ["item"] + [c.lower() for c in shown],
                         {"header": h, "detail": detail}, sort, grouped, codetables=codetables)
 
 
@@ -179,7 +178,7 @@ def sec_summary(name, lv, args):
     bands = {"header": h, "detail": detail}
     if S["total"]:
         bands["summary"] = sums(S["total"], "")
-    return ec.file_text(name, GENERATOR, args, sql, columns, computed, units + cells, bands, S["sort"], grouped)
+    return ec.file_text(name, args, sql, columns, computed, units + cells, bands, S["sort"], grouped)
 
 
 def all_layouts():
@@ -192,6 +191,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

@@ -18,7 +18,6 @@ from tabular import obj, q
 import enr_family
 import enr_common as ec
 
-GENERATOR = "enr_summary_stage.py"
 # Per family: its title, the schools it counts (a join and its condition) and, per level, what its
 # members show beyond the level's rows (the district's heading, the school count).
 FAMILIES = [
@@ -89,7 +88,7 @@ def layout(f, name, lv, grp, args):
     sel += [("e.ItemIdGroup", "ItemIdGroup"), ("e.CasteId", "CasteId"), ("t.TotSch", "TotSch")]
     sel += [(f"SUM(COALESCE(e.{c}, 0))", c) for c in COUNTS]
     group = ["d.StatName"] + [e for e, _ in L["cols"]] + ["e.ItemIdGroup", "e.CasteId", "t.TotSch"]
-    out = enr_family.head(GENERATOR, name, args)
+    out = enr_family.head(name, args)
     out += enr_family.sql([f"{e} {n}" for e, n in sel], frm + [f"JOIN {schools} ON t.PlaceCd = {L['key']}"], where, group)
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "CluCd": "Cluster Code", "CluName": "Cluster", "SchCd": "School Code",
@@ -149,7 +148,7 @@ def main():
     renamed = {"isdistcd": "TDistCd", "isblk": "TDistCd", "iscls": "TDistCd"}
     for f in FAMILIES:
         for name, lv, grp, args in enr_family.leaves_of(f["stem"], renamed):
-            enr_family.write("viewmaker", name.lower(), layout(f, name.lower(), lv.lower(), grp, args))
+            kit.write("viewmaker", name.lower(), layout(f, name.lower(), lv.lower(), grp, args))
 
 
 if __name__ == "__main__":

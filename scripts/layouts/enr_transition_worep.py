@@ -16,7 +16,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_transition_worep.py"
 STEM = "dw_rep_enrtransition_worepeater"
 TITLE = "T r a n s i t i o n   R a t e"
 SUBTITLES = ["( W i t h o u t   R e p e a t e r s )",
@@ -67,7 +66,7 @@ def layout(member, args):
                 for c, n, d in RATIOS]
     for i, texts in enumerate(NOTES, 1):
         summary += kit.note_cells(texts, i)
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], ["unit", "c_b", "c_g", "c_t"],
+    return ec.file_text(member, args, sql, columns, [], ["unit", "c_b", "c_g", "c_t"],
                         {"header": h, "detail": detail, "summary": summary}, "karvo_district_distname A")
 
 

@@ -9,10 +9,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_underover.py"
 STEM = "dw_rep_enrundover"
 
 
@@ -102,7 +102,7 @@ def layout(member, core, args):
     detail += [obj(column=c, name=f"c_{g}", format=fmt, align="right") for g, c, fmt, _ in cells]
     summary = [obj(text="All Districts", row=0, over="unit")]
     summary += [obj(expression=e, format=fmt, align="right", row=0, over=f"c_{g}") for g, _, fmt, e in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(member, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, L["unit"] + " A")
 
 
@@ -111,6 +111,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

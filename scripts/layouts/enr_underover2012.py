@@ -14,7 +14,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_underover2012.py"
 STEM = "dw_rep_enrundover2012"
 TITLE = "N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n"
 # The measures: (column stem, the ages counted, the classes).
@@ -84,7 +83,7 @@ def layout(member, level, args):
     detail += [obj(column=c, name=g, align="right") for g, c in cells]
     summary = [obj(text=L["total"], row=0, over="unit")]
     summary += [obj(expression=f"Sum( {c.lower()} )", align="right", row=0, over=g) for g, c in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(member, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, L["sort"])
 
 

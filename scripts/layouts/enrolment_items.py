@@ -16,7 +16,6 @@ from tabular import AREA, footer, obj, q  # noqa: E402
 import leaves  # noqa: E402
 
 ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
-STAMP = kit.stamp("enrolment_items.py")
 
 # The levels of a family: the rows' places, the groups that head them and the location argument.
 LEVELS = {
@@ -209,7 +208,7 @@ def layout(name, args, f, lv, grp):
     if f.get("caste"):
         groupby.append("x.CasteId")
 
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM " + f.get("register", "KARVO_Master") + " m")
@@ -389,7 +388,7 @@ def awp(name, args, upr, lv, grp):
         for x in "BG":
             sel.append(f"SUM(CASE WHEN m.Ac_Year = {y} THEN {tot[x]} ELSE 0 END) y{i}_{x.lower()}")
     cols8 = ", ".join(f"C{n}_Tot{x}" for n in range(1, 9) for x in "BG")
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_KeyVar m")
@@ -513,7 +512,7 @@ def gross_ratio(name, args, form, by_category):
             sel.append(f"CASE WHEN {ONE_CATEGORY} THEN {own} ELSE COALESCE(e.{age}_Age{x}, 0) END age_{st}_{x.lower()}")
     sel.append(f"CASE WHEN {ONE_CATEGORY} AND {'a.DistCd IS NULL' if by_category else '1 = 1'} THEN 1 ELSE 0 END"
                " ages_missing")
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_District d")
@@ -611,7 +610,7 @@ def dropdowns():
                   "sort: \"entity_id A\"\ngrid: [table_id, entity_id, entity_desc, table_desc]\nbands:\n  detail:\n"
                   "    - {column: table_id}\n    - {column: entity_id}\n    - {column: entity_desc}\n"
                   "    - {column: table_desc}\n")
-    return [("host", "ddw_caste", STAMP + "\n" + caste), ("viewmaker", "ddw_disability", STAMP + "\n" + disability)]
+    return [("host", "ddw_caste", caste), ("viewmaker", "ddw_disability", disability)]
 
 
 # The layouts' names for the selection values the enrolment events pass: the place passed first
@@ -643,7 +642,6 @@ LEAF_TABLE = "enr40"
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
     written = 0
     # The enrolment events' leaves (build/leaves/enr40.tsv) decide which members exist and the
     # arguments each declares, in the order passed; the drop-downs are named by the layouts
@@ -656,8 +654,7 @@ def main():
             for key, of_name in named.items() if key in made]
     outs += dropdowns()
     for folder, name, text in outs:
-        with open(os.path.join(root, folder, name + ".yaml"), "w") as fh:
-            fh.write(text)
+        kit.write(folder, name, text)
         written += 1
     print(f"{written} layouts written")
 

@@ -503,7 +503,7 @@ def layout(f, name, level, args):
         where = ["p.Ac_Year = :TYear"]
         if level == "blk":
             where.append("SUBSTR(p.DistCd, 1, 4) = :TDistCd")
-    lines = [kit.stamp("host_layouts.py"), f"name: {name}",
+    lines = [f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     for a in args:
         lines.append(f"  - {{name: {a}, type: {args.types[a]}}}")
@@ -622,7 +622,5 @@ def all_layouts():
     return out
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for name, lib, text in all_layouts():
-        with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
-            fh.write(text)
+        kit.write(lib, name, text)

@@ -18,7 +18,7 @@ from tabular import AREA, q, obj, footer, place_text
 from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS, cat_test
 import families, leaves
 
-FOLDER, TABLE = "host_lists", "lists.families"
+FOLDER, TABLE = "host_lists", "lists"
 HEADER = kit.stamp("host_lists.py")
 
 
@@ -1001,14 +1001,11 @@ def table():
         a = key_of(argsets, arg_key, json.dumps(made.mem, sort_keys=True), want)
         assert name.lower() not in {(stem + sfx).lower() for sfx in fam[1]}, f"{name} twice"
         fam[1][suffix] = (t, a)
-    comments = [HEADER, "# The teacher, master-list, consistency, support and development-index layouts of the host: texts",
+    comments = ["# The teacher, master-list, consistency, support and development-index layouts of the host: texts",
                 "# with @KEY@ places, the members' values and the families (host/generated_layouts.cpp fills them in",
                 "# when a layout is looked up)."]
     return comments, texts, {k: json.loads(v) for k, v in argsets.items()}, [(stem, v, m) for stem, (v, m) in fams.items()]
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
-    folder = os.path.join(root, FOLDER)
-    os.makedirs(folder, exist_ok=True)
-    n = families.write(os.path.join(folder, TABLE), *table())
-    print(n, "layouts written to", os.path.join(folder, TABLE))
+    path, n = families.write(FOLDER, TABLE, *table())
+    print(n, "layouts written to", path)

@@ -40,7 +40,7 @@ def layout(name, args, table, stage, lv, grp):
            f"JOIN {table} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
     group = ["d.StatName"] + (["d.DistCd", "d.DistName"] if by_district else [])
-    L = enr_family.head("incentives_older.py", name, args)
+    L = enr_family.head(name, args)
     L += enr_family.sql(sel, frm, where, group)
     labels = {"statname": "State", "unitcd": "District Code", "unitname": "Districts", "catdesc": "Category",
               "mgtdesc": "Management"}
@@ -86,7 +86,7 @@ def layout(name, args, table, stage, lv, grp):
 def main():
     for stem, table, stage in STAGES:
         for name, lv, grp, args in enr_family.leaves_of(stem):
-            enr_family.write("host", name, layout(name, args, table, stage, lv, grp))
+            kit.write("host", name, layout(name, args, table, stage, lv, grp))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 # Writes the pre-designed viewer's layouts (the viewer w_report and the batch save) into
-# <root>/<name>.yaml, one per name of build/leaves/predesigned.tsv (`tavo_leaves predesigned`:
+# <root>/viewdesk/<name>.yaml, one per name of build/leaves/predesigned.tsv (`tavo_leaves predesigned`:
 # every row of the viewer's decision tables, then the batch's), each declaring the arguments of
 # the first row that names it, in the order passed, and the heading objects every row of the name
-# writes. The build runs it (generate.py) with the viewdesk folder of the generated root as its
-# argument; edit this script, not its output.
+# writes. The build runs it (generate.py) with the generated root as its argument; edit this script, not its output.
 #   predesigned_layouts.py ROOT
 #
 # What a layout shows comes from its name: the prefix gives the rows (dw_s_ one row per
@@ -21,7 +20,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import leaves
 import tabular as kit
 
-HEADER = kit.stamp("predesigned_layouts.py")
 
 # ---------------------------------------------------------------- the columns of a topic
 # A column is (name, heading, expression): an aggregate over the builder table's row x.
@@ -615,7 +613,6 @@ def held_by_files():
 
 
 def main():
-    root = sys.argv[1]
     titles = leaves.predesigned_titles()
     held = held_by_files()
     by_name = {}  # name in lower case -> its rows, the viewer's then the batch's, in table order
@@ -632,9 +629,7 @@ def main():
         prefix, t, seven = parsed
         title = next((titles[leaf.code] for leaf in rows if leaf.code in titles), "Report")
         writer = counts_layout if t["kind"] in COUNTS else list_layout
-        text = "\n".join([HEADER] + writer(name, prefix, t, seven, rows, title)) + "\n"
-        with open(os.path.join(root, name + ".yaml"), "w", encoding="utf-8", newline="\n") as fh:
-            fh.write(text)
+        kit.write("viewdesk", name, writer(name, prefix, t, seven, rows, title))
         written += 1
     print(f"predesigned_layouts.py: {written} layouts")
 

@@ -11,7 +11,6 @@ import leaves
 import tabular as kit
 from tabular import q, obj, footer, AREA
 
-HEAD = kit.stamp("ratio_layouts.py")
 ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CAT_ARG, MGT_ARG, RUR_ARG = kit.selection_filters("k")
 CAT_DESC, MGT_DESC = kit.CATEGORY_TEXT, kit.MANAGEMENT_TEXT
@@ -42,10 +41,8 @@ def columns(cols, labels=None):
                            for n, t in cols]
 
 
-def write(root, library, name, lines):
-    path = os.path.join(root, library, name + ".yaml")
-    with open(path, "w") as f:
-        f.write("\n".join([HEAD, f"name: {name}"] + lines) + "\n")
+def write(library, name, lines):
+    kit.write(library, name, [f"name: {name}"] + lines)
 
 
 # ---- classwise enrolment by management, category and type (codes 45-47) ----
@@ -64,7 +61,7 @@ CLASSWISE = {
 FILTER = {"TCat": CAT_ARG, "TMgt": MGT_ARG, "TRur": RUR_ARG}
 
 
-def classwise(root, leaf, family, level):
+def classwise(leaf, family, level):
     attr, attr_text, attr_head, title_word, lookups, filters = CLASSWISE[family]
     name = f"dw_rep_enrby{family}_{level}"
     counts = []
@@ -197,7 +194,7 @@ def classwise(root, leaf, family, level):
     if out_groups: lines += ["groups:"] + out_groups
     lines += body
     library = "viewmaker" if level != "cls" else "host"
-    write(root, library, name, lines)
+    write(library, name, lines)
 
 
 # ---- completion and admission rates (codes 44, 48, 49) ----
@@ -224,7 +221,7 @@ DEFINITION = {
                       "divided by the total number of children of official graduation age. "]}
 
 
-def rate(root, leaf, stem, level, group):
+def rate(leaf, stem, level, group):
     cls, source, popcols, age, title, stage = RATES[stem]
     admission = "admission" in stem
     name = stem + "_" + level + ("_g" if group else "")
@@ -337,7 +334,7 @@ def rate(root, leaf, stem, level, group):
             obj(expression="'Page ' + page() + ' of ' + pageCount()", name="page_t", align="right")]
     lines += head + detail + summary + foot
     library = "viewmaker" if level == "dst" or name == "dw_rep_completionrate_blk" else "host"
-    write(root, library, name, lines)
+    write(library, name, lines)
 
 
 # ---- the population entry grids (codes 43, 44, 48, 49) ----
@@ -348,7 +345,7 @@ AGE_GROUPS = [("GEN", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("
 PLACES = {"dst": "district", "blk": "block", "vil": "village"}  # the kit's places
 
 
-def entry_grid(root, leaf, name, table, place, by_age):
+def entry_grid(leaf, name, table, place, by_age):
     """The rows of the year and level of one population table, each count editable and written back
     by the report window's save (the update table)."""
     if by_age:
@@ -402,7 +399,7 @@ def entry_grid(root, leaf, name, table, place, by_age):
     lines += head + detail
     lines += ["update:", f"  table: {table}", "  keys: [" + ", ".join(keys) + "]",
               "  columns: [" + ", ".join(c.lower() for c, _, _ in counts) + "]"]
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
 # ---- the gender parity index over five years (41) and the net enrolment ratio (42) ----
@@ -431,7 +428,7 @@ def caste_enrolment():
             f"    WHERE Ac_Year < '2012-13' AND {CASTE} = 5")
 
 
-def gpi(root, leaf, upper, level, group):
+def gpi(leaf, upper, level, group):
     name = "dw_awp_enr_gpi" + ("upr" if upper else "") + "_" + level + ("_g" if group else "")
     classes = range(6, 9) if upper else range(1, 6)
     years = ["TYear", "Y1", "Y2", "Y3", "Y4"]
@@ -493,10 +490,10 @@ def gpi(root, leaf, upper, level, group):
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="District Total" if level == "blk" else "State Total", over="unit")] + cells(True)
     lines += head + detail + summary + footer()
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
-def ner(root, leaf):
+def ner(leaf):
     name = "dw_rep_nerbg_dst"
     sql = ("SELECT d.StatName AS statname, d.DistCd AS unitcd, d.DistName AS unitname,\n"
            "  COALESCE(SUM(p.TotPop_6To10B), 0) AS pop_p_b, COALESCE(SUM(p.TotPop_6To10G), 0) AS pop_p_g,\n"
@@ -543,13 +540,13 @@ def ner(root, leaf):
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="State Total", over="unit")] + cells(True)
     lines += head + detail + summary + footer()
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
 ENTRY = {"dw_population_all": "KARVO_Population_All", "dw_comprate": "KARVO_Pop4CompRate"}
 
 
-def main(root):
+def main():
     done = set()
     for leaf in leaves.read("enr41"):
         name = leaf.layout.lower()
@@ -559,20 +556,20 @@ def main(root):
         base = name[:-2] if group else name
         stem, level = base.rsplit("_", 1)
         if stem in ("dw_awp_enr_gpi", "dw_awp_enr_gpiupr"):
-            gpi(root, leaf, stem.endswith("upr"), level, group)
+            gpi(leaf, stem.endswith("upr"), level, group)
         elif name == "dw_rep_nerbg_dst":
-            ner(root, leaf)
+            ner(leaf)
         elif name == "dw_populationbyage_all_dst":
-            entry_grid(root, leaf, name, "KARVO_PopDropByAge", "dst", True)
+            entry_grid(leaf, name, "KARVO_PopDropByAge", "dst", True)
         elif stem in ENTRY:
-            entry_grid(root, leaf, name, ENTRY[stem], level, False)
+            entry_grid(leaf, name, ENTRY[stem], level, False)
         elif stem in RATES:
-            rate(root, leaf, stem, level, group)
+            rate(leaf, stem, level, group)
         elif stem[len("dw_rep_enrby"):] in CLASSWISE:
-            classwise(root, leaf, stem[len("dw_rep_enrby"):], level)
+            classwise(leaf, stem[len("dw_rep_enrby"):], level)
         else:
             raise SystemExit(f"ratio_layouts.py: no layout family makes {leaf.layout}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else ".")
+    main()

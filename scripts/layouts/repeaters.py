@@ -2,14 +2,13 @@
 # Writes the fifteen repeater layouts of the viewmaker library (caste against reason, and by
 # reason). The build runs it (generate.py) into the generated root's viewmaker/
 # (build/layouts/viewmaker/); nothing it writes is committed: edit this script and build.
-#   repeaters.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   repeaters.py ROOT      (writes ROOT/viewmaker/<name>.yaml)
 import os, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
-OUT = sys.argv[1]
 ROMAN = ["I","II","III","IV","V","VI","VII","VIII","IX","X","XI","XII"]
 FIG = [f"c{n}_{s}" for n in range(1, 13) for s in ("b", "g")]
 CMP_TITLE = "C o m p a r e    R e p e a t e r s      b y      C a s t e    a n d    R e p e a t e r s    b y      R e a s o n s"
@@ -54,7 +53,7 @@ LABELS = {
 
 def preamble(name, args, sel, figures, src, cond, grp, cols):
     # name, arguments, the selection and its columns up to the 24 figures
-    lines = [kit.stamp("repeaters.py"), f"name: {name}",
+    lines = [f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     lines += ["sql: |", "  SELECT " + ",\n    ".join(sel) + ","]
     lines += [f + ("," if i < len(figures) - 1 else "") for i, f in enumerate(figures)]
@@ -249,4 +248,4 @@ def layouts():
     return out
 
 for n, text in layouts():
-    open(os.path.join(OUT, n + ".yaml"), "w").write(text)
+    kit.write("viewmaker", n, text)

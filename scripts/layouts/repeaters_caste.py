@@ -48,7 +48,7 @@ def layout(name, args, lv, grp):
     where += kit.selection_filters("k", group=grp)
     if "where" in L_:
         where.append(L_["where"])
-    out = enr_family.head("repeaters_caste.py", name, args)
+    out = enr_family.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
                "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + ([L_["join"]] if "join" in L_ else [])
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
@@ -111,7 +111,7 @@ def layout(name, args, lv, grp):
 def main():
     # the cluster-wise layouts are the host's
     for name, lv, grp, args in enr_family.leaves_of(STEM, {"isblk": "TBlkCd"}):
-        enr_family.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv.lower(), grp))
+        kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv.lower(), grp))
 
 
 if __name__ == "__main__":

@@ -121,7 +121,7 @@ def selection(upr, common, lv, grp):
 def layout(name, args, upr, common, lv, grp):
     first, last = (6, 8) if upr else (1, 5)
     sel, frm, where, group = selection(upr, common, lv, grp)
-    L = enr_family.head("retention.py", name, args)
+    L = enr_family.head(name, args)
     L += enr_family.sql(sel, frm, where, group)
     L.append("columns:")
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "SchMgt_Desc": "Management",
@@ -233,7 +233,7 @@ def main():
         for upr in (False, True):
             stem = STEM + ("com" if common else "") + ("upr" if upr else "")
             for name, lv, grp, args in enr_family.leaves_of(stem, RENAMED):
-                enr_family.write("viewmaker", name, layout(name, args, upr, common, lv, grp))
+                kit.write("viewmaker", name, layout(name, args, upr, common, lv, grp))
 
 
 if __name__ == "__main__":

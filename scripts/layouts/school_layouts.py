@@ -6,7 +6,7 @@
 # with their arguments from the dispatcher's leaves (build/leaves/sch.tsv, leaves.py), and each
 # shows what its suffix names (SHAPES). The tests that the block-level layouts of blockcard apply
 # are taken from block_tables.py, so a family counts the same schools at every level.
-#   TAVO_LEAVES=build/leaves python3 scripts/layouts/school_layouts.py OUT/host
+#   TAVO_LEAVES=build/leaves python3 scripts/layouts/school_layouts.py ROOT     (writes ROOT/host/school.families)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,10 +16,9 @@ import block_tables as bt
 import families
 import leaves
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/host"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # blockcard's files, hand-written and generated (block_*.py write theirs beside this output first)
-BLOCKCARD = [os.path.join(ROOT, "layouts", "blockcard"), os.path.join(os.path.dirname(os.path.abspath(OUT)), "blockcard")]
+BLOCKCARD = [os.path.join(ROOT, "layouts", "blockcard"), os.path.join(kit.root(), "blockcard")]
 GEN = kit.stamp("school_layouts.py")
 
 ENR, ENR912, TCH, CLS, nv, yes, no = bt.ENR, bt.ENR912, bt.TCH, bt.CLS, bt.nv, bt.yes, bt.no
@@ -870,8 +869,7 @@ def main():
                 raise SystemExit(f"school_layouts.py: {layout_name} reads {', '.join(sorted(unpassed))}, which the dispatcher "
                                  "does not pass it")
         fams.append((name, values, members))
-    path = os.path.join(OUT, "school.families")
-    n = families.write(path, [GEN, "# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
+    path, n = families.write("host", "school", ["# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
                               "# families (host/generated_layouts.cpp fills them in when a layout is looked up)."],
                        {k: t.rstrip("\n") for k, t in texts.items()}, argsets, fams)
     print(len(fams), "families,", n, "layouts written to", path)

@@ -82,7 +82,7 @@ def layout(name, args, lv):
     # window names the table that holds none).
     where = (["r.Ac_Year = :TYear", "r.RepId = 9"] + kit.selection_filters("r", ("TCat", "TRur"), cat="CatId", rur="RurId")
              + L_["where"] + ["EXISTS (SELECT 1 FROM KARVO_Enrolment e WHERE e.Ac_Year = :TYear)"])
-    out = enr_family.head("scst_govtpvt.py", name, args)
+    out = enr_family.head(name, args)
     sources = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
     sources += [L_["join"]] if "join" in L_ else []
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
@@ -138,7 +138,7 @@ def layout(name, args, lv):
 def main():
     # the district-wise layout is the viewmaker's; the block-wise one the host's
     for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv))
+        kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv))
 
 
 if __name__ == "__main__":

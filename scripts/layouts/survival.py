@@ -52,7 +52,7 @@ def layout(name, args, lv, grp):
     where = ["k.Ac_Year = :TYear", "k.SchStatus = 0"] + kit.selection_filters("k", group=grp)
     if lv == "blk":
         where.append("k.DistCd = :TDistCd")
-    out = enr_family.head("survival.py", name, args)
+    out = enr_family.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear",
                "JOIN KARVO_District d ON d.DistCd = k.DistCd"] + (["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"] if lv == "blk" else [])
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
@@ -129,7 +129,7 @@ def layout(name, args, lv, grp):
 
 def main():
     for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker", name, layout(name, args, lv, grp))
+        kit.write("viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":
