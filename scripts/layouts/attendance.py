@@ -33,11 +33,11 @@ LEVELS = {
     "state": dict(places=[], head=None, where=None),
     "dst": dict(places=[("d.DistName", "DistName", "District Name")], head="District Name", where=None),
     "blk": dict(places=[("d.DistName", "DistName", None), ("b.BlkName", "BlkName", "Block Name")], head="Block Name",
-                where="k.DistCd = :TDistCd", join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"),
+                where="k.DistCd = :TDistCd", join=kit.join("blk", "k.BlkCd")),
     "cls": dict(places=[("d.DistName", "DistName", None), ("b.BlkName", "BlkName", None),
                         ("c.CluName", "CluName", "Cluster Name")], head="Cluster Name",
                 where="k.BlkCd = :TBlkCd",
-                join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd\n  LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"),
+                join=f"{kit.join('blk', 'k.BlkCd')}\n  {kit.join('cls', 'k.CluCd', outer=True)}"),
 }
 
 
@@ -55,7 +55,7 @@ def header(L, title, lv, grp):
     L.append(obj(text="State Name :", row=3))
     L.append(obj(column="StatName", row=3))
     if lv in ("blk", "cls"):
-        L.append(obj(text="District :", row=4))
+        L.append(obj(text=kit.caption("dst"), row=4))
         L.append(obj(column="DistName", row=4))
     if lv == "cls":
         L.append(obj(text="Block Name :", row=4))
@@ -77,7 +77,7 @@ def layout(name, args, lv, grp):
     sel.append(f"{kit.CATEGORY_TEXT} SchCat_Desc")
     if not grp:
         sel.append(f"{kit.MANAGEMENT_TEXT} SchMgt_Desc")
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd"]
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd")]
     if avg:
         # a school's average of a class and sex times its enrolment, and the enrolment
         for n in classes:

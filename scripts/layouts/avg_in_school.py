@@ -50,9 +50,9 @@ def layout(name, args, lv, grp):
     if lv == "blk":
         where.append("SUBSTR(a.SchCd, 1, 4) = :TDistCd")
     out = enr_family.head(name, args)
-    sources = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
+    sources = ["FROM KARVO_R_AnaRepByMCR a", kit.join("dst", "SUBSTR(a.SchCd, 1, 4)")]
     if lv == "blk":
-        sources.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(a.SchCd, 1, 6)")
+        sources.append(kit.join("blk", "SUBSTR(a.SchCd, 1, 6)"))
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
@@ -76,7 +76,7 @@ def layout(name, args, lv, grp):
     out.append(obj(text=TITLE, name="title_t", align="center", row=1))
     out += kit.state(2, "StatName")
     if lv == "blk":
-        out.append(obj(text="District :", row=2))
+        out.append(obj(text=kit.caption("dst"), row=2))
         out.append(obj(column="DistName", row=2))
     out += kit.year(3, format="[general]")
     out += kit.management(4, None if grp else "SchMgt_Desc", mark=grp)

@@ -97,7 +97,7 @@ def arguments(name, last=None):
 
 def header(title, district=True, labels=True, group=False, area=True, district_col="district_name"):
     h = [kit.table_no(), obj(text=spaced(title), name="title_t", align="center")]
-    if district: h += [obj(text="District :", row=1), obj(column=district_col, row=1)]
+    if district: h += [obj(text=kit.caption("dst"), row=1), obj(column=district_col, row=1)]
     if labels: h += kit.category(2, "schcat_desc") + kit.management(2, None if group else "schmgt_desc", mark=group)
     return h + (kit.area(3) if area else []) + kit.year(3)
 
@@ -386,7 +386,7 @@ def grade_layout():
 
 # ---------------------------------------------------------------- school lists
 def district_labels(group):
-    j = ["JOIN KARVO_District d ON d.DistCd = :TDistCd", kit.code_join("SchCat", "c", "TCat")]
+    j = [kit.join("dst", ":TDistCd"), kit.code_join("SchCat", "c", "TCat")]
     if not group: j.append(kit.code_join("SchMgt", "m", "TMgt"))
     return j
 
@@ -411,7 +411,7 @@ def list_layout(name, title, group, sel, src, where, cols, grid_cells, heads, to
                             format="#,##0", align="right", over=c))
         return line
     groups = ["groups:", "  - by: [blkcd]", "    header:",
-              "  " + obj(text="Block :"), "  " + obj(column="blkname", name="g_blkname"),
+              "  " + obj(text=kit.caption("blk")), "  " + obj(column="blkname", name="g_blkname"),
               "    trailer:"] + ["  " + o for o in total_line("Block Total", "group 1")]
     summary = total_line("All Blocks", "all")
     return write(name, arguments(name), sql, columns, grid, head, [("detail", detail), ("summary", summary)],
@@ -426,11 +426,11 @@ def closed_layout(variant):
            "CAST(NULL AS VARCHAR(20)) CenCd",   # the village's census code is not held by the census tables
            "sm.SchCd", "sch.SchName",
            f"{ENR} Enrolment", f"{ENR912} Enrolment912", f"{TCH} Teachers", f"{CLS} Classrooms"]
-    src = ["KARVO_Master sm", "JOIN KARVO_School sch ON sch.SchCd = sm.SchCd",
-           "LEFT JOIN KARVO_Block b ON b.BlkCd = sm.BlkCd",
+    src = ["KARVO_Master sm", kit.join("sch", "sm.SchCd", alias="sch"),
+           kit.join("blk", "sm.BlkCd", outer=True),
            "LEFT JOIN KARVO_R_AnaRepByMCR r ON r.SchCd = sm.SchCd AND r.Ac_Year = sm.Ac_Year",
-           "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = sm.CluCd",
-           "LEFT JOIN KARVO_Village v ON v.VilCd = SUBSTR(sm.SchCd, 1, 9)"]
+           kit.join("cls", "sm.CluCd", alias="cl", outer=True),
+           kit.join("vil", "SUBSTR(sm.SchCd, 1, 9)", outer=True)]
     # a school whose status is not recorded is not in operation, and is listed
     where = ["sm.Ac_Year = :TYear", "SUBSTR(sm.SchCd, 1, 4) = :TDistCd", "COALESCE(sm.SchStatus, 1) = 1"] + \
             filters("sm", True, group)
@@ -463,7 +463,7 @@ def requirement_layout(stem, variant):
     sel = ["b.BlkCd Blkcd", "b.BlkName Blkname", "cl.CluName", "r.SchCd", "k.SchName",
            f"{ENR} Enrolment", f"{per} {per_col.capitalize()}"]
     src = ["KARVO_R_AnaRepByMCR r", "JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year",
-           "JOIN KARVO_Block b ON b.BlkCd = k.BlkCd", "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = r.CluCd"]
+           kit.join("blk", "k.BlkCd"), kit.join("cls", "r.CluCd", alias="cl", outer=True)]
     where = ["r.Ac_Year = :TYear", "SUBSTR(r.SchCd, 1, 4) = :TDistCd", "COALESCE(k.SchStatus, 1) = 0"] + filters("r", True, group)
     cols = [("blkcd", "string"), ("blkname", "string"), ("cluname", "string"), ("schcd", "string"),
             ("schname", "string"), ("enrolment", "number"), (per_col, "number")]

@@ -251,16 +251,16 @@ def outer(variant, inner_sql, figures, every_block, state=False, with_labels=Tru
     labels = [kit.code_join("SchCat", "c", "TCat")] if with_labels else []
     if with_labels and not g: labels.append(kit.code_join("SchMgt", "m", "TMgt"))
     if pan:
-        src = [f"({inner_sql}) s", "JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
-               "JOIN KARVO_District d ON d.DistCd = :TDistCd"] + labels
+        src = [f"({inner_sql}) s", kit.join("pan", "s.PanCd"), kit.join("blk", "s.BlkCd"),
+               kit.join("dst", ":TDistCd")] + labels
         where = []
     elif variant == "blk_all" and not every_block:
-        src = [f"({inner_sql}) s", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(s.BlkCd, 1, 4)"] + labels
+        src = [f"({inner_sql}) s", kit.join("blk", "s.BlkCd"),
+               kit.join("dst", "SUBSTR(s.BlkCd, 1, 4)")] + labels
         where = []
     else:
         dist = "SUBSTR(b.BlkCd, 1, 4)" if variant == "blk_all" else ":TDistCd"
-        src = ["KARVO_Block b", f"JOIN KARVO_District d ON d.DistCd = {dist}"] + labels + \
+        src = ["KARVO_Block b", kit.join("dst", dist)] + labels + \
               [f"LEFT JOIN ({inner_sql}) s ON s.BlkCd = b.BlkCd"]
         where = [] if variant == "blk_all" else ["SUBSTR(b.BlkCd, 1, 4) = :TDistCd"]
     sql = "  SELECT " + ",\n    ".join(sel) + "\n  FROM " + "\n    ".join(src)
@@ -283,7 +283,7 @@ def arguments(of_name, names=NAMES, constants=(), last=None):
 def header(variant, title, lead):
     g = variant == "blk_g"
     h = [kit.table_no(), obj(text=spaced(title), name="title_t", align="center")]
-    if variant != "blk_all": h += [obj(text="District :", row=1), obj(column="district_name", row=1)]
+    if variant != "blk_all": h += [obj(text=kit.caption("dst"), row=1), obj(column="district_name", row=1)]
     h += kit.category(2, "schcat_desc") + kit.management(2, None if g else "schmgt_desc", mark=g)
     return h + kit.area(3) + kit.year(3)
 

@@ -380,7 +380,7 @@ def write(leaf, place_arg=None):
         hdr += kit.area(row)
     row += 1
     if loc:
-        hdr += [obj(text={"TDistCd": "District :", "TBlkCd": "Block :", "TCluCd": "Cluster :", "TCode": "Place :"}[loc],
+        hdr += [obj(text={"TDistCd": kit.caption("dst"), "TBlkCd": kit.caption("blk"), "TCluCd": kit.caption("cls"), "TCode": "Place :"}[loc],
                     row=row),
                 obj(expression=f"If( IsNull( {loc} ) Or {loc} = '', 'All', {loc} )", name="place_c", row=row)]
         row += 1

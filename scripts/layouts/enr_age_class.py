@@ -15,6 +15,7 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import BR, obj
 import enr_common as ec
 import enr_grids as eg
@@ -111,8 +112,8 @@ def layout(member, core, args):
     h += [obj(text={"b": "Boys", "g": "Girls", "t": "Total"}[c[-1]], row=row + 2, over=c) for c in grid[1:]]
     groups = None
     if core == "allblk":
-        groups = [(["DistName"], [obj(text="District :"), obj(column="DistName")], None),
-                  (["BlkName"], [obj(text="Block :"), obj(column="BlkName")], None)]
+        groups = [(["DistName"], [obj(text=kit.caption("dst")), obj(column="DistName")], None),
+                  (["BlkName"], [obj(text=kit.caption("blk")), obj(column="BlkName")], None)]
     elif L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
     sort = "DistName A, BlkName A" if core == "allblk" else f"{L_['unit']} A"

@@ -39,12 +39,12 @@ LEVELS = {
     "dst": dict(code=("District_Code", "SUBSTR(p.{code}, 1, 4)"), name=("DistName", "d.DistName"), head="Districts",
                 subtitle="( S t a t e   L e v e l )", join=None, where=None),
     "blk": dict(code=("BlkCd", "b.BlkCd"), name=("BlkName", "b.BlkName"), head="Blocks",
-                subtitle="( D i s t r i c t   L e v e l )", join="JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)",
-                where="SUBSTR(p.BVHCode, 1, 4) = :TDistCd", place=("District :", "DistName")),
+                subtitle="( D i s t r i c t   L e v e l )", join=kit.join("blk", "SUBSTR(p.BVHCode, 1, 6)"),
+                where="SUBSTR(p.BVHCode, 1, 4) = :TDistCd", place=kit.place("dst")),
     "cls": dict(code=("VilCd", "v.VilCd"), name=("VilName", "v.VilName"), head="Villages",
-                subtitle="( B l o c k   L e v e l )", join="JOIN KARVO_Village v ON v.VilCd = SUBSTR(p.BVHCode, 1, 9)",
-                where="SUBSTR(p.BVHCode, 1, 6) = :TBlkCd", place=("Block :", "BlkName"),
-                extra=("b.BlkName", "BlkName", "JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)")),
+                subtitle="( B l o c k   L e v e l )", join=kit.join("vil", "SUBSTR(p.BVHCode, 1, 9)"),
+                where="SUBSTR(p.BVHCode, 1, 6) = :TBlkCd", place=kit.place("blk"),
+                extra=("b.BlkName", "BlkName", kit.join("blk", "SUBSTR(p.BVHCode, 1, 6)"))),
 }
 
 
@@ -67,7 +67,7 @@ def layout(name, args, table, title, lv):
     name_col, name_sql = L_["name"]
     sel = [f"{code_sql.format(code=code)} {code_col}", "d.StatName StatName", f"{name_sql} {name_col}"]
     group = [code_sql.format(code=code), "d.StatName", name_sql]
-    frm = [f"FROM {table} p", f"JOIN KARVO_District d ON d.DistCd = SUBSTR(p.{code}, 1, 4)"]
+    frm = [f"FROM {table} p", kit.join("dst", f"SUBSTR(p.{code}, 1, 4)")]
     if lv != "dst":
         sel.insert(2, "d.DistName DistName")
         group.insert(2, "d.DistName")

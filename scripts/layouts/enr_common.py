@@ -47,7 +47,7 @@ def captions(args):
     return out
 
 
-def header(title, args, state_col, state_text="State :", level_text=None, places=(), area_text="Rural / Urban :",
+def header(title, args, state_col, state_text=kit.caption("state"), level_text=None, places=(), area_text="Rural / Urban :",
            subtitle=None, gap=" ", year_text="Year  :", year_expression=" TYear "):
     """The free lines over a table: t_tableno, the title (and a subtitle), the state (and the
     places of the page, [(caption, column)]), the level text, the year, category, management (or

@@ -41,7 +41,7 @@ def layout(member, core, args):
             figures.append((f"SUM(COALESCE({'x' if not grp else 'y'}.{name}, 0))", name))
     caps = ec.captions(args)
     # a school without the scheduled castes' and tribes' row counts in the all-pupils figures
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
            "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)

@@ -124,12 +124,12 @@ def schools(cur, prv, level, common, names, grp):
                          [f"SUM(CASE WHEN Ac_Year = :PYear THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_Prv"
                           for n in prv for S in ("B", "G")])
     reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in cur for S in ("B", "G"))
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
            " ON en.SchCd = k.SchCd",
            f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
            " ON r.SchCd = k.SchCd"]
-    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    if level == "blk": frm.append(kit.join("blk", "k.BlkCd"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", names, grp)
     if level == "blk": where.append("k.DistCd = :TDistCd")
     if common: where.append("k.SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :PYear)")
@@ -154,7 +154,7 @@ def header_top(out, version, title, subtitle, common, level):
         out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
     out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
     out += kit.state(r, "StateName")
-    if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+    if level == "blk": out += [obj(text=kit.caption("dst"), row=r), obj(column="DistName", row=r)]
     return r
 
 
@@ -233,7 +233,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     out.append("sort: " + q(sort))
     if by_district:
         out += ["groups:", "  - by: [DistName]", "    header:",
-                "  " + obj(text="District :"), "  " + obj(column="DistName")]
+                "  " + obj(text=kit.caption("dst")), "  " + obj(column="DistName")]
     out.append("grid: [" + ", ".join(grid) + "]")
     version = "U-TAVO" if stem.endswith("uprvyk") or name == "dw_rpt_droprate2010upr_com_blk" else "KARVO 2010"
     r = header_top(out, version, TITLE[not primary], SUBTITLE[kind], common, level)

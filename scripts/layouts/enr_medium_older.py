@@ -74,9 +74,9 @@ def selection(lv, grp, m):
     frm = ["FROM KARVO_KeyVar k",
            "JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
            "LEFT JOIN KARVO_EnrMedInstr912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year AND y.Medium = x.Medium",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+           kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")]
     if m["unit"] == "block":
-        frm.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)")
+        frm.append(kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", ("TCat", "TMgt", "TRur"), grp)
     if m["unit"] == "block":
         where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
@@ -128,7 +128,7 @@ def layout(name, args, lv, grp):
     L.append(obj(text="State Name :", row=r))
     L.append(obj(column="statname", row=r))
     if m["unit"] == "block":
-        L.append(obj(text="District :", row=r))
+        L.append(obj(text=kit.caption("dst"), row=r))
         L.append(obj(column="distname", row=r))
     L.append(obj(text="Year:", name="ac_year_t", row=r))
     L.append(obj(expression=" TYear ", format="[general]", name="year_c", row=r))

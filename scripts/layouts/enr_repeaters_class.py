@@ -25,7 +25,7 @@ TITLE = "R e p e a t e r s      b y      C l a s s"
 def layout(member, args):
     sel = [("d.StatName", "StatName"), ("d.DistCd", "DistCd"), ("d.DistName", "DistName")]
     figures = [(f"SUM(COALESCE(r.C{k}_{S}, 0))", f"C{k}_{S}") for k in CLASSES for S in "BG"]
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
            "  AND r.ItemIdGroup = 1 AND r.ItemId IN (1, 2, 3, 4)"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)

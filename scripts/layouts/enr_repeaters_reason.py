@@ -28,12 +28,12 @@ LAST_OLDER_YEAR = "2009-10"
 
 LEVELS = {
     "state": dict(unit="StatName", head="Classes", level="( S t a t e   L e v e l  )", group=None, places=[]),
-    "dst": dict(unit="DistName", head="Districts" + BR + "&& Class", level="( S t a t e   L e v e l  )", group=("District :", "DistName"),
+    "dst": dict(unit="DistName", head="Districts" + BR + "&& Class", level="( S t a t e   L e v e l  )", group=kit.place("dst"),
                 places=[]),
-    "blk": dict(unit="BlkName", head="Blocks" + BR + "&& Class", level="( D i s t r i c t   L e v e l  )", group=("Block :", "BlkName"),
-                places=[("District :", "DistName")]),
-    "cls": dict(unit="CluName", head="Clusters" + BR + "&& Class", level="( B l o c k   L e v e l  )", group=("Cluster :", "CluName"),
-                places=[("District :", "DistName"), ("Block :", "BlkName")]),
+    "blk": dict(unit="BlkName", head="Blocks" + BR + "&& Class", level="( D i s t r i c t   L e v e l  )", group=kit.place("blk"),
+                places=[kit.place("dst")]),
+    "cls": dict(unit="CluName", head="Clusters" + BR + "&& Class", level="( B l o c k   L e v e l  )", group=kit.place("cls"),
+                places=[kit.place("dst"), kit.place("blk")]),
 }
 
 
@@ -64,7 +64,7 @@ def layout(member, core, args):
                "JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
     else:
         sel = [("d.StatName", "StatName"), ("d.DistCd", "DistCd"), ("d.DistName", "DistName")]
-        frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd"]
+        frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd")]
         if level == "dst":
             frm.append("LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
         else:
@@ -72,10 +72,10 @@ def layout(member, core, args):
         frm.append("LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year")
         if level in ("blk", "cls"):
             sel += [("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]
-            frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+            frm.append(kit.join("blk", "k.BlkCd"))
         if level == "cls":
             sel += [("c.CluCd", "CluCd"), ("c.CluName", "CluName")]
-            frm.append("JOIN KARVO_Cluster c ON c.CluCd = k.CluCd")
+            frm.append(kit.join("cls", "k.CluCd"))
     caps = ec.captions(args)
     figures = []
     for k in CLASSES:

@@ -51,10 +51,10 @@ def layout(f, name, core, args):
     figures = []
     for st, _, a, b in STAGES:
         figures += [(stage_sum(a, b, "B"), col(st, "B")), (stage_sum(a, b, "G"), col(st, "G")), (stage_sum(a, b, "BG"), col(st))]
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            "JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
     if f["school"]: frm.append(f"JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND {f['school']}")
-    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)")
+    if level == "blk": frm.append(kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if level == "blk": where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
     group = [e for e, _ in sel] + (["b.BlkCd"] if level == "blk" else [])
@@ -85,7 +85,7 @@ def layout(f, name, core, args):
         cells.append((gpi, "0.00", "GPI*", ec.guarded(f"Sum( {g} ) /  Sum( {b} )")))
     per = len(cells) // len(STAGES)
 
-    places = [("District :", "DistName")] if level == "blk" else []
+    places = [kit.place("dst")] if level == "blk" else []
     h, row = ec.header(f["title_p"] if pcts else f["title"], args, f["state"], "State Name :", L["level"], places)
     grid = ["unit"] + [f"c_{c.lower()}" for c, _, _, _ in cells]
     h.append(obj(text=L["head"], row=row, rows=2, over="unit"))

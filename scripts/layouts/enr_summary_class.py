@@ -34,8 +34,8 @@ DISTRICT = [("d.DistName", "DistName"), ("SUBSTR(k.SchCd, 1, 4)", "DistCd")]
 BLOCK = ("b.BlkName", "BlkName")
 CLUSTER = ("c.CluName", "CluName")
 SCHOOL = [("k.SchCd", "SchCd"), ("s.SchName", "SchName")]
-BLOCK_JOIN = "JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)"
-CLUSTER_JOIN = "LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"
+BLOCK_JOIN = kit.join("blk", "SUBSTR(k.SchCd, 1, 6)")
+CLUSTER_JOIN = kit.join("cls", "k.CluCd", outer=True)
 LEVELS = {
     "state": dict(cols=[], keys=[], joins=[], where=None),
     "dst": dict(cols=DISTRICT, keys=[], joins=[], where=None),
@@ -44,7 +44,7 @@ LEVELS = {
     "cls": dict(cols=DISTRICT + [BLOCK, CLUSTER], keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
                 joins=[BLOCK_JOIN, CLUSTER_JOIN], where="SUBSTR(k.SchCd, 1, 6) = :TDistCd"),
     "sch": dict(cols=DISTRICT + [BLOCK, CLUSTER] + SCHOOL, keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
-                joins=[BLOCK_JOIN, CLUSTER_JOIN, "JOIN KARVO_School s ON s.SchCd = k.SchCd"], where="k.CluCd = :TDistCd"),
+                joins=[BLOCK_JOIN, CLUSTER_JOIN, kit.join("sch", "k.SchCd")], where="k.CluCd = :TDistCd"),
 }
 
 
@@ -61,7 +61,7 @@ def selection(lv, args, groups, figures, columns=None):
     frm = ["FROM KARVO_Master k",
            "JOIN KARVO_Enrolment09 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
            "  AND e.ItemIdGroup " + (f"IN ({', '.join(str(g) for g, _ in groups)})" if keyed else f"= {groups[0][0]}"),
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + L["joins"]
+           kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + L["joins"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if L["where"]: where.append(L["where"])
     group = [e for e, _ in sel if not e.startswith("(SELECT")] + L["keys"]
@@ -86,7 +86,7 @@ def count_label(c):
 def page(title, args, lv):
     """The header's free lines: the banner, t_tableno, the title, the state and the places the page
     is of, the year, the captions. Returns (objects, next row)."""
-    places = {"cls": [("Block :", "BlkName")], "sch": [("Block :", "BlkName"), ("Cluster :", "CluName")]}.get(lv, [])
+    places = {"cls": [kit.place("blk")], "sch": [kit.place("blk"), kit.place("cls")]}.get(lv, [])
     h, row = ec.header(title, args, "StatName", places=places)
     return kit.under_picture(h), row + 1
 
@@ -100,10 +100,10 @@ SHOWN = {"dw_rep_enrsummary": CLASSES, "dw_rep_enrsummaryele": CLASSES[:9], "dw_
 ENR_GROUPS = {
     "state": [],
     "dst": [("DistCd", [obj(text="District"), obj(column="DistCd"), obj(column="DistName")])],
-    "blk": [("DistCd", [obj(text="District :"), obj(column="DistName")]),
-            ("BlkName", [obj(text="Block :"), obj(column="BlkName")])],
-    "cls": [("CluName", [obj(text="Cluster :"), obj(column="CluName")])],
-    "sch": [("SchCd", [obj(text="School :"), obj(column="SchCd"), obj(column="SchName")])],
+    "blk": [("DistCd", [obj(text=kit.caption("dst")), obj(column="DistName")]),
+            ("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")])],
+    "cls": [("CluName", [obj(text=kit.caption("cls")), obj(column="CluName")])],
+    "sch": [("SchCd", [obj(text=kit.caption("sch")), obj(column="SchCd"), obj(column="SchName")])],
 }
 
 
@@ -144,15 +144,15 @@ SEC_LEVELS = {
     "dst": dict(cols=[DISTRICT[0], DISTRICT[1]], unit=[("District", "DistName")], groups=[], sort="DistName A",
                 total="All districts total"),
     "blk": dict(cols=[DISTRICT[0], BLOCK, DISTRICT[1]], unit=[("Block", "BlkName")],
-                groups=[("DistName", [obj(text="District :"), obj(column="DistName")], "All blocks total")],
+                groups=[("DistName", [obj(text=kit.caption("dst")), obj(column="DistName")], "All blocks total")],
                 sort="DistName A, BlkName A", total=None),
     "cls": dict(cols=[DISTRICT[0], BLOCK, CLUSTER, DISTRICT[1]], unit=[("Cluster", "CluName")],
-                groups=[("BlkName", [obj(text="Block :"), obj(column="BlkName")], "Block total")],
+                groups=[("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")], "Block total")],
                 sort="DistName A, BlkName A, CluName A", total=None),
     "sch": dict(cols=[DISTRICT[0], BLOCK, CLUSTER] + SCHOOL + [DISTRICT[1]],
                 unit=[("School Code", "SchCd"), ("School", "SchName")],
-                groups=[("BlkName", [obj(text="Block :"), obj(column="BlkName")], "Block total"),
-                        ("CluName", [obj(text="Cluster :"), obj(column="CluName")], "Cluster total")],
+                groups=[("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")], "Block total"),
+                        ("CluName", [obj(text=kit.caption("cls")), obj(column="CluName")], "Cluster total")],
                 sort="DistName A, BlkName A, CluName A, SchCd A", total=None),
 }
 

@@ -43,15 +43,15 @@ LEVELS = {
     "blk": dict(cols=[("SUBSTR(e.SchCd, 1, 4)", "DistCd"), ("d.DistName", "DistName"),
                       ("SUBSTR(e.SchCd, 1, 6)", "BlkCd"), ("b.BlkName", "BlkName")],
                 key="SUBSTR(e.SchCd, 1, 6)", count="Total Schools in this block:",
-                groups=[("DistCd", "District :", "DistName"), ("BlkCd", "Block :", "BlkName")],
-                joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(e.SchCd, 1, 6)"], where="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
+                groups=[kit.grouping("dst"), kit.grouping("blk")],
+                joins=[kit.join("blk", "SUBSTR(e.SchCd, 1, 6)")], where="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
     "cls": dict(cols=[("d.DistName", "DistName"), ("k.CluCd", "CluCd"), ("c.CluName", "CluName")], key="k.CluCd",
-                count=None, groups=[("CluCd", "Cluster :", "CluName")], page=[("Block :", "block", ":TDistCd", "PlaceName")],
-                joins=["LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"], where="SUBSTR(e.SchCd, 1, 6) = :TDistCd"),
+                count=None, groups=[kit.grouping("cls")], page=[(kit.caption("blk"), "block", ":TDistCd", "PlaceName")],
+                joins=[kit.join("cls", "k.CluCd", outer=True)], where="SUBSTR(e.SchCd, 1, 6) = :TDistCd"),
     "sch": dict(cols=[("d.DistName", "DistName"), ("e.SchCd", "SchCd"), ("s.SchName", "SchName")], key="e.SchCd",
-                count=None, groups=[("SchCd", "School :", "SchCd", "SchName")],
-                page=[("Block :", "block", "SUBSTR(:TDistCd, 1, 6)", "BlkName"), ("Cluster :", "cluster", ":TDistCd", "PlaceName")],
-                joins=["JOIN KARVO_School s ON s.SchCd = k.SchCd"], where="k.CluCd = :TDistCd"),
+                count=None, groups=[("SchCd", kit.caption("sch"), "SchCd", "SchName")],
+                page=[(kit.caption("blk"), "block", "SUBSTR(:TDistCd, 1, 6)", "BlkName"), (kit.caption("cls"), "cluster", ":TDistCd", "PlaceName")],
+                joins=[kit.join("sch", "k.SchCd")], where="k.CluCd = :TDistCd"),
 }
 FIGURES = [f"{p}_{st}" for st, _, _, _ in STAGES for p in ("enrb", "enrg", "enr")]
 
@@ -78,7 +78,7 @@ def layout(f, name, lv, grp, args):
     where += kit.selection_filters("k", [a for a, _ in args], grp)
     if L.get("where"): where.append(L["where"])
     frm = ["FROM KARVO_Enrolment09 e", "JOIN KARVO_Master k ON k.SchCd = e.SchCd AND k.Ac_Year = e.Ac_Year",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(e.SchCd, 1, 4)"] + f["joins"] + L.get("joins", [])
+           kit.join("dst", "SUBSTR(e.SchCd, 1, 4)")] + f["joins"] + L.get("joins", [])
     # the schools of each place among those selected (every row of the place shows the same count)
     schools = ("(SELECT " + L["key"] + " PlaceCd, COUNT(DISTINCT e.SchCd) TotSch " + " ".join(frm)
                + " WHERE " + " AND ".join(where) + " GROUP BY " + L["key"] + ") t")

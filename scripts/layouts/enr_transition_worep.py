@@ -39,7 +39,7 @@ def layout(member, args):
     caps = ([] if grp else [(kit.MANAGEMENT_TEXT, "karvo_schmgt_schmgt_desc")]) + [(kit.CATEGORY_TEXT, "karvo_schcat_schcat_desc")]
     figures = [("SUM(COALESCE(r.C1_B, 0))", "ccy_5totb"), ("SUM(COALESCE(r.C1_G, 0))", "ccy_5totg"),
                ("SUM(COALESCE(r.C3_B, 0))", "cly_4totb"), ("SUM(COALESCE(r.C3_G, 0))", "cly_4totg")]
-    frm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    frm = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
     where = ["r.Ac_Year = :TYear"] + kit.selection_filters("r", args, grp, "CatId", "MgtId", "RurId") + ["r.RepId = 8"]
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY d.StatName, d.DistCd, d.DistName"]

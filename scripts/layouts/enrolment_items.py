@@ -31,16 +31,16 @@ LEVELS = {
 }
 PLACES = {
     "dst": dict(cols=[("SUBSTR(m.SchCd, 1, 4)", "distcd"), ("d.DistName", "distname")], key="distcd",
-                head="District :", show="distname", total="District total:"),
+                head=kit.caption("dst"), show="distname", total="District total:"),
     "blk": dict(cols=[("SUBSTR(m.SchCd, 1, 6)", "blkcd"), ("b.BlkName", "blkname")], key="blkcd",
-                head="Block :", show="blkname", total="Block total:",
-                join="JOIN KARVO_Block b ON b.BlkCd = SUBSTR(m.SchCd, 1, 6)"),
+                head=kit.caption("blk"), show="blkname", total="Block total:",
+                join=kit.join("blk", "SUBSTR(m.SchCd, 1, 6)")),
     "cls": dict(cols=[("m.CluCd", "clucd"), ("c.CluName", "cluname")], key="clucd",
-                head="Cluster :", show="cluname", total="Cluster total:",
-                join="LEFT JOIN KARVO_Cluster c ON c.CluCd = m.CluCd"),
+                head=kit.caption("cls"), show="cluname", total="Cluster total:",
+                join=kit.join("cls", "m.CluCd", outer=True)),
     "sch": dict(cols=[("m.SchCd", "schcd"), ("s.SchName", "schname")], key="schcd",
-                head="School :", show="schname", code="schcd", total="School total:",
-                join="LEFT JOIN KARVO_School s ON s.SchCd = m.SchCd"),
+                head=kit.caption("sch"), show="schname", code="schcd", total="School total:",
+                join=kit.join("sch", "m.SchCd", outer=True)),
 }
 TOTAL_OF = {"state": "State Total:", "dst": "All Districts total:", "blk": "District/All blocks total:",
             "cls": "Block/All clusters total:", "sch": "Cluster/All schools total:"}
@@ -195,7 +195,7 @@ def layout(name, args, f, lv, grp):
     # WHERE: the same rows, and SQLite then keeps the schools as the outer loop (a district's
     # schools, each one's item rows found by their key) where it would otherwise read the whole
     # year's item rows and look up each one's school.
-    joins = [f"JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)",
+    joins = [kit.join("dst", "SUBSTR(m.SchCd, 1, 4)"),
              f"LEFT JOIN {f['source']} ON {rows_of}" if f.get("outer") else f"CROSS JOIN {f['source']}"]
     joins += [p["join"] for p in places if "join" in p]
     where = ["m.Ac_Year = :TYear", "COALESCE(m.SchStatus, 1) = 0",
@@ -392,7 +392,7 @@ def awp(name, args, upr, lv, grp):
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_KeyVar m")
-    L.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)")
+    L.append(f"  {kit.join('dst', 'SUBSTR(m.SchCd, 1, 4)')}")
     L.append(f"  JOIN (SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment_Pyear WHERE Ac_Year < '2012-13'")
     L.append(f"        UNION ALL SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment WHERE Ac_Year >= '2012-13') t")
     L.append("    ON t.SchCd = m.SchCd AND t.Ac_Year = m.Ac_Year")
@@ -432,7 +432,7 @@ def awp(name, args, upr, lv, grp):
                  align="center", row=2))
     L += kit.state(3, "statname")
     if lv == "blk":
-        L.append(obj(text="District :", row=3))
+        L.append(obj(text=kit.caption("dst"), row=3))
         L.append(obj(column="distname", row=3))
         L += [obj(text="Year  :", name="ac_year_t", row=3), obj(column="tyear", name="year_c", row=3)]
     else:

@@ -46,15 +46,15 @@ def leaf_args(f, level, of_name):
 # A school source: the key variables of the year's functioning schools, filtered by category,
 # management and area, joined to the family's tables by school and year.
 def school_from(level, joins, year="TYear", keyvar="KARVO_KeyVar"):
-    f = [f"  FROM {keyvar} k", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+    f = [f"  FROM {keyvar} k", f"  {kit.join('dst', 'SUBSTR(k.SchCd, 1, 4)')}"]
     if level in ("blk",):
-        f.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        f.append(f"  {kit.join('blk', 'k.BlkCd')}")
     if level in ("cls", "sch"):
         # the block is named on the page of its clusters and schools
-        f.append("  JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd")
-        f.append("  JOIN KARVO_Block bn ON bn.BlkCd = k.BlkCd")
+        f.append(f"  {kit.join('cls', 'k.CluCd', alias='cl')}")
+        f.append(f"  {kit.join('blk', 'k.BlkCd', alias='bn')}")
     if level == "sch":
-        f.append("  JOIN KARVO_School sc ON sc.SchCd = k.SchCd")
+        f.append(f"  {kit.join('sch', 'k.SchCd', alias='sc')}")
     f += ["  " + j for j in joins]
     return f
 
@@ -78,8 +78,8 @@ SCHOOL_UNIT = {
 # The compiled enrolment counts by block (RepId 1 enrolment, 8 transition): their DistCd holds
 # the block code.
 def mcr_from(level):
-    f = ["  FROM KARVO_R_ERepByMCR r", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
-    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = r.DistCd")
+    f = ["  FROM KARVO_R_ERepByMCR r", f"  {kit.join('dst', 'SUBSTR(r.DistCd, 1, 4)')}"]
+    if level == "blk": f.append(f"  {kit.join('blk', 'r.DistCd')}")
     return f
 
 def mcr_where(level, args, g, repid):
@@ -98,9 +98,9 @@ MCR_UNIT = {
 # habitation code, CodeId the level it was entered at. Block rows are the block's own codes and
 # those below it; the block's "clusters" are its villages.
 def area_from(level, table, code="BVHCode"):
-    f = [f"  FROM {table} p", f"  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.{code}, 1, 4)"]
-    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)")
-    if level == "cls": f.append("  JOIN KARVO_Village v ON v.VilCd = SUBSTR(p.BVHCode, 1, 9)")
+    f = [f"  FROM {table} p", f"  {kit.join('dst', f'SUBSTR(p.{code}, 1, 4)')}"]
+    if level == "blk": f.append(f"  {kit.join('blk', 'SUBSTR(p.BVHCode, 1, 6)')}")
+    if level == "cls": f.append(f"  {kit.join('vil', 'SUBSTR(p.BVHCode, 1, 9)')}")
     return f
 
 def area_where(level, args, coded=True):
@@ -485,7 +485,7 @@ def layout(f, name, level, args):
         frm, where = area_from(level, f["area_table"], f.get("code_col", "BVHCode")), area_where(level, args, f.get("coded", True))
     else:  # ger: the ratio views, population by place and enrolment by district (or the block's schools)
         if level == "dst":
-            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = p.DistCd",
+            frm = ["  FROM KARVO_V_Population p", f"  {kit.join('dst', 'p.DistCd')}",
                    "  LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = p.DistCd"]
         else:
             inner = ", ".join(
@@ -493,8 +493,8 @@ def layout(f, name, level, args):
                  for st, a, b in (("p", 1, 5), ("up", 6, 8)) for x, S, _ in SEXES]
                 + [f"SUM({add(*[f'COALESCE(ag.C{k}_{age}{S}, 0)' for k in ks for age in AGE_COLS[k] if age_num(age) in ages])}) age_{st}_{x}"
                    for st, ks, ages in (("p", range(1, 6), range(6, 11)), ("up", range(6, 9), range(11, 14))) for x, S, _ in SEXES])
-            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.DistCd, 1, 4)",
-                   "  JOIN KARVO_Block b ON b.BlkCd = p.DistCd",
+            frm = ["  FROM KARVO_V_Population p", f"  {kit.join('dst', 'SUBSTR(p.DistCd, 1, 4)')}",
+                   f"  {kit.join('blk', 'p.DistCd')}",
                    f"  LEFT JOIN (SELECT k.BlkCd, {inner}",
                    "    FROM KARVO_KeyVar k",
                    "    LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
@@ -533,9 +533,9 @@ def layout(f, name, level, args):
     if f["subtitle"]:
         h.append(obj(text=f["subtitle"], name="subtitle_t", align="center", row=row)); row += 1
     h += kit.state(row, "statname")
-    if level in ("blk", "cls", "sch"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
-    if level in ("cls", "sch"): h += [obj(text="Block :", row=row), obj(column="blkname" if src == "school" else "blkcd", row=row)]
-    if level == "sch": h += [obj(text="Cluster :", row=row), obj(column="cluname", row=row)]
+    if level in ("blk", "cls", "sch"): h += [obj(text=kit.caption("dst"), row=row), obj(column="distname", row=row)]
+    if level in ("cls", "sch"): h += [obj(text=kit.caption("blk"), row=row), obj(column="blkname" if src == "school" else "blkcd", row=row)]
+    if level == "sch": h += [obj(text=kit.caption("cls"), row=row), obj(column="cluname", row=row)]
     h.append(obj(text=L["label"], name="level_t", row=row)); row += 1
     yr = "Current_Year" if year == "Current_Year" else year
     h += kit.year(row, f" {yr} ", "[general]")

@@ -75,11 +75,11 @@ UNITS = {
     "state": dict(code="SUBSTR(k.SchCd, 1, 2)", name="MAX(d.StatName)", group="SUBSTR(k.SchCd, 1, 2)", head="State", total=None, join=[]),
     "dist": dict(code="d.DistCd", name="d.DistName", group="d.DistCd, d.DistName", head="Districts", total="All Districts", join=[]),
     "blk": dict(code="b.BlkCd", name="b.BlkName", group="b.BlkCd, b.BlkName", head="Blocks", total="All Blocks",
-                join=["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"]),
+                join=[kit.join("blk", "k.BlkCd")]),
     "clu": dict(code="cl.CluCd", name="cl.CluName", group="cl.CluCd, cl.CluName", head="Clusters", total="All Clusters",
-                join=["JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd"]),
+                join=[kit.join("cls", "k.CluCd", alias="cl")]),
     "pan": dict(code="k.PanCd", name="COALESCE(pn.PanName, k.PanCd)", group="k.PanCd, pn.PanName", head="Panchayats",
-                total="All Panchayats", join=["LEFT JOIN KARVO_Panchayat pn ON pn.PanCd = k.PanCd"]),
+                total="All Panchayats", join=[kit.join("pan", "k.PanCd", alias="pn", outer=True)]),
     "sch": dict(code="k.SchCd", name="k.SchName", group="k.SchCd, k.SchName", head="Schools", total="All Schools", join=[]),
     "year": dict(code="k.Ac_Year", name="k.Ac_Year", group="k.Ac_Year", head="Academic Year", total=None, join=[]),
 }
@@ -485,11 +485,11 @@ def tch_frm(kind, items, twhere):
     if kind == "days":
         cnt = [f"SUM(CASE WHEN {items} THEN 1 ELSE 0 END) n_sel", f"SUM(CASE WHEN {items} THEN COALESCE(x.NonTch_Ass, 0) ELSE 0 END) n_days"]
     inner = ", ".join(["x.SchCd", "x.Ac_Year", "COUNT(*) n_all"] + cnt)
-    f = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    f = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
          f"LEFT JOIN (SELECT {inner} FROM KARVO_Teacher x" + twhere + " GROUP BY x.SchCd, x.Ac_Year) t"
          " ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year"]
     if kind == "ptr": f.append("LEFT JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year")
-    if kind == "sanpos": f = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    if kind == "sanpos": f = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
                              "LEFT JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
     return f
 
@@ -577,7 +577,7 @@ def graph_series(t):
     return [(heads.get(c, c), cols[e]) for c, e, _ in t.cells if e in cols and c != "c_all"]
 
 def tch_list(name, title, subtitle, args, g, scope, tfilter, where):
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_Teacher x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     cols = [("tchname", "x.TchName", "string", "Teacher Name"),
             ("sex", "CASE x.Sex WHEN 1 THEN 'Male' WHEN 2 THEN 'Female' ELSE 'Not Recorded' END", "string", "Sex"),
@@ -611,7 +611,7 @@ def item_name(group):
     whens = " ".join(f"WHEN {i + 1} THEN {sql_text(n)}" for i, n in enumerate(GROUPS[group]))
     return f"CASE CAST(:TItem AS INTEGER) {whens} ELSE '' END"
 
-SCHOOLS = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+SCHOOLS = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")]
 ANA = "LEFT JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"
 ANA_PREV = "LEFT JOIN KARVO_R_AnaRepByMCR ap ON ap.SchCd = k.SchCd AND ap.Ac_Year = :TPrevYear"
 ENR = "COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0)"
@@ -878,7 +878,7 @@ def edi_layouts():
         base_where = ["a.Ac_Year = :TYear", *kit.selection_filters("a", ("TMgt", "TRur"), g),
                       "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(a.SchCd, 1, 2) = :TStatCd)"]
         frm = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_KeyVar k ON k.SchCd = a.SchCd AND k.Ac_Year = a.Ac_Year",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
+               kit.join("dst", "SUBSTR(a.SchCd, 1, 4)")]
         def school_sheet(page):
             t = Table()
             cells, top = [], []
@@ -922,7 +922,7 @@ def edi_layouts():
         # enrolment sheets from the compiled enrolment counts by block (report 1)
         rw = ["r.RepId = 1", *kit.selection_filters("r", ("TMgt", "TRur"), g, mgt="MgtId", rur="RurId"),
               "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
-        rfrm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+        rfrm = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
         def enr_sheet(classes, dropout=False):
             t = Table()
             cells, top, sub = [], [], []
@@ -957,7 +957,7 @@ def edi_layouts():
                ("dw_rep_edi_e_state_dropout", "estate", enr_sheet(None, True), None)]
         for name, scope, t, page in enr:
             title = "EDI - Enrolment Data Sheet" if "dropout" not in name else "EDI - Dropout"
-            frm_e = rfrm + (["JOIN KARVO_Block b ON b.BlkCd = r.DistCd"] if scope == "eblk" else [])
+            frm_e = rfrm + ([kit.join("blk", "r.DistCd")] if scope == "eblk" else [])
             for full, member, args in members(name, g):
                 out.append((name, member, tabular(full, kit.spaced(title), page and f"( {page} )", args, g, scope, frm_e, rw, t)))
     return out

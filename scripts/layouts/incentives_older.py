@@ -36,7 +36,7 @@ def layout(name, args, table, stage, lv, grp):
     for k, c, _ in KINDS:
         for x, S, _ in SEXES:
             sel.append(f"SUM(COALESCE(x.{c}_{S}, 0)) {k}_{x}")
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            f"JOIN {table} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
     group = ["d.StatName"] + (["d.DistCd", "d.DistName"] if by_district else [])

@@ -559,20 +559,20 @@ def footer():
 
 
 ROWS = {
-    "block": ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd", "block-wise"),
-    "cluster": ("k.CluCd", "Cluster\rCode", "MAX(g.CluName)", "Cluster", " LEFT JOIN KARVO_Cluster g ON g.CluCd = k.CluCd",
+    "block": ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}", "block-wise"),
+    "cluster": ("k.CluCd", "Cluster\rCode", "MAX(g.CluName)", "Cluster", f" {kit.join('cls', 'k.CluCd', alias='g', outer=True)}",
                 "cluster-wise"),
     "mgt": ("x.SchMgt", "Code", "COALESCE(MAX(g.SchMgt_Desc), 'Not recorded')", "Management",
             " LEFT JOIN KARVO_SchMgt g ON g.SchMgt_Id = x.SchMgt", "by management"),
     "cat": ("x.SchCat", "Code", "COALESCE(MAX(g.SchCat_Desc), 'Not recorded')", "School Category",
             " LEFT JOIN KARVO_SchCat g ON g.SchCat_Id = x.SchCat", "by school category"),
-    "village": ("x.VilCd", "Village\rCode", "MAX(g.VilName)", "Village", " LEFT JOIN KARVO_Village g ON g.VilCd = x.VilCd",
+    "village": ("x.VilCd", "Village\rCode", "MAX(g.VilName)", "Village", f" {kit.join('vil', 'x.VilCd', alias='g', outer=True)}",
                 "village-wise"),
     "year": ("x.Ac_Year", "Academic\rYear", None, None, "", "year by year"),
     "district year": ("x.DistCd || ' ' || x.Ac_Year", "District and\rYear", "MAX(g.DistName)", "District",
-                      " LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd", "year by year, district-wise"),
+                      f" {kit.join('dst', 'x.DistCd', alias='g', outer=True)}", "year by year, district-wise"),
     "block year": ("x.BlkCd || ' ' || x.Ac_Year", "Block and\rYear", "MAX(g.BlkName)", "Block",
-                   " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd", "year by year, block-wise"),
+                   f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}", "year by year, block-wise"),
 }
 
 

@@ -391,9 +391,9 @@ def place_of(prefix, args, t):
         return ("x.SchMgt", "Code", "COALESCE(MAX(g.SchMgt_Desc), 'Not recorded')", "Management",
                 " LEFT JOIN KARVO_SchMgt g ON g.SchMgt_Id = x.SchMgt", "by management")
     if prefix == "b" or has(args, "loc") or has(args, "isblk"):
-        return ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd",
+        return ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}",
                 "block-wise")
-    return ("x.DistCd", "District\rCode", "MAX(g.DistName)", "District", " LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd",
+    return ("x.DistCd", "District\rCode", "MAX(g.DistName)", "District", f" {kit.join('dst', 'x.DistCd', alias='g', outer=True)}",
             "district-wise")
 
 
@@ -555,7 +555,7 @@ def list_layout(name, prefix, t, seven, rows, title):
                          "ELSE 'Working days not recorded' END", False))
             sub = "(school-wise; primary stage: classes 1 to 4)" if seven else "(school-wise)"
     elif kind == "district list":
-        source = "FROM KARVO_P_School x LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd"
+        source = f"FROM KARVO_P_School x {kit.join('dst', 'x.DistCd', alias='g', outer=True)}"
         cols = [("distcd", "District\rCode", "x.DistCd", False), ("distname", "District", "MAX(g.DistName)", False),
                 ("blocks", "Blocks", "COUNT(DISTINCT x.BlkCd)", True), ("schools", "Schools", "COUNT(*)", True),
                 ("teachers", "Teachers", "SUM(x.Teachers)", True),

@@ -90,9 +90,9 @@ def classwise(leaf, family, level):
                           ("unitcd", "p.CluCd"), ("unitname", "p.CluName")]}[level]
     frm = {"state": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
            "dst": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
-           "blk": "KARVO_Block p\nJOIN KARVO_District d ON d.DistCd = SUBSTR(p.BlkCd, 1, 4)\n"
+           "blk": f"KARVO_Block p\n{kit.join('dst', 'SUBSTR(p.BlkCd, 1, 4)')}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.BlkCd\nWHERE SUBSTR(p.BlkCd, 1, 4) = :TDistCd",
-           "cls": "KARVO_Cluster p\nJOIN KARVO_District d ON d.DistCd = SUBSTR(p.CluCd, 1, 4)\n"
+           "cls": f"KARVO_Cluster p\n{kit.join('dst', 'SUBSTR(p.CluCd, 1, 4)')}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.CluCd\nWHERE SUBSTR(p.CluCd, 1, 6) = :TBlkCd"}[level]
     select = [f"{e} AS {n}" for n, e in place_cols] + [f"{e} AS {c}" for _, c, e in lookups]
     select += ["a.attr AS attr", f"{attr_text} AS attr_text"]
@@ -115,9 +115,9 @@ def classwise(leaf, family, level):
     lines.append("sort: \"" + ("unitname A, " if level != "state" else "") + "attr A\"")
     groups = []
     if level in ("blk", "cls"):
-        groups.append(("distcd", "distname", "District :"))
+        groups.append(("distcd", "distname", kit.caption("dst")))
     if level != "state":
-        groups.append(("unitcd", "unitname", {"dst": "District :", "blk": "Block :", "cls": "Cluster :"}[level]))
+        groups.append(("unitcd", "unitname", {"dst": kit.caption("dst"), "blk": kit.caption("blk"), "cls": kit.caption("cls")}[level]))
     if level in ("blk", "cls"):
         lines[-1] = "sort: \"distname A, unitname A, attr A\""
     lines.append("grid: [" + ", ".join(grid) + "]")
@@ -245,9 +245,9 @@ def rate(leaf, stem, level, group):
     select += ["p.pb AS pop_b", "p.pg AS pop_g"]
     frm = f"({pop}) p\n"
     if level == "blk":
-        frm += ("JOIN KARVO_Block b ON b.BlkCd = p.code\nJOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)\n")
+        frm += (f"{kit.join('blk', 'p.code')}\n{kit.join('dst', 'SUBSTR(b.BlkCd, 1, 4)')}\n")
     else:
-        frm += "JOIN KARVO_District d ON d.DistCd = p.code\n"
+        frm += f"{kit.join('dst', 'p.code')}\n"
     frm += ("LEFT JOIN KARVO_KeyVar k ON " + "\n  AND ".join(school_on) +
             "\nLEFT JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"
             "\nLEFT JOIN KARVO_V_TotRepeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
@@ -441,7 +441,7 @@ def gpi(leaf, upper, level, group):
         for s in "BG":
             terms = " + ".join(f"COALESCE(e.C{k}_Tot{s}, 0)" for k in classes)
             select.append(f"COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) AS y{i}{s.lower()}")
-    place = ("KARVO_Block b\nJOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)\n"
+    place = (f"KARVO_Block b\n{kit.join('dst', 'SUBSTR(b.BlkCd, 1, 4)')}\n"
              "LEFT JOIN KARVO_KeyVar k ON k.BlkCd = b.BlkCd" if level == "blk" else
              "KARVO_District d\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
     on = ["k.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(k.SchStatus, 1) = 0", CAT_ARG, mgt, RUR_ARG]

@@ -111,18 +111,18 @@ def cmp_layout(name, member, g, args):
     # groups
     levels = []
     if member == "dst":
-        levels.append(("distcd", [obj(text="District :"), obj(column="distcd"), obj(column="karvo_keyvar_distname")]))
+        levels.append(("distcd", [obj(text=kit.caption("dst")), obj(column="distcd"), obj(column="karvo_keyvar_distname")]))
     elif member == "blk":
-        levels.append(("karvo_block_blkname", [obj(text="Block :"), obj(column="karvo_block_blkname")]))
+        levels.append(("karvo_block_blkname", [obj(text=kit.caption("blk")), obj(column="karvo_block_blkname")]))
     elif member == "cls":
-        levels.append(("karvo_cluster_cluname", [obj(text="Cluster :"), obj(column="karvo_cluster_cluname")]))
+        levels.append(("karvo_cluster_cluname", [obj(text=kit.caption("cls")), obj(column="karvo_cluster_cluname")]))
     elif member == "sch":
         levels.append(("karvo_keyvar_schname", [obj(column="karvo_keyvar_schname"), obj(column="karvo_keyvar_schcd")]))
     elif member == "list":
-        levels += [("karvo_keyvar_distname", [obj(text="District :"), obj(column="karvo_keyvar_distname")]),
-                   ("karvo_block_blkname", [obj(text="Block :"), obj(column="karvo_block_blkname")]),
-                   ("karvo_cluster_cluname", [obj(text="Cluster :"), obj(column="karvo_cluster_cluname")]),
-                   ("karvo_keyvar_schname", [obj(text="School :"), obj(column="karvo_keyvar_schcd"), obj(column="karvo_keyvar_schname")])]
+        levels += [("karvo_keyvar_distname", [obj(text=kit.caption("dst")), obj(column="karvo_keyvar_distname")]),
+                   ("karvo_block_blkname", [obj(text=kit.caption("blk")), obj(column="karvo_block_blkname")]),
+                   ("karvo_cluster_cluname", [obj(text=kit.caption("cls")), obj(column="karvo_cluster_cluname")]),
+                   ("karvo_keyvar_schname", [obj(text=kit.caption("sch")), obj(column="karvo_keyvar_schcd"), obj(column="karvo_keyvar_schname")])]
     if levels:
         lines.append("groups:")
         for by, hdr in levels:
@@ -137,9 +137,9 @@ def cmp_layout(name, member, g, args):
     h += kit.category(2, "karvo_schcat_schcat_desc") + kit.management(2, None if g else "karvo_schmgt_schmgt_desc", mark=g)
     h += kit.area(3) + kit.year(3)
     extra = []
-    if member in ("blk", "cls", "sch"): extra += [obj(text="District :", row=4), obj(column="karvo_keyvar_distname", row=4)]
-    if member in ("cls", "sch"): extra += [obj(text="Block :", row=4), obj(column="karvo_block_blkname", row=4)]
-    if member == "sch": extra += [obj(text="Cluster :", row=4), obj(column="karvo_cluster_cluname", row=4)]
+    if member in ("blk", "cls", "sch"): extra += [obj(text=kit.caption("dst"), row=4), obj(column="karvo_keyvar_distname", row=4)]
+    if member in ("cls", "sch"): extra += [obj(text=kit.caption("blk"), row=4), obj(column="karvo_block_blkname", row=4)]
+    if member == "sch": extra += [obj(text=kit.caption("cls"), row=4), obj(column="karvo_cluster_cluname", row=4)]
     h += extra
     h += headings(5 if extra else 4)
     lines += h
@@ -190,7 +190,7 @@ def rsn_layout(name, member, g, args):
     lines.append("groups:")
     if dst:
         lines += ["  - by: [distcd]", "    header:",
-                  "  " + obj(text="District :"), "  " + obj(column="distcd"), "  " + obj(column="karvo_keyvar_distname")]
+                  "  " + obj(text=kit.caption("dst")), "  " + obj(column="distcd"), "  " + obj(column="karvo_keyvar_distname")]
     lines += ["  - by: [karvo_repeaters09_itemidgroup]", "    header:",
               "  " + obj(column="karvo_repeaters09_itemidgroup"),
               "    trailer:", "  " + obj(text="Total", row=0, over="karvo_repeaters09_itemid")]

@@ -27,12 +27,12 @@ ITEM_GROUPS = [(1, "Repeaters by Caste"), (2, "Repeaters by Caste ( out of Total
 LEVELS = {
     "state": dict(cols=[], group=None),
     "dst": dict(cols=[("SUBSTR(k.SchCd, 1, 4)", "DistCd"), ("d.DistName", "DistName")],
-                group=("DistCd", "District :", "DistName")),
-    "blk": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName")], group=("BlkName", "Block :", "BlkName"),
-                join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd", where="SUBSTR(k.SchCd, 1, 4) = :TDistCd"),
+                group=kit.grouping("dst")),
+    "blk": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName")], group=kit.grouping("blk", by="BlkName"),
+                join=kit.join("blk", "k.BlkCd"), where="SUBSTR(k.SchCd, 1, 4) = :TDistCd"),
     # the clusters of a block
-    "cls": dict(cols=[("d.DistName", "DistName"), ("c.CluName", "CluName")], group=("CluName", "Cluster :", "CluName"),
-                join="JOIN KARVO_Cluster c ON c.CluCd = k.CluCd", where="k.BlkCd = :TBlkCd"),
+    "cls": dict(cols=[("d.DistName", "DistName"), ("c.CluName", "CluName")], group=kit.grouping("cls", by="CluName"),
+                join=kit.join("cls", "k.CluCd"), where="k.BlkCd = :TBlkCd"),
 }
 COUNTS = [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
 
@@ -50,7 +50,7 @@ def layout(name, args, lv, grp):
         where.append(L_["where"])
     out = enr_family.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + ([L_["join"]] if "join" in L_ else [])
+               kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + ([L_["join"]] if "join" in L_ else [])
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
     out.append("columns:")
     labels = {"statname": "State", "DistCd": "District Code", "DistName": "District", "BlkName": "Block",
@@ -91,7 +91,7 @@ def layout(name, args, lv, grp):
     if lv != "state":
         out += kit.state(r, "statname")
     if lv in ("blk", "cls"):
-        out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+        out += [obj(text=kit.caption("dst"), row=r), obj(column="DistName", row=r)]
     out += kit.year(r, format="[general]"); r += 1
     out += kit.category(r, "SchCat_Desc")
     out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)

@@ -97,9 +97,9 @@ def selection(upr, common, lv, grp):
     cols = f"SUM(C{last}_Rep_B) C{last}_Rep_B, SUM(C{last}_Rep_G) C{last}_Rep_G"
     frm.append(f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) rc"
                f" ON rc.SchCd = k.SchCd AND rc.Ac_Year = :Current_Year AND {final}")
-    frm.append("JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)")
+    frm.append(kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"))
     if lv == "blk":
-        frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        frm.append(kit.join("blk", "k.BlkCd"))
 
     def total(src, s):
         if s:
@@ -141,7 +141,7 @@ def layout(name, args, upr, common, lv, grp):
     L.append("grid: [" + ", ".join(lead + figures + rates) + "]")
     if lv == "blk" and not upr:
         # the blocks under their district, with the district's total
-        L += ["groups:", "  - by: [DistName]", "    header:", "  " + obj(text="District :"), "  " + obj(column="DistName"),
+        L += ["groups:", "  - by: [DistName]", "    header:", "  " + obj(text=kit.caption("dst")), "  " + obj(column="DistName"),
               "    trailer:", "  " + obj(text="All Block Total" if common else "District Total", over="unit")]
         L += ["  " + o for o in sums("for group 1", figures, rates, common)]
     L.append("bands:")
@@ -158,7 +158,7 @@ def layout(name, args, upr, common, lv, grp):
     L.append(obj(text="State Name: ", row=r))
     L.append(obj(column="StatName", row=r))
     if lv == "blk" and upr:
-        L.append(obj(text="District :", row=r))
+        L.append(obj(text=kit.caption("dst"), row=r))
         L.append(obj(column="DistName", row=r))
     r += 1
     L += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)

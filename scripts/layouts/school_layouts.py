@@ -123,14 +123,14 @@ def inner(shape, dist, measure=False):
 
 # what the place columns are, how the inner rows join their names, how they group
 PLACE_SQL = {
-    "one": (["s.StatCd place_code", "MAX(d.StatName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.StatCd"),
-    "dst": (["s.DistCd place_code", "MAX(d.DistName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.DistCd"),
-    "blk": (["s.BlkCd place_code", "MAX(b.BlkName) place_name"], "LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd", "s.BlkCd"),
+    "one": (["s.StatCd place_code", "MAX(d.StatName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.StatCd"),
+    "dst": (["s.DistCd place_code", "MAX(d.DistName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.DistCd"),
+    "blk": (["s.BlkCd place_code", "MAX(b.BlkName) place_name"], kit.join("blk", "s.BlkCd", outer=True), "s.BlkCd"),
     "blkall": (["MAX(d.DistName) district_name", "s.BlkCd place_code", "MAX(b.BlkName) place_name"],
-               "LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.BlkCd"),
-    "cls": (["s.CluCd place_code", "MAX(c.CluName) place_name"], "LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd", "s.CluCd"),
-    "pan": (["s.PanCd place_code", "MAX(p.PanName) place_name"], "LEFT JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd", "s.PanCd"),
-    "ts": (["s.Ac_Year place_code", "MAX(d.StatName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.Ac_Year"),
+               f"{kit.join('blk', 's.BlkCd', outer=True)}\n    {kit.join('dst', 's.DistCd', outer=True)}", "s.BlkCd"),
+    "cls": (["s.CluCd place_code", "MAX(c.CluName) place_name"], kit.join("cls", "s.CluCd", outer=True), "s.CluCd"),
+    "pan": (["s.PanCd place_code", "MAX(p.PanName) place_name"], kit.join("pan", "s.PanCd", outer=True), "s.PanCd"),
+    "ts": (["s.Ac_Year place_code", "MAX(d.StatName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.Ac_Year"),
 }
 
 SUM_ABS = [  # column, aggregate over the inner rows, heading line 1 (group), heading line 2
@@ -262,7 +262,7 @@ def school_list(fields, dist=False, measure=False):
     sel = ["s.SchCd place_code", "s.SchName place_name", "c.CluName cluster_name", "@CATDESC@ schcat_desc",
            "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"{e} {c}" for c, e in fields]
     return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist, measure)}\n    ) s\n"
-            "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n  WHERE s.P = 1")
+            f"    {kit.join('cls', 's.CluCd', outer=True)}\n  WHERE s.P = 1")
 
 def graph(shape, value, value_head, bands=False):
     """A column chart of the places: of one figure, or with bands, of each band of the family (a
@@ -375,8 +375,8 @@ def card_text():
            "s.Enr_B enr_b", "s.Enr_G enr_g", "s.Enr9_B enr9_b", "s.Enr9_G enr9_g", "s.Tch_M tch_m", "s.Tch_F tch_f",
            "s.Tch_Nr tch_nr", "s.Tot_Tch tot_tch", "s.Tot_Cls tot_cls"] + [f"s.B{i + 1} b{i + 1}" for i in range(n)]
     sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', True)}\n    ) s\n"
-           "    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd\n    LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n"
-           "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n    LEFT JOIN KARVO_SchCat ct ON ct.SchCat_Id = s.SchCat\n"
+           f"    {kit.join('dst', 's.DistCd', outer=True)}\n    {kit.join('blk', 's.BlkCd', outer=True)}\n"
+           f"    {kit.join('cls', 's.CluCd', outer=True)}\n    LEFT JOIN KARVO_SchCat ct ON ct.SchCat_Id = s.SchCat\n"
            "    LEFT JOIN KARVO_SchMgt mg ON mg.SchMgt_Id = s.SchMgt\n  WHERE s.P = 1")
     texts = ["school_code", "school_name", "ac_year", "district_name", "block_name", "cluster_name", "category", "management"]
     nums = ["enr_b", "enr_g", "enr9_b", "enr9_g", "tch_m", "tch_f", "tch_nr", "tot_tch", "tot_cls"] + [f"b{i + 1}" for i in range(n)]

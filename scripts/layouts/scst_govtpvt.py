@@ -39,7 +39,7 @@ LEVELS = {
                 total="All Districts", label="State Level", where=[]),
     "blk": dict(place=[("d.DistName", "distname"), ("b.BlkCd", "blkcd"), ("b.BlkName", "blkname")], head="Blocks",
                 total="All Blocks", label="District Level", where=["SUBSTR(r.DistCd, 1, 4) = :TDistCd"],
-                join="JOIN KARVO_Block b ON b.BlkCd = r.DistCd"),
+                join=kit.join("blk", "r.DistCd")),
 }
 LABELS = {}  # what a save heads each sum with: no cell shows it
 
@@ -83,7 +83,7 @@ def layout(name, args, lv):
     where = (["r.Ac_Year = :TYear", "r.RepId = 9"] + kit.selection_filters("r", ("TCat", "TRur"), cat="CatId", rur="RurId")
              + L_["where"] + ["EXISTS (SELECT 1 FROM KARVO_Enrolment e WHERE e.Ac_Year = :TYear)"])
     out = enr_family.head(name, args)
-    sources = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    sources = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
     sources += [L_["join"]] if "join" in L_ else []
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
@@ -105,7 +105,7 @@ def layout(name, args, lv):
     out.append(obj(text=SUBTITLE, name="subtitle_t", align="center", row=2))
     out += kit.state(3, "statname")
     if lv == "blk":
-        out.append(obj(text="District :", row=3))
+        out.append(obj(text=kit.caption("dst"), row=3))
         out.append(obj(column="distname", row=3))
     out.append(obj(text=L_["label"], name="level_t", row=3))
     out += kit.year(4, format="[general]")

@@ -54,7 +54,7 @@ def layout(name, args, lv, grp):
         where.append("k.DistCd = :TDistCd")
     out = enr_family.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear",
-               "JOIN KARVO_District d ON d.DistCd = k.DistCd"] + (["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"] if lv == "blk" else [])
+               kit.join("dst", "k.DistCd")] + ([kit.join("blk", "k.BlkCd")] if lv == "blk" else [])
     out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistName": "District", "BlkName": "Block", "SchMgt_Desc": "Management",
@@ -89,7 +89,7 @@ def layout(name, args, lv, grp):
         out.append(obj(text=L_["level"], name="level_t", align="center", row=r)); r += 1
     out += kit.state(r, "StatName")
     if lv == "blk":
-        out.append(obj(text="District :", row=r))
+        out.append(obj(text=kit.caption("dst"), row=r))
         out.append(obj(column="DistName", row=r))
     out += kit.year(r, format="[general]"); r += 1
     out += kit.category(r, "SchCat_Desc")

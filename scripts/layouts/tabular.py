@@ -9,11 +9,15 @@
 #   code_filter, mgt_filter, selection_filters   the selector filters: a null argument selects every row
 #   CATEGORY_TEXT, MANAGEMENT_TEXT   the code tables' caption of the chosen category and management
 #   table_no(), state(), year(), category(), management(), area()   the report header's objects
+#   LEVELS, join(level, on), code(level, school), name(level), caption(level), place(level), grouping(level)
+#                                    the levels of the rows: each one's place table, its join, key, name,
+#                                    caption, the place over a page and the grouping of rows by it
 #   place_name, place_text            the SQL of a place's name and of the place a page is of
 #   codes(table)                      a census code table's rows (census/code_tables.cpp, printed by tavo_leaves)
 #   footer()                          the page footer
 #   header_picture(), under_picture(header)   the banner over the 2012-form reports' header
 import os, re, sys
+from collections import namedtuple
 
 import leaves
 
@@ -276,13 +280,79 @@ def span_down(head):
         out.append(o)
     return out
 
-# ---------------------------------------------------------------- places
-PLACES = {"district": ("District", "KARVO_District", "DistName", "DistCd"),
-          "block": ("Block", "KARVO_Block", "BlkName", "BlkCd"),
-          "cluster": ("Cluster", "KARVO_Cluster", "CluName", "CluCd"),
-          "state": ("State", "KARVO_District", "StatName", "SUBSTR(x.DistCd, 1, 2)"),
-          "school": ("School", "KARVO_KeyVar", "SchName", "SchCd"),
-          "village": ("Village", "KARVO_Village", "VilName", "VilCd")}
+# ---------------------------------------------------------------- levels and places
+# The levels of a report's rows and the place table each stands for: the code table, the alias the
+# layouts give it, its key and name columns, how many characters of a school's code are the
+# place's code (a cluster's and a panchayat's code are columns of their own: None), the caption of
+# a place of the level over a page or a group of rows, and the label of the level's total line.
+# "state" reads the state's name from the district table; "allblk" (the blocks of every district)
+# is a block level.
+Level = namedtuple("Level", "place table alias key name width caption total")
+LEVELS = {
+    "state": Level("State", "KARVO_District", "d", "DistCd", "StatName", 2, "State :", None),
+    "dst": Level("District", "KARVO_District", "d", "DistCd", "DistName", 4, "District :", "All Districts"),
+    "blk": Level("Block", "KARVO_Block", "b", "BlkCd", "BlkName", 6, "Block :", "All Blocks"),
+    "cls": Level("Cluster", "KARVO_Cluster", "c", "CluCd", "CluName", None, "Cluster :", "All Clusters"),
+    "sch": Level("School", "KARVO_School", "s", "SchCd", "SchName", None, "School :", "All Schools"),
+    "vil": Level("Village", "KARVO_Village", "v", "VilCd", "VilName", 9, "Village :", "All Villages"),
+    "pan": Level("Panchayat", "KARVO_Panchayat", "p", "PanCd", "PanName", None, "Panchayat :", None),
+}
+LEVELS["allblk"] = LEVELS["blk"]
+
+
+def join(level, on, alias=None, outer=False):
+    """The join of the place table of `level` whose key is the SQL `on`: "JOIN KARVO_Block b ON
+    b.BlkCd = k.BlkCd" (`alias` in place of the level's; `outer`, a LEFT JOIN)."""
+    L = LEVELS[level]
+    a = alias or L.alias
+    return f"{'LEFT ' if outer else ''}JOIN {L.table} {a} ON {a}.{L.key} = {on}"
+
+
+def code(level, school):
+    """The SQL of the code of the place of `level` that the school (or smaller place) code
+    `school` lies in: its first characters, "SUBSTR(k.SchCd, 1, 4)" for a district."""
+    width = LEVELS[level].width
+    if width is None:
+        raise SystemExit(f"tabular.py: a {LEVELS[level].place.lower()}'s code is no part of a school's code")
+    return f"SUBSTR({school}, 1, {width})"
+
+
+def name(level, alias=None):
+    """The SQL of the name column of the place table of `level`: "b.BlkName"."""
+    L = LEVELS[level]
+    return f"{alias or L.alias}.{L.name}"
+
+
+def caption(level):
+    """The caption of a place of `level` over a page or a group of its rows: "Block :"."""
+    return LEVELS[level].caption
+
+
+def place(level):
+    """A place of `level` over a page or a group of rows: (its caption, the result column of its
+    name), ("Block :", "BlkName")."""
+    L = LEVELS[level]
+    return (L.caption, L.name)
+
+
+def grouping(level, by=None):
+    """The grouping of a table's rows by the places of `level`: (the result column grouped by,
+    the caption, the column of the name shown), the key column unless `by` names another."""
+    L = LEVELS[level]
+    return (by or L.key, L.caption, L.name)
+
+
+# The places a page names by a code argument (place_name, place_text), by the levels' tables: the
+# state's code is the first two characters of a district's, a school's name is the year's key
+# variables'.
+def _place(level, table=None, key=None):
+    L = LEVELS[level]
+    return (L.place, table or L.table, L.name, key or L.key)
+
+
+PLACES = {"district": _place("dst"), "block": _place("blk"), "cluster": _place("cls"),
+          "state": _place("state", key="SUBSTR(x.DistCd, 1, 2)"), "school": _place("sch", table="KARVO_KeyVar"),
+          "village": _place("vil")}
 
 
 def place_name(level, code):

@@ -218,6 +218,39 @@ class Writer(unittest.TestCase):
                     self.assertIsNone(opens.search(text))
 
 
+class Levels(unittest.TestCase):
+    def test_the_place_of_each_level(self):
+        cases = [
+            (kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"), "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"),
+            (kit.join("allblk", "k.BlkCd"), "JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"),
+            (kit.join("cls", "k.CluCd", alias="cl", outer=True), "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd"),
+            (kit.join("pan", "s.PanCd"), "JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd"),
+            (kit.code("blk", "k.SchCd"), "SUBSTR(k.SchCd, 1, 6)"),
+            (kit.code("vil", "p.BVHCode"), "SUBSTR(p.BVHCode, 1, 9)"),
+            (kit.name("sch"), "s.SchName"),
+            (kit.caption("cls"), "Cluster :"),
+            (kit.place("blk"), ("Block :", "BlkName")),
+            (kit.grouping("dst"), ("DistCd", "District :", "DistName")),
+            (kit.grouping("blk", by="BlkName"), ("BlkName", "Block :", "BlkName")),
+        ]
+        for got, want in cases:
+            with self.subTest(want=want):
+                self.assertEqual(got, want)
+        with self.assertRaises(SystemExit):   # a cluster's code is a column of its own
+            kit.code("cls", "k.SchCd")
+
+    def test_no_generator_writes_a_place_join_itself(self):
+        import re
+        here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        own = re.compile(r"JOIN KARVO_(District|Block|Cluster|School|Village|Panchayat)\b")
+        for f in sorted(os.listdir(here)):
+            if f.endswith(".py") and f != "tabular.py":
+                with open(os.path.join(here, f), encoding="utf-8") as fh:
+                    text = fh.read()
+                with self.subTest(script=f):
+                    self.assertIsNone(own.search(text))
+
+
 class CodeTables(unittest.TestCase):
     def test_read_from_the_census_tables(self):
         self.assertEqual(kit.codes("management")[0], (0, "All Managements"))
