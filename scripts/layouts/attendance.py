@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_attendance"
 ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
@@ -99,8 +99,8 @@ def layout(name, args, lv, grp):
         frm.append(L_["join"])
     where = (["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
              + ([L_["where"]] if L_["where"] else []))
-    L = enr_family.head(name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "CluName": "Cluster Name",
               "ItemIdGroup": "Item Group", "CasteId": "Item", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
 
@@ -108,7 +108,7 @@ def layout(name, args, lv, grp):
         n, S = col[1:].split("_")
         what = {"C": "", "E": "Enrolment ", "W": "Attendance x Enrolment "}[col[0]]
         return f"{what}Class {ROMAN[int(n)]} " + {"B": "Boys", "G": "Girls"}[S]
-    L += enr_family.columns(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
+    L += ec.columns_of(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
     if not avg:
         L.append("codetables:")
         L.append("  CasteId:\n    values:")
@@ -161,7 +161,7 @@ def layout(name, args, lv, grp):
 
 
 def main():
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
+    for name, lv, grp, args in ec.leaves_of(STEM):
         # the clusters' members are the host's
         kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv, grp))
 

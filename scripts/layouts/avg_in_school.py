@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_enravginsch"
 CATEGORIES = [(1, f"Primary{BR}Only"), (2, f"Primary with{BR}Upper Primary"),
@@ -49,11 +49,11 @@ def layout(name, args, lv, grp):
     where = ["a.Ac_Year = :TYear"] + kit.selection_filters("a", ("TMgt", "TRur"), grp)
     if lv == "blk":
         where.append("SUBSTR(a.SchCd, 1, 4) = :TDistCd")
-    out = enr_family.head(name, args)
+    out = ec.head(name, args)
     sources = ["FROM KARVO_R_AnaRepByMCR a", kit.join("dst", "SUBSTR(a.SchCd, 1, 4)")]
     if lv == "blk":
         sources.append(kit.join("blk", "SUBSTR(a.SchCd, 1, 6)"))
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "SchMgt_Desc": "Management"}
@@ -114,7 +114,7 @@ def layout(name, args, lv, grp):
 
 def main():
     # the district-wise layouts are the viewmaker's; the block-wise ones the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
+    for name, lv, grp, args in ec.leaves_of(STEM):
         kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv, grp))
 
 

@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 import leaves  # noqa: E402
 
 # stem, the table read, the title
@@ -82,15 +82,15 @@ def layout(name, args, table, title, lv):
             for S, _, _ in SEXES:
                 sel.append(f"SUM(COALESCE(p.{source_column(table, g, band, S)}, 0)) {g}{band}{S}")
     where = ["p.Ac_Year = :TYear"] + ([] if older else ["p.CodeId = :EntryLevel"]) + ([L_["where"]] if L_["where"] else [])
-    L = enr_family.head(name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     labels = {"District_Code": "District Code", "StatName": "State", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "VilCd": "Village Code", "VilName": "Village", name_col: L_["head"]}
 
     def label_of(col):
         g = col[:-1].rstrip("0123456789")
         return f"{dict(groups)[g]} {dict(BANDS)[col[len(g):-1]]} " + {"B": "Boys", "G": "Girls"}[col[-1]]
-    L += enr_family.columns(sel, labels, label_of)
+    L += ec.columns_of(sel, labels, label_of)
     cells = [f"c_{g.lower()}_{x}" for g, _ in groups for _, x, _ in SEXES]
     L.append("grid: [" + ", ".join(["unit", "age"] + cells) + "]")
     L.append("bands:")
@@ -133,7 +133,7 @@ def layout(name, args, table, title, lv):
 
 def main():
     for stem, table, title in FAMILIES[:3]:
-        for name, lv, _, args in enr_family.leaves_of(stem):
+        for name, lv, _, args in ec.leaves_of(stem):
             name = stem + name[len(stem):]  # the library spells its names in lower case
             kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, table, title, lv))
     # the older dispatcher passes the entry level after the year; the district table has none

@@ -25,7 +25,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import obj, q
-import enr_family
+import enr_common as ec
 
 ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"]
 TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
@@ -197,8 +197,8 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     sel += counts
 
     frm, where = schools(read, read, level, common, names, grp)
-    out = enr_family.head(name, args)
-    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
     # a save heads each count with words: which enrolment or repeaters, of which grade and sex
@@ -318,8 +318,8 @@ def transition_layout(t, name, parts, grp, args):
     counts.append((f"SUM(COALESCE(r.C{hi}_Rep_B, 0) + COALESCE(r.C{hi}_Rep_G, 0))", "C6_Rep_T"))
     sel += counts
     frm, where = schools([hi], [lo], level, common, names, grp)
-    out = enr_family.head(name, args)
-    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
     sex = dict(SEXES)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
@@ -380,7 +380,7 @@ def transition_layout(t, name, parts, grp, args):
 def main():
     renamed = {"prevyear": "PYear", "isdistcd": "TDistCd"}
     for stem, kind, grades, read in FAMILIES:
-        for name, _, _, args in enr_family.leaves_of(stem, renamed):
+        for name, _, _, args in ec.leaves_of(stem, renamed):
             lname = name.lower()
             parts = lname[len(stem) + 1:].split("_")
             grp = parts[-1] == "g"
@@ -388,7 +388,7 @@ def main():
                 continue  # another stem's member (uprvyk under upr)
             kit.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
     for t in TRANSITIONS:
-        for name, _, _, args in enr_family.leaves_of(t[0], renamed):
+        for name, _, _, args in ec.leaves_of(t[0], renamed):
             lname = name.lower()
             parts = lname[len(t[0]) + 1:].split("_")
             if parts[0] not in ("com", "dst", "blk"):

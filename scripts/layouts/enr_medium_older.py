@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 from enrolment_items import MEDIUM  # noqa: E402
 
 STEM = "dw_rep_enrbymed"
@@ -86,15 +86,15 @@ def selection(lv, grp, m):
 def layout(name, args, lv, grp):
     m = (GROUP_MEMBERS if grp else MEMBERS)[lv]
     sel, frm, where, group = selection(lv, grp, m)
-    L = enr_family.head(name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     head = {None: "Medium of Instruction", "district": f"District Name &&{BR}Medium of Instruction",
             "block": f"Block Name &&{BR}Medium of Instruction"}[m["unit"]]
     labels = {"statname": "State", "distcd": "District Code", "distname": "District Name", "blkcd": "Block Code",
               "blkname": "Block Name", "medium": head.replace("&&", "&").replace(BR, " "), "schcat_desc": "Category",
               "schmgt_desc": "Management"}
     sexes = dict((a, c) for a, _, c in SEXES)
-    L += enr_family.columns(sel, labels, lambda col: f"Class {ROMAN[int(col[1:-5]) - 1]} {sexes[col[-5].lower()]}",
+    L += ec.columns_of(sel, labels, lambda col: f"Class {ROMAN[int(col[1:-5]) - 1]} {sexes[col[-5].lower()]}",
                             numbers=("medium",))
     L.append("computed:")
     for c, (_, ns, x) in STAGES.items():
@@ -192,7 +192,7 @@ def sums(figures, scope):
 
 def main():
     # the report window's and the older dispatcher's layouts are the viewmaker's; the blocks the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
+    for name, lv, grp, args in ec.leaves_of(STEM):
         kit.write("host" if lv == "blk" else "viewmaker", name, layout(name, args, lv, grp))
 
 

@@ -15,7 +15,6 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import obj, q
-import enr_family
 import enr_common as ec
 
 # Per family: its title, the schools it counts (a join and its condition) and, per level, what its
@@ -88,8 +87,8 @@ def layout(f, name, lv, grp, args):
     sel += [("e.ItemIdGroup", "ItemIdGroup"), ("e.CasteId", "CasteId"), ("t.TotSch", "TotSch")]
     sel += [(f"SUM(COALESCE(e.{c}, 0))", c) for c in COUNTS]
     group = ["d.StatName"] + [e for e, _ in L["cols"]] + ["e.ItemIdGroup", "e.CasteId", "t.TotSch"]
-    out = enr_family.head(name, args)
-    out += enr_family.sql([f"{e} {n}" for e, n in sel], frm + [f"JOIN {schools} ON t.PlaceCd = {L['key']}"], where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {n}" for e, n in sel], frm + [f"JOIN {schools} ON t.PlaceCd = {L['key']}"], where, group)
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "CluCd": "Cluster Code", "CluName": "Cluster", "SchCd": "School Code",
               "SchName": "School", "PlaceName": "Place", "SchCat_Desc": "Category", "SchMgt_Desc": "Management",
@@ -147,7 +146,7 @@ def layout(f, name, lv, grp, args):
 def main():
     renamed = {"isdistcd": "TDistCd", "isblk": "TDistCd", "iscls": "TDistCd"}
     for f in FAMILIES:
-        for name, lv, grp, args in enr_family.leaves_of(f["stem"], renamed):
+        for name, lv, grp, args in ec.leaves_of(f["stem"], renamed):
             kit.write("viewmaker", name.lower(), layout(f, name.lower(), lv.lower(), grp, args))
 
 

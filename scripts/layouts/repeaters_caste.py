@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_rptrbyclassandcaste"
 TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
@@ -48,10 +48,10 @@ def layout(name, args, lv, grp):
     where += kit.selection_filters("k", group=grp)
     if "where" in L_:
         where.append(L_["where"])
-    out = enr_family.head(name, args)
+    out = ec.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
                kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + ([L_["join"]] if "join" in L_ else [])
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
     out.append("columns:")
     labels = {"statname": "State", "DistCd": "District Code", "DistName": "District", "BlkName": "Block",
               "CluName": "Cluster", "ItemIdGroup": "Item Group", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
@@ -110,7 +110,7 @@ def layout(name, args, lv, grp):
 
 def main():
     # the cluster-wise layouts are the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM, {"isblk": "TBlkCd"}):
+    for name, lv, grp, args in ec.leaves_of(STEM, {"isblk": "TBlkCd"}):
         kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv.lower(), grp))
 
 

@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_retentionrate"
 # the report year and the cohort's year (passed as the year k years back, or as an earlier year)
@@ -121,8 +121,8 @@ def selection(upr, common, lv, grp):
 def layout(name, args, upr, common, lv, grp):
     first, last = (6, 8) if upr else (1, 5)
     sel, frm, where, group = selection(upr, common, lv, grp)
-    L = enr_family.head(name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     L.append("columns:")
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "SchMgt_Desc": "Management",
               "TotSch": "Common Schools"}
@@ -232,7 +232,7 @@ def main():
     for common in (False, True):
         for upr in (False, True):
             stem = STEM + ("com" if common else "") + ("upr" if upr else "")
-            for name, lv, grp, args in enr_family.leaves_of(stem, RENAMED):
+            for name, lv, grp, args in ec.leaves_of(stem, RENAMED):
                 kit.write("viewmaker", name, layout(name, args, upr, common, lv, grp))
 
 

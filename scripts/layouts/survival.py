@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_surviverate"
 ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
@@ -52,10 +52,10 @@ def layout(name, args, lv, grp):
     where = ["k.Ac_Year = :TYear", "k.SchStatus = 0"] + kit.selection_filters("k", group=grp)
     if lv == "blk":
         where.append("k.DistCd = :TDistCd")
-    out = enr_family.head(name, args)
+    out = ec.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear",
                kit.join("dst", "k.DistCd")] + ([kit.join("blk", "k.BlkCd")] if lv == "blk" else [])
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistName": "District", "BlkName": "Block", "SchMgt_Desc": "Management",
               "SchCat_Desc": "Category"}
@@ -128,7 +128,7 @@ def layout(name, args, lv, grp):
 
 
 def main():
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
+    for name, lv, grp, args in ec.leaves_of(STEM):
         kit.write("viewmaker", name, layout(name, args, lv, grp))
 
 
