@@ -22,7 +22,6 @@ from tabular import obj, q  # noqa: E402
 import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_attendance"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 DATA_TITLE = "A t t e n d a n c e    D a t a"
 AVERAGE_TITLE = "A v e r a g e   A t t e n d a n c e"
 ITEMS = [(1, "Annual Attendance"), (2, "Total Enrolment"), (6, "Avg Attendance"), (7, "Total Enrolment")]
@@ -107,7 +106,7 @@ def layout(name, args, lv, grp):
     def label_of(col):
         n, S = col[1:].split("_")
         what = {"C": "", "E": "Enrolment ", "W": "Attendance x Enrolment "}[col[0]]
-        return f"{what}Class {ROMAN[int(n)]} " + {"B": "Boys", "G": "Girls"}[S]
+        return f"{what}Class {kit.roman(int(n))} " + {"B": "Boys", "G": "Girls"}[S]
     L += ec.columns_of(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
     if not avg:
         L.append("codetables:")
@@ -124,7 +123,7 @@ def layout(name, args, lv, grp):
         L.append(obj(text=L_["head"] or "State", row=h, rows=2, over="unit"))
     L.append(obj(text="Item", row=h, rows=2, over="item"))
     for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=h, over=[f"c{n}_b", f"c{n}_g"]))
+        L.append(obj(text="Class " + kit.roman(n), row=h, over=[f"c{n}_b", f"c{n}_g"]))
     for n in classes:
         L.append(obj(text="Boys", row=h + 1, over=f"c{n}_b"))
         L.append(obj(text="Girls", row=h + 1, over=f"c{n}_g"))

@@ -14,7 +14,6 @@ from tabular import q
 DISTRICT = "--district" in sys.argv[1:]
 UNIT = "DISTRICT" if DISTRICT else "BLOCK"
 CATS = [1, 2, 3, 4, 5]
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 used = []          # result columns, in order of first use
 computed = []      # (name, expression, format)
 objs = []          # detail objects
@@ -285,9 +284,9 @@ GREY = "If(uprimarycycle = 7, RGB(205, 201, 201), RGB(0, 0, 0))"
 YEARS = {0: "this year", 1: "1 year before", 2: "2 years before", 3: "3 years before", 4: "4 years before"}
 for n in range(1, 9):
     for k, stem in ((0, "enr_cy_c"), (1, "enr_py1_c"), (2, "enr_py2_c"), (3, "enr_py3_c"), (4, "enr_py4_c")):
-        named(f"{stem}{n}", "Enrolment Grade", ROMAN[n - 1], YEARS[k])
+        named(f"{stem}{n}", "Enrolment Grade", kit.roman(n), YEARS[k])
     r = newrow()
-    label("enrol", r, ROMAN[n - 1])
+    label("enrol", r, kit.roman(n))
     for k, f in ((4, f"enrpy4c{n}"), (3, f"enrpy3c{n}"), (2, f"enrpy2c{n}"), (1, f"enrpyc{n}"), (0, f"enrc{n}")):
         grey = n == 8 and k in (4, 0)
         value("enrol", r, f"en_{k}_c{n}", f, visible=f"{f} <> 0", color=GREY if grey else None)
@@ -357,14 +356,14 @@ def flow_row(lbl, key, rr, pr):
     value("flow", r, f"dor_{key}", dorn, "0.0", visible=f"If(IsNull({prn}), 1, Not ({dorn} < 0 Or {prn} = 0))")
     value("flow", r, f"pr_{key}", prn, "0.0", visible=f"Not ({prn} = 0) And Not ({dorn} < 0)")
 for n in range(1, 6):
-    flow_row(ROMAN[n - 1], str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
+    flow_row(kit.roman(n), str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
              f"(enrc{n + 1} - {col(f'rep_c{n + 1}')}) / enrpyc{n} * 100")
 den15 = "(" + " + ".join(f"enrpyc{n}" for n in range(1, 6)) + ")"
 flow_row("I - V", "15", "(" + " + ".join(f"rep_c{n}" for n in range(1, 6)) + f") / {den15} * 100",
          "((" + " + ".join(f"enrc{n}" for n in range(2, 7)) + ") - (" + " + ".join(f"rep_c{n}" for n in range(2, 7)) +
          f")) / {den15} * 100")
 for n in (6, 7):
-    flow_row(ROMAN[n - 1], str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
+    flow_row(kit.roman(n), str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
              f"(enrc{n + 1} - {col(f'rep_c{n + 1}')}) / enrpyc{n} * 100")
 flow_row("VIII", "8", f"{col('rep_c8')} / enrpyc8 * 100", None)
 
@@ -374,11 +373,11 @@ head("disab", r, "Grade"); head("disab", r, "All"); head("disab", r, "With disab
 r = newrow()
 head("disab", r, ""); head("disab", r, "Girls"); head("disab", r, "Boys"); head("disab", r, "Girls")
 for n in range(1, 9):
-    named(f"enr_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "All Girls")
-    named(f"enr_dis_b_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Boys")
-    named(f"enr_dis_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Girls")
+    named(f"enr_g_c{n}", "Enrolment Grade", kit.roman(n), "All Girls")
+    named(f"enr_dis_b_c{n}", "Enrolment Grade", kit.roman(n), "With disability Boys")
+    named(f"enr_dis_g_c{n}", "Enrolment Grade", kit.roman(n), "With disability Girls")
     r = newrow()
-    label("disab", r, ROMAN[n - 1])
+    label("disab", r, kit.roman(n))
     value("disab", r, f"dg_c{n}", Z(f"enr_g_c{n}")); value("disab", r, f"db_c{n}", Z(f"enr_dis_b_c{n}"))
     value("disab", r, f"ddg_c{n}", Z(f"enr_dis_g_c{n}"))
 r = newrow()

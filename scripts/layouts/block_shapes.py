@@ -578,14 +578,13 @@ def drc_layout():
         return " ".join(t.replace("\r", " ").replace("&&", "&").split())
     sexes = {"b": "Boys", "g": "Girls"}
     kinds = {"rep": "Repeaters", "new": "New Adm.", "dis": "Disabled"}
-    roman = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
     def class_label(n):   # c<class><caste><sex> or <kind><class><sex>
         m = re.fullmatch(r"c(\d)([a-z])([bg])", n)
         if m:
             caste = dict((g.lower(), gt) for g, gt in CASTES)[m.group(2)]
-            return f"Enrolment Class {roman[int(m.group(1)) - 1]} {caste} {sexes[m.group(3)]}"
+            return f"Enrolment Class {kit.roman(m.group(1))} {caste} {sexes[m.group(3)]}"
         m = re.fullmatch(r"([a-z]+)(\d)([bg])", n)
-        return f"Enrolment Class {roman[int(m.group(2)) - 1]} {kinds[m.group(1)]} {sexes[m.group(3)]}"
+        return f"Enrolment Class {kit.roman(m.group(2))} {kinds[m.group(1)]} {sexes[m.group(3)]}"
     cols = [("district_code", "string"), ("district_name", "string", "District"), ("state_name", "string"),
             ("schcat_desc", "string", "Category"), ("schmgt_desc", "string", "Management")]
     cols += [(n, "number", t) for n, _, t in places]
@@ -618,7 +617,7 @@ def drc_layout():
     for h in ("Repeaters", "New Adm.", "Disabled"):
         detail += [at(obj(text=f"{h} B", align="right"), "enrol", 0), at(obj(text=f"{h} G", align="right"), "enrol", 0)]
     for c in range(1, 9):
-        detail.append(at(obj(text=roman[c - 1]), "enrol", c))
+        detail.append(at(obj(text=kit.roman(c)), "enrol", c))
         for g, _ in CASTES:
             detail += [at(obj(column=f"c{c}{g.lower()}{x}", align="right"), "enrol", c) for x in "bg"]
         for p in ("rep", "new", "dis"):

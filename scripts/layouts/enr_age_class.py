@@ -107,7 +107,7 @@ def layout(member, core, args):
     h.append(obj(text=f"Age in{BR}completed{BR}years", row=row, rows=3, over="age"))
     h.append(obj(text="Enrolment by Age", row=row, over=[grid[1], grid[-1]]))
     for n in CLASSES:
-        h.append(obj(text=f"Class {eg.ROMAN[n - 1]}", row=row + 1, over=[f"e{n}b", f"e{n}g"]))
+        h.append(obj(text=f"Class {kit.roman(n)}", row=row + 1, over=[f"e{n}b", f"e{n}g"]))
     h.append(obj(text="Total", row=row + 1, over=["et_b", "et_t"]))
     h += [obj(text={"b": "Boys", "g": "Girls", "t": "Total"}[c[-1]], row=row + 2, over=c) for c in grid[1:]]
     groups = None

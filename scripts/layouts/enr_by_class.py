@@ -15,6 +15,7 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 import enr_grids as eg
@@ -85,7 +86,7 @@ def layout(member, core, args):
         h += [obj(text="Sl. #", row=row, over="sl_no"), obj(text=L["head"], name="stat_t", row=row, over="unit")]
     h.append(obj(text="Sex", row=row, over="sex"))
     for cell in cells:
-        text = {"t1to8": "Total (1 - 8)", "t9to12": "(9 - 12)"}.get(cell) or f"Class {eg.ROMAN[int(cell[1:]) - 1]}"
+        text = {"t1to8": "Total (1 - 8)", "t9to12": "(9 - 12)"}.get(cell) or f"Class {kit.roman(int(cell[1:]))}"
         h.append(obj(text=text, row=row, over=cell))
     bands = {"header": h, "detail": detail}
     if not state:

@@ -16,6 +16,7 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 import enr_grids as eg
@@ -76,7 +77,7 @@ def layout(member, core, args):
 
     grid = ["cls"] + [f"{L.lower()}{S}" for L, _ in GROUPS for S in "bg"] + ["totb", "totg", "tot"]
     rows = []
-    for n, label in [(0, "Pre-Pri.")] + [(n, eg.ROMAN[n - 1]) for n in range(1, 13)]:
+    for n, label in [(0, "Pre-Pri.")] + [(n, kit.roman(n)) for n in range(1, 13)]:
         key = "cpp" if n == 0 else f"c{n}"
         cells = {f"{L.lower()}{S}": (col(n, L, S.upper()).lower(), None) for L, _ in GROUPS for S in "bg"}
         cells.update({"totb": (f"{key}b", None), "totg": (f"{key}g", None), "tot": (f"{key}_tot", None)})

@@ -27,7 +27,6 @@ import tabular as kit
 from tabular import obj, q
 import enr_common as ec
 
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"]
 TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
          True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
 SUBTITLE = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)",
@@ -204,7 +203,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     # a save heads each count with words: which enrolment or repeaters, of which grade and sex
     what = {"Cur": "Enrolment (Current Year)", "Prv": "Enrolment (Previous Year)", "Rep": "Repeaters (Current Year)"}
     sex = dict(SEXES)
-    def grade_text(n): return "Grades I - V" if n == "1To5" else "Grades II - VI" if n == "2To6" else f"Grade {ROMAN[int(n)]}"
+    def grade_text(n): return "Grades I - V" if n == "1To5" else "Grades II - VI" if n == "2To6" else f"Grade {kit.roman(int(n))}"
     for c in [c for _, c in counts]:
         m = re.fullmatch(r"C(\w+?)_(?:Enr([BGT])_(Cur|Prv)|Rep_([BGT]))", c)
         n, S, when = m[1], m[2] or m[4], m[3] or "Rep"
@@ -224,8 +223,8 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
         out += [f"  - {{name: {c}, expression: {q(e)}, format: \"0.00\"}}" for _, _, c, e in cells]
 
     # the table: a block of boys, girls and total per grade and the stage's total
-    blocks = [(n, f"Grade {kit.spaced(ROMAN[n])}") for n in grades]
-    blocks.append(("tot", f"Total Grade {kit.spaced(ROMAN[grades[0]])} - {kit.spaced(ROMAN[grades[-1]])}"))
+    blocks = [(n, f"Grade {kit.spaced(kit.roman(n))}") for n in grades]
+    blocks.append(("tot", f"Total Grade {kit.spaced(kit.roman(grades[0]))} - {kit.spaced(kit.roman(grades[-1]))}"))
     cell = lambda g, S: f"c_{g}_{S.lower()}"
     grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
     # one order of the rows on every backend: by the place's name (the state's one row by its own)
@@ -328,7 +327,7 @@ def transition_layout(t, name, parts, grp, args):
         g, rest = c[1], c[3:]
         what = ("Repeaters (Current Year)" if rest.startswith("Rep") else
                 "Enrolment (Current Year)" if rest.endswith("Cur") else "Enrolment (Previous Year)")
-        labels[c] = f"{what} Grade {ROMAN[hi if g == '6' else lo]} {sex[rest[-1] if rest.startswith('Rep') else rest[3]]}"
+        labels[c] = f"{what} Grade {kit.roman(hi if g == '6' else lo)} {sex[rest[-1] if rest.startswith('Rep') else rest[3]]}"
     out.append("columns:")
     for _, c in sel:
         out.append(f"  - {{name: {c}, type: {'number' if c[0] == 'C' and c[1].isdigit() else 'string'}, label: {q(labels[c])}}}")
@@ -351,14 +350,14 @@ def transition_layout(t, name, parts, grp, args):
     out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)
     out += kit.area(r, "[general]"); r += 1
     out.append(obj(text="Blocks" if level == "blk" else "Districts", name="stat_t", row=r, rows=3, over="unit"))
-    heads = [(f"Enrolment Grade {ROMAN[lo]}", "ep"), (f"Enrolment Grade {ROMAN[hi]}", "ec"),
-             (f"Repeaters Grade {ROMAN[hi]}", "rc")]
+    heads = [(f"Enrolment Grade {kit.roman(lo)}", "ep"), (f"Enrolment Grade {kit.roman(hi)}", "ec"),
+             (f"Repeaters Grade {kit.roman(hi)}", "rc")]
     for text, k in heads:
         out.append(obj(text=text, row=r, over=[f"c_{k}_b", f"c_{k}_t"]))
         out.append(obj(expression=" PYear " if k == "ep" else " TYear ", align="center", row=r + 1,
                        over=[f"c_{k}_b", f"c_{k}_t"]))
         out += [obj(text=t, row=r + 2, over=f"c_{k}_{S.lower()}") for S, t in SEXES]
-    out.append(obj(text=f"Transition Rate {ROMAN[lo]} to {ROMAN[hi]}", row=r,
+    out.append(obj(text=f"Transition Rate {kit.roman(lo)} to {kit.roman(hi)}", row=r,
                    over=["c_with_b", "c_wo_t"]))
     for k, text in (("with", "Using Repeaters"), ("wo", "without using Repeaters")):
         out.append(obj(text=text, row=r + 1, over=[f"c_{k}_b", f"c_{k}_t"]))
@@ -371,7 +370,7 @@ def transition_layout(t, name, parts, grp, args):
     out += [obj(expression=f"Sum( {c} )", format="[general]", align="right", row=0, over=cell) for c, cell in figures]
     out += [obj(expression=rate(S, k == "with", lambda c: f"Sum( {c} )"), format="0.00", align="right", row=0,
                 over=f"c_{k}_{S.lower()}") for _, k, S in rates]
-    for i, texts in enumerate(transition_notes(lower, upper, ROMAN[lo], ROMAN[hi]), 1):
+    for i, texts in enumerate(transition_notes(lower, upper, kit.roman(lo), kit.roman(hi)), 1):
         out += kit.note_cells(texts, i)
     out += kit.footer()
     return "\n".join(out) + "\n"

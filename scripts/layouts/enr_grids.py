@@ -10,7 +10,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 
 # A member's rows: `unit` the column naming a row, `group` the caption of a place's own grid,
 # `level` the level text, `places` the places the page is of ([(caption, column)]), `total` the

@@ -22,7 +22,6 @@ from enrolment_items import MEDIUM  # noqa: E402
 
 STEM = "dw_rep_enrbymed"
 TITLE = "E n r o l m e n t     b y     m e d i u m     o f     i n s t r u c t i o n "
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
 FILTER = ("( c1bmed1 + c1gmed1 + c2gmed1 + c2bmed1 + c3bmed1 + c3gmed1 + c4bmed1 + c4gmed1 + c5bmed1 + c5gmed1 + "
           "c6bmed1 + c6gmed1 + c7bmed1 + c7gmed1 + c8bmed1 + c8gmed1 ) <> 0")
@@ -94,7 +93,7 @@ def layout(name, args, lv, grp):
               "blkname": "Block Name", "medium": head.replace("&&", "&").replace(BR, " "), "schcat_desc": "Category",
               "schmgt_desc": "Management"}
     sexes = dict((a, c) for a, _, c in SEXES)
-    L += ec.columns_of(sel, labels, lambda col: f"Class {ROMAN[int(col[1:-5]) - 1]} {sexes[col[-5].lower()]}",
+    L += ec.columns_of(sel, labels, lambda col: f"Class {kit.roman(int(col[1:-5]))} {sexes[col[-5].lower()]}",
                             numbers=("medium",))
     L.append("computed:")
     for c, (_, ns, x) in STAGES.items():
@@ -147,7 +146,7 @@ def layout(name, args, lv, grp):
     if m["eight"]:
         L.append(obj(text="Total", row=r + 1, over=["c_1to8b", "c_1to8g"]))
     for n in classes(m["upper"]):
-        L.append(obj(text=ROMAN[n - 1], row=r + 2, over=[count(n, "b"), count(n, "g")]))
+        L.append(obj(text=kit.roman(n), row=r + 2, over=[count(n, "b"), count(n, "g")]))
     L.append(obj(text="I - V", row=r + 2, over=["c_gb15", "c_gg15"]))
     L.append(obj(text="VI - VIII", row=r + 2, over=["c_gb17", "c_gg17"]))
     if m["eight"]:

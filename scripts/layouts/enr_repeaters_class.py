@@ -17,7 +17,6 @@ from tabular import obj
 import enr_common as ec
 
 STEM = "dw_rep_rptrbyclass"
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CLASSES = range(1, 13)
 TITLE = "R e p e a t e r s      b y      C l a s s"
 
@@ -39,7 +38,7 @@ def layout(member, args):
     h, row = ec.header(TITLE, args, "StatName")
     h.append(obj(text="District", row=row, rows=2, over="unit"))
     for k in CLASSES:
-        h.append(obj(text=f"Class {ROMAN[k - 1]}", row=row, over=[f"c_c{k}_b", f"c_c{k}_g"]))
+        h.append(obj(text=f"Class {kit.roman(k)}", row=row, over=[f"c_c{k}_b", f"c_c{k}_g"]))
     h += [obj(text="Boys" if c.endswith("B") else "Girls", row=row + 1, over=f"c_{c.lower()}") for c in cells]
     detail = [obj(column="DistName", name="unit")]
     detail += [obj(column=c, name=f"c_{c.lower()}", format="#,##0", align="right") for c in cells]

@@ -20,7 +20,6 @@ from tabular import BR, obj
 import enr_common as ec
 
 STEM = "dw_rep_enrrepeaters"
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 CLASSES = range(1, 9)
 REASONS = [("FAIL", "Fail", 1, "Failures"), ("ABS", "Abs", 2, "Long Absentees"), ("READ", "Read", 3, "Re-Admissions")]
 TITLE = "R e p e a t e r s   b y  C l a s s e s "
@@ -124,7 +123,7 @@ def layout(member, core, args):
         h.append(obj(text={"b": "Boys", "g": "Girls", "t": "Total"}[g[-1]], row=row + 1, over=g))
     detail = []
     for i, k in enumerate(list(CLASSES) + [None]):
-        label = f"Class {ROMAN[k - 1]}" if k else "Total"
+        label = f"Class {kit.roman(k)}" if k else "Total"
         if i == 0:
             detail.append(obj(text=label, name="line"))
             detail += [obj(column=c, name=g, format="#,##0", align="right") for c, g in zip(line(k), grid[1:])]

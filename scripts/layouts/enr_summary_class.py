@@ -21,8 +21,7 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
-CLASSES = [("CPP", "Pre-Primary")] + [(f"C{n}", f"Class {ROMAN[n - 1]}") for n in range(1, 13)]
+CLASSES = [("CPP", "Pre-Primary")] + [(f"C{n}", f"Class {kit.roman(n)}") for n in range(1, 13)]
 ITEM_GROUPS = [(0, "Sections"), (1, "Enrolment by Social Category"), (2, "Enrolment out of Total Enrolment")]
 SECTION_STAGES = [("sect_1to5", "Tot 1-5", range(1, 6)), ("sect_6to8", "Tot 6-8", range(6, 9)),
                   ("sect_9to12", "Tot 9-12", range(9, 13))]

@@ -15,7 +15,6 @@ import tabular as kit  # noqa: E402
 from tabular import AREA, footer, obj, q  # noqa: E402
 import leaves  # noqa: E402
 
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 
 # The levels of a family: the rows' places, the groups that head them and the location argument.
 LEVELS = {
@@ -144,7 +143,7 @@ for p, stage, lo, hi in (("p", "P r i m a r y", 1, 5), ("u", "U p p e r    P r i
         dict(stem=f"dw_rep_{p}incentives2012",
              title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {stage} )",
              source="KARVO_Incentives09 x", on=" AND x.ItemIdGroup = 1", classes=range(lo, hi + 1),
-             stages=[(f"Total {ROMAN[lo]} - {ROMAN[hi]}", f"c{lo}to{hi}", range(lo, hi + 1))],
+             stages=[(f"Total {kit.roman(lo)} - {kit.roman(hi)}", f"c{lo}to{hi}", range(lo, hi + 1))],
              items=[item("x.ItemId", "itemid", "Incentive", INCENTIVE)], levels=["state", "dst", "blk", "cls"],
              # a pupil may get several incentives: the kinds are not added together
              no_totals=True,
@@ -236,7 +235,7 @@ def layout(name, args, f, lv, grp):
         L.append(f'  - {{name: {mgtcol}, type: string, label: "Management"}}')
     for n in classes:
         for s, sx in (("b", "Boys"), ("g", "Girls")):
-            L.append(f"  - {{name: {cn(n, s)}, type: number, label: {q('Class ' + ROMAN[n] + ' ' + sx)}}}")
+            L.append(f"  - {{name: {cn(n, s)}, type: number, label: {q('Class ' + kit.roman(n) + ' ' + sx)}}}")
     if stages:
         L.append("computed:")
         for _, sn, rng in stages:
@@ -329,7 +328,7 @@ def layout(name, args, f, lv, grp):
     h = 6
     L.append(obj(text=heading, name="stat_t" if headings else None, row=h, rows=2, over=first))
     for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=h, over=[cn(n, "b"), cn(n, "g")]))
+        L.append(obj(text="Class " + kit.roman(n), row=h, over=[cn(n, "b"), cn(n, "g")]))
     for title, sn, _ in stages:
         L.append(obj(text=title, row=h, over=[f"{sn}_b", sn]))
     for n in classes:

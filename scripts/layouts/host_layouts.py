@@ -18,7 +18,6 @@ import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
 
 # ------------------------------------------------------------------------------------- levels
@@ -210,7 +209,7 @@ def t_exam(grades):
                 t.col(f"{w}{gr}_{x}", s(pat.format(S=S)))
                 cells.append((f"c_{w}_{x}", f"{w}{gr}_{x}"))
         cells.append(("c_pct", pct(f"pass{gr}_b + pass{gr}_g", f"app{gr}_b + app{gr}_g")))
-        lines.append((f"Grade {ROMAN[int(gr) - 1]}", cells))
+        lines.append((f"Grade {kit.roman(int(gr))}", cells))
     t.lines = lines
     texts = {"enr": "Enrolment at the end of\rprevious academic year", "app": "Number Appeared",
              "pass": "Number Passed", "m60": "Passed with more\rthan 60%"}
@@ -313,7 +312,7 @@ def t_repeaters_items(group_items, by_reason):
         cells += [(f"c_tot_{x}", " + ".join(f"r{grp}{item}_{n}{x}" for n in range(1, 13))) for x in ("b", "g")]
         lines.append((text, cells))
     t.lines = lines
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+    t.heads = [[(f"Class {kit.roman(n)}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
                sex_heads([f"c_{n}_{x}" for n in list(range(1, 13)) + ["tot"] for x in ("b", "g")])]
     return t
 
@@ -329,7 +328,7 @@ def t_rep_by_class():
             cells.append((f"c_{n}_{x}", f"r{n}_{x}"))
     cells += [(f"c_tot_{x}", " + ".join(f"r{n}_{x}" for n in range(1, 13))) for x in ("b", "g")]
     t.lines = [(None, cells)]
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+    t.heads = [[(f"Class {kit.roman(n)}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
                sex_heads([c for c, _ in cells])]
     return t
 

@@ -11,7 +11,6 @@ import leaves
 import tabular as kit
 from tabular import q, obj, footer, AREA
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CAT_ARG, MGT_ARG, RUR_ARG = kit.selection_filters("k")
 CAT_DESC, MGT_DESC = kit.CATEGORY_TEXT, kit.MANAGEMENT_TEXT
 
@@ -135,9 +134,9 @@ def classwise(leaf, family, level):
     if place_head: head += [obj(text=place_head, row=hr, over="unit"), obj(text="Sl. #", row=hr, over="sl")]
     head.append(obj(text=attr_head if level != "state" else "All Districts  /  " + attr_head, row=hr, over="attr_c"))
     head.append(obj(text="Sex", row=hr, over="sex"))
-    for k in range(1, 9): head.append(obj(text=f"Class {ROMAN[k - 1]}", row=hr, over=f"k{k}"))
+    for k in range(1, 9): head.append(obj(text=f"Class {kit.roman(k)}", row=hr, over=f"k{k}"))
     head.append(obj(text="Total (1 - 8)", row=hr, over="t18"))
-    for k in range(9, 13): head.append(obj(text=f"Class {ROMAN[k - 1]}", row=hr, over=f"k{k}"))
+    for k in range(9, 13): head.append(obj(text=f"Class {kit.roman(k)}", row=hr, over=f"k{k}"))
     head.append(obj(text="(9 - 12)", row=hr, over="t912"))
 
     def figure_line(r, label, value, aggregate=None, first_cell=None):

@@ -9,7 +9,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
-ROMAN = ["I","II","III","IV","V","VI","VII","VIII","IX","X","XI","XII"]
 FIG = [f"c{n}_{s}" for n in range(1, 13) for s in ("b", "g")]
 CMP_TITLE = "C o m p a r e    R e p e a t e r s      b y      C a s t e    a n d    R e p e a t e r s    b y      R e a s o n s"
 RSN_TITLE = "R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n"
@@ -19,7 +18,7 @@ def grid(first):
     return "grid: [" + ", ".join([first] + FIG) + "]"
 
 def headings(row):
-    out = [obj(text=f"Class {r}", row=row, over=[f"c{n + 1}_b", f"c{n + 1}_g"]) for n, r in enumerate(ROMAN)]
+    out = [obj(text=f"Class {kit.roman(n)}", row=row, over=[f"c{n}_b", f"c{n}_g"]) for n in range(1, 13)]
     for n in range(12):
         out.append(obj(text="Boys", row=row + 1, align="right", over=f"c{n + 1}_b"))
         out.append(obj(text="Girls", row=row + 1, align="right", over=f"c{n + 1}_g"))

@@ -19,7 +19,6 @@ import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_rptrbyclassandcaste"
 TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 ITEM_GROUPS = [(1, "Repeaters by Caste"), (2, "Repeaters by Caste ( out of Total )"),
                (3, "Repeaters by Reasons of Repeatition ( out of Total )")]
 # The place each member's rows are grouped by: its columns, the header's caption and the column it
@@ -98,7 +97,7 @@ def layout(name, args, lv, grp):
     out += kit.area(r, "[general]"); r += 1
     out.append(obj(text="Caste", row=r, rows=2, over="item"))
     for n in range(1, 13):
-        out.append(obj(text=f"Class {ROMAN[n]}", row=r, over=[f"C{n}_B", f"C{n}_G"]))
+        out.append(obj(text=f"Class {kit.roman(n)}", row=r, over=[f"C{n}_B", f"C{n}_G"]))
         out.append(obj(text="Boys", row=r + 1, over=f"C{n}_B"))
         out.append(obj(text="Girls", row=r + 1, over=f"C{n}_G"))
     out.append("  detail:")

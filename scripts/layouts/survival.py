@@ -19,7 +19,6 @@ from tabular import footer, obj, q  # noqa: E402
 import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_surviverate"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 SEXES = [("B", "Boys"), ("G", "Girls"), ("T", "Total")]
 STAGES = [("Primary Grades", range(1, 6)), ("Upper Primary Grades", range(6, 9))]
 TITLE = "A p p a r e n t   S u r v i v a l   R a t e"
@@ -69,7 +68,7 @@ def layout(name, args, lv, grp):
         else:
             k, s = col[4], col[5]
             word = dict(SEXES)[s]
-            out.append(f"  - {{name: {col}, type: number, label: {q(f'Enrolment Class {ROMAN[int(k)]} {word}')}}}")
+            out.append(f"  - {{name: {col}, type: number, label: {q(f'Enrolment Class {kit.roman(int(k))} {word}')}}}")
     out.append("computed:")
     for k in range(1, 9):
         for s, _ in SEXES:
@@ -100,7 +99,7 @@ def layout(name, args, lv, grp):
     for text, classes in STAGES:
         out.append(obj(text=text, row=r, over=[f"c{classes[0]}b", f"c{classes[-1]}t"]))
         for k in classes:
-            out.append(obj(text=f"Class {ROMAN[k]}", row=r + 1, over=[f"c{k}b", f"c{k}t"]))
+            out.append(obj(text=f"Class {kit.roman(k)}", row=r + 1, over=[f"c{k}b", f"c{k}t"]))
             for s, word in SEXES:
                 out.append(obj(text=word, row=r + 2, over=f"c{k}{s.lower()}"))
     if single_state:  # the state's page has the header picture

@@ -4,6 +4,7 @@
 #   write(lib, name, body)           every generated file: its stamp, its folder, UTF-8, "\n" line ends
 #   stamp(script)                    the first line of every generated file, naming its script
 #   q(text), obj(**keys), BR          a quoted scalar, a band object, a heading's line break
+#   roman(class_no)                   a class's number in Roman numerals, roman(1) "I"
 #   spaced(title, gap)                a letter-spaced title
 #   ARGS, arg_name(value), names(...) the layout argument each selection value a leaf passes is bound to
 #   code_filter, mgt_filter, selection_filters   the selector filters: a null argument selects every row
@@ -84,6 +85,18 @@ def note_cells(texts, row):
     a fraction, the one over a rule over the other."""
     return [obj(text=t[0], denominator=t[1], row=row) if isinstance(t, tuple) else obj(text=t, row=row)
             for t in texts]
+
+
+# ---------------------------------------------------------------- classes
+_ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
+
+
+def roman(class_no):
+    """The class (or grade) numbered `class_no`, 1 to 12, in Roman numerals: roman(1) is "I"."""
+    n = int(class_no)
+    if not 1 <= n <= len(_ROMAN):
+        raise SystemExit(f"tabular.py: no class {class_no}")
+    return _ROMAN[n - 1]
 
 
 # ---------------------------------------------------------------- arguments

@@ -96,6 +96,22 @@ class Texts(unittest.TestCase):
             with self.subTest(title=title):
                 self.assertEqual(kit.spaced(title, gap), want)
 
+    def test_a_class_in_roman_numerals(self):
+        for n, want in [(1, "I"), (4, "IV"), ("9", "IX"), (12, "XII")]:
+            with self.subTest(n=n):
+                self.assertEqual(kit.roman(n), want)
+        for n in (0, 13):   # no class 0 (a list starting with "" read one off), none past XII
+            with self.subTest(n=n), self.assertRaises(SystemExit):
+                kit.roman(n)
+        # the one list of numerals: no generator keeps its own
+        import re
+        here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        for f in sorted(os.listdir(here)):
+            if f.endswith(".py") and f != "tabular.py":
+                with open(os.path.join(here, f), encoding="utf-8") as fh:
+                    with self.subTest(script=f):
+                        self.assertIsNone(re.search(r'"I",\s*"II",\s*"III"', fh.read()))
+
     def test_a_line_break_is_the_escape(self):
         cases = [("Primary with" + kit.BR + "Upper Primary", '"Primary with\\rUpper Primary"'),
                  ('say "a"' + kit.BR, '"say \\"a\\"\\r"'),
