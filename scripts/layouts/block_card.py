@@ -476,11 +476,8 @@ for c in CATS:
     value("gender", r, f"g_trnm{c}", guard(f"{Z(f'trn_tch_m{c}')} / (t_m{c} + tch_pm{c}) * 100"), "0.0")
     value("gender", r, f"g_trnf{c}", guard(f"{Z(f'trn_tch_f{c}')} / (t_f{c} + tch_pf{c}) * 100"), "0.0")
 
-MEDIA = {1: "Assamese", 2: "Bengali", 3: "Gujarati", 4: "Hindi", 5: "Kannada", 6: "Kashmiri", 7: "Konkani",
-         8: "Malayalam", 9: "Manipuri", 10: "Marathi", 11: "Nepali", 12: "Oriya", 13: "Punjabi", 14: "Sanskrit",
-         15: "Sindhi", 16: "Tamil", 17: "Telugu", 18: "Urdu", 19: "English", 20: "Bodo", 21: "Mising", 22: "Dogri",
-         23: "Khasi", 24: "Garo", 25: "Mizo", 26: "Bhutia", 27: "Lepcha", 28: "limbo", 29: "French",
-         98: "Un-Specified", 99: "Others"}
+# The media of the census's code table (kit.codes), four of them as the card spells them.
+MEDIA = {**dict(kit.codes("medium")), 7: "Konkani", 28: "limbo", 98: "Un-Specified", 99: "Others"}
 def medium_name(c):
     e = "''"
     for code in sorted(MEDIA, reverse=True):

@@ -485,8 +485,11 @@ def requirement_layout(stem, variant):
                        extra=computed + ['filter: "scr > 40"'], sort="blkname A, cluname A, schcd A")
 
 # ---------------------------------------------------------------- the district report card
-CATS = [("1", "Primary"), ("2", "Primary with\rUpper Primary"), ("3", "Primary with\rUp. Pr. && Sec."),
-        ("4", "Upper\rPrimary"), ("5", "Upper Primary\rwith Sec."), ("9", "No\rResponse"), ("all", "All\rSchools")]
+# The card's categories: the code table's, with the card's own shorter headings of three of them.
+CATS = [(str(c), t) for c, t in kit.category_heads(
+    short=[("Secondary/Higher Secondary", "Sec.")], only=(1, 2, 3, 4, 5, 9),
+    lines={2: "Primary with|Upper Primary", 5: "Upper Primary|with Sec.", 9: "No|Response"},
+    own={1: "Primary", 3: "Primary with\rUp. Pr. && Sec.", 4: "Upper\rPrimary"})] + [("all", "All\rSchools")]
 CASTES = [("G", "General"), ("C", "SC"), ("T", "ST"), ("O", "OBC")]
 
 def drc_layout():

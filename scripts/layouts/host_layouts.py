@@ -218,9 +218,11 @@ def t_exam(grades):
     t.cellfmt = {"c_pct": "0.00"}
     return t
 
-CATS = [(1, "Primary only"), (2, "Primary with\rUpper Primary"), (3, "Primary with\rUpper Primary and\rSec./Hr. Sec."),
-        (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (6, "Primary with\rUpper Primary\rand Sec."),
-        (7, "Upper Primary\rwith Sec."), (9, "No Response")]
+# The school categories' column headings: the code table's texts, shortened, on two or three lines.
+CATS = kit.category_heads(short=[("Secondary/Higher Secondary", "Sec./Hr. Sec."), ("Secondary", "Sec.")],
+                          lines={2: "Primary with|Upper Primary", 3: "Primary with|Upper Primary and|Sec./Hr. Sec.",
+                                 4: "Upper Primary|only", 5: "Upper Primary|with Sec./Hr. Sec.",
+                                 6: "Primary with|Upper Primary|and Sec.", 7: "Upper Primary|with Sec."})
 
 def cat_test(col, c):
     # a school of category c; "No Response" takes every school of no other category, so the
@@ -450,9 +452,6 @@ RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Y
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
 
-MEDIA = ["Assamese", "Bengali", "Gujarati", "Hindi", "Kannada", "Kashmiri", "konkani", "Malayalam", "Manipuri", "Marathi",
-         "Nepali", "Oriya", "Punjabi", "Sanskrit", "Sindhi", "Tamil", "Telugu", "Urdu", "English", "Bodo", "Mising", "Dogri",
-         "Khasi", "Garo", "Mizo", "Bhutia", "Lepcha", "Limboo", "French"]
 
 # ------------------------------------------------------------------------------------- writer
 IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")

@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import AREA, q, obj, footer, place_text
-from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS, cat_test
+from host_layouts import CATS as SCHCATS, AGE_COLS, cat_test
 import families, leaves
 
 FOLDER, TABLE = "host_lists", "lists"
@@ -835,7 +835,7 @@ def master_layouts():
             [(1, "Government residential school"), (2, "Government school with hostel"), (3, "Private residential school"),
              (4, "Others"), (9, "Not applicable")]))),
         ("dw_rpt_medinstr", code_list("dw_rpt_medinstr", kit.spaced("Medium of Instructions"),
-                                      inline([(i + 1, m) for i, m in enumerate(MEDIA)] + [(98, "No response"), (99, "others")]))),
+                                      inline(kit.codes("medium")))),
         ("dw_rpt_bldstatus", code_list("dw_rpt_bldstatus", kit.spaced("Building Status"), table_codes("KARVO_BldStatus", "BldStatus"))),
         ("dw_rpt_bndrywall", code_list("dw_rpt_bndrywall", kit.spaced("Boundary Wall"), table_codes("KARVO_BndryWall", "BndryWall"))),
         ("dw_rpt_water", code_list("dw_rpt_water", kit.spaced("Source of Drinking Water"), table_codes("KARVO_Water", "Water"))),

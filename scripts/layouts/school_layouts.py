@@ -521,11 +521,9 @@ def coded(col, codes, null=9):
 
 # the census code tables' own texts
 WATER, WALL, BLDST = kit.codes("water"), kit.codes("boundaryWall"), kit.codes("buildingStatus")
-# The school categories' column headings, shortened where the code table's texts run long; the
-# golden pages of the family hold these.
-CATS = [(1, "Primary only"), (2, "Primary with Upper Primary"), (3, "Primary with Upper Primary and Sec./H.Sec."),
-        (4, "Upper Primary only"), (5, "Upper Primary with Sec./H.Sec."), (6, "Primary with Upper Primary and Sec."),
-        (7, "Upper Primary with Sec."), (9, "No Response")]
+# The school categories' column headings: the code table's texts, shortened where they run long;
+# the golden pages of the family hold these.
+CATS = kit.category_heads(short=[("Secondary/Higher Secondary", "Sec./H.Sec."), ("Secondary", "Sec.")])
 DAYS = [((None, 125), "Upto 125"), ((126, 150), "126 - 150"), ((151, 175), "151 - 175"), ((176, 200), "176 - 200"),
         ((201, 225), "201 - 225"), ((226, 250), "226 - 250"), ((251, None), "Above 250")]
 

@@ -15,6 +15,7 @@
 #                                    caption, the place over a page and the grouping of rows by it
 #   place_name, place_text            the SQL of a place's name and of the place a page is of
 #   codes(table)                      a census code table's rows (census/code_tables.cpp, printed by tavo_leaves)
+#   category_heads(...)               a report's headings of the school categories, from the code table
 #   footer()                          the page footer
 #   header_picture(), under_picture(header)   the banner over the 2012-form reports' header
 import os, re, sys
@@ -244,8 +245,8 @@ def under_picture(header):
 # ---------------------------------------------------------------- code tables
 # The census code tables' texts (managements, school categories, the building's codes), as
 # tavo_leaves prints them from census/code_tables.cpp into codes.tsv beside the leaves: {table:
-# [(id, text)]}, the table "management", "category", "water", "boundaryWall" or
-# "buildingStatus". Id 0 is the caption of "all".
+# [(id, text)]}, the table "management", "category", "water", "boundaryWall", "buildingStatus" or
+# "medium" (the media of instruction). Id 0 is the caption of "all".
 def codes(table):
     rows = [(int(code), text) for t, code, text in leaves.lines("codes", "table\tcode\ttext") if t == table]
     if not rows:
@@ -255,6 +256,28 @@ def codes(table):
 
 def code_text(table, code):
     return dict(codes(table))[code]
+
+
+def category_heads(short=(), lines=None, own=None, only=None):
+    """A report's headings of the school categories, [(code, heading)] in the code table's order
+    without its row 0: each the code table's text with the report's abbreviations `short`
+    [(words, shorter)] made in turn, broken into lines where lines[code] puts a "|" (its words
+    must be that text's: a heading does not drift from the census's words), or the report's own
+    heading own[code]; `only` the codes the report shows."""
+    out = []
+    for code, text in codes("category"):
+        if code == 0 or (only is not None and code not in only):
+            continue
+        for words, shorter in short:
+            text = text.replace(words, shorter)
+        if own and code in own:
+            text = own[code]
+        elif lines and code in lines:
+            if lines[code].replace("|", " ") != text:
+                raise SystemExit(f"tabular.py: the heading {lines[code]!r} of category {code} is not {text!r}")
+            text = lines[code].replace("|", BR)
+        out.append((code, text))
+    return out
 
 
 CELL = re.compile(r'^    - \{(.*?)row: (\d+)(?:, rows: (\d+))?, over: (.+)\}$')

@@ -273,6 +273,29 @@ class CodeTables(unittest.TestCase):
         self.assertEqual(kit.code_text("category", 3), "Primary with Upper Primary and Secondary/Higher Secondary")
         self.assertEqual([c for c, _ in kit.codes("water")], [1, 2, 3, 4, 5, 9])
 
+    def test_category_headings_keep_the_code_tables_words(self):
+        short = [("Secondary/Higher Secondary", "Sec./H.Sec."), ("Secondary", "Sec.")]
+        heads = dict(kit.category_heads(short=short))
+        self.assertEqual(list(heads), [1, 2, 3, 4, 5, 6, 7, 9])
+        self.assertEqual(heads[3], "Primary with Upper Primary and Sec./H.Sec.")
+        self.assertEqual(heads[7], "Upper Primary with Sec.")
+        self.assertEqual(kit.category_heads(lines={2: "Primary with|Upper Primary"}, only=(2,)),
+                         [(2, "Primary with" + kit.BR + "Upper Primary")])
+        self.assertEqual(kit.category_heads(own={1: "Primary"}, only=(1, 9)), [(1, "Primary"), (9, "No Response")])
+        with self.assertRaises(SystemExit):   # a line break may not change a word
+            kit.category_heads(lines={2: "Primary with|Upper Prim."})
+
+    def test_the_media_are_the_census_table(self):
+        media = dict(kit.codes("medium"))
+        self.assertEqual((media[1], media[7], media[29], media[98]), ("Assamese", "konkani", "French", "No response"))
+        # no generator keeps a list of the media of its own
+        here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        for f in sorted(os.listdir(here)):
+            if f.endswith(".py"):
+                with open(os.path.join(here, f), encoding="utf-8") as fh:
+                    with self.subTest(script=f):
+                        self.assertNotIn("Assamese", fh.read())
+
     def test_a_missing_table_stops_the_build(self):
         with tempfile.TemporaryDirectory() as d:
             with open(os.path.join(d, "codes.tsv"), "w") as fh:
