@@ -1,6 +1,6 @@
 // The management and school-category code tables. Id 0 carries the caption for "all", which the
 // report headings show when no single code is chosen. The building's code tables (water, boundary
-// wall, status) have no such row.
+// wall, status) and the media of instruction have no such row.
 #include <string>
 
 #include "census/tables.h"
@@ -58,6 +58,20 @@ const std::vector<Code>& buildingStatusCodes() {
     static const std::vector<Code> codes = {
         {1, "Private"}, {2, "Rented"}, {3, "Government"}, {4, "Government School in a Rent Free Building"},
         {5, "No Building"}, {9, "No Response"},
+    };
+    return codes;
+}
+
+// The media of instruction as the layouts label a stored medium code (the census holds the codes
+// only, no table of their texts); the layout kit reads them through `tavo_leaves codes`.
+const std::vector<Code>& mediumCodes() {
+    static const std::vector<Code> codes = {
+        {1, "Assamese"}, {2, "Bengali"},   {3, "Gujarati"}, {4, "Hindi"},    {5, "Kannada"}, {6, "Kashmiri"},
+        {7, "konkani"},  {8, "Malayalam"}, {9, "Manipuri"}, {10, "Marathi"}, {11, "Nepali"}, {12, "Oriya"},
+        {13, "Punjabi"}, {14, "Sanskrit"}, {15, "Sindhi"},  {16, "Tamil"},   {17, "Telugu"}, {18, "Urdu"},
+        {19, "English"}, {20, "Bodo"},     {21, "Mising"},  {22, "Dogri"},   {23, "Khasi"},  {24, "Garo"},
+        {25, "Mizo"},    {26, "Bhutia"},   {27, "Lepcha"},  {28, "Limboo"},  {29, "French"}, {98, "No response"},
+        {99, "others"},
     };
     return codes;
 }

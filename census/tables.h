@@ -36,5 +36,7 @@ const std::vector<Code>& categoryCodes();
 const std::vector<Code>& waterCodes();
 const std::vector<Code>& boundaryWallCodes();
 const std::vector<Code>& buildingStatusCodes();
+// The media of instruction (the codes of KARVO_EnrMedInstr's Medium and the school's medium).
+const std::vector<Code>& mediumCodes();
 
 }  // namespace tavo::census

@@ -19,10 +19,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_attendance"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 DATA_TITLE = "A t t e n d a n c e    D a t a"
 AVERAGE_TITLE = "A v e r a g e   A t t e n d a n c e"
 ITEMS = [(1, "Annual Attendance"), (2, "Total Enrolment"), (6, "Avg Attendance"), (7, "Total Enrolment")]
@@ -33,11 +32,11 @@ LEVELS = {
     "state": dict(places=[], head=None, where=None),
     "dst": dict(places=[("d.DistName", "DistName", "District Name")], head="District Name", where=None),
     "blk": dict(places=[("d.DistName", "DistName", None), ("b.BlkName", "BlkName", "Block Name")], head="Block Name",
-                where="k.DistCd = :TDistCd", join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"),
+                where="k.DistCd = :TDistCd", join=kit.join("blk", "k.BlkCd")),
     "cls": dict(places=[("d.DistName", "DistName", None), ("b.BlkName", "BlkName", None),
                         ("c.CluName", "CluName", "Cluster Name")], head="Cluster Name",
                 where="k.BlkCd = :TBlkCd",
-                join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd\n  LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"),
+                join=f"{kit.join('blk', 'k.BlkCd')}\n  {kit.join('cls', 'k.CluCd', outer=True)}"),
 }
 
 
@@ -55,7 +54,7 @@ def header(L, title, lv, grp):
     L.append(obj(text="State Name :", row=3))
     L.append(obj(column="StatName", row=3))
     if lv in ("blk", "cls"):
-        L.append(obj(text="District :", row=4))
+        L.append(obj(text=kit.caption("dst"), row=4))
         L.append(obj(column="DistName", row=4))
     if lv == "cls":
         L.append(obj(text="Block Name :", row=4))
@@ -77,7 +76,7 @@ def layout(name, args, lv, grp):
     sel.append(f"{kit.CATEGORY_TEXT} SchCat_Desc")
     if not grp:
         sel.append(f"{kit.MANAGEMENT_TEXT} SchMgt_Desc")
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd"]
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd")]
     if avg:
         # a school's average of a class and sex times its enrolment, and the enrolment
         for n in classes:
@@ -99,16 +98,16 @@ def layout(name, args, lv, grp):
         frm.append(L_["join"])
     where = (["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
              + ([L_["where"]] if L_["where"] else []))
-    L = enr_family.head("attendance.py", name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "CluName": "Cluster Name",
               "ItemIdGroup": "Item Group", "CasteId": "Item", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
 
     def label_of(col):
         n, S = col[1:].split("_")
         what = {"C": "", "E": "Enrolment ", "W": "Attendance x Enrolment "}[col[0]]
-        return f"{what}Class {ROMAN[int(n)]} " + {"B": "Boys", "G": "Girls"}[S]
-    L += enr_family.columns(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
+        return f"{what}Class {kit.roman(int(n))} " + {"B": "Boys", "G": "Girls"}[S]
+    L += ec.columns_of(sel, labels, label_of, numbers=("ItemIdGroup", "CasteId"))
     if not avg:
         L.append("codetables:")
         L.append("  CasteId:\n    values:")
@@ -124,7 +123,7 @@ def layout(name, args, lv, grp):
         L.append(obj(text=L_["head"] or "State", row=h, rows=2, over="unit"))
     L.append(obj(text="Item", row=h, rows=2, over="item"))
     for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=h, over=[f"c{n}_b", f"c{n}_g"]))
+        L.append(obj(text="Class " + kit.roman(n), row=h, over=[f"c{n}_b", f"c{n}_g"]))
     for n in classes:
         L.append(obj(text="Boys", row=h + 1, over=f"c{n}_b"))
         L.append(obj(text="Girls", row=h + 1, over=f"c{n}_g"))
@@ -161,9 +160,9 @@ def layout(name, args, lv, grp):
 
 
 def main():
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
+    for name, lv, grp, args in ec.leaves_of(STEM):
         # the clusters' members are the host's
-        enr_family.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv, grp))
+        kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_enravginsch"
 CATEGORIES = [(1, f"Primary{BR}Only"), (2, f"Primary with{BR}Upper Primary"),
@@ -49,11 +49,11 @@ def layout(name, args, lv, grp):
     where = ["a.Ac_Year = :TYear"] + kit.selection_filters("a", ("TMgt", "TRur"), grp)
     if lv == "blk":
         where.append("SUBSTR(a.SchCd, 1, 4) = :TDistCd")
-    out = enr_family.head("avg_in_school.py", name, args)
-    sources = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
+    out = ec.head(name, args)
+    sources = ["FROM KARVO_R_AnaRepByMCR a", kit.join("dst", "SUBSTR(a.SchCd, 1, 4)")]
     if lv == "blk":
-        sources.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(a.SchCd, 1, 6)")
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
+        sources.append(kit.join("blk", "SUBSTR(a.SchCd, 1, 6)"))
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "SchMgt_Desc": "Management"}
@@ -76,7 +76,7 @@ def layout(name, args, lv, grp):
     out.append(obj(text=TITLE, name="title_t", align="center", row=1))
     out += kit.state(2, "StatName")
     if lv == "blk":
-        out.append(obj(text="District :", row=2))
+        out.append(obj(text=kit.caption("dst"), row=2))
         out.append(obj(column="DistName", row=2))
     out += kit.year(3, format="[general]")
     out += kit.management(4, None if grp else "SchMgt_Desc", mark=grp)
@@ -114,8 +114,8 @@ def layout(name, args, lv, grp):
 
 def main():
     # the district-wise layouts are the viewmaker's; the block-wise ones the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv, grp))
+    for name, lv, grp, args in ec.leaves_of(STEM):
+        kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

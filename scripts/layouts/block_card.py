@@ -3,8 +3,8 @@
 # dw_rep_drc_july2011: the same card over the district rows (Levels 0) of DRC_05061. The build runs
 # it (generate.py) twice, into the generated root's blockcard/ (build/layouts/blockcard/); nothing
 # it writes is committed: edit this script and build.
-#   block_card.py OUT_FILE               (the block card)
-#   block_card.py --district OUT_FILE    (the district card)
+#   block_card.py ROOT               (the block card, ROOT/blockcard/dw_rep_brc_july2011.yaml)
+#   block_card.py --district ROOT    (the district card)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -12,10 +12,8 @@ import leaves
 import tabular as kit
 from tabular import q
 DISTRICT = "--district" in sys.argv[1:]
-OUT = [a for a in sys.argv[1:] if a != "--district"][0]
 UNIT = "DISTRICT" if DISTRICT else "BLOCK"
 CATS = [1, 2, 3, 4, 5]
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 used = []          # result columns, in order of first use
 computed = []      # (name, expression, format)
 objs = []          # detail objects
@@ -286,9 +284,9 @@ GREY = "If(uprimarycycle = 7, RGB(205, 201, 201), RGB(0, 0, 0))"
 YEARS = {0: "this year", 1: "1 year before", 2: "2 years before", 3: "3 years before", 4: "4 years before"}
 for n in range(1, 9):
     for k, stem in ((0, "enr_cy_c"), (1, "enr_py1_c"), (2, "enr_py2_c"), (3, "enr_py3_c"), (4, "enr_py4_c")):
-        named(f"{stem}{n}", "Enrolment Grade", ROMAN[n - 1], YEARS[k])
+        named(f"{stem}{n}", "Enrolment Grade", kit.roman(n), YEARS[k])
     r = newrow()
-    label("enrol", r, ROMAN[n - 1])
+    label("enrol", r, kit.roman(n))
     for k, f in ((4, f"enrpy4c{n}"), (3, f"enrpy3c{n}"), (2, f"enrpy2c{n}"), (1, f"enrpyc{n}"), (0, f"enrc{n}")):
         grey = n == 8 and k in (4, 0)
         value("enrol", r, f"en_{k}_c{n}", f, visible=f"{f} <> 0", color=GREY if grey else None)
@@ -358,14 +356,14 @@ def flow_row(lbl, key, rr, pr):
     value("flow", r, f"dor_{key}", dorn, "0.0", visible=f"If(IsNull({prn}), 1, Not ({dorn} < 0 Or {prn} = 0))")
     value("flow", r, f"pr_{key}", prn, "0.0", visible=f"Not ({prn} = 0) And Not ({dorn} < 0)")
 for n in range(1, 6):
-    flow_row(ROMAN[n - 1], str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
+    flow_row(kit.roman(n), str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
              f"(enrc{n + 1} - {col(f'rep_c{n + 1}')}) / enrpyc{n} * 100")
 den15 = "(" + " + ".join(f"enrpyc{n}" for n in range(1, 6)) + ")"
 flow_row("I - V", "15", "(" + " + ".join(f"rep_c{n}" for n in range(1, 6)) + f") / {den15} * 100",
          "((" + " + ".join(f"enrc{n}" for n in range(2, 7)) + ") - (" + " + ".join(f"rep_c{n}" for n in range(2, 7)) +
          f")) / {den15} * 100")
 for n in (6, 7):
-    flow_row(ROMAN[n - 1], str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
+    flow_row(kit.roman(n), str(n), f"{col(f'rep_c{n}')} / enrpyc{n} * 100",
              f"(enrc{n + 1} - {col(f'rep_c{n + 1}')}) / enrpyc{n} * 100")
 flow_row("VIII", "8", f"{col('rep_c8')} / enrpyc8 * 100", None)
 
@@ -375,11 +373,11 @@ head("disab", r, "Grade"); head("disab", r, "All"); head("disab", r, "With disab
 r = newrow()
 head("disab", r, ""); head("disab", r, "Girls"); head("disab", r, "Boys"); head("disab", r, "Girls")
 for n in range(1, 9):
-    named(f"enr_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "All Girls")
-    named(f"enr_dis_b_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Boys")
-    named(f"enr_dis_g_c{n}", "Enrolment Grade", ROMAN[n - 1], "With disability Girls")
+    named(f"enr_g_c{n}", "Enrolment Grade", kit.roman(n), "All Girls")
+    named(f"enr_dis_b_c{n}", "Enrolment Grade", kit.roman(n), "With disability Boys")
+    named(f"enr_dis_g_c{n}", "Enrolment Grade", kit.roman(n), "With disability Girls")
     r = newrow()
-    label("disab", r, ROMAN[n - 1])
+    label("disab", r, kit.roman(n))
     value("disab", r, f"dg_c{n}", Z(f"enr_g_c{n}")); value("disab", r, f"db_c{n}", Z(f"enr_dis_b_c{n}"))
     value("disab", r, f"ddg_c{n}", Z(f"enr_dis_g_c{n}"))
 r = newrow()
@@ -478,11 +476,8 @@ for c in CATS:
     value("gender", r, f"g_trnm{c}", guard(f"{Z(f'trn_tch_m{c}')} / (t_m{c} + tch_pm{c}) * 100"), "0.0")
     value("gender", r, f"g_trnf{c}", guard(f"{Z(f'trn_tch_f{c}')} / (t_f{c} + tch_pf{c}) * 100"), "0.0")
 
-MEDIA = {1: "Assamese", 2: "Bengali", 3: "Gujarati", 4: "Hindi", 5: "Kannada", 6: "Kashmiri", 7: "Konkani",
-         8: "Malayalam", 9: "Manipuri", 10: "Marathi", 11: "Nepali", 12: "Oriya", 13: "Punjabi", 14: "Sanskrit",
-         15: "Sindhi", 16: "Tamil", 17: "Telugu", 18: "Urdu", 19: "English", 20: "Bodo", 21: "Mising", 22: "Dogri",
-         23: "Khasi", 24: "Garo", 25: "Mizo", 26: "Bhutia", 27: "Lepcha", 28: "limbo", 29: "French",
-         98: "Un-Specified", 99: "Others"}
+# The media of the census's code table (kit.codes), four of them as the card spells them.
+MEDIA = {**dict(kit.codes("medium")), 7: "Konkani", 28: "limbo", 98: "Un-Specified", 99: "Others"}
 def medium_name(c):
     e = "''"
     for code in sorted(MEDIA, reverse=True):
@@ -558,8 +553,7 @@ of_name = leaves.by_layout("repcards").get(NAME)
 if not of_name:
     raise SystemExit(f"block_card.py: no leaf of the report-card dispatcher names {NAME}")
 args = leaves.arguments(of_name, kit.names(renamed={"location pattern": ARG}, only=("isyear",)))
-lines = [kit.stamp("block_card.py"),
-         "name: " + NAME, "style: freeform", "orientation: portrait", "paper: a3", "font: Arial 7",
+lines = ["name: " + NAME, "style: freeform", "orientation: portrait", "paper: a3", "font: Arial 7",
          f"description: The {UNIT.lower()} report card of elementary education, one card per {UNIT.lower()} row of a year.",
          "arguments:"] + leaves.declared(args) + ["sql: |",
          "  SELECT statecd, ac_year, distcd,"]
@@ -585,5 +579,5 @@ for n, t, side, w in sections:
     if w: parts.append("widths: [" + ", ".join(map(str, w)) + "]")
     lines.append("  - {" + ", ".join(parts) + "}")
 lines += ["bands:", "  detail:"] + objs
-open(OUT, "w").write("\n".join(lines) + "\n")
+kit.write("blockcard", NAME, lines)
 print(len(used), "columns,", len(computed), "fields,", len(objs), "objects", file=sys.stderr)

@@ -6,7 +6,7 @@
 # or teachers, and the district report card.
 # The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
 # nothing it writes is committed: edit this script and build.
-#   block_shapes.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   block_shapes.py ROOT      (writes ROOT/blockcard/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,9 +16,6 @@ import block_tables as bt
 import leaves
 from block_tables import ENR, ENR912, TCH, CLS, spaced
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/blockcard"
-GEN = kit.stamp("block_shapes.py")
-bt.OUT = OUT
 
 # A census item the census tables do not hold (yet): read as not recorded, as a school without a
 # row of its table is.
@@ -100,7 +97,7 @@ def arguments(name, last=None):
 
 def header(title, district=True, labels=True, group=False, area=True, district_col="district_name"):
     h = [kit.table_no(), obj(text=spaced(title), name="title_t", align="center")]
-    if district: h += [obj(text="District :", row=1), obj(column=district_col, row=1)]
+    if district: h += [obj(text=kit.caption("dst"), row=1), obj(column=district_col, row=1)]
     if labels: h += kit.category(2, "schcat_desc") + kit.management(2, None if group else "schmgt_desc", mark=group)
     return h + (kit.area(3) if area else []) + kit.year(3)
 
@@ -124,7 +121,7 @@ def headings(figures, row=4):
 
 def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, paper=None, orientation="landscape",
           style="tabular", font=None):
-    lines = [GEN, f"name: {name}", f"style: {style}", f"orientation: {orientation}"]
+    lines = [f"name: {name}", f"style: {style}", f"orientation: {orientation}"]
     if paper: lines.append(f"paper: {paper}")
     if font: lines.append(f"font: {font}")
     lines += ["arguments:"] + args + ["sql: |"] + sql.split("\n") + ["columns:"]
@@ -138,8 +135,7 @@ def write(name, args, sql, columns, grid, head, bands, extra=(), sort=None, pape
         lines += [f"  {band}:"] + objs
     lines += footer()
     if sort: lines.append(f"sort: {q(sort)}")
-    text = "\n".join(lines)
-    open(os.path.join(OUT, name + ".yaml"), "w").write(text + "\n")
+    kit.write("blockcard", name, lines)
     return name
 
 # ---------------------------------------------------------------- block tables
@@ -390,7 +386,7 @@ def grade_layout():
 
 # ---------------------------------------------------------------- school lists
 def district_labels(group):
-    j = ["JOIN KARVO_District d ON d.DistCd = :TDistCd", kit.code_join("SchCat", "c", "TCat")]
+    j = [kit.join("dst", ":TDistCd"), kit.code_join("SchCat", "c", "TCat")]
     if not group: j.append(kit.code_join("SchMgt", "m", "TMgt"))
     return j
 
@@ -415,7 +411,7 @@ def list_layout(name, title, group, sel, src, where, cols, grid_cells, heads, to
                             format="#,##0", align="right", over=c))
         return line
     groups = ["groups:", "  - by: [blkcd]", "    header:",
-              "  " + obj(text="Block :"), "  " + obj(column="blkname", name="g_blkname"),
+              "  " + obj(text=kit.caption("blk")), "  " + obj(column="blkname", name="g_blkname"),
               "    trailer:"] + ["  " + o for o in total_line("Block Total", "group 1")]
     summary = total_line("All Blocks", "all")
     return write(name, arguments(name), sql, columns, grid, head, [("detail", detail), ("summary", summary)],
@@ -430,11 +426,11 @@ def closed_layout(variant):
            "CAST(NULL AS VARCHAR(20)) CenCd",   # the village's census code is not held by the census tables
            "sm.SchCd", "sch.SchName",
            f"{ENR} Enrolment", f"{ENR912} Enrolment912", f"{TCH} Teachers", f"{CLS} Classrooms"]
-    src = ["KARVO_Master sm", "JOIN KARVO_School sch ON sch.SchCd = sm.SchCd",
-           "LEFT JOIN KARVO_Block b ON b.BlkCd = sm.BlkCd",
+    src = ["KARVO_Master sm", kit.join("sch", "sm.SchCd", alias="sch"),
+           kit.join("blk", "sm.BlkCd", outer=True),
            "LEFT JOIN KARVO_R_AnaRepByMCR r ON r.SchCd = sm.SchCd AND r.Ac_Year = sm.Ac_Year",
-           "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = sm.CluCd",
-           "LEFT JOIN KARVO_Village v ON v.VilCd = SUBSTR(sm.SchCd, 1, 9)"]
+           kit.join("cls", "sm.CluCd", alias="cl", outer=True),
+           kit.join("vil", "SUBSTR(sm.SchCd, 1, 9)", outer=True)]
     # a school whose status is not recorded is not in operation, and is listed
     where = ["sm.Ac_Year = :TYear", "SUBSTR(sm.SchCd, 1, 4) = :TDistCd", "COALESCE(sm.SchStatus, 1) = 1"] + \
             filters("sm", True, group)
@@ -467,7 +463,7 @@ def requirement_layout(stem, variant):
     sel = ["b.BlkCd Blkcd", "b.BlkName Blkname", "cl.CluName", "r.SchCd", "k.SchName",
            f"{ENR} Enrolment", f"{per} {per_col.capitalize()}"]
     src = ["KARVO_R_AnaRepByMCR r", "JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year",
-           "JOIN KARVO_Block b ON b.BlkCd = k.BlkCd", "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = r.CluCd"]
+           kit.join("blk", "k.BlkCd"), kit.join("cls", "r.CluCd", alias="cl", outer=True)]
     where = ["r.Ac_Year = :TYear", "SUBSTR(r.SchCd, 1, 4) = :TDistCd", "COALESCE(k.SchStatus, 1) = 0"] + filters("r", True, group)
     cols = [("blkcd", "string"), ("blkname", "string"), ("cluname", "string"), ("schcd", "string"),
             ("schname", "string"), ("enrolment", "number"), (per_col, "number")]
@@ -489,8 +485,11 @@ def requirement_layout(stem, variant):
                        extra=computed + ['filter: "scr > 40"'], sort="blkname A, cluname A, schcd A")
 
 # ---------------------------------------------------------------- the district report card
-CATS = [("1", "Primary"), ("2", "Primary with\rUpper Primary"), ("3", "Primary with\rUp. Pr. && Sec."),
-        ("4", "Upper\rPrimary"), ("5", "Upper Primary\rwith Sec."), ("9", "No\rResponse"), ("all", "All\rSchools")]
+# The card's categories: the code table's, with the card's own shorter headings of three of them.
+CATS = [(str(c), t) for c, t in kit.category_heads(
+    short=[("Secondary/Higher Secondary", "Sec.")], only=(1, 2, 3, 4, 5, 9),
+    lines={2: "Primary with|Upper Primary", 5: "Upper Primary|with Sec.", 9: "No|Response"},
+    own={1: "Primary", 3: "Primary with\rUp. Pr. && Sec.", 4: "Upper\rPrimary"})] + [("all", "All\rSchools")]
 CASTES = [("G", "General"), ("C", "SC"), ("T", "ST"), ("O", "OBC")]
 
 def drc_layout():
@@ -582,14 +581,13 @@ def drc_layout():
         return " ".join(t.replace("\r", " ").replace("&&", "&").split())
     sexes = {"b": "Boys", "g": "Girls"}
     kinds = {"rep": "Repeaters", "new": "New Adm.", "dis": "Disabled"}
-    roman = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
     def class_label(n):   # c<class><caste><sex> or <kind><class><sex>
         m = re.fullmatch(r"c(\d)([a-z])([bg])", n)
         if m:
             caste = dict((g.lower(), gt) for g, gt in CASTES)[m.group(2)]
-            return f"Enrolment Class {roman[int(m.group(1)) - 1]} {caste} {sexes[m.group(3)]}"
+            return f"Enrolment Class {kit.roman(m.group(1))} {caste} {sexes[m.group(3)]}"
         m = re.fullmatch(r"([a-z]+)(\d)([bg])", n)
-        return f"Enrolment Class {roman[int(m.group(2)) - 1]} {kinds[m.group(1)]} {sexes[m.group(3)]}"
+        return f"Enrolment Class {kit.roman(m.group(2))} {kinds[m.group(1)]} {sexes[m.group(3)]}"
     cols = [("district_code", "string"), ("district_name", "string", "District"), ("state_name", "string"),
             ("schcat_desc", "string", "Category"), ("schmgt_desc", "string", "Management")]
     cols += [(n, "number", t) for n, _, t in places]
@@ -622,7 +620,7 @@ def drc_layout():
     for h in ("Repeaters", "New Adm.", "Disabled"):
         detail += [at(obj(text=f"{h} B", align="right"), "enrol", 0), at(obj(text=f"{h} G", align="right"), "enrol", 0)]
     for c in range(1, 9):
-        detail.append(at(obj(text=roman[c - 1]), "enrol", c))
+        detail.append(at(obj(text=kit.roman(c)), "enrol", c))
         for g, _ in CASTES:
             detail += [at(obj(column=f"c{c}{g.lower()}{x}", align="right"), "enrol", c) for x in "bg"]
         for p in ("rep", "new", "dis"):
@@ -685,4 +683,4 @@ if __name__ == "__main__":
     for v in ("blk", "blk_g"):
         written += [closed_layout(v), requirement_layout("acr", v), requirement_layout("atr", v)]
     written.append(drc_layout())
-    print(len(written), "layouts written to", OUT)
+    print(len(written), "layouts written to", os.path.join(kit.root(), "blockcard"))

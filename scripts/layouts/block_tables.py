@@ -5,7 +5,7 @@
 # school and the breakdown of a block's schools by a code of their building.
 # The build runs it (generate.py) into the generated root's blockcard/ (build/layouts/blockcard/);
 # nothing it writes is committed: edit this script and build.
-#   block_tables.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   block_tables.py ROOT      (writes ROOT/blockcard/<name>.yaml)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -13,8 +13,6 @@ import tabular as kit
 from tabular import AREA, q, obj, footer, span_down, column_line
 import leaves
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/blockcard"
-GEN = kit.stamp("block_tables.py")
 
 def spaced(title):
     # the block tables' titles: words four blanks apart
@@ -253,16 +251,16 @@ def outer(variant, inner_sql, figures, every_block, state=False, with_labels=Tru
     labels = [kit.code_join("SchCat", "c", "TCat")] if with_labels else []
     if with_labels and not g: labels.append(kit.code_join("SchMgt", "m", "TMgt"))
     if pan:
-        src = [f"({inner_sql}) s", "JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
-               "JOIN KARVO_District d ON d.DistCd = :TDistCd"] + labels
+        src = [f"({inner_sql}) s", kit.join("pan", "s.PanCd"), kit.join("blk", "s.BlkCd"),
+               kit.join("dst", ":TDistCd")] + labels
         where = []
     elif variant == "blk_all" and not every_block:
-        src = [f"({inner_sql}) s", "JOIN KARVO_Block b ON b.BlkCd = s.BlkCd",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(s.BlkCd, 1, 4)"] + labels
+        src = [f"({inner_sql}) s", kit.join("blk", "s.BlkCd"),
+               kit.join("dst", "SUBSTR(s.BlkCd, 1, 4)")] + labels
         where = []
     else:
         dist = "SUBSTR(b.BlkCd, 1, 4)" if variant == "blk_all" else ":TDistCd"
-        src = ["KARVO_Block b", f"JOIN KARVO_District d ON d.DistCd = {dist}"] + labels + \
+        src = ["KARVO_Block b", kit.join("dst", dist)] + labels + \
               [f"LEFT JOIN ({inner_sql}) s ON s.BlkCd = b.BlkCd"]
         where = [] if variant == "blk_all" else ["SUBSTR(b.BlkCd, 1, 4) = :TDistCd"]
     sql = "  SELECT " + ",\n    ".join(sel) + "\n  FROM " + "\n    ".join(src)
@@ -285,7 +283,7 @@ def arguments(of_name, names=NAMES, constants=(), last=None):
 def header(variant, title, lead):
     g = variant == "blk_g"
     h = [kit.table_no(), obj(text=spaced(title), name="title_t", align="center")]
-    if variant != "blk_all": h += [obj(text="District :", row=1), obj(column="district_name", row=1)]
+    if variant != "blk_all": h += [obj(text=kit.caption("dst"), row=1), obj(column="district_name", row=1)]
     h += kit.category(2, "schcat_desc") + kit.management(2, None if g else "schmgt_desc", mark=g)
     return h + kit.area(3) + kit.year(3)
 
@@ -302,9 +300,9 @@ def label_cells(variant):
     heads = (["District"] if variant == "blk_all" else []) + ["Block Code", "Block Name"]
     return cells, names, heads
 
-def write(name, args, sql, columns, grid, head, detail, summary, sort, gen=GEN, extra=()):
+def write(name, args, sql, columns, grid, head, detail, summary, sort, extra=()):
     """extra: further top-level lines (computed fields, groups, filter) before the sort."""
-    lines = [gen, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + args
+    lines = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + args
     lines += ["sql: |"] + sql.split("\n")
     lines.append("columns:")
     for c, t in columns:
@@ -313,7 +311,7 @@ def write(name, args, sql, columns, grid, head, detail, summary, sort, gen=GEN, 
     lines += ["bands:", "  header:"] + span_down(head) + ["  detail:"] + detail + ["  summary:"] + summary + footer()
     lines += list(extra)
     lines.append(f"sort: {q(sort)}")
-    open(os.path.join(OUT, name + ".yaml"), "w").write("\n".join(lines) + "\n")
+    kit.write("blockcard", name, lines)
     return name
 
 def label_columns(variant):
@@ -467,4 +465,4 @@ def laid_out(table, members):
 
 if __name__ == "__main__":
     written = laid_out("sch", members())
-    print(len(written), "layouts written to", OUT)
+    print(len(written), "layouts written to", os.path.join(kit.root(), "blockcard"))

@@ -7,7 +7,7 @@
 # ("_blk"), every block ("_allblk"), the clusters of the block ("_cls"), the schools ("_sch",
 # "_list") or the years ("_Ts"). A two-year family sets each figure of the year before beside the
 # year's, a one-year family counts the schools in operation of its year.
-#   compare.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   compare.py ROOT      (writes ROOT/host/<name>.yaml)
 import os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import leaves
@@ -230,7 +230,7 @@ def unit_of(name, first_arg):
     return "dst"
 
 
-def write(leaf, out, place_arg=None):
+def write(leaf, place_arg=None):
     f = family_of(leaf)
     name = leaf.layout
     args = [(kit.arg_name(v) or v, t) for v, t in leaf.args]
@@ -319,7 +319,6 @@ def write(leaf, out, place_arg=None):
     # the page
     lines = []
     body = []
-    body.append(kit.stamp("compare.py"))
     body.append(f"name: {name}")
     body.append("style: tabular")
     body.append("orientation: landscape")
@@ -381,7 +380,7 @@ def write(leaf, out, place_arg=None):
         hdr += kit.area(row)
     row += 1
     if loc:
-        hdr += [obj(text={"TDistCd": "District :", "TBlkCd": "Block :", "TCluCd": "Cluster :", "TCode": "Place :"}[loc],
+        hdr += [obj(text={"TDistCd": kit.caption("dst"), "TBlkCd": kit.caption("blk"), "TCluCd": kit.caption("cls"), "TCode": "Place :"}[loc],
                     row=row),
                 obj(expression=f"If( IsNull( {loc} ) Or {loc} = '', 'All', {loc} )", name="place_c", row=row)]
         row += 1
@@ -430,8 +429,7 @@ def write(leaf, out, place_arg=None):
         body += summ
     body += footer()
     body.append('sort: "place_code A, split_code A"' if split else 'sort: "place_code A"')
-    with open(os.path.join(out, name + ".yaml"), "w", encoding="utf-8") as fh:
-        fh.write("\n".join(body) + "\n")
+    kit.write("host", name, body)
 
 
 def family_of(leaf):
@@ -444,8 +442,6 @@ def family_of(leaf):
 
 
 def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
     # names another dispatcher builds are that dispatcher's layouts
     others = set()
     for table in ("sch", "enr", "tch", "master", "repcards", "consistency", "relka", "edi"):
@@ -453,7 +449,7 @@ def main():
             others.add(l.layout.lower())
     held = set()
     source = os.environ.get("TAVO_LAYOUT_SOURCE", "")
-    for root in [source, "."]:
+    for root in [source, kit.root()]:
         if root and os.path.isdir(root):
             for lib in os.listdir(root):
                 d = os.path.join(root, lib)
@@ -475,7 +471,7 @@ def main():
                 raise SystemExit(f"compare.py: {l.layout} is passed {l.args} and {group[0].args}")
         # a name some leaves pass a district and others a cluster code takes any place's code
         firsts = {l.args[0][0] for l in group if l.args}
-        write(group[0], out, "TCode" if len(firsts & {"isdistcd", "isblk", "iscls"}) > 1 else None)
+        write(group[0], "TCode" if len(firsts & {"isdistcd", "isblk", "iscls"}) > 1 else None)
 
 
 if __name__ == "__main__":

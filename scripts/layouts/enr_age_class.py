@@ -15,11 +15,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import BR, obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_age_class.py"
 STEM = "dw_rep_enrbyage1to8"
 TITLE = "D i s t r i b u t i o n   o f   e n r o l m e n t   b y     a g e   a n d   c l a s s  "
 TITLE_ALLBLK = "E n r o l m e n t   b y     a g e   a n d   c l a s s  "
@@ -107,17 +107,17 @@ def layout(member, core, args):
     h.append(obj(text=f"Age in{BR}completed{BR}years", row=row, rows=3, over="age"))
     h.append(obj(text="Enrolment by Age", row=row, over=[grid[1], grid[-1]]))
     for n in CLASSES:
-        h.append(obj(text=f"Class {eg.ROMAN[n - 1]}", row=row + 1, over=[f"e{n}b", f"e{n}g"]))
+        h.append(obj(text=f"Class {kit.roman(n)}", row=row + 1, over=[f"e{n}b", f"e{n}g"]))
     h.append(obj(text="Total", row=row + 1, over=["et_b", "et_t"]))
     h += [obj(text={"b": "Boys", "g": "Girls", "t": "Total"}[c[-1]], row=row + 2, over=c) for c in grid[1:]]
     groups = None
     if core == "allblk":
-        groups = [(["DistName"], [obj(text="District :"), obj(column="DistName")], None),
-                  (["BlkName"], [obj(text="Block :"), obj(column="BlkName")], None)]
+        groups = [(["DistName"], [obj(text=kit.caption("dst")), obj(column="DistName")], None),
+                  (["BlkName"], [obj(text=kit.caption("blk")), obj(column="BlkName")], None)]
     elif L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
     sort = "DistName A, BlkName A" if core == "allblk" else f"{L_['unit']} A"
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort,
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort,
                         groups)
 
 

@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 import leaves  # noqa: E402
 
 # stem, the table read, the title
@@ -39,12 +39,12 @@ LEVELS = {
     "dst": dict(code=("District_Code", "SUBSTR(p.{code}, 1, 4)"), name=("DistName", "d.DistName"), head="Districts",
                 subtitle="( S t a t e   L e v e l )", join=None, where=None),
     "blk": dict(code=("BlkCd", "b.BlkCd"), name=("BlkName", "b.BlkName"), head="Blocks",
-                subtitle="( D i s t r i c t   L e v e l )", join="JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)",
-                where="SUBSTR(p.BVHCode, 1, 4) = :TDistCd", place=("District :", "DistName")),
+                subtitle="( D i s t r i c t   L e v e l )", join=kit.join("blk", "SUBSTR(p.BVHCode, 1, 6)"),
+                where="SUBSTR(p.BVHCode, 1, 4) = :TDistCd", place=kit.place("dst")),
     "cls": dict(code=("VilCd", "v.VilCd"), name=("VilName", "v.VilName"), head="Villages",
-                subtitle="( B l o c k   L e v e l )", join="JOIN KARVO_Village v ON v.VilCd = SUBSTR(p.BVHCode, 1, 9)",
-                where="SUBSTR(p.BVHCode, 1, 6) = :TBlkCd", place=("Block :", "BlkName"),
-                extra=("b.BlkName", "BlkName", "JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)")),
+                subtitle="( B l o c k   L e v e l )", join=kit.join("vil", "SUBSTR(p.BVHCode, 1, 9)"),
+                where="SUBSTR(p.BVHCode, 1, 6) = :TBlkCd", place=kit.place("blk"),
+                extra=("b.BlkName", "BlkName", kit.join("blk", "SUBSTR(p.BVHCode, 1, 6)"))),
 }
 
 
@@ -67,7 +67,7 @@ def layout(name, args, table, title, lv):
     name_col, name_sql = L_["name"]
     sel = [f"{code_sql.format(code=code)} {code_col}", "d.StatName StatName", f"{name_sql} {name_col}"]
     group = [code_sql.format(code=code), "d.StatName", name_sql]
-    frm = [f"FROM {table} p", f"JOIN KARVO_District d ON d.DistCd = SUBSTR(p.{code}, 1, 4)"]
+    frm = [f"FROM {table} p", kit.join("dst", f"SUBSTR(p.{code}, 1, 4)")]
     if lv != "dst":
         sel.insert(2, "d.DistName DistName")
         group.insert(2, "d.DistName")
@@ -82,15 +82,15 @@ def layout(name, args, table, title, lv):
             for S, _, _ in SEXES:
                 sel.append(f"SUM(COALESCE(p.{source_column(table, g, band, S)}, 0)) {g}{band}{S}")
     where = ["p.Ac_Year = :TYear"] + ([] if older else ["p.CodeId = :EntryLevel"]) + ([L_["where"]] if L_["where"] else [])
-    L = enr_family.head("enr_area_counts.py", name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     labels = {"District_Code": "District Code", "StatName": "State", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "VilCd": "Village Code", "VilName": "Village", name_col: L_["head"]}
 
     def label_of(col):
         g = col[:-1].rstrip("0123456789")
         return f"{dict(groups)[g]} {dict(BANDS)[col[len(g):-1]]} " + {"B": "Boys", "G": "Girls"}[col[-1]]
-    L += enr_family.columns(sel, labels, label_of)
+    L += ec.columns_of(sel, labels, label_of)
     cells = [f"c_{g.lower()}_{x}" for g, _ in groups for _, x, _ in SEXES]
     L.append("grid: [" + ", ".join(["unit", "age"] + cells) + "]")
     L.append("bands:")
@@ -133,14 +133,14 @@ def layout(name, args, table, title, lv):
 
 def main():
     for stem, table, title in FAMILIES[:3]:
-        for name, lv, _, args in enr_family.leaves_of(stem):
+        for name, lv, _, args in ec.leaves_of(stem):
             name = stem + name[len(stem):]  # the library spells its names in lower case
-            enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, table, title, lv))
+            kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, table, title, lv))
     # the older dispatcher passes the entry level after the year; the district table has none
     stem, table, title = FAMILIES[3]
     of_name = leaves.by_layout("enr", "enr40")[stem + "_dst"]
     args = leaves.arguments(of_name, kit.names(), last="TYear")
-    enr_family.write("viewmaker", stem + "_dst", layout(stem + "_dst", args, table, title, "dst"))
+    kit.write("viewmaker", stem + "_dst", layout(stem + "_dst", args, table, title, "dst"))
 
 
 if __name__ == "__main__":

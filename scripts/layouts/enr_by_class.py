@@ -15,11 +15,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_by_class.py"
 STEM = "dw_rep_enrbyclass"
 TITLE = "E n r o l m e n t      b y      C l a s s"
 NAMES = {"StatName": "Statname", "DistCd": "District_Code", "DistName": "District_Name"}
@@ -86,7 +86,7 @@ def layout(member, core, args):
         h += [obj(text="Sl. #", row=row, over="sl_no"), obj(text=L["head"], name="stat_t", row=row, over="unit")]
     h.append(obj(text="Sex", row=row, over="sex"))
     for cell in cells:
-        text = {"t1to8": "Total (1 - 8)", "t9to12": "(9 - 12)"}.get(cell) or f"Class {eg.ROMAN[int(cell[1:]) - 1]}"
+        text = {"t1to8": "Total (1 - 8)", "t9to12": "(9 - 12)"}.get(cell) or f"Class {kit.roman(int(cell[1:]))}"
         h.append(obj(text=text, row=row, over=cell))
     bands = {"header": h, "detail": detail}
     if not state:
@@ -95,7 +95,7 @@ def layout(member, core, args):
         bands["summary"] = [obj(text=L["total"], row=2, over=["sl_no", "unit"]), obj(text="All", row=2, over="sex")] + [
             obj(expression=f"Sum( {figure(cell, '')} )", format="#,##0", align="right", row=2, over=cell)
             for cell in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, bands, f"{unit} A")
+    return ec.file_text(member, args, sql, columns, computed, grid, bands, f"{unit} A")
 
 
 if __name__ == "__main__":

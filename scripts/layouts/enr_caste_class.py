@@ -16,11 +16,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_caste_class.py"
 STEM = "dw_rep_enrbycasteandclass"
 TITLE = "E n r o l m e n t      b y      C l a s s     &&     C a s t e"
 GROUPS = [("G", "General"), ("C", "SC"), ("T", "ST"), ("O", "OBC"), ("M", "Minority")]
@@ -77,7 +77,7 @@ def layout(member, core, args):
 
     grid = ["cls"] + [f"{L.lower()}{S}" for L, _ in GROUPS for S in "bg"] + ["totb", "totg", "tot"]
     rows = []
-    for n, label in [(0, "Pre-Pri.")] + [(n, eg.ROMAN[n - 1]) for n in range(1, 13)]:
+    for n, label in [(0, "Pre-Pri.")] + [(n, kit.roman(n)) for n in range(1, 13)]:
         key = "cpp" if n == 0 else f"c{n}"
         cells = {f"{L.lower()}{S}": (col(n, L, S.upper()).lower(), None) for L, _ in GROUPS for S in "bg"}
         cells.update({"totb": (f"{key}b", None), "totg": (f"{key}g", None), "tot": (f"{key}_tot", None)})
@@ -101,7 +101,7 @@ def layout(member, core, args):
     groups = None
     if L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, bands, f"{L_['unit']} A", groups)
+    return ec.file_text(member, args, sql, columns, computed, grid, bands, f"{L_['unit']} A", groups)
 
 
 if __name__ == "__main__":

@@ -8,10 +8,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_caste_shares.py"
 STEM = "dw_rep_enrbycaste_1to8"
 GROUPS = [("G", "General"), ("C", "SC"), ("T", "ST"), ("O", "OBC"), ("M", "Minority")]
 TITLE = "P e r c e n t a g e    o f     E n r o l m e n t      b y      C a s t e     t o     T o t a l     E n r o l m e n t "
@@ -73,7 +73,7 @@ def layout(member, args):
     summary = [obj(text="State Total", row=0, over=["sl_no", "unit"])]
     summary += [obj(expression=e, format=fmt, align="right", row=0, over=c) for c, _, e, fmt in cells]
     summary.append(obj(text=FOOTNOTE, name="footnote_t", row=1))
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(member, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, "District_Code A")
 
 
@@ -82,6 +82,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

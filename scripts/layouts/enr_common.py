@@ -1,7 +1,9 @@
-# What the enrolment report families of codes 1 to 20 share beyond the layout kit (tabular.py):
-# the members a family's stem has among the enrolment dispatchers' leaves, the captions and
+# The enrolment layer: what the generators of the enrolment report families share beyond the
+# layout kit (tabular.py): the members a family's stem has among the enrolment dispatchers'
+# leaves (one walker, two views: `members` by suffix, `leaves_of` every level), the captions and
 # filters of the year's schools as these families name them, the common page's header (title,
-# level text, places, captions) and the file around the family's figures.
+# level text, places, captions), a file's head, its SQL and columns, and the file around the
+# family's figures. Every file is written by the kit (kit.write).
 import os, re, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -14,22 +16,35 @@ import leaves
 ONE_TEACHER = "COALESCE(a.Tch_M, 0) + COALESCE(a.Tch_F, 0) + COALESCE(a.Tch_Nr, 0) = 1"
 
 
+def _stem_leaves(stem):
+    """(name in lower case, its leaves, the parts of its suffix) of every name of the enrolment
+    events' leaves that is `stem` + "_" + a suffix, in name order."""
+    stem = stem.lower()
+    for key, of_name in sorted(leaves.by_layout("enr", "enr40").items()):
+        if key.startswith(stem + "_"):
+            yield key, of_name, key[len(stem) + 1:].split("_")
+
+
 def members(stem, suffixes, renamed=None):
     """[(layout name, core suffix, Args)] of the enrolment leaves named stem + one of `suffixes`
     (the member's suffix without the "_g" of a management group); the name in lower case. The
     arguments by the kit's names, `renamed` first."""
-    named = leaves.by_layout("enr", "enr40")
-    stem = stem.lower()
     out = []
-    for key, of_name in sorted(named.items()):
-        if not key.startswith(stem + "_"):
-            continue
+    for key, of_name, parts in _stem_leaves(stem):
         group = any(l.variant == "group" for l in of_name)
-        core = "_".join(t for t in key[len(stem) + 1:].split("_") if not (group and t == "g"))
-        if core not in suffixes:
-            continue
-        out.append((key, core, leaves.Args(leaves.arguments(of_name, kit.names(renamed=renamed)))))
+        core = "_".join(t for t in parts if not (group and t == "g"))
+        if core in suffixes:
+            out.append((key, core, leaves.Args(leaves.arguments(of_name, kit.names(renamed=renamed)))))
     return out
+
+
+def leaves_of(stem, renamed=None):
+    """(name, level, management group, [(argument, type)]) of every leaf of the enrolment events
+    whose layout is `stem` + "_" + a level (+ "_g"), in name order, the name as the leaves write
+    it; the arguments by the kit's names (`renamed` first)."""
+    for _, of_name, parts in _stem_leaves(stem):
+        args = leaves.arguments(of_name, kit.names(renamed=renamed))
+        yield of_name[0].layout, parts[0], parts[1:] == ["g"], args
 
 
 def selection(args, k="k"):
@@ -47,7 +62,7 @@ def captions(args):
     return out
 
 
-def header(title, args, state_col, state_text="State :", level_text=None, places=(), area_text="Rural / Urban :",
+def header(title, args, state_col, state_text=kit.caption("state"), level_text=None, places=(), area_text="Rural / Urban :",
            subtitle=None, gap=" ", year_text="Year  :", year_expression=" TYear "):
     """The free lines over a table: t_tableno, the title (and a subtitle), the state (and the
     places of the page, [(caption, column)]), the level text, the year, category, management (or
@@ -72,13 +87,37 @@ def header(title, args, state_col, state_text="State :", level_text=None, places
     return h, row + 1
 
 
-def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=None):
+def head(name, args):
+    """The first lines of a tabular layout file after the stamp: the name and the arguments
+    [(name, type)]."""
+    return [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+
+
+def sql_lines(select, sources, where, group):
+    """The `sql:` lines of a layout: the selected items, the sources (the FROM table and its joins,
+    one a line), the conditions joined by AND and the grouping."""
+    return (["sql: |", "  SELECT " + ",\n    ".join(select)] + ["  " + s for s in sources]
+            + ["  WHERE " + "\n    AND ".join(where), "  GROUP BY " + ", ".join(group)])
+
+
+def columns_of(select, labels, label_of, numbers=()):
+    """The `columns:` lines of the selected items (SQL ending in its alias): a place, caption or
+    code column by its label in `labels` (a string unless it is in `numbers`), every other one a
+    figure, labelled label_of(name)."""
+    out = ["columns:"]
+    for item in select:
+        col = item.rsplit(" ", 1)[1]
+        typ = "number" if col in numbers or col not in labels else "string"
+        label = labels[col] if col in labels else label_of(col)
+        out.append(f"  - {{name: {col}, type: {typ}, label: {q(label)}}}")
+    return out
+
+
+def file_text(name, args, sql, columns, computed, grid, bands, sort, groups=None, codetables=None):
     """A layout file: columns [(name, type, label or None)], computed [(name, expression, format)],
     bands {band: [objects]}, groups [(by columns, header objects, trailer objects)], codetables
     {column: [(code, text)] or the text of a reference to a code layout}."""
-    lines = [kit.stamp(generator), f"name: {name}",
-             "style: tabular", "orientation: landscape", "arguments:"]
-    lines += [f"  - {{name: {a}, type: {args.types[a]}}}" for a in args]
+    lines = head(name, [(a, args.types[a]) for a in args])
     lines.append("sql: |")
     lines += ["  " + l for l in sql]
     lines.append("columns:")
@@ -91,11 +130,11 @@ def file_text(name, generator, args, sql, columns, computed, grid, bands, sort, 
             lines.append(f"  - {{name: {c}, expression: {q(e)}" + (f", format: {q(fmt)}" if fmt else "") + "}")
     if groups:
         lines.append("groups:")
-        for by, head, trail in groups:
+        for by, top, trail in groups:
             lines.append(f"  - by: [{', '.join(by)}]")
-            if head:
+            if top:
                 lines.append("    header:")
-                lines += ["  " + o for o in head]
+                lines += ["  " + o for o in top]
             if trail:
                 lines.append("    trailer:")
                 lines += ["  " + o for o in trail]
@@ -122,16 +161,10 @@ def guarded(expr):
     return f"If( IsNull( {expr} ), 0, {expr} )"
 
 
-def write(root, lib, name, text):
-    with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
-        fh.write(text)
-
-
 def main(layouts, lib="viewmaker"):
-    """Writes [(name, text)] into <root>/<lib>/, the root the script's argument."""
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
+    """Writes [(name, text)] into <root>/<lib>/ (kit.write)."""
     for n, text in layouts:
-        write(root, lib, n, text)
+        kit.write(lib, n, text)
 
 
 # Labels of the counts a page does not show under a heading of their own (the enrolment behind a

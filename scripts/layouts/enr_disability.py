@@ -17,11 +17,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_disability.py"
 STEM = "dw_rep_enrbydisb"
 TITLE = "S t u d e n t s   w i t h    D i s a b i l i t i e s"
 SUBTITLE = {"state": "( S t a t e    L e v e l )", "dst": "( D i s t r i c t    L e v e l )",
@@ -115,13 +115,13 @@ def layout(member, core, args):
     h.append(obj(text="C l a s s e s", row=row, over=["c_1b", "c_8g"]))
     h.append(obj(text="Total", row=row, over=["c_15b", "c_17g"]))
     for c in cols:
-        text = next((t for r, _, t in RANGES if r == c), None) or eg.ROMAN[int(c) - 1]
+        text = next((t for r, _, t in RANGES if r == c), None) or kit.roman(int(c))
         h.append(obj(text=text, row=row + 1, over=[f"c_{c}b", f"c_{c}g"]))
     h += [obj(text="Boys" if c.endswith("b") else "Girls", row=row + 2, over=c) for c in grid[1:]]
     groups = None
     if L_["group"]:
         groups = [([L_["unit"]], [obj(text=L_["group"]), obj(column=L_["unit"])], None)]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail},
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail},
                         f"{L_['unit']} A", groups)
 
 

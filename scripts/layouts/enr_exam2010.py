@@ -10,10 +10,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_exam2010.py"
 STEM = "dw_rep_examresult2010"
 TITLE = "E x a m i n a t i o n   r e s u l t  "
 # The social categories by the census columns' endings, and their headings (None: not printed).
@@ -30,7 +30,7 @@ def layout(member, core, args):
     sel = place + [("x.ItemId", "ItemId")] + ([] if state else [("d.DistName", "DistName")]) + [("d.StatName", "StatName")]
     caps = ec.captions(args)
     figures = [(f"SUM(COALESCE(x.{c}, 0))", c) for c in FIGURES]
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            "JOIN KARVO_Examination09 x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
@@ -52,7 +52,7 @@ def layout(member, core, args):
     h += [obj(text="Boys" if c[2] == "B" else "Girls", row=row + 2, over=f"c_{c.lower()}") for c in shown]
     codes = {"ItemId": ITEMS}
     sort = "ItemId A" if state else "DistCd A, ItemId A"
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], grid, {"header": h, "detail": detail}, sort,
+    return ec.file_text(member, args, sql, columns, [], grid, {"header": h, "detail": detail}, sort,
                         codetables=codes)
 
 

@@ -19,7 +19,6 @@ from tabular import BR, obj
 import enr_common as ec
 import enr_grids as eg
 
-GENERATOR = "enr_exam_higher.py"
 STEM = "dw_rep_examresult912"
 TITLE = "E x a m i n a t i o n   r e s u l t  "
 GRADES = [("10", "Grade  X"), ("12", "Grade  XII")]
@@ -83,7 +82,7 @@ def layout(member, core, args):
     groups = None
     if L_["group"]:
         groups = [([L_["unit"]], [obj(text={"dst": "District"}.get(core, L_["group"])), obj(column=L_["unit"])], None)]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail},
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail},
                         f"{L_['unit']} A", groups)
 
 

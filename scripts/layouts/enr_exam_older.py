@@ -10,10 +10,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_exam_older.py"
 STEM = "dw_rep_examresult"
 TITLE = "E x a m i n a t i o n   r e s u l t  "
 GROUPS = [("", "All"), ("SC", "SC"), ("ST", "ST")]
@@ -41,7 +41,7 @@ def layout(member, core, args):
             figures.append((f"SUM(COALESCE({'x' if not grp else 'y'}.{name}, 0))", name))
     caps = ec.captions(args)
     # a school without the scheduled castes' and tribes' row counts in the all-pupils figures
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_ExamResult x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
            "LEFT JOIN KARVO_ExamResult912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
@@ -78,7 +78,7 @@ def layout(member, core, args):
             h.append(obj(text=gt, row=row + 1, over=[grid[2 + 4 * i + 2 * j], grid[3 + 4 * i + 2 * j]]))
     h += [obj(text="Boys" if c.endswith("b") else "Girls", row=row + 2, over=c) for c in grid[2:]]
     sort = "StatName A" if state else "DistCd A"
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort)
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort)
 
 
 def all_layouts():
@@ -86,6 +86,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

@@ -25,10 +25,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import obj, q
-import enr_family
+import enr_common as ec
 
-GENERATOR = "enr_flow_rates.py"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"]
 TITLE = {False: "G r a d e   -   w i s e    F l o w    R a t e    ( P r i m a r y     G r a d e s )",
          True: "G r a d e   -   w i s e    F l o w    R a t e    ( U p p e r     P r i m a r y     G r a d e s )"}
 SUBTITLE = {"rep": "(Repetition Rate)", "prom": "(Promotion Rate)",
@@ -125,12 +123,12 @@ def schools(cur, prv, level, common, names, grp):
                          [f"SUM(CASE WHEN Ac_Year = :PYear THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_Prv"
                           for n in prv for S in ("B", "G")])
     reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in cur for S in ("B", "G"))
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
            " ON en.SchCd = k.SchCd",
            f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
            " ON r.SchCd = k.SchCd"]
-    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    if level == "blk": frm.append(kit.join("blk", "k.BlkCd"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", names, grp)
     if level == "blk": where.append("k.DistCd = :TDistCd")
     if common: where.append("k.SchCd IN (SELECT p.SchCd FROM KARVO_KeyVar p WHERE p.Ac_Year = :PYear)")
@@ -155,7 +153,7 @@ def header_top(out, version, title, subtitle, common, level):
         out.append(obj(text="(Common Schools)", name="common_t", align="center", row=r)); r += 1
     out.append(obj(text="Social Category/Caste : ", name="t_caste", row=r)); r += 1
     out += kit.state(r, "StateName")
-    if level == "blk": out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+    if level == "blk": out += [obj(text=kit.caption("dst"), row=r), obj(column="DistName", row=r)]
     return r
 
 
@@ -198,14 +196,14 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     sel += counts
 
     frm, where = schools(read, read, level, common, names, grp)
-    out = enr_family.head(GENERATOR, name, args)
-    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
     # a save heads each count with words: which enrolment or repeaters, of which grade and sex
     what = {"Cur": "Enrolment (Current Year)", "Prv": "Enrolment (Previous Year)", "Rep": "Repeaters (Current Year)"}
     sex = dict(SEXES)
-    def grade_text(n): return "Grades I - V" if n == "1To5" else "Grades II - VI" if n == "2To6" else f"Grade {ROMAN[int(n)]}"
+    def grade_text(n): return "Grades I - V" if n == "1To5" else "Grades II - VI" if n == "2To6" else f"Grade {kit.roman(int(n))}"
     for c in [c for _, c in counts]:
         m = re.fullmatch(r"C(\w+?)_(?:Enr([BGT])_(Cur|Prv)|Rep_([BGT]))", c)
         n, S, when = m[1], m[2] or m[4], m[3] or "Rep"
@@ -225,8 +223,8 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
         out += [f"  - {{name: {c}, expression: {q(e)}, format: \"0.00\"}}" for _, _, c, e in cells]
 
     # the table: a block of boys, girls and total per grade and the stage's total
-    blocks = [(n, f"Grade {kit.spaced(ROMAN[n])}") for n in grades]
-    blocks.append(("tot", f"Total Grade {kit.spaced(ROMAN[grades[0]])} - {kit.spaced(ROMAN[grades[-1]])}"))
+    blocks = [(n, f"Grade {kit.spaced(kit.roman(n))}") for n in grades]
+    blocks.append(("tot", f"Total Grade {kit.spaced(kit.roman(grades[0]))} - {kit.spaced(kit.roman(grades[-1]))}"))
     cell = lambda g, S: f"c_{g}_{S.lower()}"
     grid = (["unit"] if level != "dst" else []) + ["line", "yr"] + [cell(g, S) for g, _ in blocks for S, _ in SEXES]
     # one order of the rows on every backend: by the place's name (the state's one row by its own)
@@ -234,7 +232,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     out.append("sort: " + q(sort))
     if by_district:
         out += ["groups:", "  - by: [DistName]", "    header:",
-                "  " + obj(text="District :"), "  " + obj(column="DistName")]
+                "  " + obj(text=kit.caption("dst")), "  " + obj(column="DistName")]
     out.append("grid: [" + ", ".join(grid) + "]")
     version = "U-TAVO" if stem.endswith("uprvyk") or name == "dw_rpt_droprate2010upr_com_blk" else "KARVO 2010"
     r = header_top(out, version, TITLE[not primary], SUBTITLE[kind], common, level)
@@ -319,8 +317,8 @@ def transition_layout(t, name, parts, grp, args):
     counts.append((f"SUM(COALESCE(r.C{hi}_Rep_B, 0) + COALESCE(r.C{hi}_Rep_G, 0))", "C6_Rep_T"))
     sel += counts
     frm, where = schools([hi], [lo], level, common, names, grp)
-    out = enr_family.head(GENERATOR, name, args)
-    out += enr_family.sql([f"{e} {c}" for e, c in sel], frm, where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
     sex = dict(SEXES)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
@@ -329,7 +327,7 @@ def transition_layout(t, name, parts, grp, args):
         g, rest = c[1], c[3:]
         what = ("Repeaters (Current Year)" if rest.startswith("Rep") else
                 "Enrolment (Current Year)" if rest.endswith("Cur") else "Enrolment (Previous Year)")
-        labels[c] = f"{what} Grade {ROMAN[hi if g == '6' else lo]} {sex[rest[-1] if rest.startswith('Rep') else rest[3]]}"
+        labels[c] = f"{what} Grade {kit.roman(hi if g == '6' else lo)} {sex[rest[-1] if rest.startswith('Rep') else rest[3]]}"
     out.append("columns:")
     for _, c in sel:
         out.append(f"  - {{name: {c}, type: {'number' if c[0] == 'C' and c[1].isdigit() else 'string'}, label: {q(labels[c])}}}")
@@ -352,14 +350,14 @@ def transition_layout(t, name, parts, grp, args):
     out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)
     out += kit.area(r, "[general]"); r += 1
     out.append(obj(text="Blocks" if level == "blk" else "Districts", name="stat_t", row=r, rows=3, over="unit"))
-    heads = [(f"Enrolment Grade {ROMAN[lo]}", "ep"), (f"Enrolment Grade {ROMAN[hi]}", "ec"),
-             (f"Repeaters Grade {ROMAN[hi]}", "rc")]
+    heads = [(f"Enrolment Grade {kit.roman(lo)}", "ep"), (f"Enrolment Grade {kit.roman(hi)}", "ec"),
+             (f"Repeaters Grade {kit.roman(hi)}", "rc")]
     for text, k in heads:
         out.append(obj(text=text, row=r, over=[f"c_{k}_b", f"c_{k}_t"]))
         out.append(obj(expression=" PYear " if k == "ep" else " TYear ", align="center", row=r + 1,
                        over=[f"c_{k}_b", f"c_{k}_t"]))
         out += [obj(text=t, row=r + 2, over=f"c_{k}_{S.lower()}") for S, t in SEXES]
-    out.append(obj(text=f"Transition Rate {ROMAN[lo]} to {ROMAN[hi]}", row=r,
+    out.append(obj(text=f"Transition Rate {kit.roman(lo)} to {kit.roman(hi)}", row=r,
                    over=["c_with_b", "c_wo_t"]))
     for k, text in (("with", "Using Repeaters"), ("wo", "without using Repeaters")):
         out.append(obj(text=text, row=r + 1, over=[f"c_{k}_b", f"c_{k}_t"]))
@@ -372,7 +370,7 @@ def transition_layout(t, name, parts, grp, args):
     out += [obj(expression=f"Sum( {c} )", format="[general]", align="right", row=0, over=cell) for c, cell in figures]
     out += [obj(expression=rate(S, k == "with", lambda c: f"Sum( {c} )"), format="0.00", align="right", row=0,
                 over=f"c_{k}_{S.lower()}") for _, k, S in rates]
-    for i, texts in enumerate(transition_notes(lower, upper, ROMAN[lo], ROMAN[hi]), 1):
+    for i, texts in enumerate(transition_notes(lower, upper, kit.roman(lo), kit.roman(hi)), 1):
         out += kit.note_cells(texts, i)
     out += kit.footer()
     return "\n".join(out) + "\n"
@@ -381,20 +379,20 @@ def transition_layout(t, name, parts, grp, args):
 def main():
     renamed = {"prevyear": "PYear", "isdistcd": "TDistCd"}
     for stem, kind, grades, read in FAMILIES:
-        for name, _, _, args in enr_family.leaves_of(stem, renamed):
+        for name, _, _, args in ec.leaves_of(stem, renamed):
             lname = name.lower()
             parts = lname[len(stem) + 1:].split("_")
             grp = parts[-1] == "g"
             if parts[0] not in ("com", "dst", "allblk", "blk"):
                 continue  # another stem's member (uprvyk under upr)
-            enr_family.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
+            kit.write("viewmaker", lname, layout(stem, kind, grades, read, lname, parts, grp, args))
     for t in TRANSITIONS:
-        for name, _, _, args in enr_family.leaves_of(t[0], renamed):
+        for name, _, _, args in ec.leaves_of(t[0], renamed):
             lname = name.lower()
             parts = lname[len(t[0]) + 1:].split("_")
             if parts[0] not in ("com", "dst", "blk"):
                 continue  # the grade VIII to IX family under the grade V to VI stem
-            enr_family.write("viewmaker", lname, transition_layout(t, lname, parts, parts[-1] == "g", args))
+            kit.write("viewmaker", lname, transition_layout(t, lname, parts, parts[-1] == "g", args))
 
 
 if __name__ == "__main__":

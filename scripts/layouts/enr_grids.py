@@ -6,24 +6,24 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 
 # A member's rows: `unit` the column naming a row, `group` the caption of a place's own grid,
 # `level` the level text, `places` the places the page is of ([(caption, column)]), `total` the
 # label of a totals line over the places.
 LEVELS = {
     "state": dict(unit="StatName", group=None, level="State Level", places=[], total=None, head="State"),
-    "dst": dict(unit="DistName", group="District :", level="State Level", places=[], total="State Total",
+    "dst": dict(unit="DistName", group=kit.caption("dst"), level="State Level", places=[], total="State Total",
                 head="District Name"),
-    "allblk": dict(unit="BlkName", group="Block :", level="State Level", places=[], total="State Total",
+    "allblk": dict(unit="BlkName", group=kit.caption("blk"), level="State Level", places=[], total="State Total",
                    head="Block Name"),
-    "blk": dict(unit="BlkName", group="Block :", level="District Level", places=[("District :", "DistName")],
+    "blk": dict(unit="BlkName", group=kit.caption("blk"), level="District Level", places=[kit.place("dst")],
                 total="District Total", head="Block Name"),
-    "cls": dict(unit="CluName", group="Cluster :", level="Block Level",
-                places=[("District :", "DistName"), ("Block :", "BlkName")], total="Block Total", head="Cluster Name"),
+    "cls": dict(unit="CluName", group=kit.caption("cls"), level="Block Level",
+                places=[kit.place("dst"), kit.place("blk")], total="Block Total", head="Cluster Name"),
 }
 
 
@@ -31,7 +31,7 @@ def school_places(core, statlist=False):
     """(selected [(SQL, name)], sources, conditions) naming the place of each of the year's
     schools `k` (KARVO_KeyVar) at the level `core`: the state (from KARVO_StatList where
     `statlist`, else from the district), the district, block and cluster by the school's codes."""
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")]
     if statlist:
         frm.append("JOIN KARVO_StatList s ON s.StatCd = SUBSTR(k.SchCd, 1, 2)")
     sel = [("s.StatName" if statlist else "d.StatName", "StatName")]
@@ -39,10 +39,10 @@ def school_places(core, statlist=False):
     if core != "state":
         sel += [("d.DistCd", "DistCd"), ("d.DistName", "DistName")]
     if core in ("allblk", "blk", "cls"):
-        frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        frm.append(kit.join("blk", "k.BlkCd"))
         sel += [("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]
     if core == "cls":
-        frm.append("JOIN KARVO_Cluster c ON c.CluCd = k.CluCd")
+        frm.append(kit.join("cls", "k.CluCd"))
         sel += [("c.CluCd", "CluCd"), ("c.CluName", "CluName")]
     if core == "blk": where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
     if core == "cls": where.append("k.BlkCd = :TBlkCd")
@@ -62,11 +62,11 @@ def every_place(core, names=None):
             sel = [("d.DistCd", n["DistCd"]), ("d.StatName", n["StatName"]), ("d.DistName", n["DistName"])]
         return sel, frm, [], ("d.DistCd", "SUBSTR(k.SchCd, 1, 4)")
     if core == "blk":
-        frm = ["FROM KARVO_Block b", "JOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)"]
+        frm = ["FROM KARVO_Block b", kit.join("dst", "SUBSTR(b.BlkCd, 1, 4)")]
         sel = [("d.StatName", n["StatName"]), ("d.DistName", n["DistName"]), ("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]
         return sel, frm, ["SUBSTR(b.BlkCd, 1, 4) = :TDistCd"], ("b.BlkCd", "k.BlkCd")
-    frm = ["FROM KARVO_Cluster c", "JOIN KARVO_Block b ON b.BlkCd = c.BlkCd",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)"]
+    frm = ["FROM KARVO_Cluster c", kit.join("blk", "c.BlkCd"),
+           kit.join("dst", "SUBSTR(b.BlkCd, 1, 4)")]
     sel = [("d.StatName", n["StatName"]), ("d.DistName", n["DistName"]), ("b.BlkName", "BlkName"), ("c.CluCd", "CluCd"),
            ("c.CluName", "CluName")]
     return sel, frm, ["c.BlkCd = :TBlkCd"], ("c.CluCd", "k.CluCd")
@@ -99,6 +99,5 @@ def write_family(stem, layout, cores, host=("blk", "cls"), renamed=None):
     """Writes every member of `stem` whose level is one of `cores` into ROOT/viewmaker/, the
     levels `host` into ROOT/host/ (ROOT the first argument): layout(name, core, Args) gives
     each file's text."""
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for name, core, args in ec.members(stem, cores, renamed):
-        ec.write(root, "host" if core in host else "viewmaker", name, layout(name, core, args))
+        kit.write("host" if core in host else "viewmaker", name, layout(name, core, args))

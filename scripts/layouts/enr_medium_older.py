@@ -17,12 +17,11 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 from enrolment_items import MEDIUM  # noqa: E402
 
 STEM = "dw_rep_enrbymed"
 TITLE = "E n r o l m e n t     b y     m e d i u m     o f     i n s t r u c t i o n "
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
 FILTER = ("( c1bmed1 + c1gmed1 + c2gmed1 + c2bmed1 + c3bmed1 + c3gmed1 + c4bmed1 + c4gmed1 + c5bmed1 + c5gmed1 + "
           "c6bmed1 + c6gmed1 + c7bmed1 + c7gmed1 + c8bmed1 + c8gmed1 ) <> 0")
@@ -74,9 +73,9 @@ def selection(lv, grp, m):
     frm = ["FROM KARVO_KeyVar k",
            "JOIN KARVO_EnrMedInstr x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year",
            "LEFT JOIN KARVO_EnrMedInstr912 y ON y.SchCd = k.SchCd AND y.Ac_Year = k.Ac_Year AND y.Medium = x.Medium",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+           kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")]
     if m["unit"] == "block":
-        frm.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)")
+        frm.append(kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", ("TCat", "TMgt", "TRur"), grp)
     if m["unit"] == "block":
         where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
@@ -86,15 +85,15 @@ def selection(lv, grp, m):
 def layout(name, args, lv, grp):
     m = (GROUP_MEMBERS if grp else MEMBERS)[lv]
     sel, frm, where, group = selection(lv, grp, m)
-    L = enr_family.head("enr_medium_older.py", name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     head = {None: "Medium of Instruction", "district": f"District Name &&{BR}Medium of Instruction",
             "block": f"Block Name &&{BR}Medium of Instruction"}[m["unit"]]
     labels = {"statname": "State", "distcd": "District Code", "distname": "District Name", "blkcd": "Block Code",
               "blkname": "Block Name", "medium": head.replace("&&", "&").replace(BR, " "), "schcat_desc": "Category",
               "schmgt_desc": "Management"}
     sexes = dict((a, c) for a, _, c in SEXES)
-    L += enr_family.columns(sel, labels, lambda col: f"Class {ROMAN[int(col[1:-5]) - 1]} {sexes[col[-5].lower()]}",
+    L += ec.columns_of(sel, labels, lambda col: f"Class {kit.roman(int(col[1:-5]))} {sexes[col[-5].lower()]}",
                             numbers=("medium",))
     L.append("computed:")
     for c, (_, ns, x) in STAGES.items():
@@ -128,7 +127,7 @@ def layout(name, args, lv, grp):
     L.append(obj(text="State Name :", row=r))
     L.append(obj(column="statname", row=r))
     if m["unit"] == "block":
-        L.append(obj(text="District :", row=r))
+        L.append(obj(text=kit.caption("dst"), row=r))
         L.append(obj(column="distname", row=r))
     L.append(obj(text="Year:", name="ac_year_t", row=r))
     L.append(obj(expression=" TYear ", format="[general]", name="year_c", row=r))
@@ -147,7 +146,7 @@ def layout(name, args, lv, grp):
     if m["eight"]:
         L.append(obj(text="Total", row=r + 1, over=["c_1to8b", "c_1to8g"]))
     for n in classes(m["upper"]):
-        L.append(obj(text=ROMAN[n - 1], row=r + 2, over=[count(n, "b"), count(n, "g")]))
+        L.append(obj(text=kit.roman(n), row=r + 2, over=[count(n, "b"), count(n, "g")]))
     L.append(obj(text="I - V", row=r + 2, over=["c_gb15", "c_gg15"]))
     L.append(obj(text="VI - VIII", row=r + 2, over=["c_gb17", "c_gg17"]))
     if m["eight"]:
@@ -192,8 +191,8 @@ def sums(figures, scope):
 
 def main():
     # the report window's and the older dispatcher's layouts are the viewmaker's; the blocks the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("host" if lv == "blk" else "viewmaker", name, layout(name, args, lv, grp))
+    for name, lv, grp, args in ec.leaves_of(STEM):
+        kit.write("host" if lv == "blk" else "viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

@@ -12,12 +12,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_repeaters_class.py"
 STEM = "dw_rep_rptrbyclass"
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CLASSES = range(1, 13)
 TITLE = "R e p e a t e r s      b y      C l a s s"
 
@@ -25,7 +24,7 @@ TITLE = "R e p e a t e r s      b y      C l a s s"
 def layout(member, args):
     sel = [("d.StatName", "StatName"), ("d.DistCd", "DistCd"), ("d.DistName", "DistName")]
     figures = [(f"SUM(COALESCE(r.C{k}_{S}, 0))", f"C{k}_{S}") for k in CLASSES for S in "BG"]
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
            "  AND r.ItemIdGroup = 1 AND r.ItemId IN (1, 2, 3, 4)"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
@@ -39,14 +38,14 @@ def layout(member, args):
     h, row = ec.header(TITLE, args, "StatName")
     h.append(obj(text="District", row=row, rows=2, over="unit"))
     for k in CLASSES:
-        h.append(obj(text=f"Class {ROMAN[k - 1]}", row=row, over=[f"c_c{k}_b", f"c_c{k}_g"]))
+        h.append(obj(text=f"Class {kit.roman(k)}", row=row, over=[f"c_c{k}_b", f"c_c{k}_g"]))
     h += [obj(text="Boys" if c.endswith("B") else "Girls", row=row + 1, over=f"c_{c.lower()}") for c in cells]
     detail = [obj(column="DistName", name="unit")]
     detail += [obj(column=c, name=f"c_{c.lower()}", format="#,##0", align="right") for c in cells]
     summary = [obj(text="Total", row=0, over="unit")]
     summary += [obj(expression=f"Sum( {c.lower()} )", format="#,##0", align="right", row=0, over=f"c_{c.lower()}")
                 for c in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], grid,
+    return ec.file_text(member, args, sql, columns, [], grid,
                         {"header": h, "detail": detail, "summary": summary}, "DistCd A")
 
 
@@ -55,6 +54,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

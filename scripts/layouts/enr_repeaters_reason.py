@@ -15,12 +15,11 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import BR, obj
 import enr_common as ec
 
-GENERATOR = "enr_repeaters_reason.py"
 STEM = "dw_rep_enrrepeaters"
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 CLASSES = range(1, 9)
 REASONS = [("FAIL", "Fail", 1, "Failures"), ("ABS", "Abs", 2, "Long Absentees"), ("READ", "Read", 3, "Re-Admissions")]
 TITLE = "R e p e a t e r s   b y  C l a s s e s "
@@ -28,12 +27,12 @@ LAST_OLDER_YEAR = "2009-10"
 
 LEVELS = {
     "state": dict(unit="StatName", head="Classes", level="( S t a t e   L e v e l  )", group=None, places=[]),
-    "dst": dict(unit="DistName", head="Districts" + BR + "&& Class", level="( S t a t e   L e v e l  )", group=("District :", "DistName"),
+    "dst": dict(unit="DistName", head="Districts" + BR + "&& Class", level="( S t a t e   L e v e l  )", group=kit.place("dst"),
                 places=[]),
-    "blk": dict(unit="BlkName", head="Blocks" + BR + "&& Class", level="( D i s t r i c t   L e v e l  )", group=("Block :", "BlkName"),
-                places=[("District :", "DistName")]),
-    "cls": dict(unit="CluName", head="Clusters" + BR + "&& Class", level="( B l o c k   L e v e l  )", group=("Cluster :", "CluName"),
-                places=[("District :", "DistName"), ("Block :", "BlkName")]),
+    "blk": dict(unit="BlkName", head="Blocks" + BR + "&& Class", level="( D i s t r i c t   L e v e l  )", group=kit.place("blk"),
+                places=[kit.place("dst")]),
+    "cls": dict(unit="CluName", head="Clusters" + BR + "&& Class", level="( B l o c k   L e v e l  )", group=kit.place("cls"),
+                places=[kit.place("dst"), kit.place("blk")]),
 }
 
 
@@ -64,7 +63,7 @@ def layout(member, core, args):
                "JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
     else:
         sel = [("d.StatName", "StatName"), ("d.DistCd", "DistCd"), ("d.DistName", "DistName")]
-        frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd"]
+        frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd")]
         if level == "dst":
             frm.append("LEFT JOIN KARVO_Repeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
         else:
@@ -72,10 +71,10 @@ def layout(member, core, args):
         frm.append("LEFT JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year")
         if level in ("blk", "cls"):
             sel += [("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]
-            frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+            frm.append(kit.join("blk", "k.BlkCd"))
         if level == "cls":
             sel += [("c.CluCd", "CluCd"), ("c.CluName", "CluName")]
-            frm.append("JOIN KARVO_Cluster c ON c.CluCd = k.CluCd")
+            frm.append(kit.join("cls", "k.CluCd"))
     caps = ec.captions(args)
     figures = []
     for k in CLASSES:
@@ -124,7 +123,7 @@ def layout(member, core, args):
         h.append(obj(text={"b": "Boys", "g": "Girls", "t": "Total"}[g[-1]], row=row + 1, over=g))
     detail = []
     for i, k in enumerate(list(CLASSES) + [None]):
-        label = f"Class {ROMAN[k - 1]}" if k else "Total"
+        label = f"Class {kit.roman(k)}" if k else "Total"
         if i == 0:
             detail.append(obj(text=label, name="line"))
             detail += [obj(column=c, name=g, format="#,##0", align="right") for c, g in zip(line(k), grid[1:])]
@@ -136,7 +135,7 @@ def layout(member, core, args):
         text, col = L["group"]
         groups = [([{"dst": "DistCd", "blk": "BlkCd", "cls": "CluCd"}[level]], [obj(text=text), obj(column=col)], None)]
     sort = {"state": "StatName A", "dst": "DistCd A", "blk": "BlkCd A", "cls": "CluCd A"}[level]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort, groups)
+    return ec.file_text(member, args, sql, columns, computed, grid, {"header": h, "detail": detail}, sort, groups)
 
 
 def all_layouts():
@@ -145,6 +144,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, lib, text in all_layouts():
-        ec.write(root, lib, n, text)
+        kit.write(lib, n, text)

@@ -12,10 +12,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_stage_totals.py"
 STAGES = [("C1To5", "Classes I - V", 1, 5), ("C6To8", "Classes VI - VIII", 6, 8), ("1To8", "Classes I - VIII", 1, 8)]
 # at least 60 pupils per classroom; a school without a classroom has no ratio and is never counted
 CROWDED = "COALESCE(a.Tot_Cls, 0) > 0 AND COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0) >= 60 * a.Tot_Cls"
@@ -51,10 +51,10 @@ def layout(f, name, core, args):
     figures = []
     for st, _, a, b in STAGES:
         figures += [(stage_sum(a, b, "B"), col(st, "B")), (stage_sum(a, b, "G"), col(st, "G")), (stage_sum(a, b, "BG"), col(st))]
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            "JOIN KARVO_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"]
     if f["school"]: frm.append(f"JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND {f['school']}")
-    if level == "blk": frm.append("JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)")
+    if level == "blk": frm.append(kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if level == "blk": where.append("SUBSTR(k.SchCd, 1, 4) = :TDistCd")
     group = [e for e, _ in sel] + (["b.BlkCd"] if level == "blk" else [])
@@ -85,7 +85,7 @@ def layout(f, name, core, args):
         cells.append((gpi, "0.00", "GPI*", ec.guarded(f"Sum( {g} ) /  Sum( {b} )")))
     per = len(cells) // len(STAGES)
 
-    places = [("District :", "DistName")] if level == "blk" else []
+    places = [kit.place("dst")] if level == "blk" else []
     h, row = ec.header(f["title_p"] if pcts else f["title"], args, f["state"], "State Name :", L["level"], places)
     grid = ["unit"] + [f"c_{c.lower()}" for c, _, _, _ in cells]
     h.append(obj(text=L["head"], row=row, rows=2, over="unit"))
@@ -98,7 +98,7 @@ def layout(f, name, core, args):
     summary += [obj(expression=e, format=fmt, align="right", row=0, over=f"c_{c.lower()}") for c, fmt, _, e in cells]
     summary.append(obj(text="* GPI : Gender Parity Index", name="gpi_t", row=1))
     sort = (L["unit"] if f["sort"] == "name" else "DistCd") + " A" + (", BlkName A" if level == "blk" and f["sort"] != "name" else "")
-    return ec.file_text(name, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(name, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, sort)
 
 
@@ -107,12 +107,11 @@ def all_layouts():
     for f in FAMILIES:
         for name, core, args in ec.members(f["stem"], ["dst", "blk", "dst_p", "blk_p"]):
             if core.endswith("_p") and "title_p" not in f:
-                raise SystemExit(f"{GENERATOR}: {name} has no percentage form")
+                raise SystemExit(f"enr_stage_totals.py: {name} has no percentage form")
             out.append((name, layout(f, name, core, args)))
     return out
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for name, text in all_layouts():
-        ec.write(root, "viewmaker", name, text)
+        kit.write("viewmaker", name, text)

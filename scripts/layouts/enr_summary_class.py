@@ -21,9 +21,7 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_summary_class.py"
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
-CLASSES = [("CPP", "Pre-Primary")] + [(f"C{n}", f"Class {ROMAN[n - 1]}") for n in range(1, 13)]
+CLASSES = [("CPP", "Pre-Primary")] + [(f"C{n}", f"Class {kit.roman(n)}") for n in range(1, 13)]
 ITEM_GROUPS = [(0, "Sections"), (1, "Enrolment by Social Category"), (2, "Enrolment out of Total Enrolment")]
 SECTION_STAGES = [("sect_1to5", "Tot 1-5", range(1, 6)), ("sect_6to8", "Tot 6-8", range(6, 9)),
                   ("sect_9to12", "Tot 9-12", range(9, 13))]
@@ -35,8 +33,8 @@ DISTRICT = [("d.DistName", "DistName"), ("SUBSTR(k.SchCd, 1, 4)", "DistCd")]
 BLOCK = ("b.BlkName", "BlkName")
 CLUSTER = ("c.CluName", "CluName")
 SCHOOL = [("k.SchCd", "SchCd"), ("s.SchName", "SchName")]
-BLOCK_JOIN = "JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)"
-CLUSTER_JOIN = "LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"
+BLOCK_JOIN = kit.join("blk", "SUBSTR(k.SchCd, 1, 6)")
+CLUSTER_JOIN = kit.join("cls", "k.CluCd", outer=True)
 LEVELS = {
     "state": dict(cols=[], keys=[], joins=[], where=None),
     "dst": dict(cols=DISTRICT, keys=[], joins=[], where=None),
@@ -45,7 +43,7 @@ LEVELS = {
     "cls": dict(cols=DISTRICT + [BLOCK, CLUSTER], keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
                 joins=[BLOCK_JOIN, CLUSTER_JOIN], where="SUBSTR(k.SchCd, 1, 6) = :TDistCd"),
     "sch": dict(cols=DISTRICT + [BLOCK, CLUSTER] + SCHOOL, keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
-                joins=[BLOCK_JOIN, CLUSTER_JOIN, "JOIN KARVO_School s ON s.SchCd = k.SchCd"], where="k.CluCd = :TDistCd"),
+                joins=[BLOCK_JOIN, CLUSTER_JOIN, kit.join("sch", "k.SchCd")], where="k.CluCd = :TDistCd"),
 }
 
 
@@ -62,7 +60,7 @@ def selection(lv, args, groups, figures, columns=None):
     frm = ["FROM KARVO_Master k",
            "JOIN KARVO_Enrolment09 e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year",
            "  AND e.ItemIdGroup " + (f"IN ({', '.join(str(g) for g, _ in groups)})" if keyed else f"= {groups[0][0]}"),
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + L["joins"]
+           kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + L["joins"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if L["where"]: where.append(L["where"])
     group = [e for e, _ in sel if not e.startswith("(SELECT")] + L["keys"]
@@ -87,7 +85,7 @@ def count_label(c):
 def page(title, args, lv):
     """The header's free lines: the banner, t_tableno, the title, the state and the places the page
     is of, the year, the captions. Returns (objects, next row)."""
-    places = {"cls": [("Block :", "BlkName")], "sch": [("Block :", "BlkName"), ("Cluster :", "CluName")]}.get(lv, [])
+    places = {"cls": [kit.place("blk")], "sch": [kit.place("blk"), kit.place("cls")]}.get(lv, [])
     h, row = ec.header(title, args, "StatName", places=places)
     return kit.under_picture(h), row + 1
 
@@ -101,10 +99,10 @@ SHOWN = {"dw_rep_enrsummary": CLASSES, "dw_rep_enrsummaryele": CLASSES[:9], "dw_
 ENR_GROUPS = {
     "state": [],
     "dst": [("DistCd", [obj(text="District"), obj(column="DistCd"), obj(column="DistName")])],
-    "blk": [("DistCd", [obj(text="District :"), obj(column="DistName")]),
-            ("BlkName", [obj(text="Block :"), obj(column="BlkName")])],
-    "cls": [("CluName", [obj(text="Cluster :"), obj(column="CluName")])],
-    "sch": [("SchCd", [obj(text="School :"), obj(column="SchCd"), obj(column="SchName")])],
+    "blk": [("DistCd", [obj(text=kit.caption("dst")), obj(column="DistName")]),
+            ("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")])],
+    "cls": [("CluName", [obj(text=kit.caption("cls")), obj(column="CluName")])],
+    "sch": [("SchCd", [obj(text=kit.caption("sch")), obj(column="SchCd"), obj(column="SchName")])],
 }
 
 
@@ -130,7 +128,7 @@ def enr_summary(stem, name, lv, args):
     codetables = {"ItemIdGroup": groups,
                   "CasteId": "{layout: ddw_caste, data: entity_id, display: entity_desc}"}
     sort = ", ".join([f"{by} A" for by, _ in ENR_GROUPS[lv]] + ["ItemIdGroup A", "CasteId A"])
-    return ec.file_text(name, GENERATOR, args, sql, columns, [], ["item"] + [c.lower() for c in shown],
+    return ec.file_text(name, args, sql, columns, [], ["item"] + [c.lower() for c in shown],
                         {"header": h, "detail": detail}, sort, grouped, codetables=codetables)
 
 
@@ -145,15 +143,15 @@ SEC_LEVELS = {
     "dst": dict(cols=[DISTRICT[0], DISTRICT[1]], unit=[("District", "DistName")], groups=[], sort="DistName A",
                 total="All districts total"),
     "blk": dict(cols=[DISTRICT[0], BLOCK, DISTRICT[1]], unit=[("Block", "BlkName")],
-                groups=[("DistName", [obj(text="District :"), obj(column="DistName")], "All blocks total")],
+                groups=[("DistName", [obj(text=kit.caption("dst")), obj(column="DistName")], "All blocks total")],
                 sort="DistName A, BlkName A", total=None),
     "cls": dict(cols=[DISTRICT[0], BLOCK, CLUSTER, DISTRICT[1]], unit=[("Cluster", "CluName")],
-                groups=[("BlkName", [obj(text="Block :"), obj(column="BlkName")], "Block total")],
+                groups=[("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")], "Block total")],
                 sort="DistName A, BlkName A, CluName A", total=None),
     "sch": dict(cols=[DISTRICT[0], BLOCK, CLUSTER] + SCHOOL + [DISTRICT[1]],
                 unit=[("School Code", "SchCd"), ("School", "SchName")],
-                groups=[("BlkName", [obj(text="Block :"), obj(column="BlkName")], "Block total"),
-                        ("CluName", [obj(text="Cluster :"), obj(column="CluName")], "Cluster total")],
+                groups=[("BlkName", [obj(text=kit.caption("blk")), obj(column="BlkName")], "Block total"),
+                        ("CluName", [obj(text=kit.caption("cls")), obj(column="CluName")], "Cluster total")],
                 sort="DistName A, BlkName A, CluName A, SchCd A", total=None),
 }
 
@@ -179,7 +177,7 @@ def sec_summary(name, lv, args):
     bands = {"header": h, "detail": detail}
     if S["total"]:
         bands["summary"] = sums(S["total"], "")
-    return ec.file_text(name, GENERATOR, args, sql, columns, computed, units + cells, bands, S["sort"], grouped)
+    return ec.file_text(name, args, sql, columns, computed, units + cells, bands, S["sort"], grouped)
 
 
 def all_layouts():
@@ -192,6 +190,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

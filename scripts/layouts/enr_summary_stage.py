@@ -15,10 +15,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import obj, q
-import enr_family
 import enr_common as ec
 
-GENERATOR = "enr_summary_stage.py"
 # Per family: its title, the schools it counts (a join and its condition) and, per level, what its
 # members show beyond the level's rows (the district's heading, the school count).
 FAMILIES = [
@@ -44,15 +42,15 @@ LEVELS = {
     "blk": dict(cols=[("SUBSTR(e.SchCd, 1, 4)", "DistCd"), ("d.DistName", "DistName"),
                       ("SUBSTR(e.SchCd, 1, 6)", "BlkCd"), ("b.BlkName", "BlkName")],
                 key="SUBSTR(e.SchCd, 1, 6)", count="Total Schools in this block:",
-                groups=[("DistCd", "District :", "DistName"), ("BlkCd", "Block :", "BlkName")],
-                joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(e.SchCd, 1, 6)"], where="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
+                groups=[kit.grouping("dst"), kit.grouping("blk")],
+                joins=[kit.join("blk", "SUBSTR(e.SchCd, 1, 6)")], where="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
     "cls": dict(cols=[("d.DistName", "DistName"), ("k.CluCd", "CluCd"), ("c.CluName", "CluName")], key="k.CluCd",
-                count=None, groups=[("CluCd", "Cluster :", "CluName")], page=[("Block :", "block", ":TDistCd", "PlaceName")],
-                joins=["LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"], where="SUBSTR(e.SchCd, 1, 6) = :TDistCd"),
+                count=None, groups=[kit.grouping("cls")], page=[(kit.caption("blk"), "block", ":TDistCd", "PlaceName")],
+                joins=[kit.join("cls", "k.CluCd", outer=True)], where="SUBSTR(e.SchCd, 1, 6) = :TDistCd"),
     "sch": dict(cols=[("d.DistName", "DistName"), ("e.SchCd", "SchCd"), ("s.SchName", "SchName")], key="e.SchCd",
-                count=None, groups=[("SchCd", "School :", "SchCd", "SchName")],
-                page=[("Block :", "block", "SUBSTR(:TDistCd, 1, 6)", "BlkName"), ("Cluster :", "cluster", ":TDistCd", "PlaceName")],
-                joins=["JOIN KARVO_School s ON s.SchCd = k.SchCd"], where="k.CluCd = :TDistCd"),
+                count=None, groups=[("SchCd", kit.caption("sch"), "SchCd", "SchName")],
+                page=[(kit.caption("blk"), "block", "SUBSTR(:TDistCd, 1, 6)", "BlkName"), (kit.caption("cls"), "cluster", ":TDistCd", "PlaceName")],
+                joins=[kit.join("sch", "k.SchCd")], where="k.CluCd = :TDistCd"),
 }
 FIGURES = [f"{p}_{st}" for st, _, _, _ in STAGES for p in ("enrb", "enrg", "enr")]
 
@@ -79,7 +77,7 @@ def layout(f, name, lv, grp, args):
     where += kit.selection_filters("k", [a for a, _ in args], grp)
     if L.get("where"): where.append(L["where"])
     frm = ["FROM KARVO_Enrolment09 e", "JOIN KARVO_Master k ON k.SchCd = e.SchCd AND k.Ac_Year = e.Ac_Year",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(e.SchCd, 1, 4)"] + f["joins"] + L.get("joins", [])
+           kit.join("dst", "SUBSTR(e.SchCd, 1, 4)")] + f["joins"] + L.get("joins", [])
     # the schools of each place among those selected (every row of the place shows the same count)
     schools = ("(SELECT " + L["key"] + " PlaceCd, COUNT(DISTINCT e.SchCd) TotSch " + " ".join(frm)
                + " WHERE " + " AND ".join(where) + " GROUP BY " + L["key"] + ") t")
@@ -89,8 +87,8 @@ def layout(f, name, lv, grp, args):
     sel += [("e.ItemIdGroup", "ItemIdGroup"), ("e.CasteId", "CasteId"), ("t.TotSch", "TotSch")]
     sel += [(f"SUM(COALESCE(e.{c}, 0))", c) for c in COUNTS]
     group = ["d.StatName"] + [e for e, _ in L["cols"]] + ["e.ItemIdGroup", "e.CasteId", "t.TotSch"]
-    out = enr_family.head(GENERATOR, name, args)
-    out += enr_family.sql([f"{e} {n}" for e, n in sel], frm + [f"JOIN {schools} ON t.PlaceCd = {L['key']}"], where, group)
+    out = ec.head(name, args)
+    out += ec.sql_lines([f"{e} {n}" for e, n in sel], frm + [f"JOIN {schools} ON t.PlaceCd = {L['key']}"], where, group)
     labels = {"StatName": "State", "DistCd": "District Code", "DistName": "District", "BlkCd": "Block Code",
               "BlkName": "Block", "CluCd": "Cluster Code", "CluName": "Cluster", "SchCd": "School Code",
               "SchName": "School", "PlaceName": "Place", "SchCat_Desc": "Category", "SchMgt_Desc": "Management",
@@ -148,8 +146,8 @@ def layout(f, name, lv, grp, args):
 def main():
     renamed = {"isdistcd": "TDistCd", "isblk": "TDistCd", "iscls": "TDistCd"}
     for f in FAMILIES:
-        for name, lv, grp, args in enr_family.leaves_of(f["stem"], renamed):
-            enr_family.write("viewmaker", name.lower(), layout(f, name.lower(), lv.lower(), grp, args))
+        for name, lv, grp, args in ec.leaves_of(f["stem"], renamed):
+            kit.write("viewmaker", name.lower(), layout(f, name.lower(), lv.lower(), grp, args))
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_transition_worep.py"
 STEM = "dw_rep_enrtransition_worepeater"
 TITLE = "T r a n s i t i o n   R a t e"
 SUBTITLES = ["( W i t h o u t   R e p e a t e r s )",
@@ -40,7 +39,7 @@ def layout(member, args):
     caps = ([] if grp else [(kit.MANAGEMENT_TEXT, "karvo_schmgt_schmgt_desc")]) + [(kit.CATEGORY_TEXT, "karvo_schcat_schcat_desc")]
     figures = [("SUM(COALESCE(r.C1_B, 0))", "ccy_5totb"), ("SUM(COALESCE(r.C1_G, 0))", "ccy_5totg"),
                ("SUM(COALESCE(r.C3_B, 0))", "cly_4totb"), ("SUM(COALESCE(r.C3_G, 0))", "cly_4totg")]
-    frm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    frm = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
     where = ["r.Ac_Year = :TYear"] + kit.selection_filters("r", args, grp, "CatId", "MgtId", "RurId") + ["r.RepId = 8"]
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY d.StatName, d.DistCd, d.DistName"]
@@ -67,7 +66,7 @@ def layout(member, args):
                 for c, n, d in RATIOS]
     for i, texts in enumerate(NOTES, 1):
         summary += kit.note_cells(texts, i)
-    return ec.file_text(member, GENERATOR, args, sql, columns, [], ["unit", "c_b", "c_g", "c_t"],
+    return ec.file_text(member, args, sql, columns, [], ["unit", "c_b", "c_g", "c_t"],
                         {"header": h, "detail": detail, "summary": summary}, "karvo_district_distname A")
 
 

@@ -9,10 +9,10 @@
 import os, sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_underover.py"
 STEM = "dw_rep_enrundover"
 
 
@@ -59,10 +59,10 @@ def layout(member, core, args):
         for S in ("B", "G"):
             figures.append((" + ".join(f"SUM(COALESCE(v.C{k}_Tot{S}, 0))" for k in classes), name(stem, S)))
         figures.append((" + ".join(f"SUM(COALESCE(v.C{k}_Tot{S}, 0))" for S in "BG" for k in classes), name(stem, "T")))
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = k.DistCd",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
            "JOIN KARVO_EnrolAge a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year",
            "JOIN KARVO_V_TotEnrolment v ON v.SchCd = k.SchCd AND v.Ac_Year = :TYear"]
-    if level == "allblk": frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+    if level == "allblk": frm.append(kit.join("blk", "k.BlkCd"))
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if level == "allblk": where.append("k.DistCd = :TDistCd")
     group = [e for e, _ in sel] + (["b.BlkCd"] if level == "allblk" else [])
@@ -88,7 +88,7 @@ def layout(member, core, args):
             c = name(stem, S)
             cells.append((c.lower(), c, "#,##0", f"Sum( {c.lower()} )"))
 
-    places = [("District :", "DistName")] if level == "allblk" else []
+    places = [kit.place("dst")] if level == "allblk" else []
     h, row = ec.header(TITLE_P if pcts else TITLE, args, "StatName", level_text=L["level"], places=places)
     grid = ["unit"] + [f"c_{g}" for g, _, _, _ in cells]
     h.append(obj(text=L["head"], row=row, rows=3, over="unit"))
@@ -102,7 +102,7 @@ def layout(member, core, args):
     detail += [obj(column=c, name=f"c_{g}", format=fmt, align="right") for g, c, fmt, _ in cells]
     summary = [obj(text="All Districts", row=0, over="unit")]
     summary += [obj(expression=e, format=fmt, align="right", row=0, over=f"c_{g}") for g, _, fmt, e in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(member, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, L["unit"] + " A")
 
 
@@ -111,6 +111,5 @@ def all_layouts():
 
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for n, text in all_layouts():
-        ec.write(root, "viewmaker", n, text)
+        kit.write("viewmaker", n, text)

@@ -14,7 +14,6 @@ import tabular as kit
 from tabular import obj
 import enr_common as ec
 
-GENERATOR = "enr_underover2012.py"
 STEM = "dw_rep_enrundover2012"
 TITLE = "N u m b e r    o f    U n d e r - a g e    a n d    O v e r - a g e    C h i l d r e n"
 # The measures: (column stem, the ages counted, the classes).
@@ -30,18 +29,18 @@ LEVELS = {
                 places=[], joins=[], where=None, head="Districts", total="All Districts", sort="DistCd A"),
     "blk": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName"), ("SUBSTR(k.SchCd, 1, 4)", "DistCd"),
                       ("SUBSTR(k.SchCd, 1, 6)", "BlkCd")], unit="BlkName", places=[("District:", "DistName")],
-                joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)"],
+                joins=[kit.join("blk", "SUBSTR(k.SchCd, 1, 6)")],
                 where="SUBSTR(k.SchCd, 1, 4) = :TDistCd", head="Districts", total="All Districts", sort="BlkName A, BlkCd A"),
     "cls": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName"), ("k.CluCd", "CluCd"), ("c.CluName", "CluName")],
-                unit="CluName", places=[("District :", "DistName"), ("Block :", "BlkName")],
-                joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)",
-                       "LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd"],
+                unit="CluName", places=[kit.place("dst"), kit.place("blk")],
+                joins=[kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"),
+                       kit.join("cls", "k.CluCd", outer=True)],
                 where="SUBSTR(k.SchCd, 1, 6) = :TBlkCd", head="Clusters", total="All Clusters", sort="CluName A, CluCd A"),
     "sch": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName"), ("c.CluName", "CluName"), ("k.SchCd", "SchCd"),
                       ("s.SchName", "SchName")],
-                unit="SchName", places=[("District :", "DistName"), ("Block :", "BlkName"), ("Cluster :", "CluName")],
-                joins=["JOIN KARVO_Block b ON b.BlkCd = SUBSTR(k.SchCd, 1, 6)",
-                       "LEFT JOIN KARVO_Cluster c ON c.CluCd = k.CluCd", "LEFT JOIN KARVO_School s ON s.SchCd = k.SchCd"],
+                unit="SchName", places=[kit.place("dst"), kit.place("blk"), kit.place("cls")],
+                joins=[kit.join("blk", "SUBSTR(k.SchCd, 1, 6)"),
+                       kit.join("cls", "k.CluCd", outer=True), kit.join("sch", "k.SchCd", outer=True)],
                 where="k.CluCd = :TCluCd", head="Schools", total="All Schools", sort="SchName A, SchCd A"),
 }
 
@@ -57,7 +56,7 @@ def layout(member, level, args):
             figures.append((f"SUM(CASE WHEN {ages} THEN {cells} ELSE 0 END)", f"{stem}_{S}"))
     frm = ["FROM KARVO_Master k",
            "JOIN KARVO_EnrAgeByCaste a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year AND a.CasteId = 0",
-           "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + L["joins"]
+           kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + L["joins"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if L["where"]: where.append(L["where"])
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + caps + figures)] + frm
@@ -84,7 +83,7 @@ def layout(member, level, args):
     detail += [obj(column=c, name=g, align="right") for g, c in cells]
     summary = [obj(text=L["total"], row=0, over="unit")]
     summary += [obj(expression=f"Sum( {c.lower()} )", align="right", row=0, over=g) for g, c in cells]
-    return ec.file_text(member, GENERATOR, args, sql, columns, computed, grid,
+    return ec.file_text(member, args, sql, columns, computed, grid,
                         {"header": h, "detail": detail, "summary": summary}, L["sort"])
 
 

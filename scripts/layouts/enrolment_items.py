@@ -15,8 +15,6 @@ import tabular as kit  # noqa: E402
 from tabular import AREA, footer, obj, q  # noqa: E402
 import leaves  # noqa: E402
 
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
-STAMP = kit.stamp("enrolment_items.py")
 
 # The levels of a family: the rows' places, the groups that head them and the location argument.
 LEVELS = {
@@ -32,16 +30,16 @@ LEVELS = {
 }
 PLACES = {
     "dst": dict(cols=[("SUBSTR(m.SchCd, 1, 4)", "distcd"), ("d.DistName", "distname")], key="distcd",
-                head="District :", show="distname", total="District total:"),
+                head=kit.caption("dst"), show="distname", total="District total:"),
     "blk": dict(cols=[("SUBSTR(m.SchCd, 1, 6)", "blkcd"), ("b.BlkName", "blkname")], key="blkcd",
-                head="Block :", show="blkname", total="Block total:",
-                join="JOIN KARVO_Block b ON b.BlkCd = SUBSTR(m.SchCd, 1, 6)"),
+                head=kit.caption("blk"), show="blkname", total="Block total:",
+                join=kit.join("blk", "SUBSTR(m.SchCd, 1, 6)")),
     "cls": dict(cols=[("m.CluCd", "clucd"), ("c.CluName", "cluname")], key="clucd",
-                head="Cluster :", show="cluname", total="Cluster total:",
-                join="LEFT JOIN KARVO_Cluster c ON c.CluCd = m.CluCd"),
+                head=kit.caption("cls"), show="cluname", total="Cluster total:",
+                join=kit.join("cls", "m.CluCd", outer=True)),
     "sch": dict(cols=[("m.SchCd", "schcd"), ("s.SchName", "schname")], key="schcd",
-                head="School :", show="schname", code="schcd", total="School total:",
-                join="LEFT JOIN KARVO_School s ON s.SchCd = m.SchCd"),
+                head=kit.caption("sch"), show="schname", code="schcd", total="School total:",
+                join=kit.join("sch", "m.SchCd", outer=True)),
 }
 TOTAL_OF = {"state": "State Total:", "dst": "All Districts total:", "blk": "District/All blocks total:",
             "cls": "Block/All clusters total:", "sch": "Cluster/All schools total:"}
@@ -145,7 +143,7 @@ for p, stage, lo, hi in (("p", "P r i m a r y", 1, 5), ("u", "U p p e r    P r i
         dict(stem=f"dw_rep_{p}incentives2012",
              title=f"S t u d e n t s    g e t t i n g    I n c e n t i v e s    ( {stage} )",
              source="KARVO_Incentives09 x", on=" AND x.ItemIdGroup = 1", classes=range(lo, hi + 1),
-             stages=[(f"Total {ROMAN[lo]} - {ROMAN[hi]}", f"c{lo}to{hi}", range(lo, hi + 1))],
+             stages=[(f"Total {kit.roman(lo)} - {kit.roman(hi)}", f"c{lo}to{hi}", range(lo, hi + 1))],
              items=[item("x.ItemId", "itemid", "Incentive", INCENTIVE)], levels=["state", "dst", "blk", "cls"],
              # a pupil may get several incentives: the kinds are not added together
              no_totals=True,
@@ -196,7 +194,7 @@ def layout(name, args, f, lv, grp):
     # WHERE: the same rows, and SQLite then keeps the schools as the outer loop (a district's
     # schools, each one's item rows found by their key) where it would otherwise read the whole
     # year's item rows and look up each one's school.
-    joins = [f"JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)",
+    joins = [kit.join("dst", "SUBSTR(m.SchCd, 1, 4)"),
              f"LEFT JOIN {f['source']} ON {rows_of}" if f.get("outer") else f"CROSS JOIN {f['source']}"]
     joins += [p["join"] for p in places if "join" in p]
     where = ["m.Ac_Year = :TYear", "COALESCE(m.SchStatus, 1) = 0",
@@ -209,7 +207,7 @@ def layout(name, args, f, lv, grp):
     if f.get("caste"):
         groupby.append("x.CasteId")
 
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM " + f.get("register", "KARVO_Master") + " m")
@@ -237,7 +235,7 @@ def layout(name, args, f, lv, grp):
         L.append(f'  - {{name: {mgtcol}, type: string, label: "Management"}}')
     for n in classes:
         for s, sx in (("b", "Boys"), ("g", "Girls")):
-            L.append(f"  - {{name: {cn(n, s)}, type: number, label: {q('Class ' + ROMAN[n] + ' ' + sx)}}}")
+            L.append(f"  - {{name: {cn(n, s)}, type: number, label: {q('Class ' + kit.roman(n) + ' ' + sx)}}}")
     if stages:
         L.append("computed:")
         for _, sn, rng in stages:
@@ -330,7 +328,7 @@ def layout(name, args, f, lv, grp):
     h = 6
     L.append(obj(text=heading, name="stat_t" if headings else None, row=h, rows=2, over=first))
     for n in classes:
-        L.append(obj(text="Class " + ROMAN[n], row=h, over=[cn(n, "b"), cn(n, "g")]))
+        L.append(obj(text="Class " + kit.roman(n), row=h, over=[cn(n, "b"), cn(n, "g")]))
     for title, sn, _ in stages:
         L.append(obj(text=title, row=h, over=[f"{sn}_b", sn]))
     for n in classes:
@@ -389,11 +387,11 @@ def awp(name, args, upr, lv, grp):
         for x in "BG":
             sel.append(f"SUM(CASE WHEN m.Ac_Year = {y} THEN {tot[x]} ELSE 0 END) y{i}_{x.lower()}")
     cols8 = ", ".join(f"C{n}_Tot{x}" for n in range(1, 9) for x in "BG")
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_KeyVar m")
-    L.append("  JOIN KARVO_District d ON d.DistCd = SUBSTR(m.SchCd, 1, 4)")
+    L.append(f"  {kit.join('dst', 'SUBSTR(m.SchCd, 1, 4)')}")
     L.append(f"  JOIN (SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment_Pyear WHERE Ac_Year < '2012-13'")
     L.append(f"        UNION ALL SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment WHERE Ac_Year >= '2012-13') t")
     L.append("    ON t.SchCd = m.SchCd AND t.Ac_Year = m.Ac_Year")
@@ -433,7 +431,7 @@ def awp(name, args, upr, lv, grp):
                  align="center", row=2))
     L += kit.state(3, "statname")
     if lv == "blk":
-        L.append(obj(text="District :", row=3))
+        L.append(obj(text=kit.caption("dst"), row=3))
         L.append(obj(column="distname", row=3))
         L += [obj(text="Year  :", name="ac_year_t", row=3), obj(column="tyear", name="year_c", row=3)]
     else:
@@ -513,7 +511,7 @@ def gross_ratio(name, args, form, by_category):
             sel.append(f"CASE WHEN {ONE_CATEGORY} THEN {own} ELSE COALESCE(e.{age}_Age{x}, 0) END age_{st}_{x.lower()}")
     sel.append(f"CASE WHEN {ONE_CATEGORY} AND {'a.DistCd IS NULL' if by_category else '1 = 1'} THEN 1 ELSE 0 END"
                " ages_missing")
-    L = [STAMP, f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
+    L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_District d")
@@ -611,7 +609,7 @@ def dropdowns():
                   "sort: \"entity_id A\"\ngrid: [table_id, entity_id, entity_desc, table_desc]\nbands:\n  detail:\n"
                   "    - {column: table_id}\n    - {column: entity_id}\n    - {column: entity_desc}\n"
                   "    - {column: table_desc}\n")
-    return [("host", "ddw_caste", STAMP + "\n" + caste), ("viewmaker", "ddw_disability", STAMP + "\n" + disability)]
+    return [("host", "ddw_caste", caste), ("viewmaker", "ddw_disability", disability)]
 
 
 # The layouts' names for the selection values the enrolment events pass: the place passed first
@@ -643,7 +641,6 @@ LEAF_TABLE = "enr40"
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
     written = 0
     # The enrolment events' leaves (build/leaves/enr40.tsv) decide which members exist and the
     # arguments each declares, in the order passed; the drop-downs are named by the layouts
@@ -656,8 +653,7 @@ def main():
             for key, of_name in named.items() if key in made]
     outs += dropdowns()
     for folder, name, text in outs:
-        with open(os.path.join(root, folder, name + ".yaml"), "w") as fh:
-            fh.write(text)
+        kit.write(folder, name, text)
         written += 1
     print(f"{written} layouts written")
 

@@ -17,7 +17,9 @@
 #     - stem: Dw_Rep_X
 #       values: {KEY: value}
 #       members: {"_Dst": [text key, argset key]}
-import json
+import json, os
+
+import tabular as kit
 
 
 def scalar(text, indent):
@@ -31,11 +33,13 @@ def scalar(text, indent):
     return ("|2\n" if text.endswith("\n") else "|2-\n") + body
 
 
-def write(path, comments, texts, argsets, families):
-    """comments: the file's first lines (each starting with #); texts: {key: text}; argsets:
+def write(lib, table, comments, texts, argsets, families):
+    """Writes the table <root>/<lib>/<table>.families with the kit's writer (its stamp first).
+    comments: the file's lines after the stamp (each starting with #); texts: {key: text}; argsets:
     {key: {KEY: value}}; families: [(stem, values, {suffix: (text key, argset key)})] in order.
     A name that an earlier family holds already (names are matched without regard to case) is
-    left out of the later one. Returns the number of layouts written."""
+    left out of the later one. Returns the path and the number of layouts written."""
+    path = os.path.join(kit.root(), lib, table + ".families")
     names, seen, kept = [], set(), []
     for stem, values, members in families:
         own = {}
@@ -75,6 +79,4 @@ def write(path, comments, texts, argsets, families):
         lines.append("    members:")
         for sfx in sorted(members):
             lines.append(f"      {json.dumps(sfx)}: [{members[sfx][0]}, {members[sfx][1]}]")
-    with open(path, "w", encoding="utf-8") as fh:
-        fh.write("\n".join(lines) + "\n")
-    return len(names)
+    return kit.write(lib, table, lines, ext=".families"), len(names)

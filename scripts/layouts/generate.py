@@ -12,14 +12,16 @@ import os, shutil, subprocess, sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 LIBRARIES = ["viewdesk", "collator", "blockcard", "viewmaker", "host", "host_lists"]
 
-# (script, its arguments): paths relative to the output root. A generator that reads another's
-# output comes after it (school_layouts.py leaves out the names blockcard's files hold).
+# (script, its arguments): every generator takes the output root, ".", as its argument (the
+# folder it runs in) and writes each file through the kit's writer (tabular.write) into
+# <root>/<library>/. A generator that reads another's output comes after it (school_layouts.py
+# leaves out the names blockcard's files hold).
 GENERATORS = [
-    ("block_tables.py", ["blockcard"]),
-    ("block_shapes.py", ["blockcard"]),
-    ("block_card.py", ["blockcard/dw_rep_brc_july2011.yaml"]),
-    ("block_card.py", ["--district", "blockcard/dw_rep_drc_july2011.yaml"]),
-    ("repeaters.py", ["viewmaker"]),
+    ("block_tables.py", ["."]),
+    ("block_shapes.py", ["."]),
+    ("block_card.py", ["."]),
+    ("block_card.py", ["--district", "."]),
+    ("repeaters.py", ["."]),
     ("host_layouts.py", ["."]),
     ("enr_stage_totals.py", ["."]),
     ("enr_summary_stage.py", ["."]),
@@ -48,12 +50,12 @@ GENERATORS = [
     ("attendance.py", ["."]),
     ("incentives_older.py", ["."]),
     ("host_lists.py", ["."]),
-    ("school_layouts.py", ["host"]),
-    ("compare.py", ["host"]),
+    ("school_layouts.py", ["."]),
+    ("compare.py", ["."]),
     ("enrolment_items.py", ["."]),
     ("ratio_layouts.py", ["."]),
     ("legacy_layouts.py", ["."]),
-    ("predesigned_layouts.py", ["viewdesk"]),
+    ("predesigned_layouts.py", ["."]),
 ]
 
 

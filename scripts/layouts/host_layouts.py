@@ -18,7 +18,6 @@ import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
 
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 SEXES = [("b", "B", "Boys"), ("g", "G", "Girls")]
 
 # ------------------------------------------------------------------------------------- levels
@@ -46,15 +45,15 @@ def leaf_args(f, level, of_name):
 # A school source: the key variables of the year's functioning schools, filtered by category,
 # management and area, joined to the family's tables by school and year.
 def school_from(level, joins, year="TYear", keyvar="KARVO_KeyVar"):
-    f = [f"  FROM {keyvar} k", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+    f = [f"  FROM {keyvar} k", f"  {kit.join('dst', 'SUBSTR(k.SchCd, 1, 4)')}"]
     if level in ("blk",):
-        f.append("  JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        f.append(f"  {kit.join('blk', 'k.BlkCd')}")
     if level in ("cls", "sch"):
         # the block is named on the page of its clusters and schools
-        f.append("  JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd")
-        f.append("  JOIN KARVO_Block bn ON bn.BlkCd = k.BlkCd")
+        f.append(f"  {kit.join('cls', 'k.CluCd', alias='cl')}")
+        f.append(f"  {kit.join('blk', 'k.BlkCd', alias='bn')}")
     if level == "sch":
-        f.append("  JOIN KARVO_School sc ON sc.SchCd = k.SchCd")
+        f.append(f"  {kit.join('sch', 'k.SchCd', alias='sc')}")
     f += ["  " + j for j in joins]
     return f
 
@@ -78,8 +77,8 @@ SCHOOL_UNIT = {
 # The compiled enrolment counts by block (RepId 1 enrolment, 8 transition): their DistCd holds
 # the block code.
 def mcr_from(level):
-    f = ["  FROM KARVO_R_ERepByMCR r", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
-    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = r.DistCd")
+    f = ["  FROM KARVO_R_ERepByMCR r", f"  {kit.join('dst', 'SUBSTR(r.DistCd, 1, 4)')}"]
+    if level == "blk": f.append(f"  {kit.join('blk', 'r.DistCd')}")
     return f
 
 def mcr_where(level, args, g, repid):
@@ -98,9 +97,9 @@ MCR_UNIT = {
 # habitation code, CodeId the level it was entered at. Block rows are the block's own codes and
 # those below it; the block's "clusters" are its villages.
 def area_from(level, table, code="BVHCode"):
-    f = [f"  FROM {table} p", f"  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.{code}, 1, 4)"]
-    if level == "blk": f.append("  JOIN KARVO_Block b ON b.BlkCd = SUBSTR(p.BVHCode, 1, 6)")
-    if level == "cls": f.append("  JOIN KARVO_Village v ON v.VilCd = SUBSTR(p.BVHCode, 1, 9)")
+    f = [f"  FROM {table} p", f"  {kit.join('dst', f'SUBSTR(p.{code}, 1, 4)')}"]
+    if level == "blk": f.append(f"  {kit.join('blk', 'SUBSTR(p.BVHCode, 1, 6)')}")
+    if level == "cls": f.append(f"  {kit.join('vil', 'SUBSTR(p.BVHCode, 1, 9)')}")
     return f
 
 def area_where(level, args, coded=True):
@@ -210,7 +209,7 @@ def t_exam(grades):
                 t.col(f"{w}{gr}_{x}", s(pat.format(S=S)))
                 cells.append((f"c_{w}_{x}", f"{w}{gr}_{x}"))
         cells.append(("c_pct", pct(f"pass{gr}_b + pass{gr}_g", f"app{gr}_b + app{gr}_g")))
-        lines.append((f"Grade {ROMAN[int(gr) - 1]}", cells))
+        lines.append((f"Grade {kit.roman(int(gr))}", cells))
     t.lines = lines
     texts = {"enr": "Enrolment at the end of\rprevious academic year", "app": "Number Appeared",
              "pass": "Number Passed", "m60": "Passed with more\rthan 60%"}
@@ -219,9 +218,11 @@ def t_exam(grades):
     t.cellfmt = {"c_pct": "0.00"}
     return t
 
-CATS = [(1, "Primary only"), (2, "Primary with\rUpper Primary"), (3, "Primary with\rUpper Primary and\rSec./Hr. Sec."),
-        (4, "Upper Primary\ronly"), (5, "Upper Primary\rwith Sec./Hr. Sec."), (6, "Primary with\rUpper Primary\rand Sec."),
-        (7, "Upper Primary\rwith Sec."), (9, "No Response")]
+# The school categories' column headings: the code table's texts, shortened, on two or three lines.
+CATS = kit.category_heads(short=[("Secondary/Higher Secondary", "Sec./Hr. Sec."), ("Secondary", "Sec.")],
+                          lines={2: "Primary with|Upper Primary", 3: "Primary with|Upper Primary and|Sec./Hr. Sec.",
+                                 4: "Upper Primary|only", 5: "Upper Primary|with Sec./Hr. Sec.",
+                                 6: "Primary with|Upper Primary|and Sec.", 7: "Upper Primary|with Sec."})
 
 def cat_test(col, c):
     # a school of category c; "No Response" takes every school of no other category, so the
@@ -313,7 +314,7 @@ def t_repeaters_items(group_items, by_reason):
         cells += [(f"c_tot_{x}", " + ".join(f"r{grp}{item}_{n}{x}" for n in range(1, 13))) for x in ("b", "g")]
         lines.append((text, cells))
     t.lines = lines
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+    t.heads = [[(f"Class {kit.roman(n)}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
                sex_heads([f"c_{n}_{x}" for n in list(range(1, 13)) + ["tot"] for x in ("b", "g")])]
     return t
 
@@ -329,7 +330,7 @@ def t_rep_by_class():
             cells.append((f"c_{n}_{x}", f"r{n}_{x}"))
     cells += [(f"c_tot_{x}", " + ".join(f"r{n}_{x}" for n in range(1, 13))) for x in ("b", "g")]
     t.lines = [(None, cells)]
-    t.heads = [[(f"Class {ROMAN[n - 1]}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
+    t.heads = [[(f"Class {kit.roman(n)}", f"c_{n}_b", f"c_{n}_g") for n in range(1, 13)] + [("Total", "c_tot_b", "c_tot_g")],
                sex_heads([c for c, _ in cells])]
     return t
 
@@ -451,9 +452,6 @@ RC_JOIN = ["JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Y
 fam(stem="dw_rep_rptrbyreason", members=members(["blk", "cls"]),
     title="R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n", table=lambda: t_repeaters_items(REASON_ITEMS, True), joins=RC_JOIN)
 
-MEDIA = ["Assamese", "Bengali", "Gujarati", "Hindi", "Kannada", "Kashmiri", "konkani", "Malayalam", "Manipuri", "Marathi",
-         "Nepali", "Oriya", "Punjabi", "Sanskrit", "Sindhi", "Tamil", "Telugu", "Urdu", "English", "Bodo", "Mising", "Dogri",
-         "Khasi", "Garo", "Mizo", "Bhutia", "Lepcha", "Limboo", "French"]
 
 # ------------------------------------------------------------------------------------- writer
 IDENT = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
@@ -485,7 +483,7 @@ def layout(f, name, level, args):
         frm, where = area_from(level, f["area_table"], f.get("code_col", "BVHCode")), area_where(level, args, f.get("coded", True))
     else:  # ger: the ratio views, population by place and enrolment by district (or the block's schools)
         if level == "dst":
-            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = p.DistCd",
+            frm = ["  FROM KARVO_V_Population p", f"  {kit.join('dst', 'p.DistCd')}",
                    "  LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = p.DistCd"]
         else:
             inner = ", ".join(
@@ -493,8 +491,8 @@ def layout(f, name, level, args):
                  for st, a, b in (("p", 1, 5), ("up", 6, 8)) for x, S, _ in SEXES]
                 + [f"SUM({add(*[f'COALESCE(ag.C{k}_{age}{S}, 0)' for k in ks for age in AGE_COLS[k] if age_num(age) in ages])}) age_{st}_{x}"
                    for st, ks, ages in (("p", range(1, 6), range(6, 11)), ("up", range(6, 9), range(11, 14))) for x, S, _ in SEXES])
-            frm = ["  FROM KARVO_V_Population p", "  JOIN KARVO_District d ON d.DistCd = SUBSTR(p.DistCd, 1, 4)",
-                   "  JOIN KARVO_Block b ON b.BlkCd = p.DistCd",
+            frm = ["  FROM KARVO_V_Population p", f"  {kit.join('dst', 'SUBSTR(p.DistCd, 1, 4)')}",
+                   f"  {kit.join('blk', 'p.DistCd')}",
                    f"  LEFT JOIN (SELECT k.BlkCd, {inner}",
                    "    FROM KARVO_KeyVar k",
                    "    LEFT JOIN KARVO_V_TotEnrolment ec ON ec.SchCd = k.SchCd AND ec.Ac_Year = k.Ac_Year",
@@ -503,7 +501,7 @@ def layout(f, name, level, args):
         where = ["p.Ac_Year = :TYear"]
         if level == "blk":
             where.append("SUBSTR(p.DistCd, 1, 4) = :TDistCd")
-    lines = [kit.stamp("host_layouts.py"), f"name: {name}",
+    lines = [f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"]
     for a in args:
         lines.append(f"  - {{name: {a}, type: {args.types[a]}}}")
@@ -533,9 +531,9 @@ def layout(f, name, level, args):
     if f["subtitle"]:
         h.append(obj(text=f["subtitle"], name="subtitle_t", align="center", row=row)); row += 1
     h += kit.state(row, "statname")
-    if level in ("blk", "cls", "sch"): h += [obj(text="District :", row=row), obj(column="distname", row=row)]
-    if level in ("cls", "sch"): h += [obj(text="Block :", row=row), obj(column="blkname" if src == "school" else "blkcd", row=row)]
-    if level == "sch": h += [obj(text="Cluster :", row=row), obj(column="cluname", row=row)]
+    if level in ("blk", "cls", "sch"): h += [obj(text=kit.caption("dst"), row=row), obj(column="distname", row=row)]
+    if level in ("cls", "sch"): h += [obj(text=kit.caption("blk"), row=row), obj(column="blkname" if src == "school" else "blkcd", row=row)]
+    if level == "sch": h += [obj(text=kit.caption("cls"), row=row), obj(column="cluname", row=row)]
     h.append(obj(text=L["label"], name="level_t", row=row)); row += 1
     yr = "Current_Year" if year == "Current_Year" else year
     h += kit.year(row, f" {yr} ", "[general]")
@@ -622,7 +620,5 @@ def all_layouts():
     return out
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
     for name, lib, text in all_layouts():
-        with open(os.path.join(root, lib, name + ".yaml"), "w") as fh:
-            fh.write(text)
+        kit.write(lib, name, text)

@@ -15,10 +15,10 @@ sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import AREA, q, obj, footer, place_text
-from host_layouts import CATS as SCHCATS, MEDIA, AGE_COLS, cat_test
+from host_layouts import CATS as SCHCATS, AGE_COLS, cat_test
 import families, leaves
 
-FOLDER, TABLE = "host_lists", "lists.families"
+FOLDER, TABLE = "host_lists", "lists"
 HEADER = kit.stamp("host_lists.py")
 
 
@@ -75,11 +75,11 @@ UNITS = {
     "state": dict(code="SUBSTR(k.SchCd, 1, 2)", name="MAX(d.StatName)", group="SUBSTR(k.SchCd, 1, 2)", head="State", total=None, join=[]),
     "dist": dict(code="d.DistCd", name="d.DistName", group="d.DistCd, d.DistName", head="Districts", total="All Districts", join=[]),
     "blk": dict(code="b.BlkCd", name="b.BlkName", group="b.BlkCd, b.BlkName", head="Blocks", total="All Blocks",
-                join=["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"]),
+                join=[kit.join("blk", "k.BlkCd")]),
     "clu": dict(code="cl.CluCd", name="cl.CluName", group="cl.CluCd, cl.CluName", head="Clusters", total="All Clusters",
-                join=["JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd"]),
+                join=[kit.join("cls", "k.CluCd", alias="cl")]),
     "pan": dict(code="k.PanCd", name="COALESCE(pn.PanName, k.PanCd)", group="k.PanCd, pn.PanName", head="Panchayats",
-                total="All Panchayats", join=["LEFT JOIN KARVO_Panchayat pn ON pn.PanCd = k.PanCd"]),
+                total="All Panchayats", join=[kit.join("pan", "k.PanCd", alias="pn", outer=True)]),
     "sch": dict(code="k.SchCd", name="k.SchName", group="k.SchCd, k.SchName", head="Schools", total="All Schools", join=[]),
     "year": dict(code="k.Ac_Year", name="k.Ac_Year", group="k.Ac_Year", head="Academic Year", total=None, join=[]),
 }
@@ -485,11 +485,11 @@ def tch_frm(kind, items, twhere):
     if kind == "days":
         cnt = [f"SUM(CASE WHEN {items} THEN 1 ELSE 0 END) n_sel", f"SUM(CASE WHEN {items} THEN COALESCE(x.NonTch_Ass, 0) ELSE 0 END) n_days"]
     inner = ", ".join(["x.SchCd", "x.Ac_Year", "COUNT(*) n_all"] + cnt)
-    f = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    f = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
          f"LEFT JOIN (SELECT {inner} FROM KARVO_Teacher x" + twhere + " GROUP BY x.SchCd, x.Ac_Year) t"
          " ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year"]
     if kind == "ptr": f.append("LEFT JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year")
-    if kind == "sanpos": f = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    if kind == "sanpos": f = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
                              "LEFT JOIN KARVO_Master m ON m.SchCd = k.SchCd AND m.Ac_Year = k.Ac_Year"]
     return f
 
@@ -577,7 +577,7 @@ def graph_series(t):
     return [(heads.get(c, c), cols[e]) for c, e, _ in t.cells if e in cols and c != "c_all"]
 
 def tch_list(name, title, subtitle, args, g, scope, tfilter, where):
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            "JOIN KARVO_Teacher x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     cols = [("tchname", "x.TchName", "string", "Teacher Name"),
             ("sex", "CASE x.Sex WHEN 1 THEN 'Male' WHEN 2 THEN 'Female' ELSE 'Not Recorded' END", "string", "Sex"),
@@ -611,7 +611,7 @@ def item_name(group):
     whens = " ".join(f"WHEN {i + 1} THEN {sql_text(n)}" for i, n in enumerate(GROUPS[group]))
     return f"CASE CAST(:TItem AS INTEGER) {whens} ELSE '' END"
 
-SCHOOLS = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"]
+SCHOOLS = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")]
 ANA = "LEFT JOIN KARVO_R_AnaRepByMCR a ON a.SchCd = k.SchCd AND a.Ac_Year = k.Ac_Year"
 ANA_PREV = "LEFT JOIN KARVO_R_AnaRepByMCR ap ON ap.SchCd = k.SchCd AND ap.Ac_Year = :TPrevYear"
 ENR = "COALESCE(a.Enr_B, 0) + COALESCE(a.Enr_G, 0)"
@@ -835,7 +835,7 @@ def master_layouts():
             [(1, "Government residential school"), (2, "Government school with hostel"), (3, "Private residential school"),
              (4, "Others"), (9, "Not applicable")]))),
         ("dw_rpt_medinstr", code_list("dw_rpt_medinstr", kit.spaced("Medium of Instructions"),
-                                      inline([(i + 1, m) for i, m in enumerate(MEDIA)] + [(98, "No response"), (99, "others")]))),
+                                      inline(kit.codes("medium")))),
         ("dw_rpt_bldstatus", code_list("dw_rpt_bldstatus", kit.spaced("Building Status"), table_codes("KARVO_BldStatus", "BldStatus"))),
         ("dw_rpt_bndrywall", code_list("dw_rpt_bndrywall", kit.spaced("Boundary Wall"), table_codes("KARVO_BndryWall", "BndryWall"))),
         ("dw_rpt_water", code_list("dw_rpt_water", kit.spaced("Source of Drinking Water"), table_codes("KARVO_Water", "Water"))),
@@ -878,7 +878,7 @@ def edi_layouts():
         base_where = ["a.Ac_Year = :TYear", *kit.selection_filters("a", ("TMgt", "TRur"), g),
                       "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(a.SchCd, 1, 2) = :TStatCd)"]
         frm = ["FROM KARVO_R_AnaRepByMCR a", "JOIN KARVO_KeyVar k ON k.SchCd = a.SchCd AND k.Ac_Year = a.Ac_Year",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(a.SchCd, 1, 4)"]
+               kit.join("dst", "SUBSTR(a.SchCd, 1, 4)")]
         def school_sheet(page):
             t = Table()
             cells, top = [], []
@@ -922,7 +922,7 @@ def edi_layouts():
         # enrolment sheets from the compiled enrolment counts by block (report 1)
         rw = ["r.RepId = 1", *kit.selection_filters("r", ("TMgt", "TRur"), g, mgt="MgtId", rur="RurId"),
               "(COALESCE(CAST(:TStatCd AS VARCHAR(2)), '') = '' OR SUBSTR(r.DistCd, 1, 2) = :TStatCd)"]
-        rfrm = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+        rfrm = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
         def enr_sheet(classes, dropout=False):
             t = Table()
             cells, top, sub = [], [], []
@@ -957,7 +957,7 @@ def edi_layouts():
                ("dw_rep_edi_e_state_dropout", "estate", enr_sheet(None, True), None)]
         for name, scope, t, page in enr:
             title = "EDI - Enrolment Data Sheet" if "dropout" not in name else "EDI - Dropout"
-            frm_e = rfrm + (["JOIN KARVO_Block b ON b.BlkCd = r.DistCd"] if scope == "eblk" else [])
+            frm_e = rfrm + ([kit.join("blk", "r.DistCd")] if scope == "eblk" else [])
             for full, member, args in members(name, g):
                 out.append((name, member, tabular(full, kit.spaced(title), page and f"( {page} )", args, g, scope, frm_e, rw, t)))
     return out
@@ -1001,14 +1001,11 @@ def table():
         a = key_of(argsets, arg_key, json.dumps(made.mem, sort_keys=True), want)
         assert name.lower() not in {(stem + sfx).lower() for sfx in fam[1]}, f"{name} twice"
         fam[1][suffix] = (t, a)
-    comments = [HEADER, "# The teacher, master-list, consistency, support and development-index layouts of the host: texts",
+    comments = ["# The teacher, master-list, consistency, support and development-index layouts of the host: texts",
                 "# with @KEY@ places, the members' values and the families (host/generated_layouts.cpp fills them in",
                 "# when a layout is looked up)."]
     return comments, texts, {k: json.loads(v) for k, v in argsets.items()}, [(stem, v, m) for stem, (v, m) in fams.items()]
 
 if __name__ == "__main__":
-    root = sys.argv[1] if len(sys.argv) > 1 else "layouts"
-    folder = os.path.join(root, FOLDER)
-    os.makedirs(folder, exist_ok=True)
-    n = families.write(os.path.join(folder, TABLE), *table())
-    print(n, "layouts written to", os.path.join(folder, TABLE))
+    path, n = families.write(FOLDER, TABLE, *table())
+    print(n, "layouts written to", path)

@@ -16,7 +16,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 # stem, the table of the stage's incentives, the stage in the title
 STAGES = [("dw_rep_pincentives", "KARVO_TotPIncentives", "P r i m a r y"),
@@ -36,19 +36,19 @@ def layout(name, args, table, stage, lv, grp):
     for k, c, _ in KINDS:
         for x, S, _ in SEXES:
             sel.append(f"SUM(COALESCE(x.{c}_{S}, 0)) {k}_{x}")
-    frm = ["FROM KARVO_KeyVar k", "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)",
+    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"),
            f"JOIN {table} x ON x.SchCd = k.SchCd AND x.Ac_Year = k.Ac_Year"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + kit.selection_filters("k", group=grp)
     group = ["d.StatName"] + (["d.DistCd", "d.DistName"] if by_district else [])
-    L = enr_family.head("incentives_older.py", name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     labels = {"statname": "State", "unitcd": "District Code", "unitname": "Districts", "catdesc": "Category",
               "mgtdesc": "Management"}
 
     def label_of(col):
         k, x = col.rsplit("_", 1)
         return dict((a, t) for a, _, t in KINDS)[k].replace(BR, " ") + " " + dict((a, w) for a, _, w in SEXES)[x]
-    L += enr_family.columns(sel, labels, label_of)
+    L += ec.columns_of(sel, labels, label_of)
     cells = [f"c_{k}_{x}" for k, _, _ in KINDS for x, _, _ in SEXES]
     L.append("grid: [" + ", ".join(["unit"] + cells) + "]")
     L.append("bands:")
@@ -85,8 +85,8 @@ def layout(name, args, table, stage, lv, grp):
 
 def main():
     for stem, table, stage in STAGES:
-        for name, lv, grp, args in enr_family.leaves_of(stem):
-            enr_family.write("host", name, layout(name, args, table, stage, lv, grp))
+        for name, lv, grp, args in ec.leaves_of(stem):
+            kit.write("host", name, layout(name, args, table, stage, lv, grp))
 
 
 if __name__ == "__main__":

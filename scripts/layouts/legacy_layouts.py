@@ -18,7 +18,6 @@ import leaves
 import tabular as kit
 from tabular import q, obj
 
-HEADER = kit.stamp("legacy_layouts.py")
 
 # ---------------------------------------------------------------- codes and their texts
 
@@ -560,20 +559,20 @@ def footer():
 
 
 ROWS = {
-    "block": ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd", "block-wise"),
-    "cluster": ("k.CluCd", "Cluster\rCode", "MAX(g.CluName)", "Cluster", " LEFT JOIN KARVO_Cluster g ON g.CluCd = k.CluCd",
+    "block": ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}", "block-wise"),
+    "cluster": ("k.CluCd", "Cluster\rCode", "MAX(g.CluName)", "Cluster", f" {kit.join('cls', 'k.CluCd', alias='g', outer=True)}",
                 "cluster-wise"),
     "mgt": ("x.SchMgt", "Code", "COALESCE(MAX(g.SchMgt_Desc), 'Not recorded')", "Management",
             " LEFT JOIN KARVO_SchMgt g ON g.SchMgt_Id = x.SchMgt", "by management"),
     "cat": ("x.SchCat", "Code", "COALESCE(MAX(g.SchCat_Desc), 'Not recorded')", "School Category",
             " LEFT JOIN KARVO_SchCat g ON g.SchCat_Id = x.SchCat", "by school category"),
-    "village": ("x.VilCd", "Village\rCode", "MAX(g.VilName)", "Village", " LEFT JOIN KARVO_Village g ON g.VilCd = x.VilCd",
+    "village": ("x.VilCd", "Village\rCode", "MAX(g.VilName)", "Village", f" {kit.join('vil', 'x.VilCd', alias='g', outer=True)}",
                 "village-wise"),
     "year": ("x.Ac_Year", "Academic\rYear", None, None, "", "year by year"),
     "district year": ("x.DistCd || ' ' || x.Ac_Year", "District and\rYear", "MAX(g.DistName)", "District",
-                      " LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd", "year by year, district-wise"),
+                      f" {kit.join('dst', 'x.DistCd', alias='g', outer=True)}", "year by year, district-wise"),
     "block year": ("x.BlkCd || ' ' || x.Ac_Year", "Block and\rYear", "MAX(g.BlkName)", "Block",
-                   " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd", "year by year, block-wise"),
+                   f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}", "year by year, block-wise"),
 }
 
 
@@ -601,7 +600,7 @@ def counts_layout(name, d, leaf, names, types):
     sel.append(f"{place_sql(names)} AS placetext")
     sql = ("SELECT " + ",\n  ".join(sel) + f"\nFROM {d['table']}{join}" + ("\nWHERE " + "\n  AND ".join(w) if w else "") +
            f"\nGROUP BY {key}\nORDER BY {key}")
-    y = [HEADER, f"name: {name}", "style: tabular"]
+    y = [f"name: {name}", "style: tabular"]
     if len(cols) > 7: y.append("orientation: landscape")
     y.append(f"description: {q(d['title'] + ', ' + rows_text)}")
     y += yaml_args(names, types)
@@ -638,7 +637,7 @@ def list_layout(name, d, leaf, names, types):
     if d["cond"]: w.append(d["cond"])
     sel = [f"{e} AS {c}" for c, _, e, _ in cols] + [f"{place_sql(names)} AS placetext"]
     sql = "SELECT " + ",\n  ".join(sel) + f"\nFROM {LIST_FROM}\nWHERE " + "\n  AND ".join(w) + "\nORDER BY x.SchCd"
-    y = [HEADER, f"name: {name}", "style: tabular", "orientation: landscape",
+    y = [f"name: {name}", "style: tabular", "orientation: landscape",
          f"description: {q(d['title'] + ', school-wise')}"]
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
@@ -672,7 +671,7 @@ def card_layout(name, d, leaf, names, types):
     sql = "\nUNION ALL\n".join(parts) + "\nORDER BY 1"
     cols = [("item_no", "No.", "number"), ("item", "Item", "string"), ("val", "Recorded", "string")]
     if d["verify"]: cols.append(("check", "Verified / corrected value", "string"))
-    y = [HEADER, f"name: {name}", "style: tabular", f"description: {q(d['title'] + ' of one school, item by item')}"]
+    y = [f"name: {name}", "style: tabular", f"description: {q(d['title'] + ' of one school, item by item')}"]
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
     y += [f"  - {{name: {c}, type: {t}, label: {q(h)}}}" for c, h, t in cols[:3]]
@@ -695,7 +694,7 @@ def teacher_layout(name, d, leaf, names, types):
     sel = [f"{e} AS {c}" for c, _, e, _ in cols] + [f"{place_sql(names)} AS placetext"]
     sql = ("SELECT " + ",\n  ".join(sel) + "\nFROM KARVO_Teacher y JOIN KARVO_P_School x ON x.SchCd = y.SchCd AND x.Ac_Year = y.Ac_Year"
            "\nWHERE " + "\n  AND ".join(w) + "\nORDER BY x.SchCd, y.SlNo")
-    y = [HEADER, f"name: {name}", "style: tabular", "orientation: landscape",
+    y = [f"name: {name}", "style: tabular", "orientation: landscape",
          f"description: {q(d['title'] + ' of the categories given, teacher-wise')}"]
     y += yaml_args(names, types)
     y += ["sql: |", indent(sql), "columns:"]
@@ -717,7 +716,6 @@ WRITERS = {"counts": counts_layout, "series": counts_layout, "list": list_layout
 
 
 def main():
-    root = sys.argv[1]
     others = set()
     for stem in ("sch", "enr", "enr40", "enr41", "tch", "master", "repcards", "consistency", "relka", "edi", "compare"):
         try:
@@ -734,8 +732,7 @@ def main():
         names = argument_names(d, leaf)
         types = ["string" if t == "string" else "number" for _, t in leaf.args]
         text = WRITERS[d["kind"]](leaf.layout, d, leaf, names, types)
-        with open(os.path.join(root, "host", leaf.layout + ".yaml"), "w", encoding="utf-8") as fh:
-            fh.write(text)
+        kit.write("host", leaf.layout, text)
         written += 1
     print(f"legacy_layouts.py: {written} layouts")
 

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 # Writes the pre-designed viewer's layouts (the viewer w_report and the batch save) into
-# <root>/<name>.yaml, one per name of build/leaves/predesigned.tsv (`tavo_leaves predesigned`:
+# <root>/viewdesk/<name>.yaml, one per name of build/leaves/predesigned.tsv (`tavo_leaves predesigned`:
 # every row of the viewer's decision tables, then the batch's), each declaring the arguments of
 # the first row that names it, in the order passed, and the heading objects every row of the name
-# writes. The build runs it (generate.py) with the viewdesk folder of the generated root as its
-# argument; edit this script, not its output.
+# writes. The build runs it (generate.py) with the generated root as its argument; edit this script, not its output.
 #   predesigned_layouts.py ROOT
 #
 # What a layout shows comes from its name: the prefix gives the rows (dw_s_ one row per
@@ -21,7 +20,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import leaves
 import tabular as kit
 
-HEADER = kit.stamp("predesigned_layouts.py")
 
 # ---------------------------------------------------------------- the columns of a topic
 # A column is (name, heading, expression): an aggregate over the builder table's row x.
@@ -393,9 +391,9 @@ def place_of(prefix, args, t):
         return ("x.SchMgt", "Code", "COALESCE(MAX(g.SchMgt_Desc), 'Not recorded')", "Management",
                 " LEFT JOIN KARVO_SchMgt g ON g.SchMgt_Id = x.SchMgt", "by management")
     if prefix == "b" or has(args, "loc") or has(args, "isblk"):
-        return ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", " LEFT JOIN KARVO_Block g ON g.BlkCd = x.BlkCd",
+        return ("x.BlkCd", "Block\rCode", "MAX(g.BlkName)", "Block", f" {kit.join('blk', 'x.BlkCd', alias='g', outer=True)}",
                 "block-wise")
-    return ("x.DistCd", "District\rCode", "MAX(g.DistName)", "District", " LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd",
+    return ("x.DistCd", "District\rCode", "MAX(g.DistName)", "District", f" {kit.join('dst', 'x.DistCd', alias='g', outer=True)}",
             "district-wise")
 
 
@@ -557,7 +555,7 @@ def list_layout(name, prefix, t, seven, rows, title):
                          "ELSE 'Working days not recorded' END", False))
             sub = "(school-wise; primary stage: classes 1 to 4)" if seven else "(school-wise)"
     elif kind == "district list":
-        source = "FROM KARVO_P_School x LEFT JOIN KARVO_District g ON g.DistCd = x.DistCd"
+        source = f"FROM KARVO_P_School x {kit.join('dst', 'x.DistCd', alias='g', outer=True)}"
         cols = [("distcd", "District\rCode", "x.DistCd", False), ("distname", "District", "MAX(g.DistName)", False),
                 ("blocks", "Blocks", "COUNT(DISTINCT x.BlkCd)", True), ("schools", "Schools", "COUNT(*)", True),
                 ("teachers", "Teachers", "SUM(x.Teachers)", True),
@@ -615,7 +613,6 @@ def held_by_files():
 
 
 def main():
-    root = sys.argv[1]
     titles = leaves.predesigned_titles()
     held = held_by_files()
     by_name = {}  # name in lower case -> its rows, the viewer's then the batch's, in table order
@@ -632,9 +629,7 @@ def main():
         prefix, t, seven = parsed
         title = next((titles[leaf.code] for leaf in rows if leaf.code in titles), "Report")
         writer = counts_layout if t["kind"] in COUNTS else list_layout
-        text = "\n".join([HEADER] + writer(name, prefix, t, seven, rows, title)) + "\n"
-        with open(os.path.join(root, name + ".yaml"), "w", encoding="utf-8", newline="\n") as fh:
-            fh.write(text)
+        kit.write("viewdesk", name, writer(name, prefix, t, seven, rows, title))
         written += 1
     print(f"predesigned_layouts.py: {written} layouts")
 

@@ -11,8 +11,6 @@ import leaves
 import tabular as kit
 from tabular import q, obj, footer, AREA
 
-HEAD = kit.stamp("ratio_layouts.py")
-ROMAN = ["I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 CAT_ARG, MGT_ARG, RUR_ARG = kit.selection_filters("k")
 CAT_DESC, MGT_DESC = kit.CATEGORY_TEXT, kit.MANAGEMENT_TEXT
 
@@ -42,10 +40,8 @@ def columns(cols, labels=None):
                            for n, t in cols]
 
 
-def write(root, library, name, lines):
-    path = os.path.join(root, library, name + ".yaml")
-    with open(path, "w") as f:
-        f.write("\n".join([HEAD, f"name: {name}"] + lines) + "\n")
+def write(library, name, lines):
+    kit.write(library, name, [f"name: {name}"] + lines)
 
 
 # ---- classwise enrolment by management, category and type (codes 45-47) ----
@@ -64,7 +60,7 @@ CLASSWISE = {
 FILTER = {"TCat": CAT_ARG, "TMgt": MGT_ARG, "TRur": RUR_ARG}
 
 
-def classwise(root, leaf, family, level):
+def classwise(leaf, family, level):
     attr, attr_text, attr_head, title_word, lookups, filters = CLASSWISE[family]
     name = f"dw_rep_enrby{family}_{level}"
     counts = []
@@ -93,9 +89,9 @@ def classwise(root, leaf, family, level):
                           ("unitcd", "p.CluCd"), ("unitname", "p.CluName")]}[level]
     frm = {"state": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
            "dst": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
-           "blk": "KARVO_Block p\nJOIN KARVO_District d ON d.DistCd = SUBSTR(p.BlkCd, 1, 4)\n"
+           "blk": f"KARVO_Block p\n{kit.join('dst', 'SUBSTR(p.BlkCd, 1, 4)')}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.BlkCd\nWHERE SUBSTR(p.BlkCd, 1, 4) = :TDistCd",
-           "cls": "KARVO_Cluster p\nJOIN KARVO_District d ON d.DistCd = SUBSTR(p.CluCd, 1, 4)\n"
+           "cls": f"KARVO_Cluster p\n{kit.join('dst', 'SUBSTR(p.CluCd, 1, 4)')}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.CluCd\nWHERE SUBSTR(p.CluCd, 1, 6) = :TBlkCd"}[level]
     select = [f"{e} AS {n}" for n, e in place_cols] + [f"{e} AS {c}" for _, c, e in lookups]
     select += ["a.attr AS attr", f"{attr_text} AS attr_text"]
@@ -118,9 +114,9 @@ def classwise(root, leaf, family, level):
     lines.append("sort: \"" + ("unitname A, " if level != "state" else "") + "attr A\"")
     groups = []
     if level in ("blk", "cls"):
-        groups.append(("distcd", "distname", "District :"))
+        groups.append(("distcd", "distname", kit.caption("dst")))
     if level != "state":
-        groups.append(("unitcd", "unitname", {"dst": "District :", "blk": "Block :", "cls": "Cluster :"}[level]))
+        groups.append(("unitcd", "unitname", {"dst": kit.caption("dst"), "blk": kit.caption("blk"), "cls": kit.caption("cls")}[level]))
     if level in ("blk", "cls"):
         lines[-1] = "sort: \"distname A, unitname A, attr A\""
     lines.append("grid: [" + ", ".join(grid) + "]")
@@ -138,9 +134,9 @@ def classwise(root, leaf, family, level):
     if place_head: head += [obj(text=place_head, row=hr, over="unit"), obj(text="Sl. #", row=hr, over="sl")]
     head.append(obj(text=attr_head if level != "state" else "All Districts  /  " + attr_head, row=hr, over="attr_c"))
     head.append(obj(text="Sex", row=hr, over="sex"))
-    for k in range(1, 9): head.append(obj(text=f"Class {ROMAN[k - 1]}", row=hr, over=f"k{k}"))
+    for k in range(1, 9): head.append(obj(text=f"Class {kit.roman(k)}", row=hr, over=f"k{k}"))
     head.append(obj(text="Total (1 - 8)", row=hr, over="t18"))
-    for k in range(9, 13): head.append(obj(text=f"Class {ROMAN[k - 1]}", row=hr, over=f"k{k}"))
+    for k in range(9, 13): head.append(obj(text=f"Class {kit.roman(k)}", row=hr, over=f"k{k}"))
     head.append(obj(text="(9 - 12)", row=hr, over="t912"))
 
     def figure_line(r, label, value, aggregate=None, first_cell=None):
@@ -197,7 +193,7 @@ def classwise(root, leaf, family, level):
     if out_groups: lines += ["groups:"] + out_groups
     lines += body
     library = "viewmaker" if level != "cls" else "host"
-    write(root, library, name, lines)
+    write(library, name, lines)
 
 
 # ---- completion and admission rates (codes 44, 48, 49) ----
@@ -224,7 +220,7 @@ DEFINITION = {
                       "divided by the total number of children of official graduation age. "]}
 
 
-def rate(root, leaf, stem, level, group):
+def rate(leaf, stem, level, group):
     cls, source, popcols, age, title, stage = RATES[stem]
     admission = "admission" in stem
     name = stem + "_" + level + ("_g" if group else "")
@@ -248,9 +244,9 @@ def rate(root, leaf, stem, level, group):
     select += ["p.pb AS pop_b", "p.pg AS pop_g"]
     frm = f"({pop}) p\n"
     if level == "blk":
-        frm += ("JOIN KARVO_Block b ON b.BlkCd = p.code\nJOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)\n")
+        frm += (f"{kit.join('blk', 'p.code')}\n{kit.join('dst', 'SUBSTR(b.BlkCd, 1, 4)')}\n")
     else:
-        frm += "JOIN KARVO_District d ON d.DistCd = p.code\n"
+        frm += f"{kit.join('dst', 'p.code')}\n"
     frm += ("LEFT JOIN KARVO_KeyVar k ON " + "\n  AND ".join(school_on) +
             "\nLEFT JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year"
             "\nLEFT JOIN KARVO_V_TotRepeaters r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year")
@@ -337,7 +333,7 @@ def rate(root, leaf, stem, level, group):
             obj(expression="'Page ' + page() + ' of ' + pageCount()", name="page_t", align="right")]
     lines += head + detail + summary + foot
     library = "viewmaker" if level == "dst" or name == "dw_rep_completionrate_blk" else "host"
-    write(root, library, name, lines)
+    write(library, name, lines)
 
 
 # ---- the population entry grids (codes 43, 44, 48, 49) ----
@@ -348,7 +344,7 @@ AGE_GROUPS = [("GEN", "General"), ("SC", "SC"), ("ST", "ST"), ("OBC", "OBC"), ("
 PLACES = {"dst": "district", "blk": "block", "vil": "village"}  # the kit's places
 
 
-def entry_grid(root, leaf, name, table, place, by_age):
+def entry_grid(leaf, name, table, place, by_age):
     """The rows of the year and level of one population table, each count editable and written back
     by the report window's save (the update table)."""
     if by_age:
@@ -402,7 +398,7 @@ def entry_grid(root, leaf, name, table, place, by_age):
     lines += head + detail
     lines += ["update:", f"  table: {table}", "  keys: [" + ", ".join(keys) + "]",
               "  columns: [" + ", ".join(c.lower() for c, _, _ in counts) + "]"]
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
 # ---- the gender parity index over five years (41) and the net enrolment ratio (42) ----
@@ -431,7 +427,7 @@ def caste_enrolment():
             f"    WHERE Ac_Year < '2012-13' AND {CASTE} = 5")
 
 
-def gpi(root, leaf, upper, level, group):
+def gpi(leaf, upper, level, group):
     name = "dw_awp_enr_gpi" + ("upr" if upper else "") + "_" + level + ("_g" if group else "")
     classes = range(6, 9) if upper else range(1, 6)
     years = ["TYear", "Y1", "Y2", "Y3", "Y4"]
@@ -444,7 +440,7 @@ def gpi(root, leaf, upper, level, group):
         for s in "BG":
             terms = " + ".join(f"COALESCE(e.C{k}_Tot{s}, 0)" for k in classes)
             select.append(f"COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) AS y{i}{s.lower()}")
-    place = ("KARVO_Block b\nJOIN KARVO_District d ON d.DistCd = SUBSTR(b.BlkCd, 1, 4)\n"
+    place = (f"KARVO_Block b\n{kit.join('dst', 'SUBSTR(b.BlkCd, 1, 4)')}\n"
              "LEFT JOIN KARVO_KeyVar k ON k.BlkCd = b.BlkCd" if level == "blk" else
              "KARVO_District d\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
     on = ["k.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(k.SchStatus, 1) = 0", CAT_ARG, mgt, RUR_ARG]
@@ -493,10 +489,10 @@ def gpi(root, leaf, upper, level, group):
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="District Total" if level == "blk" else "State Total", over="unit")] + cells(True)
     lines += head + detail + summary + footer()
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
-def ner(root, leaf):
+def ner(leaf):
     name = "dw_rep_nerbg_dst"
     sql = ("SELECT d.StatName AS statname, d.DistCd AS unitcd, d.DistName AS unitname,\n"
            "  COALESCE(SUM(p.TotPop_6To10B), 0) AS pop_p_b, COALESCE(SUM(p.TotPop_6To10G), 0) AS pop_p_g,\n"
@@ -543,13 +539,13 @@ def ner(root, leaf):
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="State Total", over="unit")] + cells(True)
     lines += head + detail + summary + footer()
-    write(root, "host", name, lines)
+    write("host", name, lines)
 
 
 ENTRY = {"dw_population_all": "KARVO_Population_All", "dw_comprate": "KARVO_Pop4CompRate"}
 
 
-def main(root):
+def main():
     done = set()
     for leaf in leaves.read("enr41"):
         name = leaf.layout.lower()
@@ -559,20 +555,20 @@ def main(root):
         base = name[:-2] if group else name
         stem, level = base.rsplit("_", 1)
         if stem in ("dw_awp_enr_gpi", "dw_awp_enr_gpiupr"):
-            gpi(root, leaf, stem.endswith("upr"), level, group)
+            gpi(leaf, stem.endswith("upr"), level, group)
         elif name == "dw_rep_nerbg_dst":
-            ner(root, leaf)
+            ner(leaf)
         elif name == "dw_populationbyage_all_dst":
-            entry_grid(root, leaf, name, "KARVO_PopDropByAge", "dst", True)
+            entry_grid(leaf, name, "KARVO_PopDropByAge", "dst", True)
         elif stem in ENTRY:
-            entry_grid(root, leaf, name, ENTRY[stem], level, False)
+            entry_grid(leaf, name, ENTRY[stem], level, False)
         elif stem in RATES:
-            rate(root, leaf, stem, level, group)
+            rate(leaf, stem, level, group)
         elif stem[len("dw_rep_enrby"):] in CLASSWISE:
-            classwise(root, leaf, stem[len("dw_rep_enrby"):], level)
+            classwise(leaf, stem[len("dw_rep_enrby"):], level)
         else:
             raise SystemExit(f"ratio_layouts.py: no layout family makes {leaf.layout}")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else ".")
+    main()

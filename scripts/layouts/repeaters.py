@@ -2,15 +2,13 @@
 # Writes the fifteen repeater layouts of the viewmaker library (caste against reason, and by
 # reason). The build runs it (generate.py) into the generated root's viewmaker/
 # (build/layouts/viewmaker/); nothing it writes is committed: edit this script and build.
-#   repeaters.py OUT_DIR      (writes OUT_DIR/<name>.yaml)
+#   repeaters.py ROOT      (writes ROOT/viewmaker/<name>.yaml)
 import os, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit
 from tabular import AREA, q, obj, footer
 import leaves
-OUT = sys.argv[1]
-ROMAN = ["I","II","III","IV","V","VI","VII","VIII","IX","X","XI","XII"]
 FIG = [f"c{n}_{s}" for n in range(1, 13) for s in ("b", "g")]
 CMP_TITLE = "C o m p a r e    R e p e a t e r s      b y      C a s t e    a n d    R e p e a t e r s    b y      R e a s o n s"
 RSN_TITLE = "R e p e a t e r s      b y      R e a s o n    o f    R e p e a t i t i o n"
@@ -20,7 +18,7 @@ def grid(first):
     return "grid: [" + ", ".join([first] + FIG) + "]"
 
 def headings(row):
-    out = [obj(text=f"Class {r}", row=row, over=[f"c{n + 1}_b", f"c{n + 1}_g"]) for n, r in enumerate(ROMAN)]
+    out = [obj(text=f"Class {kit.roman(n)}", row=row, over=[f"c{n}_b", f"c{n}_g"]) for n in range(1, 13)]
     for n in range(12):
         out.append(obj(text="Boys", row=row + 1, align="right", over=f"c{n + 1}_b"))
         out.append(obj(text="Girls", row=row + 1, align="right", over=f"c{n + 1}_g"))
@@ -54,7 +52,7 @@ LABELS = {
 
 def preamble(name, args, sel, figures, src, cond, grp, cols):
     # name, arguments, the selection and its columns up to the 24 figures
-    lines = [kit.stamp("repeaters.py"), f"name: {name}",
+    lines = [f"name: {name}",
              "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     lines += ["sql: |", "  SELECT " + ",\n    ".join(sel) + ","]
     lines += [f + ("," if i < len(figures) - 1 else "") for i, f in enumerate(figures)]
@@ -112,18 +110,18 @@ def cmp_layout(name, member, g, args):
     # groups
     levels = []
     if member == "dst":
-        levels.append(("distcd", [obj(text="District :"), obj(column="distcd"), obj(column="karvo_keyvar_distname")]))
+        levels.append(("distcd", [obj(text=kit.caption("dst")), obj(column="distcd"), obj(column="karvo_keyvar_distname")]))
     elif member == "blk":
-        levels.append(("karvo_block_blkname", [obj(text="Block :"), obj(column="karvo_block_blkname")]))
+        levels.append(("karvo_block_blkname", [obj(text=kit.caption("blk")), obj(column="karvo_block_blkname")]))
     elif member == "cls":
-        levels.append(("karvo_cluster_cluname", [obj(text="Cluster :"), obj(column="karvo_cluster_cluname")]))
+        levels.append(("karvo_cluster_cluname", [obj(text=kit.caption("cls")), obj(column="karvo_cluster_cluname")]))
     elif member == "sch":
         levels.append(("karvo_keyvar_schname", [obj(column="karvo_keyvar_schname"), obj(column="karvo_keyvar_schcd")]))
     elif member == "list":
-        levels += [("karvo_keyvar_distname", [obj(text="District :"), obj(column="karvo_keyvar_distname")]),
-                   ("karvo_block_blkname", [obj(text="Block :"), obj(column="karvo_block_blkname")]),
-                   ("karvo_cluster_cluname", [obj(text="Cluster :"), obj(column="karvo_cluster_cluname")]),
-                   ("karvo_keyvar_schname", [obj(text="School :"), obj(column="karvo_keyvar_schcd"), obj(column="karvo_keyvar_schname")])]
+        levels += [("karvo_keyvar_distname", [obj(text=kit.caption("dst")), obj(column="karvo_keyvar_distname")]),
+                   ("karvo_block_blkname", [obj(text=kit.caption("blk")), obj(column="karvo_block_blkname")]),
+                   ("karvo_cluster_cluname", [obj(text=kit.caption("cls")), obj(column="karvo_cluster_cluname")]),
+                   ("karvo_keyvar_schname", [obj(text=kit.caption("sch")), obj(column="karvo_keyvar_schcd"), obj(column="karvo_keyvar_schname")])]
     if levels:
         lines.append("groups:")
         for by, hdr in levels:
@@ -138,9 +136,9 @@ def cmp_layout(name, member, g, args):
     h += kit.category(2, "karvo_schcat_schcat_desc") + kit.management(2, None if g else "karvo_schmgt_schmgt_desc", mark=g)
     h += kit.area(3) + kit.year(3)
     extra = []
-    if member in ("blk", "cls", "sch"): extra += [obj(text="District :", row=4), obj(column="karvo_keyvar_distname", row=4)]
-    if member in ("cls", "sch"): extra += [obj(text="Block :", row=4), obj(column="karvo_block_blkname", row=4)]
-    if member == "sch": extra += [obj(text="Cluster :", row=4), obj(column="karvo_cluster_cluname", row=4)]
+    if member in ("blk", "cls", "sch"): extra += [obj(text=kit.caption("dst"), row=4), obj(column="karvo_keyvar_distname", row=4)]
+    if member in ("cls", "sch"): extra += [obj(text=kit.caption("blk"), row=4), obj(column="karvo_block_blkname", row=4)]
+    if member == "sch": extra += [obj(text=kit.caption("cls"), row=4), obj(column="karvo_cluster_cluname", row=4)]
     h += extra
     h += headings(5 if extra else 4)
     lines += h
@@ -191,7 +189,7 @@ def rsn_layout(name, member, g, args):
     lines.append("groups:")
     if dst:
         lines += ["  - by: [distcd]", "    header:",
-                  "  " + obj(text="District :"), "  " + obj(column="distcd"), "  " + obj(column="karvo_keyvar_distname")]
+                  "  " + obj(text=kit.caption("dst")), "  " + obj(column="distcd"), "  " + obj(column="karvo_keyvar_distname")]
     lines += ["  - by: [karvo_repeaters09_itemidgroup]", "    header:",
               "  " + obj(column="karvo_repeaters09_itemidgroup"),
               "    trailer:", "  " + obj(text="Total", row=0, over="karvo_repeaters09_itemid")]
@@ -249,4 +247,4 @@ def layouts():
     return out
 
 for n, text in layouts():
-    open(os.path.join(OUT, n + ".yaml"), "w").write(text)
+    kit.write("viewmaker", n, text)

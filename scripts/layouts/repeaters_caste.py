@@ -15,11 +15,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_rptrbyclassandcaste"
 TITLE = "R e p e a t e r s      b y      C l a s s    a n d     C a s t e"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"]
 ITEM_GROUPS = [(1, "Repeaters by Caste"), (2, "Repeaters by Caste ( out of Total )"),
                (3, "Repeaters by Reasons of Repeatition ( out of Total )")]
 # The place each member's rows are grouped by: its columns, the header's caption and the column it
@@ -27,12 +26,12 @@ ITEM_GROUPS = [(1, "Repeaters by Caste"), (2, "Repeaters by Caste ( out of Total
 LEVELS = {
     "state": dict(cols=[], group=None),
     "dst": dict(cols=[("SUBSTR(k.SchCd, 1, 4)", "DistCd"), ("d.DistName", "DistName")],
-                group=("DistCd", "District :", "DistName")),
-    "blk": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName")], group=("BlkName", "Block :", "BlkName"),
-                join="JOIN KARVO_Block b ON b.BlkCd = k.BlkCd", where="SUBSTR(k.SchCd, 1, 4) = :TDistCd"),
+                group=kit.grouping("dst")),
+    "blk": dict(cols=[("d.DistName", "DistName"), ("b.BlkName", "BlkName")], group=kit.grouping("blk", by="BlkName"),
+                join=kit.join("blk", "k.BlkCd"), where="SUBSTR(k.SchCd, 1, 4) = :TDistCd"),
     # the clusters of a block
-    "cls": dict(cols=[("d.DistName", "DistName"), ("c.CluName", "CluName")], group=("CluName", "Cluster :", "CluName"),
-                join="JOIN KARVO_Cluster c ON c.CluCd = k.CluCd", where="k.BlkCd = :TBlkCd"),
+    "cls": dict(cols=[("d.DistName", "DistName"), ("c.CluName", "CluName")], group=kit.grouping("cls", by="CluName"),
+                join=kit.join("cls", "k.CluCd"), where="k.BlkCd = :TBlkCd"),
 }
 COUNTS = [f"C{n}_{s}" for n in range(1, 13) for s in "BG"]
 
@@ -48,10 +47,10 @@ def layout(name, args, lv, grp):
     where += kit.selection_filters("k", group=grp)
     if "where" in L_:
         where.append(L_["where"])
-    out = enr_family.head("repeaters_caste.py", name, args)
+    out = ec.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_Repeaters09 r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year",
-               "JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)"] + ([L_["join"]] if "join" in L_ else [])
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
+               kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + ([L_["join"]] if "join" in L_ else [])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["cols"]] + ["r.ItemIdGroup", "r.ItemId"])
     out.append("columns:")
     labels = {"statname": "State", "DistCd": "District Code", "DistName": "District", "BlkName": "Block",
               "CluName": "Cluster", "ItemIdGroup": "Item Group", "SchCat_Desc": "Category", "SchMgt_Desc": "Management"}
@@ -91,14 +90,14 @@ def layout(name, args, lv, grp):
     if lv != "state":
         out += kit.state(r, "statname")
     if lv in ("blk", "cls"):
-        out += [obj(text="District :", row=r), obj(column="DistName", row=r)]
+        out += [obj(text=kit.caption("dst"), row=r), obj(column="DistName", row=r)]
     out += kit.year(r, format="[general]"); r += 1
     out += kit.category(r, "SchCat_Desc")
     out += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)
     out += kit.area(r, "[general]"); r += 1
     out.append(obj(text="Caste", row=r, rows=2, over="item"))
     for n in range(1, 13):
-        out.append(obj(text=f"Class {ROMAN[n]}", row=r, over=[f"C{n}_B", f"C{n}_G"]))
+        out.append(obj(text=f"Class {kit.roman(n)}", row=r, over=[f"C{n}_B", f"C{n}_G"]))
         out.append(obj(text="Boys", row=r + 1, over=f"C{n}_B"))
         out.append(obj(text="Girls", row=r + 1, over=f"C{n}_G"))
     out.append("  detail:")
@@ -110,8 +109,8 @@ def layout(name, args, lv, grp):
 
 def main():
     # the cluster-wise layouts are the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM, {"isblk": "TBlkCd"}):
-        enr_family.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv.lower(), grp))
+    for name, lv, grp, args in ec.leaves_of(STEM, {"isblk": "TBlkCd"}):
+        kit.write("host" if lv == "cls" else "viewmaker", name, layout(name, args, lv.lower(), grp))
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import BR, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_retentionrate"
 # the report year and the cohort's year (passed as the year k years back, or as an earlier year)
@@ -97,9 +97,9 @@ def selection(upr, common, lv, grp):
     cols = f"SUM(C{last}_Rep_B) C{last}_Rep_B, SUM(C{last}_Rep_G) C{last}_Rep_G"
     frm.append(f"LEFT JOIN (SELECT SchCd, Ac_Year, {cols} FROM KARVO_V_TotRepeaters GROUP BY SchCd, Ac_Year) rc"
                f" ON rc.SchCd = k.SchCd AND rc.Ac_Year = :Current_Year AND {final}")
-    frm.append("JOIN KARVO_District d ON d.DistCd = SUBSTR(k.SchCd, 1, 4)")
+    frm.append(kit.join("dst", "SUBSTR(k.SchCd, 1, 4)"))
     if lv == "blk":
-        frm.append("JOIN KARVO_Block b ON b.BlkCd = k.BlkCd")
+        frm.append(kit.join("blk", "k.BlkCd"))
 
     def total(src, s):
         if s:
@@ -121,8 +121,8 @@ def selection(upr, common, lv, grp):
 def layout(name, args, upr, common, lv, grp):
     first, last = (6, 8) if upr else (1, 5)
     sel, frm, where, group = selection(upr, common, lv, grp)
-    L = enr_family.head("retention.py", name, args)
-    L += enr_family.sql(sel, frm, where, group)
+    L = ec.head(name, args)
+    L += ec.sql_lines(sel, frm, where, group)
     L.append("columns:")
     labels = {"StatName": "State", "DistName": "District Name", "BlkName": "Block Name", "SchMgt_Desc": "Management",
               "TotSch": "Common Schools"}
@@ -141,7 +141,7 @@ def layout(name, args, upr, common, lv, grp):
     L.append("grid: [" + ", ".join(lead + figures + rates) + "]")
     if lv == "blk" and not upr:
         # the blocks under their district, with the district's total
-        L += ["groups:", "  - by: [DistName]", "    header:", "  " + obj(text="District :"), "  " + obj(column="DistName"),
+        L += ["groups:", "  - by: [DistName]", "    header:", "  " + obj(text=kit.caption("dst")), "  " + obj(column="DistName"),
               "    trailer:", "  " + obj(text="All Block Total" if common else "District Total", over="unit")]
         L += ["  " + o for o in sums("for group 1", figures, rates, common)]
     L.append("bands:")
@@ -158,7 +158,7 @@ def layout(name, args, upr, common, lv, grp):
     L.append(obj(text="State Name: ", row=r))
     L.append(obj(column="StatName", row=r))
     if lv == "blk" and upr:
-        L.append(obj(text="District :", row=r))
+        L.append(obj(text=kit.caption("dst"), row=r))
         L.append(obj(column="DistName", row=r))
     r += 1
     L += kit.management(r, None if grp else "SchMgt_Desc", mark=grp)
@@ -232,8 +232,8 @@ def main():
     for common in (False, True):
         for upr in (False, True):
             stem = STEM + ("com" if common else "") + ("upr" if upr else "")
-            for name, lv, grp, args in enr_family.leaves_of(stem, RENAMED):
-                enr_family.write("viewmaker", name, layout(name, args, upr, common, lv, grp))
+            for name, lv, grp, args in ec.leaves_of(stem, RENAMED):
+                kit.write("viewmaker", name, layout(name, args, upr, common, lv, grp))
 
 
 if __name__ == "__main__":

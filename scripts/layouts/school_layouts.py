@@ -6,7 +6,7 @@
 # with their arguments from the dispatcher's leaves (build/leaves/sch.tsv, leaves.py), and each
 # shows what its suffix names (SHAPES). The tests that the block-level layouts of blockcard apply
 # are taken from block_tables.py, so a family counts the same schools at every level.
-#   TAVO_LEAVES=build/leaves python3 scripts/layouts/school_layouts.py OUT/host
+#   TAVO_LEAVES=build/leaves python3 scripts/layouts/school_layouts.py ROOT     (writes ROOT/host/school.families)
 import os, re, sys
 sys.dont_write_bytecode = True  # no cache folder in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -16,10 +16,9 @@ import block_tables as bt
 import families
 import leaves
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else "layouts/host"
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # blockcard's files, hand-written and generated (block_*.py write theirs beside this output first)
-BLOCKCARD = [os.path.join(ROOT, "layouts", "blockcard"), os.path.join(os.path.dirname(os.path.abspath(OUT)), "blockcard")]
+BLOCKCARD = [os.path.join(ROOT, "layouts", "blockcard"), os.path.join(kit.root(), "blockcard")]
 GEN = kit.stamp("school_layouts.py")
 
 ENR, ENR912, TCH, CLS, nv, yes, no = bt.ENR, bt.ENR912, bt.TCH, bt.CLS, bt.nv, bt.yes, bt.no
@@ -124,14 +123,14 @@ def inner(shape, dist, measure=False):
 
 # what the place columns are, how the inner rows join their names, how they group
 PLACE_SQL = {
-    "one": (["s.StatCd place_code", "MAX(d.StatName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.StatCd"),
-    "dst": (["s.DistCd place_code", "MAX(d.DistName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.DistCd"),
-    "blk": (["s.BlkCd place_code", "MAX(b.BlkName) place_name"], "LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd", "s.BlkCd"),
+    "one": (["s.StatCd place_code", "MAX(d.StatName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.StatCd"),
+    "dst": (["s.DistCd place_code", "MAX(d.DistName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.DistCd"),
+    "blk": (["s.BlkCd place_code", "MAX(b.BlkName) place_name"], kit.join("blk", "s.BlkCd", outer=True), "s.BlkCd"),
     "blkall": (["MAX(d.DistName) district_name", "s.BlkCd place_code", "MAX(b.BlkName) place_name"],
-               "LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.BlkCd"),
-    "cls": (["s.CluCd place_code", "MAX(c.CluName) place_name"], "LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd", "s.CluCd"),
-    "pan": (["s.PanCd place_code", "MAX(p.PanName) place_name"], "LEFT JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd", "s.PanCd"),
-    "ts": (["s.Ac_Year place_code", "MAX(d.StatName) place_name"], "LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd", "s.Ac_Year"),
+               f"{kit.join('blk', 's.BlkCd', outer=True)}\n    {kit.join('dst', 's.DistCd', outer=True)}", "s.BlkCd"),
+    "cls": (["s.CluCd place_code", "MAX(c.CluName) place_name"], kit.join("cls", "s.CluCd", outer=True), "s.CluCd"),
+    "pan": (["s.PanCd place_code", "MAX(p.PanName) place_name"], kit.join("pan", "s.PanCd", outer=True), "s.PanCd"),
+    "ts": (["s.Ac_Year place_code", "MAX(d.StatName) place_name"], kit.join("dst", "s.DistCd", outer=True), "s.Ac_Year"),
 }
 
 SUM_ABS = [  # column, aggregate over the inner rows, heading line 1 (group), heading line 2
@@ -266,8 +265,8 @@ def school_list(fields, dist=False, measure=False):
            "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text"] + [f"{e} {c}" for c, e in fields] + \
           ["s.CluCd cluster_code", "b.BlkName block_name", "d.DistName district_name"]
     return ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', dist, measure)}\n    ) s\n"
-            "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n    LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n"
-            "    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd\n  WHERE s.P = 1")
+            f"    {kit.join('cls', 's.CluCd', outer=True)}\n    {kit.join('blk', 's.BlkCd', outer=True)}\n"
+            f"    {kit.join('dst', 's.DistCd', outer=True)}\n  WHERE s.P = 1")
 
 # The schools of a list stand in groups of one cluster each, by its code (clusters of two blocks
 # or districts may share a name), headed by the cluster's name, its block and its district.
@@ -391,8 +390,8 @@ def card_text():
            "s.Enr_B enr_b", "s.Enr_G enr_g", "s.Enr9_B enr9_b", "s.Enr9_G enr9_g", "s.Tch_M tch_m", "s.Tch_F tch_f",
            "s.Tch_Nr tch_nr", "s.Tot_Tch tot_tch", "s.Tot_Cls tot_cls"] + [f"s.B{i + 1} b{i + 1}" for i in range(n)]
     sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner('sch', True)}\n    ) s\n"
-           "    LEFT JOIN KARVO_District d ON d.DistCd = s.DistCd\n    LEFT JOIN KARVO_Block b ON b.BlkCd = s.BlkCd\n"
-           "    LEFT JOIN KARVO_Cluster c ON c.CluCd = s.CluCd\n    LEFT JOIN KARVO_SchCat ct ON ct.SchCat_Id = s.SchCat\n"
+           f"    {kit.join('dst', 's.DistCd', outer=True)}\n    {kit.join('blk', 's.BlkCd', outer=True)}\n"
+           f"    {kit.join('cls', 's.CluCd', outer=True)}\n    LEFT JOIN KARVO_SchCat ct ON ct.SchCat_Id = s.SchCat\n"
            "    LEFT JOIN KARVO_SchMgt mg ON mg.SchMgt_Id = s.SchMgt\n  WHERE s.P = 1")
     texts = ["school_code", "school_name", "ac_year", "district_name", "block_name", "cluster_name", "category", "management"]
     nums = ["enr_b", "enr_g", "enr9_b", "enr9_g", "tch_m", "tch_f", "tch_nr", "tot_tch", "tot_cls"] + [f"b{i + 1}" for i in range(n)]
@@ -537,11 +536,9 @@ def coded(col, codes, null=9):
 
 # the census code tables' own texts
 WATER, WALL, BLDST = kit.codes("water"), kit.codes("boundaryWall"), kit.codes("buildingStatus")
-# The school categories' column headings, shortened where the code table's texts run long; the
-# golden pages of the family hold these.
-CATS = [(1, "Primary only"), (2, "Primary with Upper Primary"), (3, "Primary with Upper Primary and Sec./H.Sec."),
-        (4, "Upper Primary only"), (5, "Upper Primary with Sec./H.Sec."), (6, "Primary with Upper Primary and Sec."),
-        (7, "Upper Primary with Sec."), (9, "No Response")]
+# The school categories' column headings: the code table's texts, shortened where they run long;
+# the golden pages of the family hold these.
+CATS = kit.category_heads(short=[("Secondary/Higher Secondary", "Sec./H.Sec."), ("Secondary", "Sec.")])
 DAYS = [((None, 125), "Upto 125"), ((126, 150), "126 - 150"), ((151, 175), "151 - 175"), ((176, 200), "176 - 200"),
         ((201, 225), "201 - 225"), ((226, 250), "226 - 250"), ((251, None), "Above 250")]
 
@@ -885,8 +882,7 @@ def main():
                 raise SystemExit(f"school_layouts.py: {layout_name} reads {', '.join(sorted(unpassed))}, which the dispatcher "
                                  "does not pass it")
         fams.append((name, values, members))
-    path = os.path.join(OUT, "school.families")
-    n = families.write(path, [GEN, "# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
+    path, n = families.write("host", "school", ["# The school report layouts of the host: texts with @KEY@ places, the argument lists and the",
                               "# families (host/generated_layouts.cpp fills them in when a layout is looked up)."],
                        {k: t.rstrip("\n") for k, t in texts.items()}, argsets, fams)
     print(len(fams), "families,", n, "layouts written to", path)

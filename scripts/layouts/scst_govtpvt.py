@@ -17,7 +17,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_enrpercentscstgovtpvt"
 MANAGEMENTS = [1, 2, 3, 4, 5, 6, 9]
@@ -39,7 +39,7 @@ LEVELS = {
                 total="All Districts", label="State Level", where=[]),
     "blk": dict(place=[("d.DistName", "distname"), ("b.BlkCd", "blkcd"), ("b.BlkName", "blkname")], head="Blocks",
                 total="All Blocks", label="District Level", where=["SUBSTR(r.DistCd, 1, 4) = :TDistCd"],
-                join="JOIN KARVO_Block b ON b.BlkCd = r.DistCd"),
+                join=kit.join("blk", "r.DistCd")),
 }
 LABELS = {}  # what a save heads each sum with: no cell shows it
 
@@ -82,10 +82,10 @@ def layout(name, args, lv):
     # window names the table that holds none).
     where = (["r.Ac_Year = :TYear", "r.RepId = 9"] + kit.selection_filters("r", ("TCat", "TRur"), cat="CatId", rur="RurId")
              + L_["where"] + ["EXISTS (SELECT 1 FROM KARVO_Enrolment e WHERE e.Ac_Year = :TYear)"])
-    out = enr_family.head("scst_govtpvt.py", name, args)
-    sources = ["FROM KARVO_R_ERepByMCR r", "JOIN KARVO_District d ON d.DistCd = SUBSTR(r.DistCd, 1, 4)"]
+    out = ec.head(name, args)
+    sources = ["FROM KARVO_R_ERepByMCR r", kit.join("dst", "SUBSTR(r.DistCd, 1, 4)")]
     sources += [L_["join"]] if "join" in L_ else []
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     out.append('  - {name: statname, type: string, label: "State"}')
     unit = L_["place"][-1][1]
@@ -105,7 +105,7 @@ def layout(name, args, lv):
     out.append(obj(text=SUBTITLE, name="subtitle_t", align="center", row=2))
     out += kit.state(3, "statname")
     if lv == "blk":
-        out.append(obj(text="District :", row=3))
+        out.append(obj(text=kit.caption("dst"), row=3))
         out.append(obj(column="distname", row=3))
     out.append(obj(text=L_["label"], name="level_t", row=3))
     out += kit.year(4, format="[general]")
@@ -137,8 +137,8 @@ def layout(name, args, lv):
 
 def main():
     # the district-wise layout is the viewmaker's; the block-wise one the host's
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv))
+    for name, lv, grp, args in ec.leaves_of(STEM):
+        kit.write("viewmaker" if lv == "dst" else "host", name, layout(name, args, lv))
 
 
 if __name__ == "__main__":

@@ -16,10 +16,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tabular as kit  # noqa: E402
 from tabular import footer, obj, q  # noqa: E402
-import enr_family  # noqa: E402
+import enr_common as ec  # noqa: E402
 
 STEM = "dw_rep_surviverate"
-ROMAN = ["", "I", "II", "III", "IV", "V", "VI", "VII", "VIII"]
 SEXES = [("B", "Boys"), ("G", "Girls"), ("T", "Total")]
 STAGES = [("Primary Grades", range(1, 6)), ("Upper Primary Grades", range(6, 9))]
 TITLE = "A p p a r e n t   S u r v i v a l   R a t e"
@@ -52,10 +51,10 @@ def layout(name, args, lv, grp):
     where = ["k.Ac_Year = :TYear", "k.SchStatus = 0"] + kit.selection_filters("k", group=grp)
     if lv == "blk":
         where.append("k.DistCd = :TDistCd")
-    out = enr_family.head("survival.py", name, args)
+    out = ec.head(name, args)
     sources = ["FROM KARVO_KeyVar k", "JOIN KARVO_V_TotEnrolment e ON e.SchCd = k.SchCd AND e.Ac_Year = :TYear",
-               "JOIN KARVO_District d ON d.DistCd = k.DistCd"] + (["JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"] if lv == "blk" else [])
-    out += enr_family.sql(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
+               kit.join("dst", "k.DistCd")] + ([kit.join("blk", "k.BlkCd")] if lv == "blk" else [])
+    out += ec.sql_lines(sel, sources, where, ["d.StatName"] + [e for e, _ in L_["place"]])
     out.append("columns:")
     labels = {"StatName": "State", "DistName": "District", "BlkName": "Block", "SchMgt_Desc": "Management",
               "SchCat_Desc": "Category"}
@@ -69,7 +68,7 @@ def layout(name, args, lv, grp):
         else:
             k, s = col[4], col[5]
             word = dict(SEXES)[s]
-            out.append(f"  - {{name: {col}, type: number, label: {q(f'Enrolment Class {ROMAN[int(k)]} {word}')}}}")
+            out.append(f"  - {{name: {col}, type: number, label: {q(f'Enrolment Class {kit.roman(int(k))} {word}')}}}")
     out.append("computed:")
     for k in range(1, 9):
         for s, _ in SEXES:
@@ -89,7 +88,7 @@ def layout(name, args, lv, grp):
         out.append(obj(text=L_["level"], name="level_t", align="center", row=r)); r += 1
     out += kit.state(r, "StatName")
     if lv == "blk":
-        out.append(obj(text="District :", row=r))
+        out.append(obj(text=kit.caption("dst"), row=r))
         out.append(obj(column="DistName", row=r))
     out += kit.year(r, format="[general]"); r += 1
     out += kit.category(r, "SchCat_Desc")
@@ -100,7 +99,7 @@ def layout(name, args, lv, grp):
     for text, classes in STAGES:
         out.append(obj(text=text, row=r, over=[f"c{classes[0]}b", f"c{classes[-1]}t"]))
         for k in classes:
-            out.append(obj(text=f"Class {ROMAN[k]}", row=r + 1, over=[f"c{k}b", f"c{k}t"]))
+            out.append(obj(text=f"Class {kit.roman(k)}", row=r + 1, over=[f"c{k}b", f"c{k}t"]))
             for s, word in SEXES:
                 out.append(obj(text=word, row=r + 2, over=f"c{k}{s.lower()}"))
     if single_state:  # the state's page has the header picture
@@ -128,8 +127,8 @@ def layout(name, args, lv, grp):
 
 
 def main():
-    for name, lv, grp, args in enr_family.leaves_of(STEM):
-        enr_family.write("viewmaker", name, layout(name, args, lv, grp))
+    for name, lv, grp, args in ec.leaves_of(STEM):
+        kit.write("viewmaker", name, layout(name, args, lv, grp))
 
 
 if __name__ == "__main__":

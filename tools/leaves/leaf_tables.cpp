@@ -162,6 +162,7 @@ std::string codesTsv() {
         {"water", census::waterCodes()},
         {"boundaryWall", census::boundaryWallCodes()},
         {"buildingStatus", census::buildingStatusCodes()},
+        {"medium", census::mediumCodes()},
     };
     for (const auto& [name, codes] : tables)
         for (const auto& c : codes) out += std::string(name) + "\t" + std::to_string(c.id) + "\t" + c.text + "\n";
