@@ -142,6 +142,11 @@ void CompileDriver::openProgressHooks() {
     };
 }
 
+void CompileDriver::endRun() {
+    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
+    if (onRunEnd) onRunEnd();
+}
+
 void CompileDriver::log(const std::string& line) {
     lb_process.push_back(line);
     if (onLog) onLog(line);
@@ -523,6 +528,7 @@ void CompileDriver::ue_compile_anarep() {
         aborted_ = true;
         throw;
     }
+    endRun();
     // The counts left out close the run's message, whatever its end.
     const std::string leftOut = impossibleCountsNote();
     if (failures_.empty()) {

@@ -67,6 +67,9 @@ public:
     std::function<void()> onChanged;                // anything else shown changed
     std::function<void(bool)> onShowWindow;         // the progress window hides / shows w_compile
     std::function<void(bool)> onProcessPopup;       // the popup w_process opens / closes
+    // The analytical run is over: its progress has been shown to its end and the progress window
+    // closed; the closing message follows.
+    std::function<void()> onRunEnd;
     // "Proceed" and "&Close" while a pre-designed or village run works; r_1's background.
     bool cb_proceed_enabled = true, cb_close_enabled = true;
     unsigned r_1_colour = 0xFFFFFF;
@@ -165,6 +168,9 @@ private:
     // The width of the overall bar after `done` of the run's builders that report progress.
     std::int64_t overallWidth(std::int64_t done) const;
     void openProgressHooks();
+    // The end of the analytical run: the progress window closes (showing the compilation window
+    // again) and onRunEnd is told, before the closing message.
+    void endRun();
     // Shows a failed database step (what, then why: the reason given, else the database's error
     // text), rolls back and stops the run; returns false.
     bool dbFailed(const std::string& what, const std::string& why = {});
