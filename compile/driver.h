@@ -128,6 +128,8 @@ public:
     void wf_compile_anarep(const std::string& tyear);
     // The district drop-down's selection-changed handler: default education-cycle rows.
     void ddlb_stat_selectionchanged();
+    // The log's lines at opening: per year, the districts compiled already (the compiled marks).
+    void listCompiled();
 
     // Builders that failed in the last run, in the order they ran.
     const std::vector<BuilderFailure>& failures() const { return failures_; }
@@ -168,6 +170,8 @@ private:
     // The width of the overall bar after `done` of the run's builders that report progress.
     std::int64_t overallWidth(std::int64_t done) const;
     void openProgressHooks();
+    // The progress window's district line, the district being compiled.
+    std::string districtLine();
     // The end of the analytical run: the progress window closes (showing the compilation window
     // again) and onRunEnd is told, before the closing message.
     void endRun();
@@ -211,6 +215,9 @@ private:
     // The districts of the analytical run, and how many of them are done.
     int runTotal_ = 1;
     int runDone_ = 0;
+    // Inside the analytical run over its districts: the progress window stays on the screen from
+    // the first district to the end of the run.
+    bool inRun_ = false;
     std::unique_ptr<CountsAhead> countsAhead_;
     bool countsAheadTried_ = false;
     // The location codes of the school master were written in this run.

@@ -95,11 +95,10 @@ w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
     r_fbar = bar(this, "r_fbar", QColor(255, 0, 0), 37, 641, 57);
     st_all = text(this, "st_all", {}, 1619, 641, 412, 57, false, Qt::AlignRight | Qt::AlignVCenter);
 
-    rt::ProgressAr& m = ctx_.g.progressAr();
-    m.changed = [this](const rt::ProgressAr&) {
+    view_ = ctx_.g.progressAr().addView([this](const rt::ProgressAr&) {
         refresh();
         ctx_.ui.pumpEvents();
-    };
+    });
     connect(&timer_, &QTimer::timeout, this, [this] {
         rt::ProgressAr& m = ctx_.g.progressAr();
         if (!m.open) return;
@@ -111,7 +110,7 @@ w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
 }
 
 w_process_ar::~w_process_ar() {
-    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->changed = nullptr;
+    if (const auto& m = ctx_.g.w_process_ar) m->removeView(view_);
 }
 
 void w_process_ar::refresh() {

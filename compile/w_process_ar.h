@@ -25,6 +25,7 @@ public:
 private:
     rt::Context& ctx_;
     QTimer timer_;
+    int view_ = 0;  // this window among the model's views
 };
 
 // A static text of the progress windows: Arial 8, display-only, black, lowered when asked.
