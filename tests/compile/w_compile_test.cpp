@@ -376,5 +376,43 @@ TEST_P(WindowRuns, ProgressWindowFollowsEachBuilderAndStaysUpForTheRun) {
     EXPECT_TRUE(boxes.unexpected.empty()) << boxes.unexpected.front();
 }
 
+// Opened by name, the progress window is a second view of the one model: both show what is
+// written, closing it shows the compilation window again, and the compilation window's own view
+// goes on following the runs.
+TEST_P(WindowRuns, ProgressWindowOpensByNameBesideTheCompilationWindow) {
+    standInAll();
+    std::unique_ptr<compile::w_compile> owner(openCompile(*ctx));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
+    QPointer<compile::w_process_ar> byName = dynamic_cast<compile::w_process_ar*>(ui::openWindow(*ctx, "w_process_ar"));
+    ASSERT_TRUE(byName);
+    EXPECT_TRUE(ui::isOpen("W_Process_AR"));
+    EXPECT_TRUE(byName->isVisible());
+    EXPECT_TRUE(w.progressWindow()->isVisible());
+    EXPECT_FALSE(w.isVisible());  // the open event hides the compilation window
+    rt::ProgressAr& m = g.progressAr();
+    m.st_status = "Deleting";
+    m.notify();
+    for (compile::w_process_ar* v : {byName.data(), w.progressWindow()})
+        EXPECT_EQ(v->st_status->text().toStdString(), "Deleting");
+    byName->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m.open);
+    EXPECT_FALSE(w.progressWindow()->isVisible());
+    EXPECT_TRUE(w.isVisible());
+
+    std::string repno;
+    registry.addFunction("f_sch_anarepbymcr_2012", [&](rt::Context&, const rt::Args&) {
+        repno = w.progressWindow()->st_repno->text().toStdString();
+        return rt::Value(1);
+    });
+    w.cbx_updatekeyvar->setChecked(false);
+    ui.expect("Compile Data for One District ", 1);
+    ui.expect("Compile Data", 1);
+    w.cb_proceed->click();
+    EXPECT_EQ(repno, " Report 1 of 43");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, WindowRuns, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
