@@ -259,6 +259,8 @@ int compileRun(const Options& o) {
         progress.silence();
     }
     s.ui.beforeOutput = [&] { progress.makeRoom(); };
+    // The districts done stand above the run's closing message.
+    drv.onRunEnd = [&] { progress.finish(); };
     drv.onLog = [&](const std::string& line) {
         if (!o.quiet) progress.print(line);
         if (!perDistrict(family)) return;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "builders/run_lists.h"
+#include "catalogue/compiled_marks.h"
 #include "compile/census_counts.h"
 #include "compile/compile_lock.h"
 #include "platform/db/dialect.h"
@@ -117,18 +118,9 @@ void CompileDriver::openProgressHooks() {
         if (ctx_.tran_orcl.selectInto("SELECT StatName FROM KARVO_Cycle WHERE StatCd = ? AND Ac_Year = ?",
                                       {statcd, ctx_.g.gyear.value_or("")}, {&name}) == 0)
             w.st_state = name;
-        // The district line names the district being compiled: the selected entry, the district
-        // of a run over every district, or the drop-down's.
-        if (c.cbx_seldist)
-            w.st_dist = lb_distsel_selected >= 0 && lb_distsel_selected < static_cast<int>(c.lb_distsel.size())
-                            ? c.lb_distsel[static_cast<size_t>(lb_distsel_selected)]
-                            : std::string();
-        else if (c.cbx_alldist && !runDistricts_.empty() && ctx_.g.isstatcd)
-            w.st_dist = districtName(*ctx_.g.isstatcd) + " - " + *ctx_.g.isstatcd;
-        else
-            w.st_dist = c.ddlb_stat;
-        // The window opens again for every district: the overall bar goes on from the builders
-        // of the districts before.
+        w.st_dist = districtLine();
+        // Each district starts with the window's contents afresh: the overall bar goes on from
+        // the builders of the districts before.
         const std::int64_t done = static_cast<std::int64_t>(runDone_) * tot_functions;
         w.r_fbar = 1 + overallWidth(done);
         if (done > 0)
@@ -140,6 +132,22 @@ void CompileDriver::openProgressHooks() {
     p.onClose = [this](rt::ProgressAr&) {
         if (onShowWindow) onShowWindow(true);
     };
+}
+
+std::string CompileDriver::districtLine() {
+    // The selected entry, the district of a run over every district, or the drop-down's.
+    if (c.cbx_seldist)
+        return lb_distsel_selected >= 0 && lb_distsel_selected < static_cast<int>(c.lb_distsel.size())
+                   ? c.lb_distsel[static_cast<size_t>(lb_distsel_selected)]
+                   : std::string();
+    if (c.cbx_alldist && !runDistricts_.empty() && ctx_.g.isstatcd)
+        return districtName(*ctx_.g.isstatcd) + " - " + *ctx_.g.isstatcd;
+    return c.ddlb_stat;
+}
+
+void CompileDriver::endRun() {
+    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
+    if (onRunEnd) onRunEnd();
 }
 
 void CompileDriver::log(const std::string& line) {
@@ -203,6 +211,25 @@ void CompileDriver::ddlb_stat_selectionchanged() {
     // One cycle row per state for the year, with the limits its districts hold; states that have
     // one keep it. The catalogue library owns the cycle rows.
     ctx_.call("f_insert_cycle_rows", {c.lb_year.empty() ? rt::Value() : rt::Value(c.lb_year)});
+}
+
+void CompileDriver::listCompiled() {
+    std::vector<catalogue::YearMarks> marks;
+    // Shown only: marks that cannot be read leave the list empty (a run says what fails).
+    if (!catalogue::readMarks(ctx_.tran_orcl, "", marks).ok()) return;
+    for (const auto& y : marks) {
+        std::vector<std::string> done;
+        for (const auto& d : y.districts)
+            if (d.toCompile == 0) done.push_back(d.name.empty() ? d.code : d.name + " - " + d.code);
+        const std::string of =
+            std::to_string(y.districts.size()) + (y.districts.size() == 1 ? " district" : " districts");
+        if (done.size() == y.districts.size()) {
+            log(y.year + " : all " + of);
+            continue;
+        }
+        log(y.year + " : " + (done.empty() ? std::string("none") : std::to_string(done.size())) + " of " + of);
+        for (const auto& d : done) log("    " + d);
+    }
 }
 
 std::int64_t CompileDriver::overallWidth(std::int64_t done) const {
@@ -422,6 +449,16 @@ void CompileDriver::ue_compile_anarep() {
         int& done;
         ~RunCount() { total = 1, done = 0; }
     } runCount{runTotal_, runDone_};
+    // The progress window stays up from the first district to the end of the run, whichever way
+    // the run ends.
+    struct InRun {
+        CompileDriver& d;
+        ~InRun() {
+            d.inRun_ = false;
+            if (d.ctx_.g.w_process_ar) d.ctx_.g.w_process_ar->close();
+        }
+    } inRun{*this};
+    inRun_ = true;
     const std::string tyear = c.lb_year;
     ctx_.g.gyear = tyear;
     const std::string yearq = std::string(kQuote) + text::trim(tyear) + kQuote;
@@ -523,6 +560,7 @@ void CompileDriver::ue_compile_anarep() {
         aborted_ = true;
         throw;
     }
+    endRun();
     // The counts left out close the run's message, whatever its end.
     const std::string leftOut = impossibleCountsNote();
     if (failures_.empty()) {
@@ -633,6 +671,8 @@ std::vector<BuilderRow> CompileDriver::plannedRows(const std::string& tyear) con
 
 void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     ctx_.g.gyear = tyear;
+    // Within a run the progress window stays up between districts: it shows this district afresh.
+    if (ctx_.g.w_process_ar && ctx_.g.w_process_ar->open) ctx_.g.w_process_ar->restart();
     const std::string tstatcd = ctx_.g.isstatcd.value_or("");
     std::string tstatnm;
     if (c.cbx_alldist)
@@ -765,7 +805,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
             return;
     }
     if (!c.cbx_seldist) ddlb_stat_selectionchanged();
-    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->close();
+    if (ctx_.g.w_process_ar && !inRun_) ctx_.g.w_process_ar->close();
     const std::int64_t fun_end_time = clock();
     log("Total Time : " + formatSeconds(fun_end_time - fun_start_time) + "Sec.");
 }

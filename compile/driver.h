@@ -67,6 +67,9 @@ public:
     std::function<void()> onChanged;                // anything else shown changed
     std::function<void(bool)> onShowWindow;         // the progress window hides / shows w_compile
     std::function<void(bool)> onProcessPopup;       // the popup w_process opens / closes
+    // The analytical run is over: its progress has been shown to its end and the progress window
+    // closed; the closing message follows.
+    std::function<void()> onRunEnd;
     // "Proceed" and "&Close" while a pre-designed or village run works; r_1's background.
     bool cb_proceed_enabled = true, cb_close_enabled = true;
     unsigned r_1_colour = 0xFFFFFF;
@@ -125,6 +128,8 @@ public:
     void wf_compile_anarep(const std::string& tyear);
     // The district drop-down's selection-changed handler: default education-cycle rows.
     void ddlb_stat_selectionchanged();
+    // The log's lines at opening: per year, the districts compiled already (the compiled marks).
+    void listCompiled();
 
     // Builders that failed in the last run, in the order they ran.
     const std::vector<BuilderFailure>& failures() const { return failures_; }
@@ -165,6 +170,11 @@ private:
     // The width of the overall bar after `done` of the run's builders that report progress.
     std::int64_t overallWidth(std::int64_t done) const;
     void openProgressHooks();
+    // The progress window's district line, the district being compiled.
+    std::string districtLine();
+    // The end of the analytical run: the progress window closes (showing the compilation window
+    // again) and onRunEnd is told, before the closing message.
+    void endRun();
     // Shows a failed database step (what, then why: the reason given, else the database's error
     // text), rolls back and stops the run; returns false.
     bool dbFailed(const std::string& what, const std::string& why = {});
@@ -205,6 +215,9 @@ private:
     // The districts of the analytical run, and how many of them are done.
     int runTotal_ = 1;
     int runDone_ = 0;
+    // Inside the analytical run over its districts: the progress window stays on the screen from
+    // the first district to the end of the run.
+    bool inRun_ = false;
     std::unique_ptr<CountsAhead> countsAhead_;
     bool countsAheadTried_ = false;
     // The location codes of the school master were written in this run.

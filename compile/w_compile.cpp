@@ -299,6 +299,7 @@ void w_compile::ue_postopen() {
         ui::openWindow(ctx_, "w_cycle");
     }
     rb_edi->setVisible(true);
+    drv_->listCompiled();
     ctx_.ui.setPointer(rt::Pointer::Arrow);
     if (message().number && *message().number == 1) {
         // Opened for re-compilation: the run compiles what was marked.

@@ -51,9 +51,8 @@ QLabel* progressText(QWidget* parent, const char* name, const QString& initial, 
     return l;
 }
 
-w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), ctx_(ctx) {
-    setObjectName(QStringLiteral("w_process_ar"));
+w_process_ar::w_process_ar(rt::Context& ctx) : ui::Window(ctx, "w_process_ar", ui::Kind::Popup) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(unitsX(2094), unitsY(745));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -95,15 +94,15 @@ w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
     r_fbar = bar(this, "r_fbar", QColor(255, 0, 0), 37, 641, 57);
     st_all = text(this, "st_all", {}, 1619, 641, 412, 57, false, Qt::AlignRight | Qt::AlignVCenter);
 
-    rt::ProgressAr& m = ctx_.g.progressAr();
-    m.changed = [this](const rt::ProgressAr&) {
+    view_ = this->ctx().g.progressAr().addView([this](const rt::ProgressAr&) {
         refresh();
-        ctx_.ui.pumpEvents();
-    };
+        this->ctx().ui.pumpEvents();
+    });
     connect(&timer_, &QTimer::timeout, this, [this] {
-        rt::ProgressAr& m = ctx_.g.progressAr();
+        rt::ProgressAr& m = this->ctx().g.progressAr();
         if (!m.open) return;
-        m.timerTick();
+        // One timer counts the boxes, however many windows show them.
+        if (m.leadView() == view_) m.timerTick();
         st_bar->setText(q(m.st_bar));
     });
     timer_.start(500);
@@ -111,11 +110,15 @@ w_process_ar::w_process_ar(rt::Context& ctx, QWidget* parent)
 }
 
 w_process_ar::~w_process_ar() {
-    if (ctx_.g.w_process_ar) ctx_.g.w_process_ar->changed = nullptr;
+    if (const auto& m = ctx().g.w_process_ar) m->removeView(view_);
 }
 
+void w_process_ar::onOpen() { ctx().g.progressAr().ensureOpen(); }
+
+void w_process_ar::onClose() { ctx().g.progressAr().close(); }
+
 void w_process_ar::refresh() {
-    const rt::ProgressAr& m = ctx_.g.progressAr();
+    const rt::ProgressAr& m = ctx().g.progressAr();
     st_funname->setText(q(m.st_funname));
     st_fundescr->setText(q(m.st_fundescr));
     st_repid->setText(q(m.st_repid));

@@ -325,6 +325,18 @@ TEST(CommandLine, AScreenshotIsNotWrittenOverTheDatabase) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("about.png")));
 }
 
+// The builders' progress window opens by name, as the builders open it: its picture is drawn.
+TEST(CommandLine, TheProgressWindowIsKnownByName) {
+    test::TempDir dir;
+    const std::string db = dir.file("census.db");
+    ASSERT_EQ(runTavo({"demo-db", db, "--schools", "20"}).code, 0);
+    const std::string png = dir.file("w_process_ar.png");
+    const test::TavoResult r = runTavo({"--screenshot", "w_process_ar", png, "--db", db});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(has(r.output, "not known")) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(png));
+}
+
 // A wildcard over the whole name, without regard to case; a run of stars over a long name that
 // does not match answers at once (the pieces are found left to right, no backtracking).
 TEST(Wildcard, MatchesTheWholeNameWithoutBacktracking) {

@@ -138,10 +138,12 @@ TEST(ProgressWindow, OpenResetsAndTimerCycles) {
     rt::ProgressAr p;
     p.ensureOpen();
     p.st_funname = " F_SchEstd1994";
+    p.st_repid = " S-7";
     p.r_fbar = 900;
     p.close();
     p.ensureOpen();
     EXPECT_EQ(p.st_funname, "");
+    EXPECT_EQ(p.st_repid, "");
     EXPECT_EQ(p.r_fbar, 1);
     EXPECT_EQ(p.st_status, "The Data processing is in progress.");
     for (int k = 0; k < 30; ++k) p.timerTick();

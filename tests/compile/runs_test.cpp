@@ -154,6 +154,31 @@ TEST_P(CompileFixture, AllAndSelectedDistricts) {
     EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
+// The run's end is told after its last log line and before its closing message, the progress
+// window closed by then: the command line prints the districts done above that message.
+TEST_P(CompileFixture, RunEndComesBeforeTheClosingMessage) {
+    standInAll();
+    drv->c.lb_year = "2012-13";
+    drv->c.cbx_alldist = true;
+    std::vector<std::string> order;
+    drv->onLog = [&](const std::string& line) {
+        const size_t colon = line.find(" : ");  // "District : ...", "Total Time : ..."
+        order.push_back(colon == std::string::npos ? line : line.substr(0, colon + 2));
+    };
+    drv->onRunEnd = [&] {
+        order.push_back("end after " + std::to_string(ui.boxes.size()) + " box(es), window " +
+                        (g.w_process_ar && g.w_process_ar->open ? "open" : "closed"));
+    };
+    ui.expect("Compile Data for All Districts", 1);
+    ui.expect("Compile Data", 1, "Data for year \"2012-13\" has successfully been compiled.");
+    drv->cb_proceed_clicked();
+    EXPECT_EQ(order, (Names{"District :", "1 - F_Sch_AnaRepByMCR (0.1 Secs.)",
+                            "Total Time :", "District :", "1 - F_Sch_AnaRepByMCR (0.1 Secs.)",
+                            "Total Time :", "end after 1 box(es), window closed"}));
+    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
+}
+
 TEST_P(CompileFixture, DevelopmentIndexRunsOneSet) {
     standInAll();
     struct Case {

@@ -2,6 +2,7 @@
 // stand-in builders. With TAVO_SCREENSHOTS set to a folder, the window and the progress window are
 // saved there as PNG files.
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -184,16 +185,14 @@ TEST_P(WindowRuns, OpensAndRunsEachDistrictMode) {
         return rt::Value();
     });
     rt::ProgressAr& model = g.progressAr();
-    const auto repaint = model.changed;
-    model.changed = [&](const rt::ProgressAr& p) {
-        repaint(p);
+    model.changed = [&](const rt::ProgressAr& p) {  // after the windows have repainted
         if (!p.open) return;
         if (overall.empty() || overall.back() != p.st_all) overall.push_back(p.st_all);
         if (bars.empty() || bars.back() != w.progressWindow()->r_fbar->width())
             bars.push_back(w.progressWindow()->r_fbar->width());
     };
     w.cb_proceed->click();
-    model.changed = repaint;
+    model.changed = nullptr;
     EXPECT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[2].district, "2302");
     EXPECT_EQ(shownDistricts, (std::vector<std::string>{"2301 NORTH - 2301", "2302 SOUTH - 2302"}));
@@ -274,6 +273,145 @@ TEST_P(WindowRuns, SynchronisationBoxesAskRunAndResetTheCounts) {
         for (QLabel* l : {w.st_read, w.st_written, w.st_error})
             EXPECT_EQ(l->text().toStdString(), k.counts) << k.what << " " << l->objectName().toStdString();
     }
+}
+
+// Answers as scripted, and lets the test look at the windows when a box comes.
+class BoxWatch : public rt::ScriptedServices {
+public:
+    int messageBox(const std::string& title, const std::string& text, rt::Icon icon, rt::Buttons buttons,
+                   int defaultButton) override {
+        if (onBox) onBox(title);
+        return ScriptedServices::messageBox(title, text, icon, buttons, defaultButton);
+    }
+    std::function<void(const std::string&)> onBox;
+};
+
+// A run over every district: the window lists what was compiled when it opens; the progress
+// window shows each builder's report counter and id, stays on the screen from the first builder
+// to the end of the run, and is gone, with the bar at its end and the log's last line written,
+// when the closing message comes.
+TEST_P(WindowRuns, ProgressWindowFollowsEachBuilderAndStaysUpForTheRun) {
+    standInAll();
+    exec(
+        "INSERT INTO KARVO_Cycle (StatCd, Ac_Year, StatName, PrLimit, UprLimit) VALUES ('23', '2012-13', 'LAKELAND', "
+        "5, 8)");
+    exec("UPDATE KARVO_KeyVar SET Checkbit = 1 WHERE DistCd = '2301' AND Ac_Year = '2012-13'");
+    BoxWatch boxes;
+    rt::Context c2{registry, g, tran, boxes, &windows};
+    std::unique_ptr<compile::w_compile> owner(openCompile(c2));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
+    EXPECT_EQ(items(w.lb_process), (std::vector<std::string>{"2012-13 : 1 of 2 districts", "    NORTH - 2301",
+                                                             "2011-12 : none of 3 districts"}));
+    shot(&w, "w_compile_open.png");
+
+    struct Shown {
+        std::string builder, district, repno, repid;
+        bool progressUp, compileUp;
+    };
+    std::vector<Shown> shown;
+    // Builders name themselves as the program's do.
+    for (const auto& [name, repid] : std::vector<std::pair<std::string, std::string>>{
+             {"f_sch_anarepbymcr_2012", " S-99"}, {"f_sch_schgrade_2k6", " S-99"}, {"f_enr_pup", " E-1"}}) {
+        registry.addFunction(name, [&, name, repid](rt::Context& c, const rt::Args&) {
+            rt::ProgressAr& m = c.g.progressAr();
+            m.ensureOpen();
+            m.st_funname = " " + name;
+            m.st_repid = repid;
+            m.notify();
+            compile::w_process_ar* p = w.progressWindow();
+            shown.push_back({name, c.g.isstatcd.value_or(""), p->st_repno->text().toStdString(),
+                             p->st_repid->text().toStdString(), p->isVisible(), w.isVisible()});
+            return rt::Value(1);
+        });
+    }
+    w.cbx_schgrading->setChecked(true);
+    w.cbx_anaenr->setChecked(true);
+    w.ddlb_enrfun->setCurrentIndex(1);
+    w.cbx_updatekeyvar->setChecked(false);
+    w.cbx_alldist->click();
+
+    // The progress window's visibility at every change, from its first showing on.
+    std::vector<bool> up;
+    g.progressAr().changed = [&](const rt::ProgressAr&) {
+        const bool v = w.progressWindow()->isVisible();
+        if ((!up.empty() || v) && (up.empty() || up.back() != v)) up.push_back(v);
+    };
+    struct AtClose {
+        bool progressUp = true, compileUp = false;
+        std::string percent, lastLine;
+    } atClose;
+    boxes.onBox = [&](const std::string& title) {
+        if (title != "Compile Data") return;
+        atClose = {w.progressWindow()->isVisible(), w.isVisible(), w.st_percent->text().toStdString(),
+                   w.lb_process->count() ? w.lb_process->item(w.lb_process->count() - 1)->text().toStdString() : ""};
+        up.push_back(false);  // marks the box among the changes
+    };
+    boxes.expect("Compile Data for All Districts", 1);
+    boxes.expect("Compile Data", 1, "Data for year \"2012-13\" has successfully been compiled.");
+    w.cb_proceed->click();
+    g.progressAr().changed = nullptr;
+
+    const std::vector<Shown> expected = {
+        {"f_sch_anarepbymcr_2012", "2301", " Report 1 of 43", " S-99", true, false},
+        {"f_sch_schgrade_2k6", "2301", " Report 1 of 43", " S-99", true, false},
+        {"f_enr_pup", "2301", " Report 1 of 18", " E-1", true, false},
+        {"f_sch_anarepbymcr_2012", "2302", " Report 1 of 43", " S-99", true, false},
+        {"f_sch_schgrade_2k6", "2302", " Report 1 of 43", " S-99", true, false},
+        {"f_enr_pup", "2302", " Report 1 of 18", " E-1", true, false},
+    };
+    ASSERT_EQ(shown.size(), expected.size());
+    for (size_t k = 0; k < shown.size(); ++k) {
+        EXPECT_EQ(shown[k].builder + shown[k].district + shown[k].repno + shown[k].repid,
+                  expected[k].builder + expected[k].district + expected[k].repno + expected[k].repid);
+        EXPECT_TRUE(shown[k].progressUp) << k;
+        EXPECT_FALSE(shown[k].compileUp) << k;
+    }
+    // Up once, down once at the end, then the box.
+    EXPECT_EQ(up, (std::vector<bool>{true, false, false})) << ::testing::PrintToString(up);
+    EXPECT_FALSE(atClose.progressUp);
+    EXPECT_TRUE(atClose.compileUp);
+    EXPECT_EQ(atClose.percent, "100%");
+    EXPECT_EQ(atClose.lastLine.rfind("Total Time : ", 0), 0u) << atClose.lastLine;
+    EXPECT_TRUE(boxes.unexpected.empty()) << boxes.unexpected.front();
+}
+
+// Opened by name, the progress window is a second view of the one model: both show what is
+// written, closing it shows the compilation window again, and the compilation window's own view
+// goes on following the runs.
+TEST_P(WindowRuns, ProgressWindowOpensByNameBesideTheCompilationWindow) {
+    standInAll();
+    std::unique_ptr<compile::w_compile> owner(openCompile(*ctx));
+    ASSERT_TRUE(owner);
+    compile::w_compile& w = *owner;
+    QPointer<compile::w_process_ar> byName = dynamic_cast<compile::w_process_ar*>(ui::openWindow(*ctx, "w_process_ar"));
+    ASSERT_TRUE(byName);
+    EXPECT_TRUE(ui::isOpen("W_Process_AR"));
+    EXPECT_TRUE(byName->isVisible());
+    EXPECT_TRUE(w.progressWindow()->isVisible());
+    EXPECT_FALSE(w.isVisible());  // the open event hides the compilation window
+    rt::ProgressAr& m = g.progressAr();
+    m.st_status = "Deleting";
+    m.notify();
+    for (compile::w_process_ar* v : {byName.data(), w.progressWindow()})
+        EXPECT_EQ(v->st_status->text().toStdString(), "Deleting");
+    byName->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m.open);
+    EXPECT_FALSE(w.progressWindow()->isVisible());
+    EXPECT_TRUE(w.isVisible());
+
+    std::string repno;
+    registry.addFunction("f_sch_anarepbymcr_2012", [&](rt::Context&, const rt::Args&) {
+        repno = w.progressWindow()->st_repno->text().toStdString();
+        return rt::Value(1);
+    });
+    w.cbx_updatekeyvar->setChecked(false);
+    ui.expect("Compile Data for One District ", 1);
+    ui.expect("Compile Data", 1);
+    w.cb_proceed->click();
+    EXPECT_EQ(repno, " Report 1 of 43");
+    EXPECT_TRUE(ui.unexpected.empty()) << ui.unexpected.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WindowRuns, ::testing::ValuesIn(test::backends()),
