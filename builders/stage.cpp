@@ -222,10 +222,12 @@ std::unique_ptr<YearStage> YearStage::open(db::Transaction& tr, const std::strin
 }
 
 void YearStage::startWriters() {
-    // Half the machine's cores write, at most three: the run's own connection and the server's
-    // processes for it take the others.
+    // Half the machine's cores write, at most four: the run's own connection and the server's
+    // processes for it take the others. A district office's census has a handful of districts,
+    // each written by one writer: with fewer writers than districts the last district waits for
+    // a writer still at an earlier one, and the end of the run waits for it.
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned count = std::clamp(cores / 2, 1u, 3u);
+    const unsigned count = std::clamp(cores / 2, 1u, 4u);
     std::vector<std::unique_ptr<db::Transaction>> connections;
     for (unsigned i = 0; i < count; ++i) {
         auto c = std::make_unique<db::Transaction>();
