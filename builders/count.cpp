@@ -529,6 +529,7 @@ int runCount(rt::Context& ctx, const CountBuilder& b, const std::string& year, M
 }
 
 void registerCount(rt::Registry& reg, const CountBuilder& b, const std::string& library) {
+    if (b.writes.updateOnly) noteUpdateOnlyReport(b.writes.table, b.repId);
     reg.addFunction(
         b.name,
         [&b](rt::Context& ctx, const rt::Args& args) {

@@ -24,6 +24,12 @@ std::map<const db::Transaction*, YearStage*>& openStages() {
     return stages;
 }
 
+// The reports that registered members only update, by table (lower case).
+std::map<std::string, std::set<int>>& updateOnlyReports() {
+    static std::map<std::string, std::set<int>> reports;
+    return reports;
+}
+
 bool overlap(const std::vector<int>& a, const std::vector<int>& b) {
     if (a.empty() || b.empty()) return true;
     return std::any_of(a.begin(), a.end(), [&](int s) { return std::find(b.begin(), b.end(), s) != b.end(); });
@@ -38,9 +44,10 @@ bool overlap(const std::vector<int>& a, const std::vector<int>& b) {
 class StageWriters {
 public:
     // `lookupIndex`: the statement that makes the lookup index of a report's rows.
-    StageWriters(std::vector<std::unique_ptr<db::Transaction>> connections,
-                 std::function<std::string(int)> lookupIndex)
-        : lookupIndex_(std::move(lookupIndex)) {
+    // `made`: the reports whose lookup index the stage has already.
+    StageWriters(std::vector<std::unique_ptr<db::Transaction>> connections, std::function<std::string(int)> lookupIndex,
+                 const std::vector<int>& made)
+        : lookupIndex_(std::move(lookupIndex)), lookups_(made.begin(), made.end()) {
         for (auto& c : connections) writers_.push_back(std::make_unique<Writer>(std::move(c)));
         for (auto& w : writers_) w->thread = std::thread([this, p = w.get()] { work(*p); });
     }
@@ -185,7 +192,8 @@ private:
     }
 
     // The lookup index of an update-only member's report rows, made once by the first writer
-    // that needs it (the others wait for it here, not on the table).
+    // that needs it where the stage was made without it (the others wait for it here, not on
+    // the table).
     bool lookup(db::Transaction& tr, int repId) {
         std::lock_guard<std::mutex> lock(lookupsMutex_);
         if (lookups_.count(repId)) return true;
@@ -195,14 +203,14 @@ private:
     }
 
     const std::function<std::string(int)> lookupIndex_;
+    std::mutex lookupsMutex_;
+    std::set<int> lookups_;
     std::vector<std::unique_ptr<Writer>> writers_;
     std::map<std::string, size_t> byDistrict_;  // the run's thread alone
     std::string step_;
     std::shared_ptr<const SessionViews> views_;
     std::mutex failuresMutex_;
     std::vector<StageFailure> failures_;
-    std::mutex lookupsMutex_;
-    std::set<int> lookups_;
 };
 
 YearStage::YearStage(db::Transaction& tr, const std::string& table, const std::string& year)
@@ -216,23 +224,38 @@ std::unique_ptr<YearStage> YearStage::open(db::Transaction& tr, const std::strin
         s->placed_ = true;  // nothing of it to drop
         return nullptr;
     }
+    // The lookup indexes of the update-only members, made on the empty stage: made once it holds
+    // rows, each would hold back every writer's inserts while it is built (its lock on the table).
+    // The rows of those reports then keep them up to date as they are written.
+    const auto reports = updateOnlyReports().find(s->table_);
+    if (reports != updateOnlyReports().end()) {
+        for (int rep : reports->second)
+            if (tr.executeImmediate(s->lookupIndex(rep)) == 0) s->indexed_.push_back(rep);
+        if (tr.commit() != 0) {
+            tr.rollback();
+            s->indexed_.clear();  // the writers make them as they are needed
+        }
+    }
     openStages()[&tr] = s.get();
     s->startWriters();
     return s;
 }
 
 void YearStage::startWriters() {
-    // Half the machine's cores write, at most three: the run's own connection and the server's
-    // processes for it take the others.
+    // Half the machine's cores write, at most four: the run's own connection and the server's
+    // processes for it take the others. A district office's census has a handful of districts,
+    // each written by one writer: with fewer writers than districts the last district waits for
+    // a writer still at an earlier one, and the end of the run waits for it.
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned count = std::clamp(cores / 2, 1u, 3u);
+    const unsigned count = std::clamp(cores / 2, 1u, 4u);
     std::vector<std::unique_ptr<db::Transaction>> connections;
     for (unsigned i = 0; i < count; ++i) {
         auto c = std::make_unique<db::Transaction>();
         if (c->connect(tr_.connectParams()) != 0) return;  // the run writes the stage itself
         connections.push_back(std::move(c));
     }
-    writers_ = std::make_unique<StageWriters>(std::move(connections), [this](int repId) { return lookupIndex(repId); });
+    writers_ = std::make_unique<StageWriters>(
+        std::move(connections), [this](int repId) { return lookupIndex(repId); }, indexed_);
 }
 
 YearStage::~YearStage() {
@@ -358,6 +381,10 @@ bool YearStage::putInPlace(const std::function<bool()>& alsoThen, std::string& e
     }
     placed_ = true;
     return true;
+}
+
+void noteUpdateOnlyReport(const std::string& table, int repId) {
+    updateOnlyReports()[text::lower(table)].insert(repId);
 }
 
 YearStage* stageFor(db::Transaction& tr, const std::string& table, const std::string& year) {

@@ -58,8 +58,9 @@ public:
     // SeqId) once its transaction kept it: those rows of the live table are not kept.
     void deleted(const std::string& district, int repId, const std::vector<int>& seqIds);
     // Whether an update-only member's rows of the district are in the stage (written by an
-    // earlier member in this run); the stage then gets an index on that report's rows by the
-    // key's other columns (block code first), which its updates look them up by.
+    // earlier member in this run); the stage then has an index on that report's rows by the
+    // key's other columns (block code first), which its updates look them up by (made with the
+    // stage for the update-only members registered, noteUpdateOnlyReport).
     bool updatesStage(const std::string& district, int repId);
 
     // Writers of the stage: connections of their own, each with a thread, to which the members
@@ -114,5 +115,9 @@ private:
 
 // The stage open on the transaction for the table and year, if any.
 YearStage* stageFor(db::Transaction& tr, const std::string& table, const std::string& year);
+
+// Records that a registered member only updates the rows of the report that earlier members
+// wrote into the table: a stage of that table gets the report's lookup index when it is made.
+void noteUpdateOnlyReport(const std::string& table, int repId);
 
 }  // namespace tavo::builders

@@ -140,11 +140,15 @@ bool YearParts::buildKey(std::string& error) {
     for (const auto& c : key_) cols += (cols.empty() ? "" : ", ") + c;
     // The key is sorted in memory where it fits (the server's default is meant for many sessions),
     // by up to four workers besides this one where the server has them free (its default is two):
-    // the sort of the year's rows is most of a run's wait at its end.
+    // the sort of the year's rows is most of a run's wait at its end. The server gives a table
+    // workers by its size (two for a district office's year of some 30 MB); the table's own
+    // setting, taken back once the key is built, asks for all four whatever its size.
     return run("SET LOCAL maintenance_work_mem = '256MB'", "The stage's key could not be built", error) &&
            run("SET LOCAL max_parallel_maintenance_workers = 4", "The stage's key could not be built", error) &&
+           run("ALTER TABLE " + stage_ + " SET (parallel_workers = 4)", "The stage's key could not be built", error) &&
            run("ALTER TABLE " + stage_ + " ADD CONSTRAINT " + stage_ + "_key PRIMARY KEY (" + cols + ")",
                "The stage's key could not be built", error) &&
+           run("ALTER TABLE " + stage_ + " RESET (parallel_workers)", "The stage's key could not be built", error) &&
            run("ANALYZE " + stage_, "The stage's statistics could not be taken", error) &&
            (tr_.commit() == 0 || fail("The stage's key could not be built", error));
 }
