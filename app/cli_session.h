@@ -50,7 +50,8 @@ struct CliSession {
     bool knownDistrict(const std::string& code);
     // SQLite's own check of the census file: the problems found (the first 20), none for a sound
     // file and on a database server, which keeps its own files. Ends the read. full: every page
-    // and every index against its table (the integrity check); else the quick check, which reads
+    // and every index against its table (the integrity check, run in parts side by side on
+    // connections of their own, and once whole where a part finds damage); else the quick check, which reads
     // every page and record but leaves the indexes out, at about a quarter of the time (an index
     // that lost a row is damage that only the full check sees).
     std::vector<std::string> fileDamage(bool full);

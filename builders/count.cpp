@@ -101,12 +101,18 @@ public:
         bool district = false;
         if (mode == Mode::District && !b.grid.districtPasses && (!b.writes.updateOnly || b.grid.grouped) &&
             districtWide(blocks, r.district)) {
-            const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
-                                                        : written(districtInsertSql(b, blocks.size(), server()));
-            r.wholeDistrict(blocks.size());
-            const db::GroupOutcome whole = setBased(sql, bindsByName(sql, districtValues(blocks, next)), true);
-            if (whole == db::GroupOutcome::NotUndone) return stopped();
-            district = whole == db::GroupOutcome::Done;
+            if (oldRows && emptyGridKept(blocks, next)) {
+                r.wholeDistrict(blocks.size());
+                district = true;
+                oldRows = false;  // the grid's cells, and no row outside it
+            } else {
+                const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
+                                                            : written(districtInsertSql(b, blocks.size(), server()));
+                r.wholeDistrict(blocks.size());
+                const db::GroupOutcome whole = setBased(sql, bindsByName(sql, districtValues(blocks, next)), true);
+                if (whole == db::GroupOutcome::NotUndone) return stopped();
+                district = whole == db::GroupOutcome::Done;
+            }
         }
         const int codeLength = unitLength(b);
         const std::string insert =
@@ -200,6 +206,24 @@ private:
             return r.fail("Error in Declaring District Cursor");
         has = rows.value_or(1) > 0;
         return true;
+    }
+
+    // In place, a district in which the member counts no rows (a year its source holds none of)
+    // gets a grid of empty cells. Where the member's rows of the district are that grid already (a
+    // re-compile), writing it would change no row, and is not done: one read of the member's rows
+    // in key order in place of a look-up in the key for each cell of the grid.
+    bool emptyGridKept(const std::vector<Block>& blocks, const std::string& next) {
+        if (!b.grid.grouped || b.writes.updateOnly) return false;
+        const auto cells = gridCells(blocks);
+        if (!cells) return false;
+        const std::map<std::string, db::Value> values = districtValues(blocks, next);
+        const std::string counted = districtCountsAnySql(b, server());
+        Number any;
+        if (r.tr.selectInto(counted, bindsByName(counted, values), {&any}) != 0 || any.value_or(1) != 0) return false;
+        const std::string kept = emptyGridRowsSql(b, blocks.size(), b.writes.deleteOwnSeqIds, nullColumns_);
+        Number rows, empty;
+        if (r.tr.selectInto(kept, bindsByName(kept, values), {&rows, &empty}) != 0) return false;
+        return rows == cells && empty == cells;
     }
 
     // In place, once the grid is written: the old rows it did not write over are deleted with the

@@ -148,6 +148,30 @@ int unitLength(const CountBuilder& b) {
     return b.grid.unit == CountBuilder::Unit::State ? 2 : b.grid.districtPasses ? 4 : 6;
 }
 
+namespace {
+
+// The rows a counting statement reads: " FROM ... WHERE ...", the unit's codes and year.
+std::string countedRows(const CountBuilder& b, const Counting& n, bool server, bool byBlock, int codeLength) {
+    const std::string& code = b.reads.codeColumn;
+    std::string s = " FROM " + n.from;
+    // The prefix test is the exact one, the range lets the index find the codes. For a server the
+    // test is wrapped so that it does not count it on top of the range it mostly repeats (it would
+    // expect a handful of schools and look each one up in the joined table), and the joined table
+    // gets the range too, so that both are read in code order side by side.
+    const char* lo = byBlock ? ":dist" : ":blk";
+    const char* hi = byBlock ? ":dnxt" : ":nxt";
+    const std::string prefix =
+        "SUBSTR(" + code + ", 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
+    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = " + n.year + " AND " +
+         code + " >= " + lo + " AND " + code + " < " + hi;
+    if (server && !n.joinedCode.empty())
+        s += " AND " + n.joinedCode + " >= " + lo + " AND " + n.joinedCode + " < " + hi;
+    if (!n.condition.empty()) s += " AND (" + n.condition + ")";
+    return s;
+}
+
+}  // namespace
+
 std::string countingSql(const CountBuilder& b, const Counting& n, bool server, bool byBlock,
                         int codeLength) {
     const std::string seq = n.classExpr.empty() ? std::to_string(n.seq) : n.classExpr;
@@ -171,20 +195,7 @@ std::string countingSql(const CountBuilder& b, const Counting& n, bool server, b
                       " ELSE 0 END)";
         s += ", " + value + " AS c" + std::to_string(i);
     }
-    s += " FROM " + n.from;
-    // The prefix test is the exact one, the range lets the index find the codes. For a server the
-    // test is wrapped so that it does not count it on top of the range it mostly repeats (it would
-    // expect a handful of schools and look each one up in the joined table), and the joined table
-    // gets the range too, so that both are read in code order side by side.
-    const char* lo = byBlock ? ":dist" : ":blk";
-    const char* hi = byBlock ? ":dnxt" : ":nxt";
-    const std::string prefix =
-        "SUBSTR(" + code + ", 1, " + std::to_string(byBlock ? 4 : codeLength) + ") = " + std::string(lo);
-    s += " WHERE " + (server ? "COALESCE(" + prefix + ", FALSE)" : prefix) + " AND k.Ac_Year = " + n.year + " AND " + code +
-         " >= " + lo + " AND " + code + " < " + hi;
-    if (server && !n.joinedCode.empty())
-        s += " AND " + n.joinedCode + " >= " + lo + " AND " + n.joinedCode + " < " + hi;
-    if (!n.condition.empty()) s += " AND (" + n.condition + ")";
+    s += countedRows(b, n, server, byBlock, codeLength);
     std::vector<std::string> groups;
     if (byBlock) groups.push_back("SUBSTR(" + code + ", 1, 6)");
     if (b.grid.grouped) {
@@ -251,16 +262,46 @@ std::string memberRowsSql(const CountBuilder& b, bool ownSeqIds, bool any) {
                : "SELECT COUNT(*)" + memberRowsOf(b, ownSeqIds);
 }
 
+namespace {
+
+// Whether a row's key lies in the grid over the given blocks (bound :b0, :b1, ...).
+std::string inGrid(const CountBuilder& b, size_t blocks) {
+    std::string s = "(DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND MgtId IN (SELECT MgtId FROM " +
+                    managementsSql(b) + ")";
+    if (!b.grid.categoryKey.empty())
+        s += " AND " + b.grid.categoryKey + " IN (SELECT CatId FROM " + unionOf(b.grid.categories, "CatId") + ")";
+    return s + " AND " + b.grid.areaKey + " IN (SELECT RurUrb FROM " + unionOf(b.grid.areas, "RurUrb") +
+           ") AND SeqId IN (SELECT SeqId FROM " + unionOf(b.grid.seqIds, "SeqId") + "))";
+}
+
+}  // namespace
+
 std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownSeqIds) {
     std::string s = "DELETE" + memberRowsOf(b, ownSeqIds);
     if (blocks == 0) return s;  // no grid: every row lies outside
-    s += " AND NOT (DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND MgtId IN (SELECT MgtId FROM " +
-         managementsSql(b) + ")";
-    if (!b.grid.categoryKey.empty())
-        s += " AND " + b.grid.categoryKey + " IN (SELECT CatId FROM " + unionOf(b.grid.categories, "CatId") + ")";
-    s += " AND " + b.grid.areaKey + " IN (SELECT RurUrb FROM " + unionOf(b.grid.areas, "RurUrb") +
-         ") AND SeqId IN (SELECT SeqId FROM " + unionOf(b.grid.seqIds, "SeqId") + "))";
-    return s;
+    return s + " AND NOT " + inGrid(b, blocks);
+}
+
+std::string districtCountsAnySql(const CountBuilder& b, bool server) {
+    std::vector<Counting> countings;
+    if (separatePasses(b))
+        for (const auto& p : b.reads.passes) countings.push_back(passCounting(b, p));
+    else
+        countings.push_back(wholeCounting(b));
+    std::string s;
+    for (const auto& n : countings)
+        s += (s.empty() ? "SELECT 1" : " UNION ALL SELECT 1") + countedRows(b, n, server, true, 6);
+    return "SELECT COUNT(*) FROM (" + s + " LIMIT 1) n";
+}
+
+std::string emptyGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds,
+                             const std::vector<std::string>& otherColumns) {
+    std::string empty;
+    for (const auto& c : b.writes.columns)
+        empty += " AND " + c.column + (c.nullWithoutRows && !b.writes.nullSums ? " IS NULL" : " IS 0");
+    for (const auto& c : otherColumns) empty += " AND " + c + " IS NULL";
+    return "SELECT COUNT(*), COALESCE(SUM(CASE WHEN " + inGrid(b, blocks) + empty + " THEN 1 ELSE 0 END), 0)" +
+           memberRowsOf(b, ownSeqIds);
 }
 
 std::string blockUpdateSql(const CountBuilder& b, bool server) {

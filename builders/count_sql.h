@@ -78,6 +78,16 @@ std::string outsideGridDeleteSql(const CountBuilder& b, size_t blocks, bool ownS
 // :dnxt): as many as the grid's cells once the grid is written, none lies outside it. With `any`,
 // 1 when there is such a row, 0 when there is none.
 std::string memberRowsSql(const CountBuilder& b, bool ownSeqIds, bool any);
+// 1 when the member counts any rows of the district (bound :yr or :pyr, :dist, :dnxt), 0 when
+// there are none: the district's grid then holds only empty cells. The rows the counting reads,
+// not its groups, stopping at the first.
+std::string districtCountsAnySql(const CountBuilder& b, bool server);
+// The member's rows of the district (as memberRowsSql counts them), and among them those inside
+// the grid over the given blocks (bound :b0, :b1, ...) that hold what a grouped grid writes into a
+// cell nothing is counted in: 0 in each count column (null in a column left null without rows)
+// and null in each of `otherColumns`.
+std::string emptyGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds,
+                             const std::vector<std::string>& otherColumns);
 // The block's counts set into its existing rows (a member that writes no rows).
 std::string blockUpdateSql(const CountBuilder& b, bool server);
 // The given blocks' counts set into their rows in one statement, the counts of one grouped scan

@@ -94,8 +94,14 @@ TableDef eRepByMcr() {
         c.push_back(num("C" + std::to_string(cls) + "_B", 10));
         c.push_back(num("C" + std::to_string(cls) + "_G", 10));
     }
-    return {"KARVO_R_ERepByMCR", c, {"REPID", "AC_YEAR", "DISTCD", "MGTID", "CATID", "RURID", "SEQID"},
-            "PK_KARVO_R_EREPBYMCR"};
+    // The year's grid, 2.8 million rows of 50,000 schools, written and read by its key: on SQLite
+    // one b-tree (each row written once, a re-compile's look-up finding the row itself).
+    TableDef t{"KARVO_R_ERepByMCR",
+               c,
+               {"REPID", "AC_YEAR", "DISTCD", "MGTID", "CATID", "RURID", "SEQID"},
+               "PK_KARVO_R_EREPBYMCR"};
+    t.rowsInKey = true;
+    return t;
 }
 
 TableDef schGrade() {

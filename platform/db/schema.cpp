@@ -83,6 +83,7 @@ std::string createTableSql(const TableDef& t, const Dialect& d) {
         s += "PRIMARY KEY (" + join(t.key, ", ") + ")";
     }
     s += ")";
+    if (t.rowsInKey && !t.key.empty() && d.backend() == BackendKind::SQLite) s += " WITHOUT ROWID";
     return s;
 }
 

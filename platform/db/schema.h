@@ -24,6 +24,9 @@ struct TableDef {
     std::vector<std::string> key;  // primary key columns, empty for none
     std::string keyName = {};      // constraint name, optional
     std::vector<std::vector<std::string>> indexes = {};  // extra indexes (column lists)
+    // SQLite: the rows are kept in the key's own b-tree (WITHOUT ROWID), not in a table beside an
+    // index of the key; a server ignores it.
+    bool rowsInKey = false;
 
     const ColumnDef* column(const std::string& name) const;  // case-insensitive
 };

@@ -360,10 +360,25 @@ TEST_P(Enrolment, ARerunWritesOnlyTheRowsThatChanged) {
         {"f_enr_pup", 1, "", 0},
         {"f_enr_enrbyage", 13, "", 0},
         // S1 and S6 share their group's row.
-        {"f_enr_pup", 1, "UPDATE KARVO_TotEnrolment SET C1_TotB = C1_TotB + 1 WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'", 1},
+        {"f_enr_pup", 1,
+         "UPDATE KARVO_TotEnrolment SET C1_TotB = C1_TotB + 1 WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'", 1},
         // S1's ages 5 and 6 of class 1 are two age classes.
-        {"f_enr_enrbyage", 13, "UPDATE KARVO_EnrolAge SET C1_5B = COALESCE(C1_5B, 0) + 1, C1_6B = COALESCE(C1_6B, 0) + 1 "
-                           "WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'", 2},
+        {"f_enr_enrbyage", 13,
+         "UPDATE KARVO_EnrolAge SET C1_5B = COALESCE(C1_5B, 0) + 1, C1_6B = COALESCE(C1_6B, 0) + 1 "
+         "WHERE SchCd = '09010100101' AND Ac_Year = '2012-13'",
+         2},
+        // A year without age rows: the counted cells go back to 0, then the grid of zeros is kept;
+        // a cell not 0 and a row outside the grid are set right even so.
+        {"f_enr_enrbyage", 13, "DELETE FROM KARVO_EnrolAge WHERE Ac_Year = '2012-13'", 6},
+        {"f_enr_enrbyage", 13, "", 0},
+        {"f_enr_enrbyage", 13,
+         "UPDATE KARVO_R_ERepByMCR SET C3_G = 4 WHERE RepId = 13 AND DistCd = '090101' AND "
+         "MgtId = 1 AND CatId = 1 AND RurId = 1 AND SeqId = 5",
+         1},
+        {"f_enr_enrbyage", 13,
+         "INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId) "
+         "VALUES ('090101', '2012-13', 97, 1, 1, 13, 1)",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.builder) + " " + c.change);
