@@ -678,12 +678,12 @@ namespace {
 // Below this many band instances, measuring on threads costs more than it gains.
 constexpr size_t kThreadedSlices = 4096;
 
-// Runs fn(from, to) over [0, n) in `threads` parts side by side and waits for them. When parts
+// Runs fn(part, from, to) over [0, n) in `threads` parts side by side and waits for them. When parts
 // throw, the exception of the first of them is thrown here: the one the slice earliest in the
 // report gives, as when one thread measures them in order.
-void inParts(size_t n, unsigned threads, const std::function<void(size_t, size_t)>& fn) {
+void inParts(size_t n, unsigned threads, const std::function<void(unsigned, size_t, size_t)>& fn) {
     if (threads < 2 || n < 2) {
-        fn(0, n);
+        fn(0, 0, n);
         return;
     }
     const size_t per = (n + threads - 1) / threads;
@@ -692,7 +692,7 @@ void inParts(size_t n, unsigned threads, const std::function<void(size_t, size_t
     for (unsigned t = 0; t < threads && t * per < n; ++t)
         parts.emplace_back([&, t] {
             try {
-                fn(t * per, std::min(n, (t + 1) * per));
+                fn(t, t * per, std::min(n, (t + 1) * per));
             } catch (...) {
                 errors[t] = std::current_exception();
             }
@@ -805,23 +805,25 @@ double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const 
 }
 
 // The second pass: each instance's height, on threads when given (each measuring a text the
-// shared width cache lacks into a cache of its own).
+// shared width cache lacks into a cache of its own, taken into the shared one at the end, so that
+// the painting finds what one thread would have left it).
 void BandRenderer::measureSliceHeights(unsigned threads) {
     if (threads == 0) {
         for (auto& sl : slices) sl.height = measure(sl).height;
         return;
     }
     shareAcrossThreads(true);
+    std::vector<Metrics::OwnWidths> own(threads);
     try {
-        inParts(slices.size(), threads, [&](size_t a, size_t b) {
-            Metrics::OwnWidths own;
-            const Metrics::OwnCache cache(own);
+        inParts(slices.size(), threads, [&](unsigned part, size_t a, size_t b) {
+            const Metrics::OwnCache cache(own[part]);
             for (size_t i = a; i < b; ++i) slices[i].height = measure(slices[i]).height;
         });
     } catch (...) {
         shareAcrossThreads(false);
         throw;
     }
+    for (const auto& o : own) Metrics::keep(o);
     shareAcrossThreads(false);
 }
 
