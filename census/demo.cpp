@@ -102,14 +102,82 @@ std::string placeName(Rng& r, const char* suffix = "") {
 
 }  // namespace
 
+StatementQueue::StatementQueue() : thread_([this] { work(); }) {}
+
+StatementQueue::~StatementQueue() {
+    {
+        const std::lock_guard<std::mutex> lock(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+void StatementQueue::add(std::function<int()> job) {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return jobs_.size() < kWaiting; });
+    jobs_.push_back(std::move(job));
+    cv_.notify_all();
+}
+
+int StatementQueue::drain() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+    return failed();
+}
+
+void StatementQueue::work() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+        cv_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopped, every job done
+        std::function<int()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        cv_.notify_all();
+        if (failed() == 0)
+            if (const int rc = job(); rc != 0) rc_.store(rc, std::memory_order_release);
+        lock.lock();
+        busy_ = false;
+        cv_.notify_all();
+    }
+}
+
 int Generator::run(DemoSummary& sum) {
     if (createCensusTables(tr_) != 0) return fail();
     for (const auto& t : completionRateTables())
         if (db::createTableIfMissing(tr_, t) != 0) return fail();
+    int rc = 0;
+    {
+        StatementQueue queue;
+        queue_ = &queue;
+        rc = runRows();
+        if (queue.drain() != 0) rc = queue.failed();
+        queue_ = nullptr;
+    }
+    if (rc != 0 || rc_ != 0) return fail();
+    if (analyse() != 0 || (o_.oneTransaction && tr_.commit() != 0)) return fail();
+    sum.districts = static_cast<int>(districts_.size());
+    sum.blocks = static_cast<int>(blocks_.size());
+    sum.clusters = clusters_;
+    sum.villages = villages_;
+    sum.schools = static_cast<int>(schools_.size());
+    sum.years = demoYears();
+    sum.rows = rows_;
+    return 0;
+}
+
+// The places, then each year's rows, committed at the end of each (unless the run is one
+// transaction).
+int Generator::runRows() {
+    const auto commit = [this] {
+        if (!o_.oneTransaction) queue_->add([this] { return tr_.commit() != 0 ? tr_.SQLCode : 0; });
+    };
     buildPlaces();
     addVillagesWithoutSchool();
-    if (writePlaces() != 0 || flushAll() != 0) return fail();
-    if (!o_.oneTransaction && tr_.commit() != 0) return fail();
+    if (writePlaces() != 0 || flushAll() != 0) return rc_;
+    commit();
     const auto& years = demoYears();
     for (size_t y = 0; y < years.size(); ++y) {
         for (auto& b : blocks_) b.pupils = {};
@@ -122,17 +190,9 @@ int Generator::run(DemoSummary& sum) {
         }
         if (rc_ == 0) writeYearTables(static_cast<int>(y));
         flushAll();
-        if (rc_ != 0) return fail();
-        if (!o_.oneTransaction && tr_.commit() != 0) return fail();
+        if (rc_ != 0) return rc_;
+        commit();
     }
-    if (analyse() != 0 || (o_.oneTransaction && tr_.commit() != 0)) return fail();
-    sum.districts = static_cast<int>(districts_.size());
-    sum.blocks = static_cast<int>(blocks_.size());
-    sum.clusters = clusters_;
-    sum.villages = villages_;
-    sum.schools = static_cast<int>(schools_.size());
-    sum.years = years;
-    sum.rows = rows_;
     return 0;
 }
 
@@ -151,7 +211,7 @@ int Generator::analyse() {
 }
 
 int Generator::fail() {
-    const int code = tr_.SQLCode ? tr_.SQLCode : -1;
+    const int code = rc_ ? rc_.load() : tr_.SQLCode ? tr_.SQLCode : -1;
     const std::string text = tr_.SQLErrText;
     tr_.rollback();
     tr_.SQLCode = code;
@@ -175,22 +235,38 @@ void Generator::insert(const std::string& table, const Row& r) {
 
 void Generator::flush(Batch& b) {
     if (rc_ != 0 || b.rows == 0) return;
-    std::string& sql = sql_[b.table + '#' + std::to_string(b.columns) + '#' + std::to_string(b.rows)];
-    if (sql.empty()) {
+    const auto statement = [&b] {
         std::string tuple = "(";
         for (size_t i = 0; i < b.columns; ++i) tuple += i ? ", ?" : "?";
         tuple += ")";
-        sql = b.head;
+        std::string sql = b.head;
         for (size_t i = 0; i < b.rows; ++i) sql += (i ? ", " : "") + tuple;
+        return sql;
+    };
+    // A full batch's statement is kept for the next (its text in sql_ for the whole run); a
+    // shorter one (a table's last rows of the year) is run once and dropped.
+    const bool full = b.rows * b.columns >= kBatchValues;
+    const std::string* kept = nullptr;
+    std::string once;
+    if (full) {
+        std::string& sql = sql_[b.table + '#' + std::to_string(b.columns)];
+        if (sql.empty()) sql = statement();
+        kept = &sql;
+    } else {
+        once = statement();
     }
-    if (tr_.execute(sql, b.values) != 0) {
-        rc_ = tr_.SQLCode;
-        tr_.SQLErrText = b.table + ": " + tr_.SQLErrText;
-        return;
-    }
-    rows_ += static_cast<long long>(b.rows);
+    queue_->add([this, kept, once = std::move(once), table = b.table, rows = b.rows, values = std::move(b.values)] {
+        if ((kept ? tr_.execute(*kept, values) : tr_.executeOnce(once, values)) != 0) {
+            rc_ = tr_.SQLCode ? tr_.SQLCode : -1;
+            tr_.SQLErrText = table + ": " + tr_.SQLErrText;
+            return rc_.load();
+        }
+        rows_ += static_cast<long long>(rows);
+        return 0;
+    });
     b.rows = 0;
-    b.values.clear();
+    b.values = {};
+    b.values.reserve(kBatchValues + b.columns);
 }
 
 int Generator::flushAll() {

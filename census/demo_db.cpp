@@ -85,7 +85,11 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& given,
         if (opt.partialFile) opt.partialFile(partial);
     }
     db::Transaction tr;
-    if (tr.connect({target, {}, {}}) != 0) {
+    // The new SQLite file is read by nothing before it is whole and goes if the run fails: it is
+    // written without a journal and without waiting for the disk.
+    db::ConnectParams params{target, {}, {}};
+    params.bulkLoad = !pg;
+    if (tr.connect(params) != 0) {
         message = "cannot connect: " + tr.SQLErrText;
         return DemoResult::Failed;
     }

@@ -7,10 +7,16 @@
 // stream of its own (seeded by the seed, a tag and the school or year), so the rows of the
 // tables before it keep their values.
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "census/demo.h"
@@ -136,6 +142,30 @@ struct Services {
     int cce = 0;
 };
 
+// The statements of a run, sent to the database one after the other on a thread of their own,
+// in the order given, while the next rows are made. A statement that fails sets the code, and
+// those after it are dropped. At most a few dozen wait, so the rows waiting stay bounded.
+class StatementQueue {
+public:
+    StatementQueue();
+    ~StatementQueue();  // waits for the statements given, then ends the thread
+    // Runs job after those given before it; job returns 0 or the code of its failure.
+    void add(std::function<int()> job);
+    // Waits until every statement given has run; 0, or the code of the first that failed.
+    int drain();
+    int failed() const { return rc_.load(std::memory_order_acquire); }
+
+private:
+    void work();
+    static constexpr size_t kWaiting = 32;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<int()>> jobs_;
+    bool busy_ = false, stop_ = false;
+    std::atomic<int> rc_{0};
+    std::thread thread_;
+};
+
 class Generator {
 public:
     Generator(db::Transaction& tr, const DemoOptions& o) : tr_(tr), o_(o) {}
@@ -144,14 +174,17 @@ public:
 private:
     int fail();
     int analyse();
-    // Rows are sent in multi-row INSERTs of a few hundred values each: far fewer statements, the
+    // The run's statements go through queue_ once it is made: every use of tr_ from then on is a
+    // job of it (or comes after its drain()).
+    int runRows();
+    // Rows are sent in multi-row INSERTs of some thousands of values each: far fewer statements, the
     // same rows. Rows of one table always carry the same columns for a given column count.
     struct Batch {
         std::string table, head;  // "INSERT INTO t (cols) VALUES "
         size_t columns = 0, rows = 0;
         db::Values values;
     };
-    static constexpr size_t kBatchValues = 800;
+    static constexpr size_t kBatchValues = 2000;
     void insert(const std::string& table, const Row& r);
     void flush(Batch& b);
     int flushAll();
@@ -228,8 +261,9 @@ private:
 
     db::Transaction& tr_;
     DemoOptions o_;
-    int rc_ = 0;
-    long long rows_ = 0;
+    std::atomic<int> rc_{0};  // a failed statement (set by the queue's thread)
+    long long rows_ = 0;      // counted on the queue's thread; read after its drain()
+    StatementQueue* queue_ = nullptr;
     int clusters_ = 0, villages_ = 0;
     std::vector<std::pair<std::string, std::string>> districts_;
     std::vector<Block> blocks_;

@@ -232,13 +232,17 @@ void Generator::writePopDropNEnr(const std::string& year) {
         {3, "SELECT BVHCode, Ac_Year, 3, CodeId + 1" + counts + " FROM KARVO_NvrEnrolled WHERE Ac_Year = ?"},
     };
     for (const auto& [table, select] : sources) {
-        if (tr_.execute("INSERT INTO KARVO_POPDROPNENR (DBVHCd, Ac_Year, TableId, LevelId" + counts + ") " + select,
-                        {db::Value(year)}) != 0) {
-            rc_ = tr_.SQLCode;
-            tr_.SQLErrText = "KARVO_POPDROPNENR: " + tr_.SQLErrText;
-            return;
-        }
-        rows_ += tr_.SQLNRows;
+        queue_->add([this,
+                     sql = "INSERT INTO KARVO_POPDROPNENR (DBVHCd, Ac_Year, TableId, LevelId" + counts + ") " + select,
+                     year] {
+            if (tr_.execute(sql, {db::Value(year)}) != 0) {
+                rc_ = tr_.SQLCode ? tr_.SQLCode : -1;
+                tr_.SQLErrText = "KARVO_POPDROPNENR: " + tr_.SQLErrText;
+                return rc_.load();
+            }
+            rows_ += tr_.SQLNRows;
+            return 0;
+        });
     }
 }
 

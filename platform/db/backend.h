@@ -98,6 +98,12 @@ struct ConnectParams {
     std::string user;      // optional; passed as a parameter, never spliced into text
     std::string password;  // optional; never logged
     bool readOnly = false; // SQLite: the file is opened for reading only (a folder one cannot write)
+    // SQLite: a new file that this one writer fills before anything reads it (a census written
+    // under a temporary name and moved into place when whole). No rollback journal, no wait for
+    // the disk, a large page cache, the file locked for this connection until it closes. A
+    // failure or a crash part-way leaves a file only to be thrown away; a failing statement is
+    // not undone on its own.
+    bool bulkLoad = false;
 };
 
 std::unique_ptr<Connection> openConnection(const ConnectParams& params, std::string& error, int& code);
@@ -111,7 +117,8 @@ std::string hidePassword(const std::string& connect, std::string text, const std
 std::string absoluteConnect(const std::string& connect);
 
 // Backend factories (each in its own folder).
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly = false);
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly = false,
+                                       bool bulkLoad = false);
 std::unique_ptr<Connection> openPostgres(const ConnectParams& params, std::string& error, int& code);
 
 }  // namespace tavo::db

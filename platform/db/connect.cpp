@@ -185,7 +185,7 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
     };
     if (startsWith(c, "sqlite:")) {
         if (folder(c.substr(7))) return nullptr;
-        return openSqlite(c.substr(7), error, code, p.readOnly);
+        return openSqlite(c.substr(7), error, code, p.readOnly, p.bulkLoad);
     }
     if (startsWith(c, "postgresql://") || startsWith(c, "postgres://") || looksLikeKeyValue(c))
         return openPostgres(p, error, code);
@@ -200,7 +200,7 @@ std::unique_ptr<Connection> openBackend(const ConnectParams& p, std::string& err
     // and another program could then write the file under that connection.
     if (folder(c)) return nullptr;
     std::error_code ec;
-    if (std::filesystem::exists(c, ec)) return openSqlite(c, error, code, p.readOnly);
+    if (std::filesystem::exists(c, ec)) return openSqlite(c, error, code, p.readOnly, p.bulkLoad);
     error = "Database file not found: " + c;
     code = -1;
     return nullptr;

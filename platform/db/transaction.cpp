@@ -305,9 +305,15 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
 
     Prepared* p = acquire(sql, cache);
     if (!p) return fail(SQLErrText, SQLDBCode, errorClass_);
-    Values args(p->params);
-    for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
-    if (!p->stmt->bind(args)) return fail(conn_->errorText(), conn_->errorCode(), conn_->errorClass());
+    // The binds as given when there is one for each placeholder (a multi-row INSERT's thousands
+    // of values are not copied once more), else padded with nulls or cut to the placeholders.
+    Values args;
+    if (binds.size() != p->params) {
+        args.resize(p->params);
+        for (size_t i = 0; i < p->params && i < binds.size(); ++i) args[i] = binds[i];
+    }
+    if (!p->stmt->bind(binds.size() == p->params ? binds : args))
+        return fail(conn_->errorText(), conn_->errorCode(), conn_->errorClass());
     p->stmt->streamRows(each != nullptr);
 
     if (out) {

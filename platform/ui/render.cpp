@@ -220,15 +220,8 @@ Status writeQtPdf(const ReportDocument& doc, const std::string& path, const std:
 constexpr size_t kThreadedPages = 8;  // below this, starting the threads costs more than it gains
 constexpr size_t kAhead = 4;
 
-// Each thread keeps the texts it has shaped (some 5 MB for a long report): four take most of
-// the time there is to take and keep the memory in bounds.
-constexpr unsigned kMaxThreads = 4;
-
-unsigned paintThreads(size_t pages) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (pages < kThreadedPages || cores < 2) return 0;
-    return std::min(cores, kMaxThreads);
-}
+// Each thread keeps the texts it has shaped (some 5 MB for a long report).
+unsigned paintThreads(size_t pages) { return detail::workThreads(pages, kThreadedPages); }
 
 struct PaintedPage {
     bool done = false;

@@ -66,6 +66,10 @@ struct PlacedCell {
 struct RenderOptions {
     int zoom = 100;       // percent, 1 and above
     bool preview = true;  // for the screen (true) or for paper; the pages are the same
+    // The band instances are measured on this many threads; -1: as many as the report's length
+    // is worth (a long report on up to four, a short one on the calling thread alone). The pages
+    // are the same whatever the number.
+    int measureThreads = -1;
 };
 
 class ReportDocument {

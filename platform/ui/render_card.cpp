@@ -189,7 +189,7 @@ void CardRenderer::takeWidths(const SliceData& s) {
             if (c.span != 1 || c.col < 0) continue;
             const size_t k = static_cast<size_t>(c.col);
             if (widest.size() <= k) widest.resize(k + 1, 0.0);
-            widest[k] = std::max(widest[k], std::min(textWidth(s.texts[li][ci], metricsOf(c)), 2 * kMaxTextColumn) + 2 * kPadX);
+            widest[k] = std::max(widest[k], std::min(takenWidth(s, li, ci), 2 * kMaxTextColumn) + 2 * kPadX);
         }
 }
 

@@ -7,7 +7,12 @@
 #include <QPicture>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/layout/format.h"
 #include "platform/layout/grid.h"
@@ -304,10 +309,32 @@ Metrics::Metrics(const FontSpec& f)
       lineSpacing_(fm_.lineSpacing()),
       paint_(measured_) {}
 
+namespace {
+thread_local Metrics::OwnWidths* tOwnWidths = nullptr;  // this thread's cache (OwnCache)
+}
+
+Metrics::OwnCache::OwnCache(OwnWidths& own) { tOwnWidths = &own; }
+
+Metrics::OwnCache::~OwnCache() { tOwnWidths = nullptr; }
+
+void Metrics::keep(const OwnWidths& own) {
+    for (const auto& [m, widths] : own)
+        for (auto it = widths.constBegin(); it != widths.constEnd() && m->widths_.size() < kMaxKept; ++it)
+            m->widths_.insert(it.key(), it.value());
+}
+
 double Metrics::width(const QString& s) const {
     if (s.isEmpty()) return 0;
     const auto it = widths_.constFind(s);
     if (it != widths_.constEnd()) return *it;
+    if (tOwnWidths) {
+        QHash<QString, double>& own = (*tOwnWidths)[this];
+        const auto o = own.constFind(s);
+        if (o != own.constEnd()) return *o;
+        const double w = advance(s);
+        if (own.size() < kMaxKept) own.insert(s, w);
+        return w;
+    }
     const double w = advance(s);
     if (!shared_ && widths_.size() < kMaxKept) widths_.insert(s, w);
     return w;
@@ -637,6 +664,169 @@ std::vector<BandRenderer::Pending> BandRenderer::rowOrder() const {
     return order;
 }
 
+// Each thread keeps caches of its own (the texts it has shaped, the widths it has measured): four
+// take most of the time there is to take and keep the memory in bounds.
+unsigned workThreads(size_t items, size_t fewest) {
+    constexpr unsigned kMaxThreads = 4;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (items < fewest || cores < 2) return 0;
+    return std::min(cores, kMaxThreads);
+}
+
+namespace {
+
+// Below this many band instances, measuring on threads costs more than it gains.
+constexpr size_t kThreadedSlices = 4096;
+
+// Runs fn(part, from, to) over [0, n) in `threads` parts side by side and waits for them. When parts
+// throw, the exception of the first of them is thrown here: the one the slice earliest in the
+// report gives, as when one thread measures them in order.
+void inParts(size_t n, unsigned threads, const std::function<void(unsigned, size_t, size_t)>& fn) {
+    if (threads < 2 || n < 2) {
+        fn(0, 0, n);
+        return;
+    }
+    const size_t per = (n + threads - 1) / threads;
+    std::vector<std::exception_ptr> errors(threads);
+    std::vector<std::thread> parts;
+    for (unsigned t = 0; t < threads && t * per < n; ++t)
+        parts.emplace_back([&, t] {
+            try {
+                fn(t, t * per, std::min(n, (t + 1) * per));
+            } catch (...) {
+                errors[t] = std::current_exception();
+            }
+        });
+    for (auto& p : parts) p.join();
+    for (const auto& e : errors)
+        if (e) std::rethrow_exception(e);
+}
+
+}  // namespace
+
+// The first pass: every instance's texts, each told to takeWidths in report order. On threads,
+// blocks of instances go to the threads in turn; each evaluates a block's texts and measures
+// them (into a width cache of its own, taken into the shared one at the end) while this thread
+// takes the widths of the blocks before, in order. The widths are the same as one thread's.
+void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned threads) {
+    if (threads == 0) {
+        for (const auto& p : order) takeWidths(measure(*p.band, p.row, p.level, false));
+        return;
+    }
+    constexpr size_t kBlock = 128;
+    const size_t blocks = (order.size() + kBlock - 1) / kBlock, window = 8 * static_cast<size_t>(threads);
+    struct Block {
+        bool done = false;
+        std::vector<SliceData> slices;
+        std::exception_ptr error;
+    };
+    std::vector<Block> ring(window);
+    std::vector<Metrics::OwnWidths> own(threads);
+    std::mutex m;
+    std::condition_variable cv;
+    size_t taken = 0;  // the blocks this thread has taken
+    bool stop = false;
+    const auto work = [&](unsigned t) {
+        const Metrics::OwnCache cache(own[t]);
+        for (size_t b = t; b < blocks; b += threads) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return stop || b < taken + window; });
+                if (stop) return;
+            }
+            Block out;
+            try {
+                for (size_t i = b * kBlock; i < std::min(order.size(), (b + 1) * kBlock); ++i) {
+                    const Pending& p = order[i];
+                    out.slices.push_back(measure(*p.band, p.row, p.level, false));
+                    measureTextWidths(out.slices.back());
+                }
+            } catch (...) {
+                out.error = std::current_exception();
+            }
+            out.done = true;
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                ring[b % window] = std::move(out);
+            }
+            cv.notify_all();
+        }
+    };
+    // Nothing is added to the shared width cache while the threads read it.
+    shareAcrossThreads(true);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work, t);
+    std::exception_ptr error;
+    for (size_t b = 0; b < blocks && !error; ++b) {
+        Block got;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return ring[b % window].done; });
+            got = std::move(ring[b % window]);
+            ring[b % window] = Block();
+            taken = b + 1;
+        }
+        cv.notify_all();
+        try {
+            for (const auto& s : got.slices) takeWidths(s);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (got.error && !error) error = got.error;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m);
+        stop = true;
+    }
+    cv.notify_all();
+    for (auto& w : workers) w.join();
+    for (const auto& o : own) Metrics::keep(o);
+    shareAcrossThreads(false);
+    if (error) std::rethrow_exception(error);
+}
+
+void BandRenderer::measureTextWidths(SliceData& s) const {
+    for (auto& sub : s.subs) measureTextWidths(sub);
+    const BandSpec& b = *s.band;
+    s.textWidths.resize(b.lines.size());
+    for (size_t li = 0; li < b.lines.size(); ++li) {
+        const auto& cells = b.lines[li].cells;
+        s.textWidths[li].assign(cells.size(), -1.0);
+        for (size_t ci = 0; ci < cells.size(); ++ci)
+            if (cells[ci].col >= 0 && cells[ci].span == 1)
+                s.textWidths[li][ci] = textWidth(s.texts[li][ci], metricsOf(cells[ci]));
+    }
+}
+
+double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const {
+    if (li < s.textWidths.size() && ci < s.textWidths[li].size() && s.textWidths[li][ci] >= 0)
+        return s.textWidths[li][ci];
+    return textWidth(s.texts[li][ci], metricsOf(s.band->lines[li].cells[ci]));
+}
+
+// The second pass: each instance's height, on threads when given (each measuring a text the
+// shared width cache lacks into a cache of its own, taken into the shared one at the end, so that
+// the painting finds what one thread would have left it).
+void BandRenderer::measureSliceHeights(unsigned threads) {
+    if (threads == 0) {
+        for (auto& sl : slices) sl.height = measure(sl).height;
+        return;
+    }
+    shareAcrossThreads(true);
+    std::vector<Metrics::OwnWidths> own(threads);
+    try {
+        inParts(slices.size(), threads, [&](unsigned part, size_t a, size_t b) {
+            const Metrics::OwnCache cache(own[part]);
+            for (size_t i = a; i < b; ++i) slices[i].height = measure(slices[i]).height;
+        });
+    } catch (...) {
+        shareAcrossThreads(false);
+        throw;
+    }
+    for (const auto& o : own) Metrics::keep(o);
+    shareAcrossThreads(false);
+}
+
 void BandRenderer::build() {
     baseFont.font = QFont("Arial");
     baseFont.font.setHintingPreference(QFont::PreferNoHinting);
@@ -655,12 +845,13 @@ void BandRenderer::build() {
     // evaluates a band instance's texts afresh and keeps only what it learnt from them, and the
     // page being painted measures its instances once more: a document of any length holds a few
     // numbers per instance, not its texts.
+    const unsigned threads = opt.measureThreads < 0   ? workThreads(order.size(), kThreadedSlices)
+                             : opt.measureThreads < 2 ? 0
+                                                      : static_cast<unsigned>(opt.measureThreads);
     slices.clear();
     slices.reserve(order.size());
-    for (const auto& p : order) {
-        takeWidths(measure(*p.band, p.row, p.level, false));
-        slices.push_back({p.band, p.row, p.level, 0});
-    }
+    for (const auto& p : order) slices.push_back({p.band, p.row, p.level, 0});
+    measureTexts(order, threads);
     measureWidths();
     // Fit the table to the page width, then zoom.
     const double tableW = tableWidth();
@@ -669,7 +860,7 @@ void BandRenderer::build() {
     contentW = printableW / scale;
     fitToWidth();
     splitColumns(zoom);
-    for (auto& sl : slices) sl.height = measure(sl).height;
+    measureSliceHeights(threads);
     finishSlices();
     const long long rows = store.rowCount();
     headerSlice = measure(header, rows > 0 ? 1 : 0, 0);

@@ -81,6 +81,17 @@ public:
     // While pages are painted on several threads at once the widths kept are only read: a text
     // not among them is measured each time, as when the cache is full.
     void share(bool shared) { shared_ = shared; }
+    // Widths this thread measures go into its own cache while `own` lives (a thread of the
+    // measuring passes): the shared cache is only read meanwhile. keep() takes them in after.
+    using OwnWidths = std::map<const Metrics*, QHash<QString, double>>;
+    class OwnCache {
+    public:
+        explicit OwnCache(OwnWidths& own);
+        ~OwnCache();
+        OwnCache(const OwnCache&) = delete;
+        OwnCache& operator=(const OwnCache&) = delete;
+    };
+    static void keep(const OwnWidths& own);
 
 private:
     static constexpr qsizetype kMaxKept = 200000;
@@ -93,6 +104,10 @@ private:
     mutable QFont paint_;
     mutable double paintDpi_ = 72;
 };
+
+// The threads worth starting for `items` pieces of work (pages, band instances): none below
+// `fewest` or on one core, else up to four.
+unsigned workThreads(size_t items, size_t fewest);
 
 QStringList wrapText(const QString& text, const Metrics& fm, double width);
 double textWidth(const QString& text, const Metrics& fm);
@@ -153,6 +168,9 @@ struct SliceData {
     // The width of each cell's text as one line, cell by cell through the lines; -1 for a text
     // that wraps or is the page's own. What the painting would otherwise look up again.
     std::vector<double> widths;
+    // Measured beside the texts on a thread of the first pass: textWidth of each text in a grid
+    // column (per line, per cell; -1 for none), which takeWidths then takes as it is.
+    std::vector<std::vector<double>> textWidths;
 };
 
 // What the document keeps of a band instance once measured: enough to page-break it, find it
@@ -255,6 +273,9 @@ protected:
 
     // Text of an object in a row; page numbers for the expressions that show them.
     QString objectText(const layout::Object& o, long long row, int level, long long page) const;
+    // The width of the text of line li, cell ci of s as takeWidths wants it: measured beside the
+    // text already (textWidths) or now.
+    double takenWidth(const SliceData& s, size_t li, size_t ci) const;
     layout::Value evaluate(const layout::Expression& e, long long row, int level, long long page) const;
     FontSpec fontFor(const layout::Object& o, layout::BandKind kind, bool title) const;
     bool isFigure(const layout::Object& o) const { return layout::isFigure(lay, o); }
@@ -293,6 +314,10 @@ protected:
 private:
     void makeBands();
     std::vector<Pending> rowOrder() const;
+    // The two passes over the band instances, on `threads` threads (0: this one alone).
+    void measureTexts(const std::vector<Pending>& order, unsigned threads);
+    void measureTextWidths(SliceData& s) const;
+    void measureSliceHeights(unsigned threads);
     // A grid too wide for its page at kMinGridPoints: printed landscape at a readable scale, its
     // columns continued over pages (each row page once for every column page), the key columns
     // (school code and name, else the first) on every one.

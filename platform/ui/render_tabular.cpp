@@ -23,7 +23,8 @@ private:
     void takeWidths(const SliceData& s) override;
     void measureWidths() override;
     // How wide a text of a column wants its column; spanned cells are measured afterwards.
-    void consider(const Cell& c, const QString& text, bool heading);
+    // `measured`: the text's width when known already (-1: measured here).
+    void consider(const Cell& c, const QString& text, bool heading, double measured = -1);
     double tableWidth() const override { return tableW; }
     void fitToWidth() override;
 
@@ -73,7 +74,7 @@ void TabularRenderer::placeCells() {
 
 // Figures and leading texts: the widest value of any row; headings: their longest word at
 // least, the whole text when it is short.
-void TabularRenderer::consider(const Cell& c, const QString& text, bool heading) {
+void TabularRenderer::consider(const Cell& c, const QString& text, bool heading, double measured) {
     const size_t n = want.size();
     if (c.col < 0 || c.span != 1 || static_cast<size_t>(c.col) >= n) return;
     if (c.obj->width > 0) {
@@ -81,7 +82,7 @@ void TabularRenderer::consider(const Cell& c, const QString& text, bool heading)
         return;
     }
     const Metrics& fm = metricsOf(c);
-    double w = textWidth(text, fm);
+    double w = measured >= 0 ? measured : textWidth(text, fm);
     if (heading) w = std::min(w, std::max(longestWord(text, fm), 60.0));
     else if (!c.figure) w = std::min(w, kMaxTextColumn);
     else w += 4;  // figures of neighbouring columns must not run together
@@ -92,7 +93,12 @@ void TabularRenderer::takeWidths(const SliceData& s) {
     for (size_t li = 0; li < s.band->lines.size(); ++li) {
         const Line& l = s.band->lines[li];
         if (!l.grid) continue;
-        for (size_t ci = 0; ci < l.cells.size(); ++ci) consider(l.cells[ci], s.texts[li][ci], false);
+        for (size_t ci = 0; ci < l.cells.size(); ++ci) {
+            const Cell& c = l.cells[ci];
+            const bool measured =
+                c.col >= 0 && static_cast<size_t>(c.col) < want.size() && c.span == 1 && c.obj->width <= 0;
+            consider(c, s.texts[li][ci], false, measured ? takenWidth(s, li, ci) : -1);
+        }
     }
 }
 

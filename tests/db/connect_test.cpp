@@ -247,3 +247,37 @@ TEST(Connect, ASecondConnectionKeepsTheLocksOfTheFirst) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << "a write went in under an open read";
     reader.rollback();
 }
+
+// A bulk load's connection writes a new file without a journal or syncs, set before its first
+// transaction (SQLite refuses to change them inside one); the rows it commits are in the file
+// for the next connection, which opens it as any census.
+TEST(Connect, ABulkLoadWritesWithoutAJournalAndLeavesAnOrdinaryFile) {
+    tavo::test::TempDir dir;
+    const std::string path = dir.file("new.db");
+    {
+        tavo::db::ConnectParams params{"sqlite:" + path, {}, {}};
+        params.bulkLoad = true;
+        Transaction t;
+        ASSERT_EQ(t.connect(params), 0) << t.SQLErrText;
+        std::string journal;
+        std::int64_t sync = -1;
+        ASSERT_EQ(t.selectInto("PRAGMA journal_mode", {}, {&journal}), 0) << t.SQLErrText;
+        ASSERT_EQ(t.selectInto("PRAGMA synchronous", {}, {&sync}), 0) << t.SQLErrText;
+        EXPECT_EQ(journal, "off");
+        EXPECT_EQ(sync, 0);
+        ASSERT_EQ(t.execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))"), 0) << t.SQLErrText;
+        ASSERT_EQ(t.execute("INSERT INTO t VALUES (?, ?), (?, ?)", {1, "one", 2, {}}), 0) << t.SQLErrText;
+        ASSERT_EQ(t.commit(), 0) << t.SQLErrText;
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    }
+    Transaction t;
+    ASSERT_EQ(t.connect({path, {}, {}}), 0) << t.SQLErrText;
+    std::string journal;
+    ASSERT_EQ(t.selectInto("PRAGMA journal_mode", {}, {&journal}), 0) << t.SQLErrText;
+    EXPECT_EQ(journal, "wal");  // an ordinary connection's own mode
+    std::int64_t n = -1, nulls = -1;
+    ASSERT_EQ(t.selectInto("SELECT COUNT(*), SUM(b IS NULL) FROM t", {}, {&n, &nulls}), 0) << t.SQLErrText;
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(nulls, 1);
+}

@@ -1365,6 +1365,53 @@ TEST_F(Render, PagesPaintedSideBySideMakeTheFileOfOneThread) {
     EXPECT_NE(fonts.find("Devanagari"), std::string::npos) << fonts;
 }
 
+// A long report's band instances measured on threads make the pages one thread makes: the same
+// rows on each page and the same file, texts that wrap, group headers repeated over pages and the
+// summary included; an expression that cannot be evaluated fails the report as on one thread.
+TEST_F(Render, InstancesMeasuredOnThreadsMakeThePagesOfOneThread) {
+    const auto load = [&](const std::string& detail) {
+        std::string yaml = kTabular;
+        yaml.replace(yaml.find("    newpage: yes\n"), 17, "");
+        yaml.insert(yaml.find("computed:\n") + 10, "  - {name: loop, expression: \"1\"}\n");
+        if (!detail.empty()) yaml.insert(yaml.find("  detail:\n") + 10, "    - " + detail + "\n");
+        std::vector<db::Values> rows;
+        for (int i = 1; i <= 9000; ++i) {
+            std::string name = "School-" + std::to_string(i);
+            if (i % 7 == 0) name += " of the upper primary classes beside the old market road of the village " + name;
+            rows.push_back({db::Value("D" + std::to_string((i - 1) / 700 + 1)), db::Value(name),
+                            db::Value(boysOf(i % 97)), db::Value(10000LL + i)});
+        }
+        store.loadSaved(withLoop(layout::parseLayout(yaml, "r_many.yaml")), {layout::ArgValue("2012-13")}, rows);
+    };
+    load("");
+    const ui::ReportDocument one(store, {100, false, 0});
+    ASSERT_GT(one.pageCount(), 100);
+    const std::string expected = dir.file("one.pdf"), got = dir.file("many.pdf");
+    bool unsupported = false;
+    ASSERT_EQ(ui::detail::writeOwnPdf(one, expected, {}, 0, unsupported).error(), "");
+    for (const int threads : {2, 4, 7}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const ui::ReportDocument many(store, {100, false, threads});
+        ASSERT_EQ(many.pageCount(), one.pageCount());
+        for (int p = 1; p <= one.pageCount(); ++p) ASSERT_EQ(many.pageRows(p), one.pageRows(p)) << "page " << p;
+        ASSERT_EQ(ui::detail::writeOwnPdf(many, got, {}, 0, unsupported).error(), "");
+        EXPECT_TRUE(fileBytes(got) == fileBytes(expected));
+    }
+    // A cell that cannot be evaluated from row 5,000 on.
+    load("{expression: \"If(girls < 15000, 'ok', loop)\", row: 1, over: school}");
+    const auto failure = [&](int threads) {
+        try {
+            const ui::ReportDocument doc(store, {100, false, threads});
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    const std::string alone = failure(0);
+    EXPECT_NE(alone.find("refers to itself"), std::string::npos) << alone;
+    EXPECT_EQ(failure(4), alone);
+}
+
 // On threads as on one: a page that cannot be painted fails the file at the first such page, and
 // a page holding what our writer cannot draw (a picture) before it sends the report to Qt's engine.
 TEST_F(Render, APageThatCannotBePaintedStopsTheFileAtItsPageOnThreadsAsOnOne) {

@@ -21,8 +21,9 @@ public:
     ~SqliteStatement() override { sqlite3_finalize(s_); }
 
     bool bind(const Values& values) override {
-        sqlite3_clear_bindings(s_);
         const int n = sqlite3_bind_parameter_count(s_);
+        // Each placeholder is bound below when there is a value for each; the others are null.
+        if (static_cast<int>(values.size()) < n) sqlite3_clear_bindings(s_);
         for (int i = 0; i < n && i < static_cast<int>(values.size()); ++i) {
             const Value& v = values[i];
             int rc = SQLITE_OK;
@@ -177,9 +178,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly) {
+std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& error, int& code, bool readOnly,
+                                       bool bulkLoad) {
     sqlite3* db = nullptr;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
+    // A bulk load's connection is used by one thread only: SQLite need not lock it for each call.
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI |
+                      (bulkLoad ? SQLITE_OPEN_NOMUTEX : 0);
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     auto failed = [&] {
         error = db ? sqlite3_errmsg(db) : "cannot open database";
@@ -222,6 +226,17 @@ std::unique_ptr<Connection> openSqlite(const std::string& path, std::string& err
     if (rc != SQLITE_OK) return failed();
     if (readOnly) {
         sqlite3_exec(db, "PRAGMA case_sensitive_like = ON;", nullptr, nullptr, nullptr);
+        return std::make_unique<SqliteConnection>(db);
+    }
+    if (bulkLoad) {
+        // Set before any transaction: SQLite refuses to change the journal inside one. Every
+        // page is written once, straight into the file, and never synced; 64 MB of cache keeps
+        // most of the index pages that the rows go into.
+        sqlite3_exec(db,
+                     "PRAGMA foreign_keys = OFF; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                     "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; "
+                     "PRAGMA case_sensitive_like = ON;",
+                     nullptr, nullptr, nullptr);
         return std::make_unique<SqliteConnection>(db);
     }
     // WAL with NORMAL synchronisation: a commit appends to the log without waiting for the disk.
