@@ -87,6 +87,8 @@ db::Value& Row::at(const std::string& n) {
     return values[static_cast<size_t>(std::find(names.begin(), names.end(), n) - names.begin())];
 }
 
+const db::Value& Row::at(const std::string& n) const { return const_cast<Row&>(*this).at(n); }
+
 namespace {
 
 const char* kSyllables[] = {"ama", "bel", "chan", "dev", "gun", "har", "ira", "jal", "kan", "lok", "man", "nag",

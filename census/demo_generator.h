@@ -66,6 +66,7 @@ struct Row {
     Row& count(const std::string& n, int v, Rng& r);
     // The value of a column already added.
     db::Value& at(const std::string& n);
+    const db::Value& at(const std::string& n) const;
 };
 
 struct School {
@@ -192,6 +193,7 @@ private:
     void writeRepeaters(const SchoolYear& sy);
     void writeExamResult(const SchoolYear& sy);
     void writeEnrolment09(const SchoolYear& sy, Rng& r);
+    void writeSections(const SchoolYear& sy);
     void writeRepeaters09(SchoolYear& sy);
     void writeExamination09(const SchoolYear& sy);
     void writeEnrolment912(const SchoolYear& sy);
@@ -213,6 +215,8 @@ private:
     void writeFacilities(const SchoolYear& sy);
     void writeSmdc(const SchoolYear& sy);
     void writeOlderMaster(const SchoolYear& sy);
+    // A stream of the school and year for the figures added later to one table, named by the table.
+    Rng streamOf(const std::string& table, const SchoolYear& sy) const;
     // The children of each class and sex with a disability, by kind (demo_school.cpp).
     std::array<ByClass, 10> disabled(const SchoolYear& sy) const;
 

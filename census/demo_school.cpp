@@ -191,6 +191,10 @@ Row schoolRow(const SchoolYear& sy) {
 
 }  // namespace
 
+Rng Generator::streamOf(const std::string& table, const SchoolYear& sy) const {
+    return Rng(o_.seed, codeHash(table), static_cast<std::uint64_t>(sy.index) * 8 + static_cast<std::uint64_t>(sy.y));
+}
+
 void Generator::writeSchoolYear(size_t index, int y) {
     const School& s = schools_[index];
     if (y < s.first) return;
@@ -512,6 +516,23 @@ void Generator::writeEnrolment09(const SchoolYear& sy, Rng& r) {
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x) muslim.add(cls(c) + (x ? "_G" : "_B"), sy.enr[c][x] * 8 / 100);
     insert("KARVO_Enrolment09", muslim);
+    writeSections(sy);
+}
+
+// Item group 0: the sections of each class in the boys' columns (the girls' hold 0), forty
+// pupils a section; some schools split a class of more than thirty. The pre-primary class is
+// one section where the school has pre-primary pupils. On the table's own stream.
+void Generator::writeSections(const SchoolYear& sy) {
+    Rng k = streamOf("KARVO_Enrolment09", sy);
+    Row row = schoolRow(sy);
+    row.add("ItemIdGroup", 0).add("CasteId", 0);
+    row.add("CPP_B", sy.master.at("PPStudent").toInt() > 0 ? 1 : 0).add("CPP_G", 0);
+    for (int c = 1; c <= 12; ++c) {
+        const int n = sy.enr[c][0] + sy.enr[c][1];
+        const bool split = k.chance(0.2);  // drawn for every class
+        row.add(cls(c) + "_B", n == 0 ? 0 : (n + 39) / 40 + (split && n > 30 && n <= 40 ? 1 : 0)).add(cls(c) + "_G", 0);
+    }
+    insert("KARVO_Enrolment09", row);
 }
 
 void Generator::writeEnrolment912(const SchoolYear& sy) {

@@ -491,6 +491,36 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
     for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
 }
 
+// The figures the reports read beside the enrolment are there and hold together: the sections
+// of each class (item group 0) follow its pupils.
+TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
+    generate(300, 4);
+    const struct {
+        const char* what;
+        const char* sql;
+    } none[] = {
+        {"a school's enrolment rows without its sections row",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 e WHERE e.ItemIdGroup = 1 AND e.CasteId = 1 AND NOT EXISTS (SELECT 1 "
+         "FROM KARVO_Enrolment09 s WHERE s.SchCd = e.SchCd AND s.Ac_Year = e.Ac_Year AND s.ItemIdGroup = 0)"},
+        {"a class with pupils and no section, sections without pupils, or more sections than pupils",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 s JOIN KARVO_TotEnrolment e ON e.SchCd = s.SchCd AND e.Ac_Year = "
+         "s.Ac_Year WHERE s.ItemIdGroup = 0 AND ((e.C2_TotB + e.C2_TotG > 0) <> (s.C2_B > 0) OR (e.C10_TotB + "
+         "e.C10_TotG > 0) <> (s.C10_B > 0) OR s.C2_B > e.C2_TotB + e.C2_TotG OR s.C2_G <> 0)"},
+        {"pre-primary sections other than the master's pre-primary pupils",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 s JOIN KARVO_Master m ON m.SchCd = s.SchCd AND m.Ac_Year = s.Ac_Year "
+         "WHERE s.ItemIdGroup = 0 AND (s.CPP_B > 0) <> (m.PPStudent > 0)"},
+    };
+    for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
+    const struct {
+        const char* what;
+        const char* sql;
+    } some[] = {
+        {"a class of two sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND C3_B >= 2"},
+        {"pre-primary sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND CPP_B > 0"},
+    };
+    for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
+}
+
 TEST_P(DemoCensus, RefusesAnExistingDatabaseUnlessForced) {
     census::DemoOptions o;
     o.schools = 30;
