@@ -217,6 +217,10 @@ private:
     void writeOlderMaster(const SchoolYear& sy);
     // A stream of the school and year for the figures added later to one table, named by the table.
     Rng streamOf(const std::string& table, const SchoolYear& sy) const;
+    // The pre-primary pupils of the school's master row by social group (general, SC, ST, OBC,
+    // then the minority counted within them) and sex; the 2009 form and the older one's second
+    // table hold the same figures.
+    std::array<std::array<int, 2>, 5> prePrimary(const SchoolYear& sy) const;
     // The children of each class and sex with a disability, by kind (demo_school.cpp).
     std::array<ByClass, 10> disabled(const SchoolYear& sy) const;
 

@@ -269,7 +269,6 @@ void Generator::writeSchoolYear(size_t index, int y) {
         writeEnrolment09(sy, r);
         writeRepeaters09(sy);
         writeExamination09(sy);
-        if (!sy.g12 && sy.hi >= 9) writeEnrolment912(sy);
     }
     writeEnrMedInstr(sy, r);
     writeNewAdd(sy);
@@ -279,6 +278,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
     if (!sy.g12) {
         writeEnrolAge(sy);
         writeRepeaters912(sy);
+        writeEnrolment912(sy);
         if (sy.g09 && sy.hi >= 9) {
             writeEnrolAge912(sy);
             writeEnrMedInstr912(sy);
@@ -503,18 +503,35 @@ void Generator::writeEnrolment(const SchoolYear& sy, Rng& r) {
     insert("KARVO_Enrolment", e);
 }
 
+std::array<std::array<int, 2>, 5> Generator::prePrimary(const SchoolYear& sy) const {
+    Rng k = streamOf("pre-primary", sy);
+    const int pupils = static_cast<int>(sy.master.at("PPStudent").toInt());
+    const int boys = pupils * k.range(44, 56) / 100;
+    std::array<std::array<int, 2>, 5> out{};
+    for (int x = 0; x < 2; ++x) {
+        const int n = x ? pupils - boys : boys;
+        const auto parts = split(n);
+        for (int g = 0; g < 4; ++g) out[static_cast<size_t>(g)][static_cast<size_t>(x)] = parts[static_cast<size_t>(g)];
+        out[4][static_cast<size_t>(x)] = n * 8 / 100;
+    }
+    return out;
+}
+
 void Generator::writeEnrolment09(const SchoolYear& sy, Rng& r) {
+    const auto pp = prePrimary(sy);
     for (int g = 0; g < 4; ++g) {
         Row e = schoolRow(sy);
         e.add("ItemIdGroup", 1).add("CasteId", g + 1);
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) e.count(cls(c) + (x ? "_G" : "_B"), sy.byGroup[g][c][x], r);
+        e.add("CPP_B", pp[static_cast<size_t>(g)][0]).add("CPP_G", pp[static_cast<size_t>(g)][1]);
         insert("KARVO_Enrolment09", e);
     }
     Row muslim = schoolRow(sy);  // counted inside the total
     muslim.add("ItemIdGroup", 2).add("CasteId", 5);
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x) muslim.add(cls(c) + (x ? "_G" : "_B"), sy.enr[c][x] * 8 / 100);
+    muslim.add("CPP_B", pp[4][0]).add("CPP_G", pp[4][1]);
     insert("KARVO_Enrolment09", muslim);
     writeSections(sy);
 }
@@ -526,20 +543,31 @@ void Generator::writeSections(const SchoolYear& sy) {
     Rng k = streamOf("KARVO_Enrolment09", sy);
     Row row = schoolRow(sy);
     row.add("ItemIdGroup", 0).add("CasteId", 0);
-    row.add("CPP_B", sy.master.at("PPStudent").toInt() > 0 ? 1 : 0).add("CPP_G", 0);
     for (int c = 1; c <= 12; ++c) {
         const int n = sy.enr[c][0] + sy.enr[c][1];
         const bool split = k.chance(0.2);  // drawn for every class
         row.add(cls(c) + "_B", n == 0 ? 0 : (n + 39) / 40 + (split && n > 30 && n <= 40 ? 1 : 0)).add(cls(c) + "_G", 0);
     }
+    // the columns in the order of the other rows of the table, which share their statements
+    row.add("CPP_B", sy.master.at("PPStudent").toInt() > 0 ? 1 : 0).add("CPP_G", 0);
     insert("KARVO_Enrolment09", row);
 }
 
+// The older form's second table, of every school: classes 9 to 12 by social group, the minority
+// pupils of every class (counted within the groups, as many as the 2009 form's Muslim pupils) and
+// the pre-primary pupils by group.
 void Generator::writeEnrolment912(const SchoolYear& sy) {
     Row e = schoolRow(sy);
     for (int c = 9; c <= 12; ++c)
         for (int g = 0; g < 4; ++g)
             for (int x = 0; x < 2; ++x) e.add(cls(c) + kGroupLetter[g] + sexLetter(x), sy.byGroup[g][c][x]);
+    for (int c = 1; c <= 12; ++c)
+        for (int x = 0; x < 2; ++x) e.add(cls(c) + "M" + sexLetter(x), sy.enr[c][x] * 8 / 100);
+    const auto pp = prePrimary(sy);
+    for (int g = 0; g < 5; ++g)
+        for (int x = 0; x < 2; ++x)
+            e.add(std::string("CPP") + (g < 4 ? kGroupLetter[g] : "M") + sexLetter(x),
+                  pp[static_cast<size_t>(g)][static_cast<size_t>(x)]);
     insert("KARVO_Enrolment912", e);
 }
 

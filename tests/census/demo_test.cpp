@@ -139,7 +139,7 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
         {"KARVO_Teacher", "+++++"},      {"KARVO_TotEnrolment", "+++++"}, {"KARVO_EnrMedInstr", "+++++"},
         {"KARVO_Enrolment", "++++-"},    {"KARVO_Repeaters", "++++-"},    {"KARVO_ExamResult", "+++++"},
         {"KARVO_Enrolment09", "-++++"},  {"KARVO_Repeaters09", "-++++"},  {"KARVO_Examination09", "-++++"},
-        {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "-+++-"},
+        {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "++++-"},
         {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
         {"KARVO_Population", "+++++"},   {"KARVO_Dropout", "+++++"},      {"KARVO_NvrEnrolled", "+++++"},
         {"KARVO_PIncentives", "+++++"},  {"KARVO_UIncentives", "+++++"},  {"KARVO_TotPIncentives", "+++++"},
@@ -492,7 +492,9 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 }
 
 // The figures the reports read beside the enrolment are there and hold together: the sections
-// of each class (item group 0) follow its pupils.
+// of each class (item group 0) follow its pupils; every school of the older years has the older
+// form's second table, its minority within each class and its pre-primary pupils those of its
+// master row, as the 2009 form's.
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -509,6 +511,21 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
         {"pre-primary sections other than the master's pre-primary pupils",
          "SELECT COUNT(*) FROM KARVO_Enrolment09 s JOIN KARVO_Master m ON m.SchCd = s.SchCd AND m.Ac_Year = s.Ac_Year "
          "WHERE s.ItemIdGroup = 0 AND (s.CPP_B > 0) <> (m.PPStudent > 0)"},
+        {"a school of the older years without the older form's second table",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e WHERE e.Ac_Year < '2012-13' AND NOT EXISTS (SELECT 1 FROM "
+         "KARVO_Enrolment912 m WHERE m.SchCd = e.SchCd AND m.Ac_Year = e.Ac_Year)"},
+        {"more minority pupils than the class has",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 m JOIN KARVO_TotEnrolment e ON e.SchCd = m.SchCd AND e.Ac_Year = "
+         "m.Ac_Year WHERE m.C1MB > e.C1_TotB OR m.C7MG > e.C7_TotG OR m.C11MB > e.C11_TotB"},
+        {"pre-primary pupils by group other than the master's",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 e JOIN KARVO_Master m ON m.SchCd = e.SchCd AND m.Ac_Year = "
+         "e.Ac_Year WHERE e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB + e.CPPGG + e.CPPCG + e.CPPTG + e.CPPOG <> "
+         "m.PPStudent OR e.CPPMB > e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB"},
+        {"the 2009 form's pre-primary pupils other than the older form's",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 e JOIN (SELECT SchCd, Ac_Year, SUM(CPP_B) b, SUM(CPP_G) g FROM "
+         "KARVO_Enrolment09 WHERE ItemIdGroup = 1 GROUP BY SchCd, Ac_Year) n ON n.SchCd = e.SchCd AND n.Ac_Year = "
+         "e.Ac_Year WHERE n.b <> e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB OR n.g <> e.CPPGG + e.CPPCG + e.CPPTG + "
+         "e.CPPOG"},
     };
     for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
     const struct {
@@ -517,6 +534,9 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     } some[] = {
         {"a class of two sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND C3_B >= 2"},
         {"pre-primary sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND CPP_B > 0"},
+        {"minority pupils in every older year",
+         "SELECT COUNT(DISTINCT Ac_Year) - 3 FROM KARVO_Enrolment912 WHERE C2MG > 0"},
+        {"pre-primary pupils of a social group", "SELECT COUNT(*) FROM KARVO_Enrolment912 WHERE CPPTG > 0"},
     };
     for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
 }
