@@ -8,6 +8,7 @@
 // tables before it keep their values.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -221,6 +222,11 @@ private:
     // then the minority counted within them) and sex; the 2009 form and the older one's second
     // table hold the same figures.
     std::array<std::array<int, 2>, 5> prePrimary(const SchoolYear& sy) const;
+    // The repeaters of each class and sex by reason (failed, long absence, re-admitted) of one
+    // repeater table: those of byReason, of whom a fifth of the failed ones were in fact away for
+    // long and a tenth re-admitted, drawn on the table's stream.
+    std::array<std::array<std::array<int, 3>, 2>, 13> byReasons(const std::string& table, const SchoolYear& sy,
+                                                                const std::function<int(int, int)>& repeaters) const;
     // The children of each class and sex with a disability, by kind (demo_school.cpp).
     std::array<ByClass, 10> disabled(const SchoolYear& sy) const;
 

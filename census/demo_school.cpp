@@ -702,14 +702,31 @@ static int repeatersOf(int enrolled) { return enrolled / 30; }
 // Repeaters of a class by reason: failed, long absence, re-admitted.
 static std::array<int, 3> byReason(int n) { return {n - n / 3, n / 6, n / 3 - n / 6}; }
 
+std::array<std::array<std::array<int, 3>, 2>, 13> Generator::byReasons(
+    const std::string& table, const SchoolYear& sy, const std::function<int(int, int)>& repeaters) const {
+    Rng k = streamOf(table, sy);
+    std::array<std::array<std::array<int, 3>, 2>, 13> out{};
+    for (size_t c = 1; c <= 12; ++c)
+        for (size_t x = 0; x < 2; ++x) {
+            auto& n = out[c][x];
+            n = byReason(repeaters(static_cast<int>(c), static_cast<int>(x)));
+            std::array<int, 3> moved{};  // of the failed: none, away for long, re-admitted
+            for (int i = 0; i < n[0]; ++i) ++moved[static_cast<size_t>(k.pick({{0, 70}, {1, 20}, {2, 10}}))];
+            n[0] -= moved[1] + moved[2];
+            n[1] += moved[1];
+            n[2] += moved[2];
+        }
+    return out;
+}
+
 void Generator::writeRepeaters(const SchoolYear& sy) {
+    const auto reasons = byReasons("KARVO_Repeaters", sy, [&](int c, int x) { return repeatersOf(sy.enr[c][x]); });
     Row rp = schoolRow(sy);
     for (int reason = 0; reason < 3; ++reason) {
         const char* what[] = {"Fail", "Abs", "Read"};
         for (int c = 1; c <= 8; ++c)
             for (int x = 0; x < 2; ++x)
-                rp.add(cls(c) + "_" + what[reason] + sexLetter(x),
-                       byReason(repeatersOf(sy.enr[c][x]))[static_cast<size_t>(reason)]);
+                rp.add(cls(c) + "_" + what[reason] + sexLetter(x), reasons[c][x][static_cast<size_t>(reason)]);
     }
     rp.add("Checkbit", 0);
     insert("KARVO_Repeaters", rp);
@@ -718,13 +735,13 @@ void Generator::writeRepeaters(const SchoolYear& sy) {
 // The older companion: classes 9 to 12 by reason, and the scheduled caste and tribe repeaters
 // of every class, at the rate of the older repeater form.
 void Generator::writeRepeaters912(const SchoolYear& sy) {
+    const auto reasons = byReasons("KARVO_Repeaters912", sy, [&](int c, int x) { return repeatersOf(sy.enr[c][x]); });
     Row rp = schoolRow(sy);
     for (int c = 9; c <= 12; ++c)
         for (const char* what : {"FAIL", "ABS", "READ"})
             for (int x = 0; x < 2; ++x) {
-                const auto parts = byReason(repeatersOf(sy.enr[c][x]));
                 const int reason = what[0] == 'F' ? 0 : what[0] == 'A' ? 1 : 2;
-                rp.add(cls(c) + sexLetter(x) + what, parts[static_cast<size_t>(reason)]);
+                rp.add(cls(c) + sexLetter(x) + what, reasons[c][x][static_cast<size_t>(reason)]);
             }
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x)
@@ -749,14 +766,15 @@ void Generator::writeRepeaters09(SchoolYear& sy) {
         insert("KARVO_Repeaters09", rp);
     }
     const bool mismatch = stableHash(s.code + sy.year + "mismatch") % 40 == 0;
+    const auto reasons = byReasons("KARVO_Repeaters09", sy, [&](int c, int x) {
+        return sy.rep09[0][c][x] + sy.rep09[1][c][x] + sy.rep09[2][c][x] + sy.rep09[3][c][x];
+    });
     for (int reason = 1; reason <= 3; ++reason) {
         Row rr = schoolRow(sy);
         rr.add("ItemIdGroup", 3).add("ItemId", reason);
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) {
-                const int all = sy.rep09[0][c][x] + sy.rep09[1][c][x] + sy.rep09[2][c][x] + sy.rep09[3][c][x];
-                const int failed = all - all / 3, absent = all / 6;
-                int n = reason == 1 ? failed : reason == 2 ? absent : all - failed - absent;
+                int n = reasons[c][x][static_cast<size_t>(reason - 1)];
                 if (mismatch && reason == 1 && c == 3 && x == 0) ++n;
                 rr.add(cls(c) + (x ? "_G" : "_B"), n);
             }

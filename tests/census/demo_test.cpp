@@ -494,7 +494,9 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 // The figures the reports read beside the enrolment are there and hold together: the sections
 // of each class (item group 0) follow its pupils; every school of the older years has the older
 // form's second table, its minority within each class and its pre-primary pupils those of its
-// master row, as the 2009 form's.
+// master row, as the 2009 form's; repeaters are away for long and re-admitted in every form, and
+// the reasons add up to the repeaters (all but one school in forty of the 2009 form, as real
+// returns).
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -526,8 +528,25 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "KARVO_Enrolment09 WHERE ItemIdGroup = 1 GROUP BY SchCd, Ac_Year) n ON n.SchCd = e.SchCd AND n.Ac_Year = "
          "e.Ac_Year WHERE n.b <> e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB OR n.g <> e.CPPGG + e.CPPCG + e.CPPTG + "
          "e.CPPOG"},
+        {"reasons of the older form other than its repeaters",
+         "SELECT COUNT(*) FROM KARVO_Repeaters r JOIN KARVO_TotEnrolment e ON e.SchCd = r.SchCd AND e.Ac_Year = "
+         "r.Ac_Year WHERE r.C4_FailG + r.C4_AbsG + r.C4_ReadG <> e.C4_TotG / 30"},
     };
     for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
+    // The 2009 form's reasons against its repeaters by social group, class by class.
+    std::string differ;
+    for (int c = 1; c <= 12; ++c)
+        for (const char* x : {"_B", "_G"}) {
+            const std::string col = "C" + std::to_string(c) + x;
+            differ += std::string(differ.empty() ? "" : " OR ") + "SUM(CASE WHEN ItemIdGroup = 1 THEN " + col +
+                      " ELSE 0 END) <> SUM(CASE WHEN ItemIdGroup = 3 THEN " + col + " ELSE 0 END)";
+        }
+    const auto schools = scalar(t_, "SELECT COUNT(*) FROM (SELECT DISTINCT SchCd, Ac_Year FROM KARVO_Repeaters09) r");
+    const auto odd = scalar(t_,
+                            "SELECT COUNT(*) FROM (SELECT SchCd FROM KARVO_Repeaters09 GROUP BY SchCd, Ac_Year "
+                            "HAVING " +
+                                differ + ") r");
+    EXPECT_LT(odd * 20, schools) << odd << " of " << schools;
     const struct {
         const char* what;
         const char* sql;
@@ -537,6 +556,12 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
         {"minority pupils in every older year",
          "SELECT COUNT(DISTINCT Ac_Year) - 3 FROM KARVO_Enrolment912 WHERE C2MG > 0"},
         {"pre-primary pupils of a social group", "SELECT COUNT(*) FROM KARVO_Enrolment912 WHERE CPPTG > 0"},
+        {"repeaters away for long in the 2009 form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters09 WHERE ItemIdGroup = 3 AND ItemId = 2 AND C1_B + C6_G > 0"},
+        {"repeaters away for long in the older form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_AbsB + C2_AbsG + C3_AbsB + C4_AbsG + C5_AbsB > 0"},
+        {"repeaters re-admitted in the older form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_ReadB + C2_ReadG + C3_ReadB + C4_ReadG + C5_ReadB > 0"},
     };
     for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
 }
