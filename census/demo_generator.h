@@ -121,6 +121,9 @@ struct SchoolYear {
     Row master;         // the school's master row, which the key variables repeat
     int toiletsC = 0, toiletsG = 0;  // of the building row, which the 2009 building row repeats
     bool twoMedia = false;           // taught in two media (a quarter of each class in the second)
+    db::Value smc;                   // of the 2009 master row: whether the school has a management committee
+    db::Value library;               // of the 2009 building row: whether the school has a library
+    Row building;                    // the building row, written once the 2009 building row is drawn
     // The pupils of class c and sex x taught in the school's medium m (0 its first, 1 its second).
     int mediumShare(int c, int x, int m) const {
         const int n = enr[static_cast<size_t>(c)][static_cast<size_t>(x)];
@@ -182,9 +185,10 @@ private:
     void writeSchoolYear(size_t index, int y);
     void writeMaster(SchoolYear& sy, Rng& r);
     void writeKeyVar(const SchoolYear& sy);
-    void writeMaster09(const SchoolYear& sy, Rng& r);
+    void writeMaster09(SchoolYear& sy, Rng& r);
     void writeBldEqp(SchoolYear& sy, Rng& r);
-    void writeBldEqp09(const SchoolYear& sy, Rng& r);
+    void writeBldEqp09(SchoolYear& sy, Rng& r);
+    void insertBldEqp(SchoolYear& sy);
     void writeTeachers(const SchoolYear& sy, Rng& r);
     void writeIncentives(const SchoolYear& sy, const char* table, int lo, int hi);
     void writeMDM(const SchoolYear& sy, const Services& v);

@@ -234,6 +234,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
     if (!s.noBuildingRow) {
         writeBldEqp(sy, r);
         if (sy.g09) writeBldEqp09(sy, r);
+        insertBldEqp(sy);
     }
     writeTeachers(sy, r);
     if (!sy.g09) writeOlderMaster(sy);
@@ -347,13 +348,17 @@ void Generator::writeKeyVar(const SchoolYear& sy) {
     insert("KARVO_KeyVar", k);
 }
 
-void Generator::writeMaster09(const SchoolYear& sy, Rng& r) {
+void Generator::writeMaster09(SchoolYear& sy, Rng& r) {
     const int y = sy.y;
-    insert("KARVO_Master09", schoolRow(sy).add("SchCat", sy.cat).add("SchMgt", sy.mgt)
-                                 .add("Approach_YN", r.pick({{1, 90}, {2, 10}}))
-                                 .add("Smc_YN", y >= 3 ? r.pick({{1, 70}, {2, 30}}) : 2)
-                                 .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
-                                 .add("Mdm_Status", sy.s->mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2));
+    Row m = schoolRow(sy);
+    m.add("SchCat", sy.cat)
+        .add("SchMgt", sy.mgt)
+        .add("Approach_YN", r.pick({{1, 90}, {2, 10}}))
+        .add("Smc_YN", y >= 3 ? r.pick({{1, 70}, {2, 30}}) : 2)
+        .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
+        .add("Mdm_Status", sy.s->mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2);
+    sy.smc = m.at("Smc_YN");
+    insert("KARVO_Master09", m);
 }
 
 // A yes/no answer (1 yes, 2 no, 9 not recorded; now and then left empty), yes in about
@@ -400,19 +405,56 @@ void Generator::writeBldEqp(SchoolYear& sy, Rng& r) {
     b.add("BldPucca", kind == 1 || kind == 5 || kind == 6 ? k.range(1, 3) : 0)
         .add("BldPPucca", kind == 2 || kind == 5 ? 1 : 0).add("BldKuccha", kind == 3 ? 1 : 0)
         .add("BldTent", kind == 4 || kind == 6 ? 1 : 0);
-    insert("KARVO_BldEqp", b);
+    sy.building = std::move(b);  // written by insertBldEqp
 }
 
-void Generator::writeBldEqp09(const SchoolYear& sy, Rng& r) {
+void Generator::writeBldEqp09(SchoolYear& sy, Rng& r) {
     const int tc = sy.toiletsC, tg = sy.toiletsG;
     const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});
     const int fb = tb - (r.chance(0.1) ? std::min(tb, 1) : 0), fg = tg - (r.chance(0.1) ? std::min(tg, 1) : 0);
     const int fc = tc - (r.chance(0.1) ? std::min(tc, 1) : 0);
     const db::Value handWash = yesNo(r, 40);
-    insert("KARVO_BldEqp09", schoolRow(sy).add("ToiletB", tb)
-                                 .add("ToiletB_Func", fb).add("ToiletG_Func", fg).add("ToiletC_Func", fc)
-                                 .add("ToiletT", tb + tg + tc).add("ToiletT_Func", fb + fg + fc)
-                                 .add("HandWash_YN", handWash).add("Library_YN", yesNo(r, 50)));
+    sy.library = yesNo(r, 50);
+    insert("KARVO_BldEqp09", schoolRow(sy)
+                                 .add("ToiletB", tb)
+                                 .add("ToiletB_Func", fb)
+                                 .add("ToiletG_Func", fg)
+                                 .add("ToiletC_Func", fc)
+                                 .add("ToiletT", tb + tg + tc)
+                                 .add("ToiletT_Func", fb + fg + fc)
+                                 .add("HandWash_YN", handWash)
+                                 .add("Library_YN", sy.library));
+}
+
+// The building row's items that the reports read beside the first ones, then the row: whether the
+// drinking water works (none where there is no source, not recorded where the source is not), the
+// books of the library (none without one, and a few libraries without books), and in the 2012
+// form the boys' and girls' hostels (most residential schools have them, some secondary ones),
+// the urinals beside the boys' and girls' toilets, and the hand-rails of the ramps there are. On
+// the table's own stream, every value drawn whether it is used or not.
+void Generator::insertBldEqp(SchoolYear& sy) {
+    Row& b = sy.building;
+    Rng k = streamOf("KARVO_BldEqp", sy);
+    const bool works = k.chance(0.88), library = k.chance(0.5), noBooks = k.chance(0.05);
+    const int books = k.range(40, 1200);
+    const bool residential = sy.master.at("SchRes_Yn").toInt() == 1;
+    const double hostel = residential ? 0.9 : sy.hi >= 9 ? 0.08 : 0.02;
+    const bool boysHostel = k.chance(hostel), girlsHostel = k.chance(hostel * 0.8);
+    const int urinalsB = k.range(1, 4), urinalsG = k.range(1, 4);
+    const bool rails = k.chance(0.6);
+    const int water = b.at("Water").isNull() ? 9 : static_cast<int>(b.at("Water").toInt());
+    b.add("Water_Func_YN", water == 9 ? db::Value() : db::Value(water == 5 || !works ? 2 : 1));
+    const bool hasLibrary = sy.g09 ? !sy.library.isNull() && sy.library.toInt() == 1 : library;
+    b.add("BookInLib", hasLibrary && !noBooks ? books : 0);
+    if (sy.g12) {
+        const db::Value& ramps = b.at("Ramps_YN");
+        b.add("HostelB_YN", boysHostel ? 1 : 2)
+            .add("HostelG_YN", girlsHostel ? 1 : 2)
+            .add("Urinals_B", b.at("ToiletB").toInt() > 0 ? urinalsB : 0)
+            .add("Urinals_G", b.at("Toilet_G").toInt() > 0 ? urinalsG : 0)
+            .add("HandRails", !ramps.isNull() && ramps.toInt() == 1 ? db::Value(rails ? 1 : 2) : db::Value());
+    }
+    insert("KARVO_BldEqp", b);
 }
 
 void Generator::writeTeachers(const SchoolYear& sy, Rng& r) {
@@ -482,9 +524,17 @@ void Generator::writeMDM(const SchoolYear& sy, const Services& v) {
     insert("KARVO_MDM", schoolRow(sy).add("Mdm_Status", v.meals).add("KitShed", v.kitShed).add("MealsDays", v.mealsDays));
 }
 
+// With the 2012 form's bank account of the school management committee, where the school has one
+// (on the table's own stream).
 void Generator::writeRTEInfo(const SchoolYear& sy, const Services& v) {
-    insert("KARVO_RTEInfo",
-           schoolRow(sy).add("WorkDays_Pr", v.workDaysPr).add("WorkDays_Upr", v.workDaysUpr).add("Cce_YN", v.cce));
+    Row row = schoolRow(sy);
+    row.add("WorkDays_Pr", v.workDaysPr).add("WorkDays_Upr", v.workDaysUpr).add("Cce_YN", v.cce);
+    if (sy.g12) {
+        const bool account = streamOf("KARVO_RTEInfo", sy).chance(0.8);
+        const bool committee = !sy.smc.isNull() && sy.smc.toInt() == 1;
+        row.add("SMCBANKAC_YN", committee ? db::Value(account ? 1 : 2) : db::Value());
+    }
+    insert("KARVO_RTEInfo", row);
 }
 
 // ---------------------------------------------------------------- enrolment

@@ -496,7 +496,8 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 // form's second table, its minority within each class and its pre-primary pupils those of its
 // master row, as the 2009 form's; repeaters are away for long and re-admitted in every form, and
 // the reasons add up to the repeaters (all but one school in forty of the 2009 form, as real
-// returns).
+// returns); the 2012 form's hostels, urinals, hand-rails and committee bank accounts, the water
+// that works and the library's books answer both ways and follow the items they belong to.
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -531,6 +532,18 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
         {"reasons of the older form other than its repeaters",
          "SELECT COUNT(*) FROM KARVO_Repeaters r JOIN KARVO_TotEnrolment e ON e.SchCd = r.SchCd AND e.Ac_Year = "
          "r.Ac_Year WHERE r.C4_FailG + r.C4_AbsG + r.C4_ReadG <> e.C4_TotG / 30"},
+        {"working water without a source, books without a library, urinals without toilets or hand-rails without "
+         "ramps",
+         "SELECT COUNT(*) FROM KARVO_BldEqp b LEFT JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd AND n.Ac_Year = "
+         "b.Ac_Year WHERE (b.Water_Func_YN = 1 AND b.Water IN (5, 9)) OR (b.BookInLib > 0 AND b.Ac_Year > '2008-09' "
+         "AND COALESCE(n.Library_YN, 2) <> 1) OR (b.Urinals_G > 0 AND b.Toilet_G = 0) OR (b.HandRails IS NOT NULL "
+         "AND COALESCE(b.Ramps_YN, 2) <> 1)"},
+        {"a committee's bank account where the school has no committee",
+         "SELECT COUNT(*) FROM KARVO_RTEInfo r JOIN KARVO_Master09 m ON m.SchCd = r.SchCd AND m.Ac_Year = r.Ac_Year "
+         "WHERE r.SMCBANKAC_YN IS NOT NULL AND m.Smc_YN <> 1"},
+        {"the 2012 form's items before 2012-13",
+         "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year < '2012-13' AND (HostelB_YN IS NOT NULL OR Urinals_B IS "
+         "NOT NULL OR HandRails IS NOT NULL)"},
     };
     for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
     // The 2009 form's reasons against its repeaters by social group, class by class.
@@ -560,6 +573,17 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "SELECT COUNT(*) FROM KARVO_Repeaters09 WHERE ItemIdGroup = 3 AND ItemId = 2 AND C1_B + C6_G > 0"},
         {"repeaters away for long in the older form",
          "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_AbsB + C2_AbsG + C3_AbsB + C4_AbsG + C5_AbsB > 0"},
+        {"boys' hostels and girls' hostels, and schools without",
+         "SELECT MIN(n) FROM (SELECT COUNT(*) n FROM KARVO_BldEqp WHERE Ac_Year = '2012-13' GROUP BY HostelB_YN, "
+         "HostelG_YN) h"},
+        {"urinals", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year = '2012-13' AND Urinals_B > 0"},
+        {"water that does not work, from a source",
+         "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Water_Func_YN = 2 AND Water IN (1, 2, 3, 4)"},
+        {"ramps without hand-rails", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE HandRails = 2"},
+        {"a library without books",
+         "SELECT COUNT(*) FROM KARVO_BldEqp b JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd "
+         "AND n.Ac_Year = b.Ac_Year WHERE n.Library_YN = 1 AND b.BookInLib = 0"},
+        {"committees without a bank account", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE SMCBANKAC_YN = 2"},
         {"repeaters re-admitted in the older form",
          "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_ReadB + C2_ReadG + C3_ReadB + C4_ReadG + C5_ReadB > 0"},
     };
