@@ -108,6 +108,7 @@ int Generator::run(DemoSummary& sum) {
     if (createCensusTables(tr_) != 0) return fail();
     for (const auto& t : completionRateTables())
         if (db::createTableIfMissing(tr_, t) != 0) return fail();
+    if (db::createTableIfMissing(tr_, enrByMcrScrTable()) != 0) return fail();
     buildPlaces();
     addVillagesWithoutSchool();
     if (writePlaces() != 0 || flushAll() != 0) return fail();
@@ -149,6 +150,7 @@ int Generator::analyse() {
     for (const auto* list : {&tables(), &completionRateTables()})
         for (const auto& t : *list)
             if (tr_.executeImmediate("ANALYZE " + t.name) != 0) return tr_.SQLCode;
+    if (tr_.executeImmediate("ANALYZE " + enrByMcrScrTable().name) != 0) return tr_.SQLCode;
     return o_.oneTransaction ? 0 : tr_.commit();
 }
 

@@ -124,6 +124,7 @@ struct SchoolYear {
     db::Value smc;                   // of the 2009 master row: whether the school has a management committee
     db::Value library;               // of the 2009 building row: whether the school has a library
     Row building;                    // the building row, written once the 2009 building row is drawn
+    std::array<int, 2> teachersBySex{};  // the teachers whose sex is recorded: men, women
     // The pupils of class c and sex x taught in the school's medium m (0 its first, 1 its second).
     int mediumShare(int c, int x, int m) const {
         const int n = enr[static_cast<size_t>(c)][static_cast<size_t>(x)];
@@ -189,7 +190,8 @@ private:
     void writeBldEqp(SchoolYear& sy, Rng& r);
     void writeBldEqp09(SchoolYear& sy, Rng& r);
     void insertBldEqp(SchoolYear& sy);
-    void writeTeachers(const SchoolYear& sy, Rng& r);
+    void writeEnrByMcrScr(const SchoolYear& sy);
+    void writeTeachers(SchoolYear& sy, Rng& r);
     void writeIncentives(const SchoolYear& sy, const char* table, int lo, int hi);
     void writeMDM(const SchoolYear& sy, const Services& v);
     void writeRTEInfo(const SchoolYear& sy, const Services& v);

@@ -298,6 +298,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
         writeFacilities(sy);
         writeSmdc(sy);
     }
+    writeEnrByMcrScr(sy);
 }
 
 // ---------------------------------------------------------------- the school's record
@@ -457,7 +458,7 @@ void Generator::insertBldEqp(SchoolYear& sy) {
     insert("KARVO_BldEqp", b);
 }
 
-void Generator::writeTeachers(const SchoolYear& sy, Rng& r) {
+void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
     const School& s = *sy.s;
     const bool head = sy.teachers >= 2 && r.chance(0.6);
     for (int t = 1; t <= sy.teachers; ++t) {
@@ -468,6 +469,7 @@ void Generator::writeTeachers(const SchoolYear& sy, Rng& r) {
         // the sex: first whether it is recorded, then, where it is, which
         const bool unrecorded = r.pick({{1, 55}, {2, 43}, {9, 1}, {-1, 1}}) == -1;
         row.add("Sex", unrecorded ? db::Value() : db::Value(r.pick({{1, 56}, {2, 44}})));
+        if (!unrecorded) ++sy.teachersBySex[row.at("Sex").toInt() == 1 ? 0 : 1];
         row.add("Caste", r.pick({{1, 50}, {2, 18}, {3, 9}, {4, 23}}));
         row.add("Category", category).add("YOJ", r.range(1980, 2012)).add("DOB", birthDate(s.code, t));
         row.add("Qual_Acad", r.range(1, 7));
@@ -743,6 +745,31 @@ void Generator::writeEnrByCasteMedium(const SchoolYear& sy) {
                 }
             insert("KARVO_EnrByCasteMedium", row);
         }
+}
+
+// The school's pupils, teachers (and those of them whose sex is recorded) and classrooms under its
+// category, management and area codes as recorded (an area not recorded as 9): what the statistics
+// office supplies for the report of schools above sixty pupils a teacher, which no builder fills.
+// The figures above alone, no draws.
+void Generator::writeEnrByMcrScr(const SchoolYear& sy) {
+    int boys = 0, girls = 0;
+    for (int c = 1; c <= 12; ++c) {
+        boys += sy.enr[c][0];
+        girls += sy.enr[c][1];
+    }
+    insert("KARVO_R_EnrByMCR_Scr", Row()
+                                       .add("SCHCD", sy.s->code)
+                                       .add("SCHCAT", sy.cat)
+                                       .add("SCHMGT", sy.mgt)
+                                       .add("RURURB", sy.s->rur < 0 ? 9 : sy.s->rur)
+                                       .add("TOT_ENR", sy.total)
+                                       .add("TOT_TCH", sy.teachers)
+                                       .add("AC_YEAR", sy.year)
+                                       .add("TOT_CLS", sy.rooms)
+                                       .add("ENR_B", boys)
+                                       .add("ENR_G", girls)
+                                       .add("TCH_M", sy.teachersBySex[0])
+                                       .add("TCH_F", sy.teachersBySex[1]));
 }
 
 // ---------------------------------------------------------------- repeaters and examinations

@@ -497,7 +497,9 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 // master row, as the 2009 form's; repeaters are away for long and re-admitted in every form, and
 // the reasons add up to the repeaters (all but one school in forty of the 2009 form, as real
 // returns); the 2012 form's hostels, urinals, hand-rails and committee bank accounts, the water
-// that works and the library's books answer both ways and follow the items they belong to.
+// that works and the library's books answer both ways and follow the items they belong to; the
+// pupils, teachers and classrooms of every open school are supplied for the report of crowded
+// schools.
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -541,6 +543,12 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
         {"a committee's bank account where the school has no committee",
          "SELECT COUNT(*) FROM KARVO_RTEInfo r JOIN KARVO_Master09 m ON m.SchCd = r.SchCd AND m.Ac_Year = r.Ac_Year "
          "WHERE r.SMCBANKAC_YN IS NOT NULL AND m.Smc_YN <> 1"},
+        {"a school and year without its pupils and teachers for the crowded schools, or other figures than its own",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e LEFT JOIN KARVO_R_EnrByMCR_Scr r ON r.SchCd = e.SchCd AND "
+         "r.Ac_Year = e.Ac_Year WHERE r.SchCd IS NULL OR r.Enr_B + r.Enr_G <> r.Tot_Enr OR r.Tch_M + r.Tch_F > "
+         "r.Tot_Tch OR r.Enr_G <> e.C1_TotG + e.C2_TotG + e.C3_TotG + e.C4_TotG + e.C5_TotG + e.C6_TotG + e.C7_TotG + "
+         "e.C8_TotG + e.C9_TotG + e.C10_TotG + e.C11_TotG + e.C12_TotG OR r.Tot_Tch <> (SELECT COUNT(*) FROM "
+         "KARVO_Teacher t WHERE t.SchCd = e.SchCd AND t.Ac_Year = e.Ac_Year)"},
         {"the 2012 form's items before 2012-13",
          "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year < '2012-13' AND (HostelB_YN IS NOT NULL OR Urinals_B IS "
          "NOT NULL OR HandRails IS NOT NULL)"},
@@ -584,6 +592,8 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "SELECT COUNT(*) FROM KARVO_BldEqp b JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd "
          "AND n.Ac_Year = b.Ac_Year WHERE n.Library_YN = 1 AND b.BookInLib = 0"},
         {"committees without a bank account", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE SMCBANKAC_YN = 2"},
+        {"schools above sixty pupils a teacher",
+         "SELECT COUNT(*) FROM KARVO_R_EnrByMCR_Scr WHERE Tot_Enr > 60 * Tot_Tch"},
         {"repeaters re-admitted in the older form",
          "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_ReadB + C2_ReadG + C3_ReadB + C4_ReadG + C5_ReadB > 0"},
     };
