@@ -507,7 +507,8 @@ void Generator::writeIncentives(const SchoolYear& sy, const char* table, int lo,
 }
 
 // The incentives by class and sex in the item form: one row per kind (1 free textbooks,
-// 2 stationery, 3 uniforms, 4 attendance scholarships, 5 others), at the shares of the one-row form.
+// 2 stationery, 3 uniforms, 4 attendance scholarships, 5 others), at the shares of the one-row form,
+// the secondary and higher secondary classes' too (no draws).
 void Generator::writeIncentives09(const SchoolYear& sy) {
     if (sy.mgt > 4) return;
     const IncentiveShares shares = incentiveShares(o_.seed, sy);
@@ -517,7 +518,7 @@ void Generator::writeIncentives09(const SchoolYear& sy) {
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x)
                 row.add(cls(c) + "_" + sexLetter(x),
-                        c > 8 ? 0 : scaled(sy.enr[c][x], shares.of(item, x), sy.s->code + sy.year + kIncentive[item] + cls(c)));
+                        scaled(sy.enr[c][x], shares.of(item, x), sy.s->code + sy.year + kIncentive[item] + cls(c)));
         insert("KARVO_Incentives09", row);
     }
 }

@@ -499,7 +499,8 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 // returns); the 2012 form's hostels, urinals, hand-rails and committee bank accounts, the water
 // that works and the library's books answer both ways and follow the items they belong to; the
 // pupils, teachers and classrooms of every open school are supplied for the report of crowded
-// schools.
+// schools; the secondary classes get incentives, and minority children are among those out of
+// school.
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -549,6 +550,8 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "r.Tot_Tch OR r.Enr_G <> e.C1_TotG + e.C2_TotG + e.C3_TotG + e.C4_TotG + e.C5_TotG + e.C6_TotG + e.C7_TotG + "
          "e.C8_TotG + e.C9_TotG + e.C10_TotG + e.C11_TotG + e.C12_TotG OR r.Tot_Tch <> (SELECT COUNT(*) FROM "
          "KARVO_Teacher t WHERE t.SchCd = e.SchCd AND t.Ac_Year = e.Ac_Year)"},
+        {"more minority children out of school than children",
+         "SELECT COUNT(*) FROM KARVO_NvrEnrolled WHERE MIN610G > TOT610G OR MIN1113B > TOT1113B"},
         {"the 2012 form's items before 2012-13",
          "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year < '2012-13' AND (HostelB_YN IS NOT NULL OR Urinals_B IS "
          "NOT NULL OR HandRails IS NOT NULL)"},
@@ -592,6 +595,9 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "SELECT COUNT(*) FROM KARVO_BldEqp b JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd "
          "AND n.Ac_Year = b.Ac_Year WHERE n.Library_YN = 1 AND b.BookInLib = 0"},
         {"committees without a bank account", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE SMCBANKAC_YN = 2"},
+        {"incentives of the secondary classes", "SELECT COUNT(*) FROM KARVO_Incentives09 WHERE C9_G + C11_B > 0"},
+        {"minority dropouts of every block",
+         "SELECT MIN(MIN610B + MIN1113G) FROM KARVO_Dropout WHERE CodeId = 1 AND Ac_Year = '2012-13'"},
         {"schools above sixty pupils a teacher",
          "SELECT COUNT(*) FROM KARVO_R_EnrByMCR_Scr WHERE Tot_Enr > 60 * Tot_Tch"},
         {"repeaters re-admitted in the older form",
