@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "census/tables.h"
+
 namespace tavo::catalogue {
 
 using db::chr;
@@ -18,9 +20,6 @@ namespace {
 
 ColumnDef nn(ColumnDef c) { return notNull(std::move(c)); }
 ColumnDef zero(ColumnDef c) { return withDefault(std::move(c), "0"); }
-
-// NUMBER with no precision: an unbounded number column.
-ColumnDef plainNumber(std::string name) { return num(std::move(name), 0); }
 
 std::vector<ColumnDef> schoolYearKey() { return {nn(chr("SCHCD", 11)), nn(chr("AC_YEAR", 7))}; }
 
@@ -75,15 +74,6 @@ TableDef tRepByMcr() {
     for (int cat : {6, 7, 8, 10, 11, 12, 13, 14, 15}) sexPair(cat);
     return {"KARVO_R_TRepByMCR", c, {"REPID", "AC_YEAR", "DISTCD", "MGTID", "RURURB", "SEQID"},
             "PK_KARVO_R_TREPBYMCR"};
-}
-
-TableDef enrByMcrScr() {
-    return {"KARVO_R_EnrByMCR_Scr",
-            {chr("SCHCD", 11), num("SCHCAT", 2), num("SCHMGT", 2), num("RURURB", 1), plainNumber("TOT_ENR"),
-             plainNumber("TOT_TCH"), vchr("AC_YEAR", 7), num("TOT_CLS", 7), num("ENR_B", 7), num("ENR_G", 7),
-             num("TCH_M", 4), num("TCH_F", 4)},
-            {"SCHCD", "SCHCAT", "SCHMGT", "RURURB", "AC_YEAR"},
-            "PK_KARVO_R_ENRBYMCR_SCR"};
 }
 
 TableDef eRepByMcr() {
@@ -173,14 +163,13 @@ const std::vector<db::TableDef>& resultTables() {
         anaRepByMcr(),
         sRepByMcr(),
         tRepByMcr(),
-        enrByMcrScr(),
+        census::enrByMcrScrTable(),  // filled from outside; the demo census writes it too
         eRepByMcr(),
         schGrade(),
         totEnrolment(),
         schoolCounts("KARVO_TotDisability", "PK_KARVO_TOTDISABILITY",
                      {"BLIND", "DEAF", "ORTHO", "MENTAL", "DUMB", "OTH"}),
-        schoolCounts("KARVO_TotPIncentives", "PK_KARV_TOTPINCENTIVES",
-                     {"TEXT", "STATION", "UNIFORM", "ATTEND", "OTH"}),
+        schoolCounts("KARVO_TotPIncentives", "PK_KARV_TOTPINCENTIVES", {"TEXT", "STATION", "UNIFORM", "ATTEND", "OTH"}),
         schoolCounts("KARVO_TotUIncentives", "PK_KARVO_TOTUINCENTIVES",
                      {"TEXT", "STATION", "UNIFORM", "ATTEND", "OTH"}),
         eRepByMcrByAge(),

@@ -87,6 +87,8 @@ db::Value& Row::at(const std::string& n) {
     return values[static_cast<size_t>(std::find(names.begin(), names.end(), n) - names.begin())];
 }
 
+const db::Value& Row::at(const std::string& n) const { return const_cast<Row&>(*this).at(n); }
+
 namespace {
 
 const char* kSyllables[] = {"ama", "bel", "chan", "dev", "gun", "har", "ira", "jal", "kan", "lok", "man", "nag",
@@ -148,6 +150,7 @@ int Generator::run(DemoSummary& sum) {
     if (createCensusTables(tr_) != 0) return fail();
     for (const auto& t : completionRateTables())
         if (db::createTableIfMissing(tr_, t) != 0) return fail();
+    if (db::createTableIfMissing(tr_, enrByMcrScrTable()) != 0) return fail();
     int rc = 0;
     {
         StatementQueue queue;
@@ -207,6 +210,7 @@ int Generator::analyse() {
     for (const auto* list : {&tables(), &completionRateTables()})
         for (const auto& t : *list)
             if (tr_.executeImmediate("ANALYZE " + t.name) != 0) return tr_.SQLCode;
+    if (tr_.executeImmediate("ANALYZE " + enrByMcrScrTable().name) != 0) return tr_.SQLCode;
     return o_.oneTransaction ? 0 : tr_.commit();
 }
 

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "census/demo.h"
@@ -98,7 +99,16 @@ DemoResult createDemoDatabase(const std::string& conn, const DemoOptions& given,
         for (const auto* list : {&tables(), &completionRateTables()})
             for (const auto& t : *list)
                 if (db::tableExists(tr, t.name)) present.push_back(t.name);
-        if (!present.empty() && !force) {
+        // The result table the demo fills beside the census: a copy that the catalogue's set-up
+        // created before the census, still empty, goes without --force.
+        bool heldRows = !present.empty();
+        if (const std::string& fed = enrByMcrScrTable().name; db::tableExists(tr, fed)) {
+            std::optional<std::int64_t> rows;
+            heldRows =
+                heldRows || tr.selectInto("SELECT COUNT(*) FROM " + fed, {}, {&rows}) != 0 || rows.value_or(1) > 0;
+            present.push_back(fed);
+        }
+        if (heldRows && !force) {
             tr.disconnect();
             message = "the database holds census tables already (use --force to replace them)";
             return DemoResult::Refused;

@@ -72,6 +72,7 @@ struct Row {
     Row& count(const std::string& n, int v, Rng& r);
     // The value of a column already added.
     db::Value& at(const std::string& n);
+    const db::Value& at(const std::string& n) const;
 };
 
 struct School {
@@ -125,6 +126,10 @@ struct SchoolYear {
     Row master;         // the school's master row, which the key variables repeat
     int toiletsC = 0, toiletsG = 0;  // of the building row, which the 2009 building row repeats
     bool twoMedia = false;           // taught in two media (a quarter of each class in the second)
+    db::Value smc;                   // of the 2009 master row: whether the school has a management committee
+    db::Value library;               // of the 2009 building row: whether the school has a library
+    Row building;                    // the building row, written once the 2009 building row is drawn
+    std::array<int, 2> teachersBySex{};  // the teachers whose sex is recorded: men, women
     // The pupils of class c and sex x taught in the school's medium m (0 its first, 1 its second).
     int mediumShare(int c, int x, int m) const {
         const int n = enr[static_cast<size_t>(c)][static_cast<size_t>(x)];
@@ -213,10 +218,12 @@ private:
     void writeSchoolYear(size_t index, int y);
     void writeMaster(SchoolYear& sy, Rng& r);
     void writeKeyVar(const SchoolYear& sy);
-    void writeMaster09(const SchoolYear& sy, Rng& r);
+    void writeMaster09(SchoolYear& sy, Rng& r);
     void writeBldEqp(SchoolYear& sy, Rng& r);
-    void writeBldEqp09(const SchoolYear& sy, Rng& r);
-    void writeTeachers(const SchoolYear& sy, Rng& r);
+    void writeBldEqp09(SchoolYear& sy, Rng& r);
+    void insertBldEqp(SchoolYear& sy);
+    void writeEnrByMcrScr(const SchoolYear& sy);
+    void writeTeachers(SchoolYear& sy, Rng& r);
     void writeIncentives(const SchoolYear& sy, const char* table, int lo, int hi);
     void writeMDM(const SchoolYear& sy, const Services& v);
     void writeRTEInfo(const SchoolYear& sy, const Services& v);
@@ -225,6 +232,7 @@ private:
     void writeRepeaters(const SchoolYear& sy);
     void writeExamResult(const SchoolYear& sy);
     void writeEnrolment09(const SchoolYear& sy, Rng& r);
+    void writeSections(const SchoolYear& sy);
     void writeRepeaters09(SchoolYear& sy);
     void writeExamination09(const SchoolYear& sy);
     void writeEnrolment912(const SchoolYear& sy);
@@ -246,6 +254,17 @@ private:
     void writeFacilities(const SchoolYear& sy);
     void writeSmdc(const SchoolYear& sy);
     void writeOlderMaster(const SchoolYear& sy);
+    // A stream of the school and year for the figures added later to one table, named by the table.
+    Rng streamOf(const std::string& table, const SchoolYear& sy) const;
+    // The pre-primary pupils of the school's master row by social group (general, SC, ST, OBC,
+    // then the minority counted within them) and sex; the 2009 form and the older one's second
+    // table hold the same figures.
+    std::array<std::array<int, 2>, 5> prePrimary(const SchoolYear& sy) const;
+    // The repeaters of each class and sex by reason (failed, long absence, re-admitted) of one
+    // repeater table: those of byReason, of whom a fifth of the failed ones were in fact away for
+    // long and a tenth re-admitted, drawn on the table's stream.
+    std::array<std::array<std::array<int, 3>, 2>, 13> byReasons(const std::string& table, const SchoolYear& sy,
+                                                                const std::function<int(int, int)>& repeaters) const;
     // The children of each class and sex with a disability, by kind (demo_school.cpp).
     std::array<ByClass, 10> disabled(const SchoolYear& sy) const;
 

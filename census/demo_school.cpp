@@ -191,6 +191,10 @@ Row schoolRow(const SchoolYear& sy) {
 
 }  // namespace
 
+Rng Generator::streamOf(const std::string& table, const SchoolYear& sy) const {
+    return Rng(o_.seed, codeHash(table), static_cast<std::uint64_t>(sy.index) * 8 + static_cast<std::uint64_t>(sy.y));
+}
+
 void Generator::writeSchoolYear(size_t index, int y) {
     const School& s = schools_[index];
     if (y < s.first) return;
@@ -230,6 +234,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
     if (!s.noBuildingRow) {
         writeBldEqp(sy, r);
         if (sy.g09) writeBldEqp09(sy, r);
+        insertBldEqp(sy);
     }
     writeTeachers(sy, r);
     if (!sy.g09) writeOlderMaster(sy);
@@ -265,7 +270,6 @@ void Generator::writeSchoolYear(size_t index, int y) {
         writeEnrolment09(sy, r);
         writeRepeaters09(sy);
         writeExamination09(sy);
-        if (!sy.g12 && sy.hi >= 9) writeEnrolment912(sy);
     }
     writeEnrMedInstr(sy, r);
     writeNewAdd(sy);
@@ -275,6 +279,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
     if (!sy.g12) {
         writeEnrolAge(sy);
         writeRepeaters912(sy);
+        writeEnrolment912(sy);
         if (sy.g09 && sy.hi >= 9) {
             writeEnrolAge912(sy);
             writeEnrMedInstr912(sy);
@@ -293,6 +298,7 @@ void Generator::writeSchoolYear(size_t index, int y) {
         writeFacilities(sy);
         writeSmdc(sy);
     }
+    writeEnrByMcrScr(sy);
 }
 
 // ---------------------------------------------------------------- the school's record
@@ -343,13 +349,17 @@ void Generator::writeKeyVar(const SchoolYear& sy) {
     insert("KARVO_KeyVar", k);
 }
 
-void Generator::writeMaster09(const SchoolYear& sy, Rng& r) {
+void Generator::writeMaster09(SchoolYear& sy, Rng& r) {
     const int y = sy.y;
-    insert("KARVO_Master09", schoolRow(sy).add("SchCat", sy.cat).add("SchMgt", sy.mgt)
-                                 .add("Approach_YN", r.pick({{1, 90}, {2, 10}}))
-                                 .add("Smc_YN", y >= 3 ? r.pick({{1, 70}, {2, 30}}) : 2)
-                                 .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
-                                 .add("Mdm_Status", sy.s->mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2));
+    Row m = schoolRow(sy);
+    m.add("SchCat", sy.cat)
+        .add("SchMgt", sy.mgt)
+        .add("Approach_YN", r.pick({{1, 90}, {2, 10}}))
+        .add("Smc_YN", y >= 3 ? r.pick({{1, 70}, {2, 30}}) : 2)
+        .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
+        .add("Mdm_Status", sy.s->mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2);
+    sy.smc = m.at("Smc_YN");
+    insert("KARVO_Master09", m);
 }
 
 // A yes/no answer (1 yes, 2 no, 9 not recorded; now and then left empty), yes in about
@@ -396,22 +406,59 @@ void Generator::writeBldEqp(SchoolYear& sy, Rng& r) {
     b.add("BldPucca", kind == 1 || kind == 5 || kind == 6 ? k.range(1, 3) : 0)
         .add("BldPPucca", kind == 2 || kind == 5 ? 1 : 0).add("BldKuccha", kind == 3 ? 1 : 0)
         .add("BldTent", kind == 4 || kind == 6 ? 1 : 0);
-    insert("KARVO_BldEqp", b);
+    sy.building = std::move(b);  // written by insertBldEqp
 }
 
-void Generator::writeBldEqp09(const SchoolYear& sy, Rng& r) {
+void Generator::writeBldEqp09(SchoolYear& sy, Rng& r) {
     const int tc = sy.toiletsC, tg = sy.toiletsG;
     const int tb = r.pick({{0, 30}, {1, 55}, {2, 15}});
     const int fb = tb - (r.chance(0.1) ? std::min(tb, 1) : 0), fg = tg - (r.chance(0.1) ? std::min(tg, 1) : 0);
     const int fc = tc - (r.chance(0.1) ? std::min(tc, 1) : 0);
     const db::Value handWash = yesNo(r, 40);
-    insert("KARVO_BldEqp09", schoolRow(sy).add("ToiletB", tb)
-                                 .add("ToiletB_Func", fb).add("ToiletG_Func", fg).add("ToiletC_Func", fc)
-                                 .add("ToiletT", tb + tg + tc).add("ToiletT_Func", fb + fg + fc)
-                                 .add("HandWash_YN", handWash).add("Library_YN", yesNo(r, 50)));
+    sy.library = yesNo(r, 50);
+    insert("KARVO_BldEqp09", schoolRow(sy)
+                                 .add("ToiletB", tb)
+                                 .add("ToiletB_Func", fb)
+                                 .add("ToiletG_Func", fg)
+                                 .add("ToiletC_Func", fc)
+                                 .add("ToiletT", tb + tg + tc)
+                                 .add("ToiletT_Func", fb + fg + fc)
+                                 .add("HandWash_YN", handWash)
+                                 .add("Library_YN", sy.library));
 }
 
-void Generator::writeTeachers(const SchoolYear& sy, Rng& r) {
+// The building row's items that the reports read beside the first ones, then the row: whether the
+// drinking water works (none where there is no source, not recorded where the source is not), the
+// books of the library (none without one, and a few libraries without books), and in the 2012
+// form the boys' and girls' hostels (most residential schools have them, some secondary ones),
+// the urinals beside the boys' and girls' toilets, and the hand-rails of the ramps there are. On
+// the table's own stream, every value drawn whether it is used or not.
+void Generator::insertBldEqp(SchoolYear& sy) {
+    Row& b = sy.building;
+    Rng k = streamOf("KARVO_BldEqp", sy);
+    const bool works = k.chance(0.88), library = k.chance(0.5), noBooks = k.chance(0.05);
+    const int books = k.range(40, 1200);
+    const bool residential = sy.master.at("SchRes_Yn").toInt() == 1;
+    const double hostel = residential ? 0.9 : sy.hi >= 9 ? 0.08 : 0.02;
+    const bool boysHostel = k.chance(hostel), girlsHostel = k.chance(hostel * 0.8);
+    const int urinalsB = k.range(1, 4), urinalsG = k.range(1, 4);
+    const bool rails = k.chance(0.6);
+    const int water = b.at("Water").isNull() ? 9 : static_cast<int>(b.at("Water").toInt());
+    b.add("Water_Func_YN", water == 9 ? db::Value() : db::Value(water == 5 || !works ? 2 : 1));
+    const bool hasLibrary = sy.g09 ? !sy.library.isNull() && sy.library.toInt() == 1 : library;
+    b.add("BookInLib", hasLibrary && !noBooks ? books : 0);
+    if (sy.g12) {
+        const db::Value& ramps = b.at("Ramps_YN");
+        b.add("HostelB_YN", boysHostel ? 1 : 2)
+            .add("HostelG_YN", girlsHostel ? 1 : 2)
+            .add("Urinals_B", b.at("ToiletB").toInt() > 0 ? urinalsB : 0)
+            .add("Urinals_G", b.at("Toilet_G").toInt() > 0 ? urinalsG : 0)
+            .add("HandRails", !ramps.isNull() && ramps.toInt() == 1 ? db::Value(rails ? 1 : 2) : db::Value());
+    }
+    insert("KARVO_BldEqp", b);
+}
+
+void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
     const School& s = *sy.s;
     const bool head = sy.teachers >= 2 && r.chance(0.6);
     for (int t = 1; t <= sy.teachers; ++t) {
@@ -422,6 +469,7 @@ void Generator::writeTeachers(const SchoolYear& sy, Rng& r) {
         // the sex: first whether it is recorded, then, where it is, which
         const bool unrecorded = r.pick({{1, 55}, {2, 43}, {9, 1}, {-1, 1}}) == -1;
         row.add("Sex", unrecorded ? db::Value() : db::Value(r.pick({{1, 56}, {2, 44}})));
+        if (!unrecorded) ++sy.teachersBySex[row.at("Sex").toInt() == 1 ? 0 : 1];
         row.add("Caste", r.pick({{1, 50}, {2, 18}, {3, 9}, {4, 23}}));
         row.add("Category", category).add("YOJ", r.range(1980, 2012)).add("DOB", birthDate(s.code, t));
         row.add("Qual_Acad", r.range(1, 7));
@@ -459,7 +507,8 @@ void Generator::writeIncentives(const SchoolYear& sy, const char* table, int lo,
 }
 
 // The incentives by class and sex in the item form: one row per kind (1 free textbooks,
-// 2 stationery, 3 uniforms, 4 attendance scholarships, 5 others), at the shares of the one-row form.
+// 2 stationery, 3 uniforms, 4 attendance scholarships, 5 others), at the shares of the one-row form,
+// the secondary and higher secondary classes' too (no draws).
 void Generator::writeIncentives09(const SchoolYear& sy) {
     if (sy.mgt > 4) return;
     const IncentiveShares shares = incentiveShares(o_.seed, sy);
@@ -469,7 +518,7 @@ void Generator::writeIncentives09(const SchoolYear& sy) {
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x)
                 row.add(cls(c) + "_" + sexLetter(x),
-                        c > 8 ? 0 : scaled(sy.enr[c][x], shares.of(item, x), sy.s->code + sy.year + kIncentive[item] + cls(c)));
+                        scaled(sy.enr[c][x], shares.of(item, x), sy.s->code + sy.year + kIncentive[item] + cls(c)));
         insert("KARVO_Incentives09", row);
     }
 }
@@ -478,9 +527,17 @@ void Generator::writeMDM(const SchoolYear& sy, const Services& v) {
     insert("KARVO_MDM", schoolRow(sy).add("Mdm_Status", v.meals).add("KitShed", v.kitShed).add("MealsDays", v.mealsDays));
 }
 
+// With the 2012 form's bank account of the school management committee, where the school has one
+// (on the table's own stream).
 void Generator::writeRTEInfo(const SchoolYear& sy, const Services& v) {
-    insert("KARVO_RTEInfo",
-           schoolRow(sy).add("WorkDays_Pr", v.workDaysPr).add("WorkDays_Upr", v.workDaysUpr).add("Cce_YN", v.cce));
+    Row row = schoolRow(sy);
+    row.add("WorkDays_Pr", v.workDaysPr).add("WorkDays_Upr", v.workDaysUpr).add("Cce_YN", v.cce);
+    if (sy.g12) {
+        const bool account = streamOf("KARVO_RTEInfo", sy).chance(0.8);
+        const bool committee = !sy.smc.isNull() && sy.smc.toInt() == 1;
+        row.add("SMCBANKAC_YN", committee ? db::Value(account ? 1 : 2) : db::Value());
+    }
+    insert("KARVO_RTEInfo", row);
 }
 
 // ---------------------------------------------------------------- enrolment
@@ -499,26 +556,71 @@ void Generator::writeEnrolment(const SchoolYear& sy, Rng& r) {
     insert("KARVO_Enrolment", e);
 }
 
+std::array<std::array<int, 2>, 5> Generator::prePrimary(const SchoolYear& sy) const {
+    Rng k = streamOf("pre-primary", sy);
+    const int pupils = static_cast<int>(sy.master.at("PPStudent").toInt());
+    const int boys = pupils * k.range(44, 56) / 100;
+    std::array<std::array<int, 2>, 5> out{};
+    for (int x = 0; x < 2; ++x) {
+        const int n = x ? pupils - boys : boys;
+        const auto parts = split(n);
+        for (int g = 0; g < 4; ++g) out[static_cast<size_t>(g)][static_cast<size_t>(x)] = parts[static_cast<size_t>(g)];
+        out[4][static_cast<size_t>(x)] = n * 8 / 100;
+    }
+    return out;
+}
+
 void Generator::writeEnrolment09(const SchoolYear& sy, Rng& r) {
+    const auto pp = prePrimary(sy);
     for (int g = 0; g < 4; ++g) {
         Row e = schoolRow(sy);
         e.add("ItemIdGroup", 1).add("CasteId", g + 1);
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) e.count(cls(c) + (x ? "_G" : "_B"), sy.byGroup[g][c][x], r);
+        e.add("CPP_B", pp[static_cast<size_t>(g)][0]).add("CPP_G", pp[static_cast<size_t>(g)][1]);
         insert("KARVO_Enrolment09", e);
     }
     Row muslim = schoolRow(sy);  // counted inside the total
     muslim.add("ItemIdGroup", 2).add("CasteId", 5);
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x) muslim.add(cls(c) + (x ? "_G" : "_B"), sy.enr[c][x] * 8 / 100);
+    muslim.add("CPP_B", pp[4][0]).add("CPP_G", pp[4][1]);
     insert("KARVO_Enrolment09", muslim);
+    writeSections(sy);
 }
 
+// Item group 0: the sections of each class in the boys' columns (the girls' hold 0), forty
+// pupils a section; some schools split a class of more than thirty. The pre-primary class is
+// one section where the school has pre-primary pupils. On the table's own stream.
+void Generator::writeSections(const SchoolYear& sy) {
+    Rng k = streamOf("KARVO_Enrolment09", sy);
+    Row row = schoolRow(sy);
+    row.add("ItemIdGroup", 0).add("CasteId", 0);
+    for (int c = 1; c <= 12; ++c) {
+        const int n = sy.enr[c][0] + sy.enr[c][1];
+        const bool split = k.chance(0.2);  // drawn for every class
+        row.add(cls(c) + "_B", n == 0 ? 0 : (n + 39) / 40 + (split && n > 30 && n <= 40 ? 1 : 0)).add(cls(c) + "_G", 0);
+    }
+    // the columns in the order of the other rows of the table, which share their statements
+    row.add("CPP_B", sy.master.at("PPStudent").toInt() > 0 ? 1 : 0).add("CPP_G", 0);
+    insert("KARVO_Enrolment09", row);
+}
+
+// The older form's second table, of every school: classes 9 to 12 by social group, the minority
+// pupils of every class (counted within the groups, as many as the 2009 form's Muslim pupils) and
+// the pre-primary pupils by group.
 void Generator::writeEnrolment912(const SchoolYear& sy) {
     Row e = schoolRow(sy);
     for (int c = 9; c <= 12; ++c)
         for (int g = 0; g < 4; ++g)
             for (int x = 0; x < 2; ++x) e.add(cls(c) + kGroupLetter[g] + sexLetter(x), sy.byGroup[g][c][x]);
+    for (int c = 1; c <= 12; ++c)
+        for (int x = 0; x < 2; ++x) e.add(cls(c) + "M" + sexLetter(x), sy.enr[c][x] * 8 / 100);
+    const auto pp = prePrimary(sy);
+    for (int g = 0; g < 5; ++g)
+        for (int x = 0; x < 2; ++x)
+            e.add(std::string("CPP") + (g < 4 ? kGroupLetter[g] : "M") + sexLetter(x),
+                  pp[static_cast<size_t>(g)][static_cast<size_t>(x)]);
     insert("KARVO_Enrolment912", e);
 }
 
@@ -646,6 +748,31 @@ void Generator::writeEnrByCasteMedium(const SchoolYear& sy) {
         }
 }
 
+// The school's pupils, teachers (and those of them whose sex is recorded) and classrooms under its
+// category, management and area codes as recorded (an area not recorded as 9): what the statistics
+// office supplies for the report of schools above sixty pupils a teacher, which no builder fills.
+// The figures above alone, no draws.
+void Generator::writeEnrByMcrScr(const SchoolYear& sy) {
+    int boys = 0, girls = 0;
+    for (int c = 1; c <= 12; ++c) {
+        boys += sy.enr[c][0];
+        girls += sy.enr[c][1];
+    }
+    insert("KARVO_R_EnrByMCR_Scr", Row()
+                                       .add("SCHCD", sy.s->code)
+                                       .add("SCHCAT", sy.cat)
+                                       .add("SCHMGT", sy.mgt)
+                                       .add("RURURB", sy.s->rur < 0 ? 9 : sy.s->rur)
+                                       .add("TOT_ENR", sy.total)
+                                       .add("TOT_TCH", sy.teachers)
+                                       .add("AC_YEAR", sy.year)
+                                       .add("TOT_CLS", sy.rooms)
+                                       .add("ENR_B", boys)
+                                       .add("ENR_G", girls)
+                                       .add("TCH_M", sy.teachersBySex[0])
+                                       .add("TCH_F", sy.teachersBySex[1]));
+}
+
 // ---------------------------------------------------------------- repeaters and examinations
 
 static int repeatersOf(int enrolled) { return enrolled / 30; }
@@ -653,14 +780,31 @@ static int repeatersOf(int enrolled) { return enrolled / 30; }
 // Repeaters of a class by reason: failed, long absence, re-admitted.
 static std::array<int, 3> byReason(int n) { return {n - n / 3, n / 6, n / 3 - n / 6}; }
 
+std::array<std::array<std::array<int, 3>, 2>, 13> Generator::byReasons(
+    const std::string& table, const SchoolYear& sy, const std::function<int(int, int)>& repeaters) const {
+    Rng k = streamOf(table, sy);
+    std::array<std::array<std::array<int, 3>, 2>, 13> out{};
+    for (size_t c = 1; c <= 12; ++c)
+        for (size_t x = 0; x < 2; ++x) {
+            auto& n = out[c][x];
+            n = byReason(repeaters(static_cast<int>(c), static_cast<int>(x)));
+            std::array<int, 3> moved{};  // of the failed: none, away for long, re-admitted
+            for (int i = 0; i < n[0]; ++i) ++moved[static_cast<size_t>(k.pick({{0, 70}, {1, 20}, {2, 10}}))];
+            n[0] -= moved[1] + moved[2];
+            n[1] += moved[1];
+            n[2] += moved[2];
+        }
+    return out;
+}
+
 void Generator::writeRepeaters(const SchoolYear& sy) {
+    const auto reasons = byReasons("KARVO_Repeaters", sy, [&](int c, int x) { return repeatersOf(sy.enr[c][x]); });
     Row rp = schoolRow(sy);
     for (int reason = 0; reason < 3; ++reason) {
         const char* what[] = {"Fail", "Abs", "Read"};
         for (int c = 1; c <= 8; ++c)
             for (int x = 0; x < 2; ++x)
-                rp.add(cls(c) + "_" + what[reason] + sexLetter(x),
-                       byReason(repeatersOf(sy.enr[c][x]))[static_cast<size_t>(reason)]);
+                rp.add(cls(c) + "_" + what[reason] + sexLetter(x), reasons[c][x][static_cast<size_t>(reason)]);
     }
     rp.add("Checkbit", 0);
     insert("KARVO_Repeaters", rp);
@@ -669,13 +813,13 @@ void Generator::writeRepeaters(const SchoolYear& sy) {
 // The older companion: classes 9 to 12 by reason, and the scheduled caste and tribe repeaters
 // of every class, at the rate of the older repeater form.
 void Generator::writeRepeaters912(const SchoolYear& sy) {
+    const auto reasons = byReasons("KARVO_Repeaters912", sy, [&](int c, int x) { return repeatersOf(sy.enr[c][x]); });
     Row rp = schoolRow(sy);
     for (int c = 9; c <= 12; ++c)
         for (const char* what : {"FAIL", "ABS", "READ"})
             for (int x = 0; x < 2; ++x) {
-                const auto parts = byReason(repeatersOf(sy.enr[c][x]));
                 const int reason = what[0] == 'F' ? 0 : what[0] == 'A' ? 1 : 2;
-                rp.add(cls(c) + sexLetter(x) + what, parts[static_cast<size_t>(reason)]);
+                rp.add(cls(c) + sexLetter(x) + what, reasons[c][x][static_cast<size_t>(reason)]);
             }
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x)
@@ -700,14 +844,15 @@ void Generator::writeRepeaters09(SchoolYear& sy) {
         insert("KARVO_Repeaters09", rp);
     }
     const bool mismatch = stableHash(s.code + sy.year + "mismatch") % 40 == 0;
+    const auto reasons = byReasons("KARVO_Repeaters09", sy, [&](int c, int x) {
+        return sy.rep09[0][c][x] + sy.rep09[1][c][x] + sy.rep09[2][c][x] + sy.rep09[3][c][x];
+    });
     for (int reason = 1; reason <= 3; ++reason) {
         Row rr = schoolRow(sy);
         rr.add("ItemIdGroup", 3).add("ItemId", reason);
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) {
-                const int all = sy.rep09[0][c][x] + sy.rep09[1][c][x] + sy.rep09[2][c][x] + sy.rep09[3][c][x];
-                const int failed = all - all / 3, absent = all / 6;
-                int n = reason == 1 ? failed : reason == 2 ? absent : all - failed - absent;
+                int n = reasons[c][x][static_cast<size_t>(reason - 1)];
                 if (mismatch && reason == 1 && c == 3 && x == 0) ++n;
                 rr.add(cls(c) + (x ? "_G" : "_B"), n);
             }

@@ -12,16 +12,20 @@ namespace {
 const char* kBands[] = {"610B", "610G", "1113B", "1113G"};
 
 // Children by social group (the total, then the groups' shares of it; the minority share
-// counts within the others) for the four bands 6-10 and 11-13 of boys and girls, group by
-// group: the values of the columns group + separator + band ("SC_610B").
-std::vector<long> byGroup(std::initializer_list<const char*> groups, const std::array<long, 4>& total) {
+// counts within the others and is rounded up or down by a fraction of the place's key, so that
+// the few children of each village add up to their share over a block) for the four bands 6-10
+// and 11-13 of boys and girls, group by group: the values of the columns group + separator +
+// band ("SC_610B").
+std::vector<long> byGroup(std::initializer_list<const char*> groups, const std::array<long, 4>& total,
+                          const std::string& key = {}) {
     const std::map<std::string, double> share = {{"SC", 0.20}, {"ST", 0.10}, {"OBC", 0.25}, {"MIN", 0.08}};
     std::vector<long> v;
     for (const std::string g : groups)
         for (int k = 0; k < 4; ++k) {
             const auto part = [&](const char* other) { return static_cast<long>(total[k] * share.at(other)); };
             const auto it = share.find(g);
-            v.push_back(g == "GEN"              ? total[k] - part("SC") - part("ST") - part("OBC")
+            v.push_back(g == "GEN"          ? total[k] - part("SC") - part("ST") - part("OBC")
+                        : g == "MIN"        ? scaled(static_cast<int>(total[k]), 8, key + kBands[k])
                         : it != share.end() ? static_cast<long>(total[k] * it->second)
                                             : total[k]);
         }
@@ -132,7 +136,7 @@ void Generator::writeOutOfSchool(const std::string& table, const std::string& ye
             const double rate = low + (high - low) * r.unit() * (k >= 2 ? 1.0 : 0.6);
             n[k] = static_cast<long>(std::lround(villagePupils_[v][k] * rate));
         }
-        const std::vector<long> values = byGroup(groups, n);
+        const std::vector<long> values = byGroup(groups, n, table + villageRows_[v].code + year);
         write(villageRows_[v].code, 2, values);
         add(byBlock[static_cast<size_t>(villageRows_[v].block)], values);
     }

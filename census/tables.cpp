@@ -379,6 +379,16 @@ const std::vector<db::TableDef>& completionRateTables() {
     return both;
 }
 
+const db::TableDef& enrByMcrScrTable() {
+    static const db::TableDef table{
+        "KARVO_R_EnrByMCR_Scr",
+        {chr("SCHCD", 11), num("SCHCAT", 2), num("SCHMGT", 2), num("RURURB", 1), num("TOT_ENR", 0), num("TOT_TCH", 0),
+         vchr("AC_YEAR", 7), num("TOT_CLS", 7), num("ENR_B", 7), num("ENR_G", 7), num("TCH_M", 4), num("TCH_F", 4)},
+        {"SCHCD", "SCHCAT", "SCHMGT", "RURURB", "AC_YEAR"},
+        "PK_KARVO_R_ENRBYMCR_SCR"};
+    return table;
+}
+
 int createCensusTables(db::Transaction& tr) {
     for (const auto& t : tables())
         if (int rc = db::createTableIfMissing(tr, t); rc != 0) return rc;

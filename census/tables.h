@@ -18,6 +18,12 @@ int createCensusTables(db::Transaction& tr);
 // KARVO_PopDropByAge: typed in per place for the reports (which create them where missing), not
 // among the census tables above.
 const std::vector<db::TableDef>& completionRateTables();
+// KARVO_R_EnrByMCR_Scr: the pupils, teachers and classrooms of every school, category, management,
+// area and year, which the report of schools above sixty pupils a teacher reads. No builder fills
+// it (it comes from outside the system; the demo census writes it) and the compilation's
+// truncation empties it. Declared here for the catalogue, which creates it with the result
+// tables, and for the demo census.
+const db::TableDef& enrByMcrScrTable();
 // Writes the rows of the management and category code tables (with their id-0 "all" rows) that
 // are missing. Returns 0 or the failing statement's SQL code.
 int fillCodeTables(db::Transaction& tr);

@@ -1,6 +1,6 @@
 // tavo demo-db: an existing census is left as it is and the command succeeds; a disk that fills up
 // is named, and leaves neither the file nor its log behind; a run stopped half-way leaves no half
-// census.
+// census; the reports that read the figures it once left out show figures on it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/db/schema.h"
 #include "tests/app/census_runs.h"
@@ -124,4 +127,68 @@ TEST_P(DemoDbStopped, AStoppedRunLeavesTheOldCensusOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DemoDbStopped, ::testing::ValuesIn(test::backends()),
+                         [](const auto& info) { return test::backendName(info.param); });
+
+namespace {
+
+class DemoDbReports : public ::testing::TestWithParam<test::Backend> {};
+
+// The rows of a saved CSV, each a map from its column's heading to its cell.
+std::vector<std::map<std::string, std::string>> csvRows(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells(1);
+        bool quoted = false;
+        for (char c : line) {
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                cells.emplace_back();
+            else
+                cells.back() += c;
+        }
+        lines.push_back(cells);
+    }
+    std::vector<std::map<std::string, std::string>> out;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::map<std::string, std::string> row;
+        for (size_t j = 0; j < lines[0].size() && j < lines[i].size(); ++j) row[lines[0][j]] = lines[i][j];
+        out.push_back(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The reports that read the figures the demo census once left out show figures on it: the
+// sections summary (code 4) and the Muslim pupils' gender parity before 2012-13 (code 41 with the
+// fifth social group). Neither needs a compilation.
+TEST_P(DemoDbReports, TheSectionsAndTheMinorityBefore2012ShowFigures) {
+    test::TestDb dbx(GetParam());
+    const std::string db = dbx.connectString();
+    test::TempDir dir;
+    ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "150", "--force"}).code, 0);
+    ASSERT_EQ(test::runTavo({"setup", "--db", db}).code, 0);
+    const std::string sections = dir.file("sections.csv"), parity = dir.file("parity.csv");
+    const test::TavoResult c4 =
+        test::runTavo({"anarep", "--db", db, "--cat", "2", "--code", "4", "--year", "2012-13", "--save", sections});
+    ASSERT_EQ(c4.code, 0) << c4.output;
+    const auto rows = csvRows(sections);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& r : rows) {
+        EXPECT_GT(std::stoi(r.at("Class I Boys")), 0) << r.at("District");
+        EXPECT_GT(std::stoi(r.at("Pre-Primary Boys")), 0) << r.at("District");
+    }
+    const test::TavoResult c41 = test::runTavo({"anarep", "--db", db, "--cat", "2", "--code", "41", "--caste", "5",
+                                                "--year", "2011-12", "--yes", "--save", parity});
+    ASSERT_EQ(c41.code, 0) << c41.output;
+    const auto muslim = csvRows(parity);
+    ASSERT_FALSE(muslim.empty());
+    for (const auto& r : muslim)
+        for (const char* year : {"2011-12", "2008-09"})
+            EXPECT_GT(std::stoi(r.at(std::string(year) + " Girls")), 0) << year;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DemoDbReports, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });

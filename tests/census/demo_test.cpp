@@ -139,7 +139,7 @@ TEST_P(DemoCensus, EachYearInTheTablesOfItsGeneration) {
         {"KARVO_Teacher", "+++++"},      {"KARVO_TotEnrolment", "+++++"}, {"KARVO_EnrMedInstr", "+++++"},
         {"KARVO_Enrolment", "++++-"},    {"KARVO_Repeaters", "++++-"},    {"KARVO_ExamResult", "+++++"},
         {"KARVO_Enrolment09", "-++++"},  {"KARVO_Repeaters09", "-++++"},  {"KARVO_Examination09", "-++++"},
-        {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "-+++-"},
+        {"KARVO_BldEqp09", "-++++"},     {"KARVO_Master09", "-++++"},     {"KARVO_Enrolment912", "++++-"},
         {"KARVO_EnrAgeByCaste", "----+"}, {"KARVO_Population_All", "+++++"}, {"KARVO_Cycle", "+++++"},
         {"KARVO_Population", "+++++"},   {"KARVO_Dropout", "+++++"},      {"KARVO_NvrEnrolled", "+++++"},
         {"KARVO_PIncentives", "+++++"},  {"KARVO_UIncentives", "+++++"},  {"KARVO_TotPIncentives", "+++++"},
@@ -487,6 +487,121 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
         {"schools taught in an educational block of another block",
          "SELECT COUNT(*) FROM KARVO_Master WHERE EduBlkCd <> BlkCd"},
         {"urban schools with their town", "SELECT COUNT(*) FROM KARVO_Master WHERE City IS NOT NULL"},
+    };
+    for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
+}
+
+// The figures the reports read beside the enrolment are there and hold together: the sections
+// of each class (item group 0) follow its pupils; every school of the older years has the older
+// form's second table, its minority within each class and its pre-primary pupils those of its
+// master row, as the 2009 form's; repeaters are away for long and re-admitted in every form, and
+// the reasons add up to the repeaters (all but one school in forty of the 2009 form, as real
+// returns); the 2012 form's hostels, urinals, hand-rails and committee bank accounts, the water
+// that works and the library's books answer both ways and follow the items they belong to; the
+// pupils, teachers and classrooms of every open school are supplied for the report of crowded
+// schools; the secondary classes get incentives, and minority children are among those out of
+// school.
+TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
+    generate(300, 4);
+    const struct {
+        const char* what;
+        const char* sql;
+    } none[] = {
+        {"a school's enrolment rows without its sections row",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 e WHERE e.ItemIdGroup = 1 AND e.CasteId = 1 AND NOT EXISTS (SELECT 1 "
+         "FROM KARVO_Enrolment09 s WHERE s.SchCd = e.SchCd AND s.Ac_Year = e.Ac_Year AND s.ItemIdGroup = 0)"},
+        {"a class with pupils and no section, sections without pupils, or more sections than pupils",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 s JOIN KARVO_TotEnrolment e ON e.SchCd = s.SchCd AND e.Ac_Year = "
+         "s.Ac_Year WHERE s.ItemIdGroup = 0 AND ((e.C2_TotB + e.C2_TotG > 0) <> (s.C2_B > 0) OR (e.C10_TotB + "
+         "e.C10_TotG > 0) <> (s.C10_B > 0) OR s.C2_B > e.C2_TotB + e.C2_TotG OR s.C2_G <> 0)"},
+        {"pre-primary sections other than the master's pre-primary pupils",
+         "SELECT COUNT(*) FROM KARVO_Enrolment09 s JOIN KARVO_Master m ON m.SchCd = s.SchCd AND m.Ac_Year = s.Ac_Year "
+         "WHERE s.ItemIdGroup = 0 AND (s.CPP_B > 0) <> (m.PPStudent > 0)"},
+        {"a school of the older years without the older form's second table",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e WHERE e.Ac_Year < '2012-13' AND NOT EXISTS (SELECT 1 FROM "
+         "KARVO_Enrolment912 m WHERE m.SchCd = e.SchCd AND m.Ac_Year = e.Ac_Year)"},
+        {"more minority pupils than the class has",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 m JOIN KARVO_TotEnrolment e ON e.SchCd = m.SchCd AND e.Ac_Year = "
+         "m.Ac_Year WHERE m.C1MB > e.C1_TotB OR m.C7MG > e.C7_TotG OR m.C11MB > e.C11_TotB"},
+        {"pre-primary pupils by group other than the master's",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 e JOIN KARVO_Master m ON m.SchCd = e.SchCd AND m.Ac_Year = "
+         "e.Ac_Year WHERE e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB + e.CPPGG + e.CPPCG + e.CPPTG + e.CPPOG <> "
+         "m.PPStudent OR e.CPPMB > e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB"},
+        {"the 2009 form's pre-primary pupils other than the older form's",
+         "SELECT COUNT(*) FROM KARVO_Enrolment912 e JOIN (SELECT SchCd, Ac_Year, SUM(CPP_B) b, SUM(CPP_G) g FROM "
+         "KARVO_Enrolment09 WHERE ItemIdGroup = 1 GROUP BY SchCd, Ac_Year) n ON n.SchCd = e.SchCd AND n.Ac_Year = "
+         "e.Ac_Year WHERE n.b <> e.CPPGB + e.CPPCB + e.CPPTB + e.CPPOB OR n.g <> e.CPPGG + e.CPPCG + e.CPPTG + "
+         "e.CPPOG"},
+        {"reasons of the older form other than its repeaters",
+         "SELECT COUNT(*) FROM KARVO_Repeaters r JOIN KARVO_TotEnrolment e ON e.SchCd = r.SchCd AND e.Ac_Year = "
+         "r.Ac_Year WHERE r.C4_FailG + r.C4_AbsG + r.C4_ReadG <> e.C4_TotG / 30"},
+        {"working water without a source, books without a library, urinals without toilets or hand-rails without "
+         "ramps",
+         "SELECT COUNT(*) FROM KARVO_BldEqp b LEFT JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd AND n.Ac_Year = "
+         "b.Ac_Year WHERE (b.Water_Func_YN = 1 AND b.Water IN (5, 9)) OR (b.BookInLib > 0 AND b.Ac_Year > '2008-09' "
+         "AND COALESCE(n.Library_YN, 2) <> 1) OR (b.Urinals_G > 0 AND b.Toilet_G = 0) OR (b.HandRails IS NOT NULL "
+         "AND COALESCE(b.Ramps_YN, 2) <> 1)"},
+        {"a committee's bank account where the school has no committee",
+         "SELECT COUNT(*) FROM KARVO_RTEInfo r JOIN KARVO_Master09 m ON m.SchCd = r.SchCd AND m.Ac_Year = r.Ac_Year "
+         "WHERE r.SMCBANKAC_YN IS NOT NULL AND m.Smc_YN <> 1"},
+        {"a school and year without its pupils and teachers for the crowded schools, or other figures than its own",
+         "SELECT COUNT(*) FROM KARVO_TotEnrolment e LEFT JOIN KARVO_R_EnrByMCR_Scr r ON r.SchCd = e.SchCd AND "
+         "r.Ac_Year = e.Ac_Year WHERE r.SchCd IS NULL OR r.Enr_B + r.Enr_G <> r.Tot_Enr OR r.Tch_M + r.Tch_F > "
+         "r.Tot_Tch OR r.Enr_G <> e.C1_TotG + e.C2_TotG + e.C3_TotG + e.C4_TotG + e.C5_TotG + e.C6_TotG + e.C7_TotG + "
+         "e.C8_TotG + e.C9_TotG + e.C10_TotG + e.C11_TotG + e.C12_TotG OR r.Tot_Tch <> (SELECT COUNT(*) FROM "
+         "KARVO_Teacher t WHERE t.SchCd = e.SchCd AND t.Ac_Year = e.Ac_Year)"},
+        {"more minority children out of school than children",
+         "SELECT COUNT(*) FROM KARVO_NvrEnrolled WHERE MIN610G > TOT610G OR MIN1113B > TOT1113B"},
+        {"the 2012 form's items before 2012-13",
+         "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year < '2012-13' AND (HostelB_YN IS NOT NULL OR Urinals_B IS "
+         "NOT NULL OR HandRails IS NOT NULL)"},
+    };
+    for (const auto& c : none) EXPECT_EQ(scalar(t_, c.sql), 0) << c.what;
+    // The 2009 form's reasons against its repeaters by social group, class by class.
+    std::string differ;
+    for (int c = 1; c <= 12; ++c)
+        for (const char* x : {"_B", "_G"}) {
+            const std::string col = "C" + std::to_string(c) + x;
+            differ += std::string(differ.empty() ? "" : " OR ") + "SUM(CASE WHEN ItemIdGroup = 1 THEN " + col +
+                      " ELSE 0 END) <> SUM(CASE WHEN ItemIdGroup = 3 THEN " + col + " ELSE 0 END)";
+        }
+    const auto schools = scalar(t_, "SELECT COUNT(*) FROM (SELECT DISTINCT SchCd, Ac_Year FROM KARVO_Repeaters09) r");
+    const auto odd = scalar(t_,
+                            "SELECT COUNT(*) FROM (SELECT SchCd FROM KARVO_Repeaters09 GROUP BY SchCd, Ac_Year "
+                            "HAVING " +
+                                differ + ") r");
+    EXPECT_LT(odd * 20, schools) << odd << " of " << schools;
+    const struct {
+        const char* what;
+        const char* sql;
+    } some[] = {
+        {"a class of two sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND C3_B >= 2"},
+        {"pre-primary sections", "SELECT COUNT(*) FROM KARVO_Enrolment09 WHERE ItemIdGroup = 0 AND CPP_B > 0"},
+        {"minority pupils in every older year",
+         "SELECT COUNT(DISTINCT Ac_Year) - 3 FROM KARVO_Enrolment912 WHERE C2MG > 0"},
+        {"pre-primary pupils of a social group", "SELECT COUNT(*) FROM KARVO_Enrolment912 WHERE CPPTG > 0"},
+        {"repeaters away for long in the 2009 form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters09 WHERE ItemIdGroup = 3 AND ItemId = 2 AND C1_B + C6_G > 0"},
+        {"repeaters away for long in the older form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_AbsB + C2_AbsG + C3_AbsB + C4_AbsG + C5_AbsB > 0"},
+        {"boys' hostels and girls' hostels, and schools without",
+         "SELECT MIN(n) FROM (SELECT COUNT(*) n FROM KARVO_BldEqp WHERE Ac_Year = '2012-13' GROUP BY HostelB_YN, "
+         "HostelG_YN) h"},
+        {"urinals", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year = '2012-13' AND Urinals_B > 0"},
+        {"water that does not work, from a source",
+         "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Water_Func_YN = 2 AND Water IN (1, 2, 3, 4)"},
+        {"ramps without hand-rails", "SELECT COUNT(*) FROM KARVO_BldEqp WHERE HandRails = 2"},
+        {"a library without books",
+         "SELECT COUNT(*) FROM KARVO_BldEqp b JOIN KARVO_BldEqp09 n ON n.SchCd = b.SchCd "
+         "AND n.Ac_Year = b.Ac_Year WHERE n.Library_YN = 1 AND b.BookInLib = 0"},
+        {"committees without a bank account", "SELECT COUNT(*) FROM KARVO_RTEInfo WHERE SMCBANKAC_YN = 2"},
+        {"incentives of the secondary classes", "SELECT COUNT(*) FROM KARVO_Incentives09 WHERE C9_G + C11_B > 0"},
+        {"minority dropouts of every block",
+         "SELECT MIN(MIN610B + MIN1113G) FROM KARVO_Dropout WHERE CodeId = 1 AND Ac_Year = '2012-13'"},
+        {"schools above sixty pupils a teacher",
+         "SELECT COUNT(*) FROM KARVO_R_EnrByMCR_Scr WHERE Tot_Enr > 60 * Tot_Tch"},
+        {"repeaters re-admitted in the older form",
+         "SELECT COUNT(*) FROM KARVO_Repeaters WHERE C1_ReadB + C2_ReadG + C3_ReadB + C4_ReadG + C5_ReadB > 0"},
     };
     for (const auto& c : some) EXPECT_GT(scalar(t_, c.sql), 0) << c.what;
 }
