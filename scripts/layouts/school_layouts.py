@@ -438,9 +438,11 @@ def card_text():
     lines.append('sort: "school_code A"')
     return "\n".join(lines) + "\n"
 
-def band_values(bands, share=None):
+def band_values(bands, share=None, base="1"):
     """The family's @BAND_*@ values from (inner expression, heading) pairs; the group heading over
-    them is @BANDHEAD@. The percentages are each column per 100 of the base, or with share (part,
+    them is @BANDHEAD@. The percentages are each column that is a part of the base (a 0/1 test of
+    the schools, or any column where base is not the schools' 1) per 100 of the base, the other
+    columns their sums; or with share (part,
     whole, heading: band numbers from 1) the columns themselves and then the part per 100 of the
     whole, by row and over the sums (0 where the whole is 0)."""
     n = len(bands)
@@ -465,6 +467,23 @@ def band_values(bands, share=None):
         v[f"BAND_SUMMARY_{kind}"] = "\n".join(
             obj(expression=f"sum({c})" if kind == "ABS" else pct_expr(b, "total_base", True), name=f"s_{c}", format=fmt,
                 align="right", over=c) for c, b in zip(names, cols))
+    # A band that is not a part of the base (pupils, teachers or toilets summed over schools
+    # counted as the base) is no percentage of it: the percentage form shows its sum, and heads
+    # only the shares with "(%)".
+    parts = [base != "1" or (e.startswith("CASE WHEN ") and e.endswith(" THEN 1 ELSE 0 END")) for e, _ in bands]
+    if not share and not all(parts):
+        shown = [p if part else c for c, p, part in zip(cols, pcols, parts)]
+        v.update(BAND_PCT_COMPUTED="\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
+                                             for c, p, part in zip(cols, pcols, parts) if part) or "  []",
+                 BAND_GRID_PCT=", ".join(shown),
+                 BAND_HEAD_PCT="\n".join([obj(text="@BANDHEAD@", row=4, over=[shown[0], shown[-1]] if n > 1 else shown[0])] +
+                                         [obj(text=h + (" (%)" if part else ""), row=5, align="right", over=c)
+                                          for c, (_, h), part in zip(shown, bands, parts)]),
+                 BAND_DETAIL_PCT="\n".join(obj(column=c, format="0.00", align="right") if part else obj(column=c, align="right")
+                                           for c, part in zip(shown, parts)),
+                 BAND_SUMMARY_PCT="\n".join(
+                     obj(expression=pct_expr(b, "total_base", True) if part else f"sum({b})", name=f"s_{c}",
+                         format="0.00" if part else "#,##0", align="right", over=c) for c, b, part in zip(shown, cols, parts)))
     if share:
         part, whole, heading = f"b{share[0]}", f"b{share[1]}", share[2]
         v.update(BAND_PCT_COMPUTED=f"  - {{name: p1, expression: {q(pct_expr(part, whole))}, format: \"0.00\"}}",
@@ -515,7 +534,7 @@ def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", p
     figure); the percentages are of the sum of base, or the share of one band in another.
     MEASURE and MEASUREHEAD in values: the lists of schools show each school's measure."""
     v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead, **values)
-    v.update(band_values(bands, share))
+    v.update(band_values(bands, share, base))
     FAMILIES.append((name, code, "dist", v, profile))
 
 def flag(test):

@@ -418,6 +418,46 @@ TEST_P(SchoolLayoutFigures, SavesHeadTheFiguresWithTheirHeadings) {
     EXPECT_EQ(head.find(",b1"), std::string::npos) << head;
 }
 
+// The percentage form of a family shows a figure that is no part of its schools (pupils,
+// teachers, classrooms or teachers required) as its count, headed without "%", and each share as
+// the part of its own schools: no figure under a "%" heading exceeds 100.
+TEST_P(SchoolLayoutFigures, PercentageFormsHeadOnlySharesAsPercentages) {
+    struct Case {
+        const char* column;
+        const char* figures;
+    } ptr[] = {{"b1", "Alpha=241 Beta=5 | 246"}, {"b2", "Alpha=4 Beta=1 | 5"}, {"p3", "Alpha=33.33 Beta=0.00 | 25.00"}};
+    for (const auto& c : ptr) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(shown(*retrieve("dw_rep_ptrprupr_Dst_P", level0()), c.column, "place_name"), c.figures);
+    }
+    for (const char* name : {"dw_rep_ptrprupr_Dst_P", "Dw_Rep_ACR_Dst_P", "Dw_Rep_ATR_Dst_P", "Dw_Awp_ATR_Dst_P",
+                             "dw_awp_enrtch_rte_Dst_P", "dw_awp_enrtch_rteUpr_Dst_P", "Dw_Rep_ToiletInfo2012_Dst_P",
+                             "Dw_Rep_SchWithWater_Dst_P", "dw_rep_schfundssdg_Dst_P"}) {
+        SCOPED_TRACE(name);
+        auto s = retrieve(name, level0());
+        const Layout& l = *s->layout();
+        const auto figure = [](std::string t) {
+            std::erase(t, ',');
+            return std::stod(t);
+        };
+        std::set<std::string> shares;
+        for (const auto& o : l.band(BandKind::Header)->objects)
+            if (o.kind == ObjectKind::Text && o.gridFirst >= 0 && o.text.find('%') != std::string::npos)
+                for (int g = o.gridFirst; g <= o.gridLast; ++g) shares.insert(l.grid[g]);
+        for (const std::string& column : shares) {
+            const Object* cell = nullptr;
+            for (const auto& o : l.band(BandKind::Detail)->objects)
+                if (o.name == column) cell = &o;
+            ASSERT_NE(cell, nullptr) << column;
+            for (long long r = 1; r <= s->rowCount(); ++r)
+                EXPECT_LE(figure(s->objectText(*cell, r)), 100.0) << column << " row " << r;
+            if (const Object* total = l.findObject("s_" + column)) {
+                EXPECT_LE(figure(s->objectText(*total, s->rowCount())), 100.0) << column;
+            }
+        }
+    }
+}
+
 // Every breakdown of the schools by a code of their building counts the same schools at every
 // level, for each code: the state's row of a district is the sum of its blocks' rows (the blocks of
 // the district and of every district, both blockcard's) and of its panchayats', and a block's row
