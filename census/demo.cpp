@@ -188,8 +188,9 @@ int Generator::runRows() {
         for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) {
             writeSchoolYear(i, static_cast<int>(y));
             if (o_.progress && i % 64 == 0)
-                o_.progress(static_cast<long long>(y * schools_.size() + i),
-                            static_cast<long long>(years.size() * schools_.size()));
+                o_.progress(static_cast<long long>(y) * static_cast<long long>(schools_.size()) +
+                                static_cast<long long>(i),
+                            static_cast<long long>(years.size()) * static_cast<long long>(schools_.size()));
         }
         if (rc_ == 0) writeYearTables(static_cast<int>(y));
         flushAll();

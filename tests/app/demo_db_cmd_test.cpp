@@ -79,7 +79,7 @@ std::string censusOf(const test::TestDb& dbx) {
 // PostgreSQL the tables as they were (one transaction); and the next run is not refused.
 TEST_P(DemoDbStopped, AStoppedRunLeavesTheOldCensusOrNone) {
     test::TestDb dbx(GetParam());
-    const std::string db = dbx.connectString();
+    const std::string& db = dbx.connectString();
     const bool sqlite = GetParam() == test::Backend::SQLite;
     const std::string file = sqlite ? db.substr(7) : std::string();
     if (sqlite) {
@@ -166,7 +166,7 @@ std::vector<std::map<std::string, std::string>> csvRows(const std::string& file)
 // fifth social group). Neither needs a compilation.
 TEST_P(DemoDbReports, TheSectionsAndTheMinorityBefore2012ShowFigures) {
     test::TestDb dbx(GetParam());
-    const std::string db = dbx.connectString();
+    const std::string& db = dbx.connectString();
     test::TempDir dir;
     ASSERT_EQ(test::runTavo({"demo-db", db, "--schools", "150", "--force"}).code, 0);
     ASSERT_EQ(test::runTavo({"setup", "--db", db}).code, 0);
