@@ -572,7 +572,7 @@ def drc_layout():
             # the district's pupils of 2005-06, the year the later ones are measured against
             sel.append(f"(SELECT COALESCE(SUM({terms}), 0) FROM KARVO_Enrolment p WHERE p.Ac_Year = '2005-06' "
                        f"AND SUBSTR(p.SchCd, 1, 4) = :TDistCd) {col}")
-    sql = ("  SELECT " + ",\n    ".join(sel) + "\n  FROM KARVO_District d\n    "
+    sql = ("  SELECT " + ",\n    ".join(sel) + f"\n  FROM {kit.source('dst')}\n    "
            + "\n    ".join([kit.code_join("SchCat", "c", "TCat"), kit.code_join("SchMgt", "m", "TMgt"),
                             f"LEFT JOIN ({inner}) s ON 1 = 1"])
            + "\n  WHERE d.DistCd = :TDistCd\n  GROUP BY d.DistCd, d.DistName, d.StatName, c.SchCat_Desc, m.SchMgt_Desc")

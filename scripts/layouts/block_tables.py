@@ -256,11 +256,11 @@ def outer(variant, inner_sql, figures, every_block, state=False, with_labels=Tru
         where = []
     elif variant == "blk_all" and not every_block:
         src = [f"({inner_sql}) s", kit.join("blk", "s.BlkCd"),
-               kit.join("dst", "SUBSTR(s.BlkCd, 1, 4)")] + labels
+               kit.join("dst", kit.code("dst", "s.BlkCd"))] + labels
         where = []
     else:
-        dist = "SUBSTR(b.BlkCd, 1, 4)" if variant == "blk_all" else ":TDistCd"
-        src = ["KARVO_Block b", kit.join("dst", dist)] + labels + \
+        dist = kit.code("dst", "b.BlkCd") if variant == "blk_all" else ":TDistCd"
+        src = [kit.source("blk"), kit.join("dst", dist)] + labels + \
               [f"LEFT JOIN ({inner_sql}) s ON s.BlkCd = b.BlkCd"]
         where = [] if variant == "blk_all" else ["SUBSTR(b.BlkCd, 1, 4) = :TDistCd"]
     sql = "  SELECT " + ",\n    ".join(sel) + "\n  FROM " + "\n    ".join(src)

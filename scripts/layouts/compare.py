@@ -201,16 +201,21 @@ fam("dw_rep_schoollist2012_fac", "S c h o o l s     w i t h     F a c i l i t i 
     [(c, h, flag(t)) for c, h, t in FAC + FAC2], BLD, value="Facilities")
 
 # The rows of a member: (from, key of the school row, place columns, filter, name heading, totals label, sort)
+def place(level, key, head):
+    """A member whose rows are the places of `level`, from its place table (as "d"), joined to
+    the schools' rows by the place's code `key` of a school's row."""
+    code = f"d.{kit.LEVELS[level].key}"
+    return (kit.source(level, alias="d"), key, code, [(code, "place_code"), (kit.name(level, alias="d"), "place_name")],
+            head, kit.LEVELS[level].total)
+
+
 UNITS = {
     "state": ("(SELECT SUBSTR(DistCd, 1, 2) StatCd, MAX(StatName) StatName FROM KARVO_District "
               "GROUP BY SUBSTR(DistCd, 1, 2)) d", "SUBSTR(k.SchCd, 1, 2)", "d.StatCd",
               [("d.StatCd", "place_code"), ("d.StatName", "place_name")], "State", None),
-    "dst": ("KARVO_District d", "SUBSTR(k.SchCd, 1, 4)", "d.DistCd",
-            [("d.DistCd", "place_code"), ("d.DistName", "place_name")], "District Name", "All Districts"),
-    "blk": ("KARVO_Block d", "k.BlkCd", "d.BlkCd", [("d.BlkCd", "place_code"), ("d.BlkName", "place_name")],
-            "Block Name", "All Blocks"),
-    "cls": ("KARVO_Cluster d", "k.CluCd", "d.CluCd", [("d.CluCd", "place_code"), ("d.CluName", "place_name")],
-            "Cluster Name", "All Clusters"),
+    "dst": place("dst", kit.code("dst", "k.SchCd"), "District Name"),
+    "blk": place("blk", "k.BlkCd", "Block Name"),
+    "cls": place("cls", "k.CluCd", "Cluster Name"),
     "sch": (None, "k.SchCd", None, [("s.PlaceKey", "place_code"), ("MAX(s.SchName)", "place_name")], "School Name",
             "All Schools"),
     "year": (None, "k.Ac_Year", None, [("s.PlaceKey", "place_code"), ("s.PlaceKey", "place_name")], "Year", "All Years"),

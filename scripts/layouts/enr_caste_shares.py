@@ -45,7 +45,7 @@ def layout(member, args):
              "  GROUP BY k.DistCd) x ON x.DistCd = d.DistCd"]
     sel = [("d.StatName", "statname"), ("d.DistCd", "District_Code"), ("d.DistName", "District_Name")] + ec.captions(args)
     sql = ["SELECT " + ",\n    ".join([f"{e} {n}" for e, n in sel] + [f"COALESCE(x.{c}, 0) {c}" for c, _ in totals]),
-           "FROM KARVO_District d", "LEFT JOIN " + inner[0]] + ["  " + l for l in inner[1:]]
+           "FROM " + kit.source("dst"), "LEFT JOIN " + inner[0]] + ["  " + l for l in inner[1:]]
     columns = [(n, "string", None) for _, n in sel] + [(c, "number", None) for c, _ in totals]
 
     tb, tg = "c1to8b_tot", "c1to8g_tot"

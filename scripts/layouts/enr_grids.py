@@ -56,17 +56,16 @@ def every_place(core, names=None):
     code and district name columns."""
     n = {"StatName": "StatName", "DistCd": "DistCd", "DistName": "DistName", **(names or {})}
     if core in ("state", "dst"):
-        frm = ["FROM KARVO_District d"]
+        frm = ["FROM " + kit.source("dst")]
         sel = [("d.StatName", n["StatName"])]
         if core == "dst":
             sel = [("d.DistCd", n["DistCd"]), ("d.StatName", n["StatName"]), ("d.DistName", n["DistName"])]
         return sel, frm, [], ("d.DistCd", "SUBSTR(k.SchCd, 1, 4)")
     if core == "blk":
-        frm = ["FROM KARVO_Block b", kit.join("dst", "SUBSTR(b.BlkCd, 1, 4)")]
+        frm = ["FROM " + kit.source("blk"), kit.join("dst", kit.code("dst", "b.BlkCd"))]
         sel = [("d.StatName", n["StatName"]), ("d.DistName", n["DistName"]), ("b.BlkCd", "BlkCd"), ("b.BlkName", "BlkName")]
         return sel, frm, ["SUBSTR(b.BlkCd, 1, 4) = :TDistCd"], ("b.BlkCd", "k.BlkCd")
-    frm = ["FROM KARVO_Cluster c", kit.join("blk", "c.BlkCd"),
-           kit.join("dst", "SUBSTR(b.BlkCd, 1, 4)")]
+    frm = ["FROM " + kit.source("cls"), kit.join("blk", "c.BlkCd"), kit.join("dst", kit.code("dst", "b.BlkCd"))]
     sel = [("d.StatName", n["StatName"]), ("d.DistName", n["DistName"]), ("b.BlkName", "BlkName"), ("c.CluCd", "CluCd"),
            ("c.CluName", "CluName")]
     return sel, frm, ["c.BlkCd = :TBlkCd"], ("c.CluCd", "k.CluCd")

@@ -514,7 +514,7 @@ def gross_ratio(name, args, form, by_category):
     L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
-    L.append("  FROM KARVO_District d")
+    L.append("  FROM " + kit.source("dst"))
     L.append(f"  JOIN (SELECT SUBSTR(DISTCD, 1, 4) DistCd, {inner}")
     L.append("        FROM KARVO_V_Population WHERE Ac_Year = :TYear GROUP BY SUBSTR(DISTCD, 1, 4)) p ON p.DistCd = d.DistCd")
     L.append("  LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = d.DistCd")

@@ -87,11 +87,11 @@ def classwise(leaf, family, level):
                           ("unitcd", "p.BlkCd"), ("unitname", "p.BlkName")],
                   "cls": [("statname", "d.StatName"), ("distcd", "d.DistCd"), ("distname", "d.DistName"),
                           ("unitcd", "p.CluCd"), ("unitname", "p.CluName")]}[level]
-    frm = {"state": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
-           "dst": "KARVO_District d\nLEFT JOIN ({inner}) a ON a.place = d.DistCd",
-           "blk": f"KARVO_Block p\n{kit.join('dst', 'SUBSTR(p.BlkCd, 1, 4)')}\n"
+    districts = f"{kit.source('dst')}\nLEFT JOIN ({{inner}}) a ON a.place = d.DistCd"
+    frm = {"state": districts, "dst": districts,
+           "blk": f"{kit.source('blk', alias='p')}\n{kit.join('dst', kit.code('dst', 'p.BlkCd'))}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.BlkCd\nWHERE SUBSTR(p.BlkCd, 1, 4) = :TDistCd",
-           "cls": f"KARVO_Cluster p\n{kit.join('dst', 'SUBSTR(p.CluCd, 1, 4)')}\n"
+           "cls": f"{kit.source('cls', alias='p')}\n{kit.join('dst', kit.code('dst', 'p.CluCd'))}\n"
                   "LEFT JOIN ({inner}) a ON a.place = p.CluCd\nWHERE SUBSTR(p.CluCd, 1, 6) = :TBlkCd"}[level]
     select = [f"{e} AS {n}" for n, e in place_cols] + [f"{e} AS {c}" for _, c, e in lookups]
     select += ["a.attr AS attr", f"{attr_text} AS attr_text"]
@@ -440,9 +440,9 @@ def gpi(leaf, upper, level, group):
         for s in "BG":
             terms = " + ".join(f"COALESCE(e.C{k}_Tot{s}, 0)" for k in classes)
             select.append(f"COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) AS y{i}{s.lower()}")
-    place = (f"KARVO_Block b\n{kit.join('dst', 'SUBSTR(b.BlkCd, 1, 4)')}\n"
+    place = (f"{kit.source('blk')}\n{kit.join('dst', kit.code('dst', 'b.BlkCd'))}\n"
              "LEFT JOIN KARVO_KeyVar k ON k.BlkCd = b.BlkCd" if level == "blk" else
-             "KARVO_District d\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
+             f"{kit.source('dst')}\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
     on = ["k.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(k.SchStatus, 1) = 0", CAT_ARG, mgt, RUR_ARG]
     sql = ("SELECT " + ",\n  ".join(select) + "\nFROM " + place + "\n  AND " + "\n  AND ".join(on) +
            "\nLEFT JOIN (" + caste_enrolment() + ") e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
@@ -499,7 +499,7 @@ def ner(leaf):
            "  COALESCE(SUM(p.TotPop_11To13B), 0) AS pop_u_b, COALESCE(SUM(p.TotPop_11To13G), 0) AS pop_u_g,\n"
            "  COALESCE(MAX(e.Enr1To5_AgeB), 0) AS age_p_b, COALESCE(MAX(e.Enr1To5_AgeG), 0) AS age_p_g,\n"
            "  COALESCE(MAX(e.Enr6To8_AgeB), 0) AS age_u_b, COALESCE(MAX(e.Enr6To8_AgeG), 0) AS age_u_g\n"
-           "FROM KARVO_District d\n"
+           f"FROM {kit.source('dst')}\n"
            "JOIN KARVO_V_Population p ON SUBSTR(p.DistCd, 1, 4) = d.DistCd AND p.Ac_Year = :TYear\n"
            "LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = d.DistCd\n"
            "GROUP BY d.StatName, d.DistCd, d.DistName")

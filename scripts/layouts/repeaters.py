@@ -56,7 +56,9 @@ def preamble(name, args, sel, figures, src, cond, grp, cols):
              "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     lines += ["sql: |", "  SELECT " + ",\n    ".join(sel) + ","]
     lines += [f + ("," if i < len(figures) - 1 else "") for i, f in enumerate(figures)]
-    lines += ["  FROM " + ",\n    ".join(src), "  WHERE " + "\n    AND ".join(cond), "  GROUP BY " + ", ".join(grp)]
+    # the sources: a table after a comma, or a JOIN on its own line
+    frm = src[0] + "".join(("\n    " if s.startswith("JOIN ") else ",\n    ") + s for s in src[1:])
+    lines += ["  FROM " + frm, "  WHERE " + "\n    AND ".join(cond), "  GROUP BY " + ", ".join(grp)]
     lines.append("columns:")
     for c, t in cols:
         label = f", label: {q(LABELS[c])}" if c in LABELS else ""
@@ -64,22 +66,34 @@ def preamble(name, args, sel, figures, src, cond, grp, cols):
     for f in FIG: lines.append(f"  - {{name: {f}, type: number, format: \"#,##0\"}}")
     return lines
 
-def conditions(g):
-    c = ["k.Ac_Year = :TYear", "k.Ac_Year = r.Ac_Year", "k.SchCd = r.SchCd"] + kit.selection_filters("k", group=g)
-    c += ["c.SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0)"]
-    if not g: c.append("m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)")
+def conditions(g, joined=False):
+    """The conditions on the year's schools `k`, their repeaters `r` and the code tables' caption
+    rows `c` and `m`; `joined`, without those the JOINs of the sources hold (joins())."""
+    c = ["k.Ac_Year = :TYear"] + ([] if joined else ["k.Ac_Year = r.Ac_Year", "k.SchCd = r.SchCd"])
+    c += kit.selection_filters("k", group=g)
+    if not joined:
+        c += ["c.SchCat_Id = COALESCE(CAST(:TCat AS INTEGER), 0)"]
+        if not g: c.append("m.SchMgt_Id = COALESCE(CAST(:TMgt AS INTEGER), 0)")
     c.append("COALESCE(k.SchStatus, 1) = 0")
     return c
+
+def joins(g, places):
+    """The sources of a table whose rows are named by the places of `places` (kit levels, each
+    with the alias and the column of the school row its code is), as JOINs: the year's schools,
+    the places', the code tables' caption rows, the repeaters."""
+    src = ["KARVO_KeyVar k"] + [kit.join(level, on, alias=alias) for level, alias, on in places]
+    src += [kit.code_join("SchCat", "c", "TCat")] + ([] if g else [kit.code_join("SchMgt", "m", "TMgt")])
+    return src + ["JOIN KARVO_Repeaters09 r ON r.Ac_Year = k.Ac_Year AND r.SchCd = k.SchCd"]
 
 # ---------------------------------------------------------------- comparison family
 CMP = {
     # member: (level columns, sources, extra conditions, summary label)
     "state": dict(cols=[], src=[], cond=[], summary=None),
     "dst": dict(cols=["dist"], src=[], cond=[], summary="All Districts"),
-    "blk": dict(cols=["dist", "blk"], src=["b"], cond=["k.BlkCd = b.BlkCd", "SUBSTR(k.SchCd, 1, 4) = :TDistCd"], summary="All Blocks"),
-    "cls": dict(cols=["dist", "blk", "clu"], src=["b", "cl"], cond=["k.BlkCd = b.BlkCd", "k.CluCd = cl.CluCd", "SUBSTR(k.SchCd, 1, 6) = :TBlkCd"], summary="All Clusters"),
-    "list": dict(cols=["dist", "blk", "clu", "sch"], src=["b", "cl"], cond=["k.BlkCd = b.BlkCd", "k.CluCd = cl.CluCd"], summary="All Schools"),
-    "sch": dict(cols=["dist", "blk", "clu", "sch"], src=["b", "cl"], cond=["k.BlkCd = b.BlkCd", "k.CluCd = cl.CluCd", "k.CluCd = :TCluCd"], summary="All Schools"),
+    "blk": dict(cols=["dist", "blk"], src=["b"], cond=["SUBSTR(k.SchCd, 1, 4) = :TDistCd"], summary="All Blocks"),
+    "cls": dict(cols=["dist", "blk", "clu"], src=["b", "cl"], cond=["SUBSTR(k.SchCd, 1, 6) = :TBlkCd"], summary="All Clusters"),
+    "list": dict(cols=["dist", "blk", "clu", "sch"], src=["b", "cl"], cond=[], summary="All Schools"),
+    "sch": dict(cols=["dist", "blk", "clu", "sch"], src=["b", "cl"], cond=["k.CluCd = :TCluCd"], summary="All Schools"),
 }
 LEVEL_SQL = {
     "dist": [("SUBSTR(k.SchCd, 1, 4)", "DistCd", "distcd"), ("k.DistName", None, "karvo_keyvar_distname")],
@@ -87,7 +101,8 @@ LEVEL_SQL = {
     "clu": [("cl.CluName", None, "karvo_cluster_cluname")],
     "sch": [("k.SchCd", None, "karvo_keyvar_schcd"), ("k.SchName", None, "karvo_keyvar_schname")],
 }
-SOURCES = {"b": "KARVO_Block b", "cl": "KARVO_Cluster cl"}
+# The places a member's rows name besides the district: (level, alias, the school row's column of its code)
+PLACES = {"b": ("blk", "b", "k.BlkCd"), "cl": ("cls", "cl", "k.CluCd")}
 
 def cmp_layout(name, member, g, args):
     m = CMP[member]
@@ -100,10 +115,8 @@ def cmp_layout(name, member, g, args):
     sel.append("c.SchCat_Desc"); grp.append("c.SchCat_Desc"); cols.append(("karvo_schcat_schcat_desc", "string"))
     if not g:
         sel.append("m.SchMgt_Desc"); grp.append("m.SchMgt_Desc"); cols.append(("karvo_schmgt_schmgt_desc", "string"))
-    src = ["KARVO_District d", "KARVO_KeyVar k"] + [SOURCES[s] for s in m["src"]] + ["KARVO_SchCat c"]
-    if not g: src.append("KARVO_SchMgt m")
-    src.append("KARVO_Repeaters09 r")
-    cond = ["SUBSTR(k.SchCd, 1, 4) = d.DistCd"] + conditions(g) + ["r.ItemIdGroup IN (1, 3)"] + m["cond"]
+    src = joins(g, [("dst", "d", kit.code("dst", "k.SchCd"))] + [PLACES[s] for s in m["src"]])
+    cond = conditions(g, joined=True) + ["r.ItemIdGroup IN (1, 3)"] + m["cond"]
     # the level's own conditions stand after the base ones
     lines = preamble(name, args, sel, sums(1, "") + sums(3, "_Rsn"), src, cond, grp, cols)
     for f in FIG: lines.append(f"  - {{name: {f}_rsn, type: number, format: \"#,##0\"}}")

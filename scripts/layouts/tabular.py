@@ -10,8 +10,8 @@
 #   code_filter, mgt_filter, selection_filters   the selector filters: a null argument selects every row
 #   CATEGORY_TEXT, MANAGEMENT_TEXT   the code tables' caption of the chosen category and management
 #   table_no(), state(), year(), category(), management(), area()   the report header's objects
-#   LEVELS, join(level, on), code(level, school), name(level), caption(level), place(level), grouping(level)
-#                                    the levels of the rows: each one's place table, its join, key, name,
+#   LEVELS, source(level), join(level, on), code(level, school), name(level), caption(level), place(level), grouping(level)
+#                                    the levels of the rows: each one's place table (as a FROM names it), its join, key, name,
 #                                    caption, the place over a page and the grouping of rows by it
 #   place_name, place_text            the SQL of a place's name and of the place a page is of
 #   codes(table)                      a census code table's rows (census/code_tables.cpp, printed by tavo_leaves)
@@ -334,6 +334,13 @@ LEVELS = {
     "pan": Level("Panchayat", "KARVO_Panchayat", "p", "PanCd", "PanName", None, "Panchayat :", None),
 }
 LEVELS["allblk"] = LEVELS["blk"]
+
+
+def source(level, alias=None):
+    """The place table of `level` as a FROM names it, the first table of a query whose rows are
+    the places of the level: "KARVO_Block b" (`alias` in place of the level's)."""
+    L = LEVELS[level]
+    return f"{L.table} {alias or L.alias}"
 
 
 def join(level, on, alias=None, outer=False):

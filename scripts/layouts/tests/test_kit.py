@@ -241,6 +241,8 @@ class Levels(unittest.TestCase):
             (kit.join("allblk", "k.BlkCd"), "JOIN KARVO_Block b ON b.BlkCd = k.BlkCd"),
             (kit.join("cls", "k.CluCd", alias="cl", outer=True), "LEFT JOIN KARVO_Cluster cl ON cl.CluCd = k.CluCd"),
             (kit.join("pan", "s.PanCd"), "JOIN KARVO_Panchayat p ON p.PanCd = s.PanCd"),
+            (kit.source("dst"), "KARVO_District d"),
+            (kit.source("cls", alias="p"), "KARVO_Cluster p"),
             (kit.code("blk", "k.SchCd"), "SUBSTR(k.SchCd, 1, 6)"),
             (kit.code("vil", "p.BVHCode"), "SUBSTR(p.BVHCode, 1, 9)"),
             (kit.name("sch"), "s.SchName"),
@@ -259,12 +261,18 @@ class Levels(unittest.TestCase):
         import re
         here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
         own = re.compile(r"JOIN KARVO_(District|Block|Cluster|School|Village|Panchayat)\b")
+        # a place table with its alias after a FROM or in a list of sources ("KARVO_Block b",
+        # a comma join): the kit's source(level); a lookup of one table (an alias then WHERE) is
+        # no join
+        named = re.compile(r"""(?:\bFROM\s+|["'],?\s*)KARVO_(District|Block|Cluster|School|Village|Panchayat)"""
+                           r"""\s+(?!WHERE\b)[a-z]\w*\b(?!\s+WHERE\b)""")
         for f in sorted(os.listdir(here)):
             if f.endswith(".py") and f != "tabular.py":
                 with open(os.path.join(here, f), encoding="utf-8") as fh:
                     text = fh.read()
                 with self.subTest(script=f):
                     self.assertIsNone(own.search(text))
+                    self.assertIsNone(named.search(text))
 
 
 class CodeTables(unittest.TestCase):
