@@ -67,8 +67,8 @@ Row::Row() {
     values.reserve(48);
 }
 
-Row& Row::add(std::string n, db::Value v) & {
-    names.push_back(std::move(n));
+Row& Row::add(const std::string& n, db::Value v) {
+    names.push_back(n);
     values.push_back(std::move(v));
     return *this;
 }
@@ -79,15 +79,8 @@ Row& Row::add(const Row& more) {
     return *this;
 }
 
-Row& Row::add(Row&& more) {
-    names.insert(names.end(), std::make_move_iterator(more.names.begin()), std::make_move_iterator(more.names.end()));
-    values.insert(values.end(), std::make_move_iterator(more.values.begin()),
-                  std::make_move_iterator(more.values.end()));
-    return *this;
-}
-
-Row& Row::count(std::string n, int v, Rng& r) {
-    return add(std::move(n), v == 0 && r.chance(0.05) ? db::Value() : db::Value(v));
+Row& Row::count(const std::string& n, int v, Rng& r) {
+    return add(n, v == 0 && r.chance(0.05) ? db::Value() : db::Value(v));
 }
 
 db::Value& Row::at(const std::string& n) {
@@ -153,26 +146,11 @@ void StatementQueue::work() {
     }
 }
 
-// The tables are made without their indexes, which are made once the rows are in: an index sorted
-// from a table's rows at the end costs far less than an entry placed among the others for every
-// row (a year's rows come school by school, so most keys land far from the one before).
-int Generator::createTables(std::vector<std::string>& indexes) {
-    const auto create = [&](const db::TableDef& t) {
-        if (db::tableExists(tr_, t.name)) return 0;
-        if (tr_.execute(db::createTableSql(t, tr_.dialect())) != 0) return tr_.SQLCode ? tr_.SQLCode : -1;
-        for (auto& sql : db::createIndexSql(t)) indexes.push_back(std::move(sql));
-        return 0;
-    };
-    for (const auto* list : {&tables(), &completionRateTables()})
-        for (const auto& t : *list)
-            if (create(t) != 0) return -1;
-    if (create(enrByMcrScrTable()) != 0 || fillCodeTables(tr_) != 0) return -1;
-    return 0;
-}
-
 int Generator::run(DemoSummary& sum) {
-    std::vector<std::string> indexes;
-    if (createTables(indexes) != 0) return fail();
+    if (createCensusTables(tr_) != 0) return fail();
+    for (const auto& t : completionRateTables())
+        if (db::createTableIfMissing(tr_, t) != 0) return fail();
+    if (db::createTableIfMissing(tr_, enrByMcrScrTable()) != 0) return fail();
     int rc = 0;
     {
         StatementQueue queue;
@@ -182,9 +160,6 @@ int Generator::run(DemoSummary& sum) {
         queue_ = nullptr;
     }
     if (rc != 0 || rc_ != 0) return fail();
-    for (const auto& sql : indexes)
-        if (tr_.execute(sql) != 0) return fail();
-    if (!o_.oneTransaction && tr_.commit() != 0) return fail();
     if (analyse() != 0 || (o_.oneTransaction && tr_.commit() != 0)) return fail();
     sum.districts = static_cast<int>(districts_.size());
     sum.blocks = static_cast<int>(blocks_.size());
@@ -248,20 +223,17 @@ int Generator::fail() {
     return code;
 }
 
-void Generator::insert(std::string_view table, Row&& r) {
+void Generator::insert(const std::string& table, const Row& r) {
     if (rc_ != 0) return;
-    auto found = batchIndex_.find(BatchKey{table, r.names.size()});
-    if (found == batchIndex_.end()) {
-        Batch& b = batches_[std::string(table) + '#' + std::to_string(r.names.size())];
+    Batch& b = batches_[table + '#' + std::to_string(r.names.size())];
+    if (b.head.empty()) {
         b.table = table;
         b.columns = r.names.size();
-        b.head = "INSERT INTO " + b.table + " (";
+        b.head = "INSERT INTO " + table + " (";
         for (size_t i = 0; i < r.names.size(); ++i) b.head += (i ? ", " : "") + r.names[i];
         b.head += ") VALUES ";
-        found = batchIndex_.emplace(BatchKey{b.table, b.columns}, &b).first;
     }
-    Batch& b = *found->second;
-    b.values.insert(b.values.end(), std::make_move_iterator(r.values.begin()), std::make_move_iterator(r.values.end()));
+    b.values.insert(b.values.end(), r.values.begin(), r.values.end());
     if (++b.rows * b.columns >= kBatchValues) flush(b);
 }
 
@@ -546,7 +518,7 @@ void Generator::writeEntities() {
             Row row;
             row.add("Table_Id", l.id).add("Entity_Id", static_cast<int>(e) + 1).add("Entity_Desc", items[e]);
             row.add("Visible_YN", l.id != 15 ? db::Value() : db::Value(e == 7 ? 1 : 0));
-            insert("KARVO_EntityMaster", std::move(row));
+            insert("KARVO_EntityMaster", row);
         }
     }
 }

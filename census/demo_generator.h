@@ -16,9 +16,7 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "census/demo.h"
@@ -68,13 +66,10 @@ struct Row {
     Row();
     std::vector<std::string> names;
     db::Values values;
-    Row& add(std::string n, db::Value v) &;
-    // On a row being built in one expression (Row().add(...)), so that insert() takes its values.
-    Row&& add(std::string n, db::Value v) && { return std::move(add(std::move(n), std::move(v))); }
+    Row& add(const std::string& n, db::Value v);
     Row& add(const Row& more);
-    Row& add(Row&& more);
     // A count that data entry now and then left empty where it had nothing to enter.
-    Row& count(std::string n, int v, Rng& r);
+    Row& count(const std::string& n, int v, Rng& r);
     // The value of a column already added.
     db::Value& at(const std::string& n);
     const db::Value& at(const std::string& n) const;
@@ -183,7 +178,6 @@ public:
 
 private:
     int fail();
-    int createTables(std::vector<std::string>& indexes);
     int analyse();
     // The run's statements go through queue_ once it is made: every use of tr_ from then on is a
     // job of it (or comes after its drain()).
@@ -196,9 +190,7 @@ private:
         db::Values values;
     };
     static constexpr size_t kBatchValues = 2000;
-    // A row's values are moved into its batch; a row kept for later is copied.
-    void insert(std::string_view table, Row&& r);
-    void insert(std::string_view table, const Row& r) { insert(table, Row(r)); }
+    void insert(const std::string& table, const Row& r);
     void flush(Batch& b);
     int flushAll();
 
@@ -304,19 +296,7 @@ private:
 
     std::vector<School> schools_;
     std::map<std::string, std::string> sql_;
-    std::map<std::string, Batch> batches_;  // flushed in the order of their keys
-    // The batch of a table and column count, found without making its key for every row.
-    struct BatchKey {
-        std::string_view table;  // the Batch's own table
-        size_t columns;
-        bool operator==(const BatchKey&) const = default;
-    };
-    struct BatchKeyHash {
-        size_t operator()(const BatchKey& k) const {
-            return std::hash<std::string_view>()(k.table) ^ (k.columns * 0x9E3779B97F4A7C15ull);
-        }
-    };
-    std::unordered_map<BatchKey, Batch*, BatchKeyHash> batchIndex_;
+    std::map<std::string, Batch> batches_;
 };
 
 }  // namespace tavo::census::demo

@@ -37,14 +37,7 @@ std::array<int, 4> split(int n) {
     return out;
 }
 
-const std::string& cls(int c) {
-    static const std::array<std::string, 13> names = [] {
-        std::array<std::string, 13> n;
-        for (int i = 0; i < 13; ++i) n[static_cast<size_t>(i)] = "C" + std::to_string(i);
-        return n;
-    }();
-    return names[static_cast<size_t>(c)];
-}
+std::string cls(int c) { return "C" + std::to_string(c); }
 const char* sexLetter(int x) { return x ? "G" : "B"; }
 
 // The pupils of a class and sex by age: most of class c are c + 5 years old, some a year younger
@@ -353,7 +346,7 @@ void Generator::writeKeyVar(const SchoolYear& sy) {
         .add("PanCd", s.code.substr(0, 9)).add("Checkbit", 0).add("Phase", kSchoolPhase).add("SchStatus", sy.status)
         .add("SchTypeS", m.values[12]).add("SchTypeHS", m.values[13]).add("SchMgtS", m.values[14])
         .add("SchMgtHS", m.values[15]);
-    insert("KARVO_KeyVar", std::move(k));
+    insert("KARVO_KeyVar", k);
 }
 
 void Generator::writeMaster09(SchoolYear& sy, Rng& r) {
@@ -366,7 +359,7 @@ void Generator::writeMaster09(SchoolYear& sy, Rng& r) {
         .add("Cce_YN", y >= 3 ? r.pick({{1, 60}, {2, 40}}) : 2)
         .add("Mdm_Status", sy.s->mgt <= 4 ? r.pick({{1, 85}, {2, 10}, {9, 5}}) : 2);
     sy.smc = m.at("Smc_YN");
-    insert("KARVO_Master09", std::move(m));
+    insert("KARVO_Master09", m);
 }
 
 // A yes/no answer (1 yes, 2 no, 9 not recorded; now and then left empty), yes in about
@@ -462,7 +455,7 @@ void Generator::insertBldEqp(SchoolYear& sy) {
             .add("Urinals_G", b.at("Toilet_G").toInt() > 0 ? urinalsG : 0)
             .add("HandRails", !ramps.isNull() && ramps.toInt() == 1 ? db::Value(rails ? 1 : 2) : db::Value());
     }
-    insert("KARVO_BldEqp", std::move(b));
+    insert("KARVO_BldEqp", b);
 }
 
 void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
@@ -490,7 +483,7 @@ void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
         row.add("Trn_DIET", r.range(0, 5));
         row.add("Trn_Other", r.range(0, 5));
         row.add("NonTch_Ass", r.range(0, 20)).add("Checkbit", 0).add(moreOfTeacher(s.code, sy.year, t, category));
-        insert("KARVO_Teacher", std::move(row));
+        insert("KARVO_Teacher", row);
     }
 }
 
@@ -510,7 +503,7 @@ void Generator::writeIncentives(const SchoolYear& sy, const char* table, int lo,
         for (int x = 0; x < 2; ++x)
             row.add(std::string(kIncentive[item]) + (x ? "_G" : "_B"),
                     scaled(pupils[static_cast<size_t>(x)], shares.of(item, x), sy.s->code + sy.year + kIncentive[item]));
-    insert(table, std::move(row));
+    insert(table, row);
 }
 
 // The incentives by class and sex in the item form: one row per kind (1 free textbooks,
@@ -526,7 +519,7 @@ void Generator::writeIncentives09(const SchoolYear& sy) {
             for (int x = 0; x < 2; ++x)
                 row.add(cls(c) + "_" + sexLetter(x),
                         scaled(sy.enr[c][x], shares.of(item, x), sy.s->code + sy.year + kIncentive[item] + cls(c)));
-        insert("KARVO_Incentives09", std::move(row));
+        insert("KARVO_Incentives09", row);
     }
 }
 
@@ -544,7 +537,7 @@ void Generator::writeRTEInfo(const SchoolYear& sy, const Services& v) {
         const bool committee = !sy.smc.isNull() && sy.smc.toInt() == 1;
         row.add("SMCBANKAC_YN", committee ? db::Value(account ? 1 : 2) : db::Value());
     }
-    insert("KARVO_RTEInfo", std::move(row));
+    insert("KARVO_RTEInfo", row);
 }
 
 // ---------------------------------------------------------------- enrolment
@@ -552,7 +545,7 @@ void Generator::writeRTEInfo(const SchoolYear& sy, const Services& v) {
 void Generator::writeTotEnrolment(const SchoolYear& sy) {
     Row tot = schoolRow(sy);
     for (int c = 1; c <= 12; ++c) tot.add(cls(c) + "_TotB", sy.enr[c][0]).add(cls(c) + "_TotG", sy.enr[c][1]);
-    insert("KARVO_TotEnrolment", std::move(tot));
+    insert("KARVO_TotEnrolment", tot);
 }
 
 void Generator::writeEnrolment(const SchoolYear& sy, Rng& r) {
@@ -560,7 +553,7 @@ void Generator::writeEnrolment(const SchoolYear& sy, Rng& r) {
     for (int c = 1; c <= 8; ++c)
         for (int g = 0; g < 4; ++g)
             for (int x = 0; x < 2; ++x) e.count(cls(c) + "_" + kGroupLetter[g] + sexLetter(x), sy.byGroup[g][c][x], r);
-    insert("KARVO_Enrolment", std::move(e));
+    insert("KARVO_Enrolment", e);
 }
 
 std::array<std::array<int, 2>, 5> Generator::prePrimary(const SchoolYear& sy) const {
@@ -585,14 +578,14 @@ void Generator::writeEnrolment09(const SchoolYear& sy, Rng& r) {
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) e.count(cls(c) + (x ? "_G" : "_B"), sy.byGroup[g][c][x], r);
         e.add("CPP_B", pp[static_cast<size_t>(g)][0]).add("CPP_G", pp[static_cast<size_t>(g)][1]);
-        insert("KARVO_Enrolment09", std::move(e));
+        insert("KARVO_Enrolment09", e);
     }
     Row muslim = schoolRow(sy);  // counted inside the total
     muslim.add("ItemIdGroup", 2).add("CasteId", 5);
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x) muslim.add(cls(c) + (x ? "_G" : "_B"), sy.enr[c][x] * 8 / 100);
     muslim.add("CPP_B", pp[4][0]).add("CPP_G", pp[4][1]);
-    insert("KARVO_Enrolment09", std::move(muslim));
+    insert("KARVO_Enrolment09", muslim);
     writeSections(sy);
 }
 
@@ -610,7 +603,7 @@ void Generator::writeSections(const SchoolYear& sy) {
     }
     // the columns in the order of the other rows of the table, which share their statements
     row.add("CPP_B", sy.master.at("PPStudent").toInt() > 0 ? 1 : 0).add("CPP_G", 0);
-    insert("KARVO_Enrolment09", std::move(row));
+    insert("KARVO_Enrolment09", row);
 }
 
 // The older form's second table, of every school: classes 9 to 12 by social group, the minority
@@ -628,7 +621,7 @@ void Generator::writeEnrolment912(const SchoolYear& sy) {
         for (int x = 0; x < 2; ++x)
             e.add(std::string("CPP") + (g < 4 ? kGroupLetter[g] : "M") + sexLetter(x),
                   pp[static_cast<size_t>(g)][static_cast<size_t>(x)]);
-    insert("KARVO_Enrolment912", std::move(e));
+    insert("KARVO_Enrolment912", e);
 }
 
 // Enrolment by medium of instruction; a few schools teach in two media, and data entry leaves a
@@ -660,7 +653,7 @@ void Generator::writeEnrMedInstr(SchoolYear& sy, Rng& r) {
             }
         rows.push_back(std::move(row));
     }
-    for (Row& row : rows) insert("KARVO_EnrMedInstr", std::move(row));
+    for (const Row& row : rows) insert("KARVO_EnrMedInstr", row);
 }
 
 void Generator::writeNewAdd(const SchoolYear& sy) {
@@ -668,7 +661,7 @@ void Generator::writeNewAdd(const SchoolYear& sy) {
     for (int c = 1; c <= 8; ++c)
         for (int x = 0; x < 2; ++x)
             na.add(cls(c) + "_CurNew" + sexLetter(x), c == sy.lo ? sy.enr[c][x] * 9 / 10 : sy.enr[c][x] / 40);
-    insert("KARVO_NewAdd", std::move(na));
+    insert("KARVO_NewAdd", na);
 }
 
 // Pupils by single age: most of class c are c + 5 years old.
@@ -690,7 +683,7 @@ void Generator::writeEnrAgeByCaste(const SchoolYear& sy) {
                 v = db::Value(v.toInt() + parts[static_cast<size_t>(k)]);
             }
         }
-    for (auto& [age, row] : ages) insert("KARVO_EnrAgeByCaste", std::move(row));
+    for (auto& [age, row] : ages) insert("KARVO_EnrAgeByCaste", row);
 }
 
 // The older form by age: the column of class c and age a is "C<c>_<a><sex>"; ages below five
@@ -710,7 +703,7 @@ void Generator::writeEnrolAge(const SchoolYear& sy) {
     // every column of the form, 0 where no pupil is of that age
     for (const auto& c : table("KARVO_EnrolAge")->columns)
         if (c.name != "SchCd" && c.name != "Ac_Year") row.add(c.name, n.count(c.name) ? n[c.name] : 0);
-    insert("KARVO_EnrolAge", std::move(row));
+    insert("KARVO_EnrolAge", row);
 }
 
 void Generator::writeEnrolAge912(const SchoolYear& sy) {
@@ -721,7 +714,7 @@ void Generator::writeEnrolAge912(const SchoolYear& sy) {
             for (int k = 0; k < 4; ++k)
                 row.add(cls(c) + "_" + std::to_string(c + 4 + k) + sexLetter(x), parts[static_cast<size_t>(k)]);
         }
-    insert("KARVO_EnrolAge912", std::move(row));
+    insert("KARVO_EnrolAge912", row);
 }
 
 // Classes 9 to 12 by medium in the older companion table, split as the medium table splits them.
@@ -732,7 +725,7 @@ void Generator::writeEnrMedInstr912(const SchoolYear& sy) {
         row.add("Medium", m == 0 ? s.medium : 19 + (s.medium == 19 ? 1 : 0)).add("SeqNo", m + 1);
         for (int c = 9; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) row.add(cls(c) + (x ? "_G" : "_B"), sy.mediumShare(c, x, m));
-        insert("KARVO_EnrMedInstr912", std::move(row));
+        insert("KARVO_EnrMedInstr912", row);
     }
 }
 
@@ -751,7 +744,7 @@ void Generator::writeEnrByCasteMedium(const SchoolYear& sy) {
                     const int n = caste == 5 ? sy.enr[c][x] * 8 / 100 : sy.byGroup[caste - 1][c][x];
                     row.add(cls(c) + (x ? "_G" : "_B"), !sy.twoMedia ? n : m == 0 ? n - n / 4 : n / 4);
                 }
-            insert("KARVO_EnrByCasteMedium", std::move(row));
+            insert("KARVO_EnrByCasteMedium", row);
         }
 }
 
@@ -814,7 +807,7 @@ void Generator::writeRepeaters(const SchoolYear& sy) {
                 rp.add(cls(c) + "_" + what[reason] + sexLetter(x), reasons[c][x][static_cast<size_t>(reason)]);
     }
     rp.add("Checkbit", 0);
-    insert("KARVO_Repeaters", std::move(rp));
+    insert("KARVO_Repeaters", rp);
 }
 
 // The older companion: classes 9 to 12 by reason, and the scheduled caste and tribe repeaters
@@ -831,7 +824,7 @@ void Generator::writeRepeaters912(const SchoolYear& sy) {
     for (int c = 1; c <= 12; ++c)
         for (int x = 0; x < 2; ++x)
             for (int g : {1, 2}) rp.add(cls(c) + sexLetter(x) + (g == 1 ? "SC" : "ST"), repeatersOf(sy.byGroup[g][c][x]));
-    insert("KARVO_Repeaters912", std::move(rp));
+    insert("KARVO_Repeaters912", rp);
 }
 
 // The item form's repeaters by social group (about six in a hundred pupils), then the same
@@ -848,7 +841,7 @@ void Generator::writeRepeaters09(SchoolYear& sy) {
                 sy.rep09[g][c][x] = scaled(sy.byGroup[g][c][x], 6, s.code + sy.year + std::to_string(g * 100 + c * 2 + x));
                 rp.add(cls(c) + (x ? "_G" : "_B"), sy.rep09[g][c][x]);
             }
-        insert("KARVO_Repeaters09", std::move(rp));
+        insert("KARVO_Repeaters09", rp);
     }
     const bool mismatch = stableHash(s.code + sy.year + "mismatch") % 40 == 0;
     const auto reasons = byReasons("KARVO_Repeaters09", sy, [&](int c, int x) {
@@ -863,7 +856,7 @@ void Generator::writeRepeaters09(SchoolYear& sy) {
                 if (mismatch && reason == 1 && c == 3 && x == 0) ++n;
                 rr.add(cls(c) + (x ? "_G" : "_B"), n);
             }
-        insert("KARVO_Repeaters09", std::move(rr));
+        insert("KARVO_Repeaters09", rr);
     }
 }
 
@@ -889,7 +882,7 @@ void Generator::writeExamResult(const SchoolYear& sy) {
             ex.add(p + "Enrol" + sx, e.enrol).add(p + "Appear" + sx, e.appear).add(p + "Pass" + sx, e.pass)
                 .add(p + "M60" + sx, e.m60);
         }
-    insert("KARVO_ExamResult", std::move(ex));
+    insert("KARVO_ExamResult", ex);
 }
 
 // The older companion: the scheduled caste and tribe pupils of classes 5 and 7, and all pupils
@@ -917,7 +910,7 @@ void Generator::writeExamResult912(const SchoolYear& sy) {
                 const int v[] = {e.enrol, e.appear, e.pass, e.m60};
                 ex.add(std::string(names[what]) + c + sexLetter(x), v[what]);
             }
-    insert("KARVO_ExamResult912", std::move(ex));
+    insert("KARVO_ExamResult912", ex);
 }
 
 // The item form's examination results (1 enrolled, 2 appeared, 3 passed, 4 passed with more than
@@ -938,7 +931,7 @@ void Generator::writeExamination09(const SchoolYear& sy) {
             }
         for (int c : {10, 12})  // the general group only
             for (int x = 0; x < 2; ++x) ex.add(cls(c) + (x ? "G_GEN" : "B_GEN"), value(examOf(sy.byGroup[0][c][x], true)));
-        insert("KARVO_Examination09", std::move(ex));
+        insert("KARVO_Examination09", ex);
     }
 }
 
@@ -971,7 +964,7 @@ void Generator::writeDisability09(const SchoolYear& sy) {
         row.add("Disability_Type", k + 1);
         for (int c = 1; c <= 12; ++c)
             for (int x = 0; x < 2; ++x) row.add(cls(c) + (x ? "_G" : "_B"), kinds[k][c][x]);
-        insert("KARVO_Disability09", std::move(row));
+        insert("KARVO_Disability09", row);
     }
 }
 
@@ -990,7 +983,7 @@ void Generator::writeDisability(const SchoolYear& sy) {
                 for (int k : covers) n += kinds[static_cast<size_t>(k)][c][x];
                 row.add(cls(c) + "_" + name + sexLetter(x), n);
             }
-    insert("KARVO_Disability", std::move(row));
+    insert("KARVO_Disability", row);
 }
 
 void Generator::writeDisability912(const SchoolYear& sy) {
@@ -998,7 +991,7 @@ void Generator::writeDisability912(const SchoolYear& sy) {
     Row row = schoolRow(sy);
     for (int c = 1; c <= 8; ++c)
         for (int x = 0; x < 2; ++x) row.add(cls(c) + "Multi" + sexLetter(x), kinds[9][c][x]);
-    insert("KARVO_Disability912", std::move(row));
+    insert("KARVO_Disability912", row);
 }
 
 // ---------------------------------------------------------------- attendance and facilities
@@ -1017,7 +1010,7 @@ void Generator::writeAttendance09(const SchoolYear& sy) {
             for (int x = 0; x < 2; ++x)
                 row.add(cls(c) + (x ? "_G" : "_B"),
                         percent == 100 ? sy.enr[c][x] : scaled(sy.enr[c][x], percent, sy.s->code + sy.year + cls(c) + std::to_string(item)));
-        insert("KARVO_Attendance09", std::move(row));
+        insert("KARVO_Attendance09", row);
     }
 }
 
@@ -1123,7 +1116,7 @@ void Generator::writeSmdc(const SchoolYear& sy) {
     Row row = schoolRow(sy);
     row.add("Meetings", v["Meetings"]);
     for (const std::string& c : raw::smdc().columns) row.add(c, v[c]);
-    insert("KARVO_SMDC", std::move(row));
+    insert("KARVO_SMDC", row);
 }
 
 // The older family's record of the school in the years before the item forms, compiled in its

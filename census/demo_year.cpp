@@ -84,7 +84,7 @@ void Generator::writePopulationAll(int y, const std::string& year) {
         const double share[] = {0.20, 0.10, 0.25, 0.45, 0.08};
         for (int g = 0; g < 5; ++g)
             for (int k = 0; k < 4; ++k) row.add(groups[g] + std::string(kBands[k]), static_cast<long>(total[k] * share[g]));
-        insert("KARVO_Population_All", std::move(row));
+        insert("KARVO_Population_All", row);
     };
     Rng r(o_.seed, 4, static_cast<std::uint64_t>(y));
     for (auto& b : blocks_) popRow(b.code, 1, b.pupils, r);
@@ -109,7 +109,7 @@ void Generator::writePopulation(int y, const std::string& year) {
         std::array<long, 4> total;
         for (int k = 0; k < 4; ++k) total[k] = static_cast<long>(std::lround(pupils[k] * (1.03 + 0.08 * older.unit())));
         addGroups(row, "_", {"TOT", "SC", "ST", "OBC", "GEN"}, byGroup({"TOT", "SC", "ST", "OBC", "GEN"}, total));
-        insert("KARVO_Population", std::move(row));
+        insert("KARVO_Population", row);
     }
 }
 
@@ -124,7 +124,7 @@ void Generator::writeOutOfSchool(const std::string& table, const std::string& ye
         Row row;
         row.add("BVHCode", code).add("Ac_Year", year).add("CodeId", level);
         addGroups(row, "", groups, values);
-        insert(table, std::move(row));
+        insert(table, row);
     };
     auto add = [](std::vector<long>& to, const std::vector<long>& values) {
         to.resize(values.size());
@@ -172,7 +172,7 @@ void Generator::writeCompletionPopulation(int y, const std::string& year) {
         for (int k = 0; k < 4; ++k) row.add(std::string("TOT") + kBands[k], totals[k]);
         for (int g = 0; g < 5; ++g)
             for (int k = 0; k < 4; ++k) row.add(groups[g] + std::string(kBands[k]), parts(totals[k])[g]);
-        insert("KARVO_Pop4CompRate", std::move(row));
+        insert("KARVO_Pop4CompRate", row);
     };
     auto ageRow = [&](const std::string& code, int level, int age, const std::array<long, 2>& totals) {
         Row row;
@@ -184,7 +184,7 @@ void Generator::writeCompletionPopulation(int y, const std::string& year) {
             row.add(names[i] + std::string("B"), b[static_cast<size_t>(order[i])])
                 .add(names[i] + std::string("G"), g[static_cast<size_t>(order[i])]);
         row.add("V1B", totals[0]).add("V1G", totals[1]);
-        insert("KARVO_PopDropByAge", std::move(row));
+        insert("KARVO_PopDropByAge", row);
     };
     using Ages = std::array<std::array<long, 2>, 10>;  // ages 6 to 15, boys and girls
     Rng r(o_.seed, 0x25, static_cast<std::uint64_t>(y));
