@@ -448,7 +448,7 @@ void Generator::insertBldEqp(SchoolYear& sy) {
     const bool hasLibrary = sy.g09 ? !sy.library.isNull() && sy.library.toInt() == 1 : library;
     b.add("BookInLib", hasLibrary && !noBooks ? books : 0);
     if (sy.g12) {
-        const db::Value& ramps = b.at("Ramps_YN");
+        const db::Value ramps = b.at("Ramps_YN");
         b.add("HostelB_YN", boysHostel ? 1 : 2)
             .add("HostelG_YN", girlsHostel ? 1 : 2)
             .add("Urinals_B", b.at("ToiletB").toInt() > 0 ? urinalsB : 0)
