@@ -119,6 +119,10 @@ TEST(CommandLine, UsageErrorsNameTheWrongValue) {
         const test::TavoResult r = runTavo(c.args);
         EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_TRUE(has(r.output, c.says)) << c.says << " in\n" << r.output;
+        // Every usage error closes with the help line of its own command, whichever part found it.
+        const std::string command = c.args.front() == "frobnicate" ? "tavo" : "tavo " + c.args.front();
+        EXPECT_TRUE(has(r.output, "\nRun '" + command + " --help' for more information.\n")) << r.output;
+        EXPECT_FALSE(has(r.output, "Run with --help")) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists("x.db"));
 }
