@@ -223,7 +223,11 @@ int compileRun(const Options& o) {
         s.tran.commitOrRollback();  // nothing of the read is held while the run writes
     }
     const auto districtTotal = static_cast<std::int64_t>(planned.size());
-    Progress progress("Compiling " + year, "districts");
+    // A run over the whole year goes builder by builder, not district by district: its line names
+    // the builder and the block it is at, or else the last line of its log.
+    Progress progress("Compiling " + year, perDistrict(family) ? "districts" : "");
+    const std::string wholeYear = "the " + family + " run";
+    if (!perDistrict(family)) progress.note(wholeYear, false);  // drawn once the run is under way
     std::vector<std::string> compiled;
     std::string current;
     std::int64_t districtsDone = 0;
@@ -259,11 +263,18 @@ int compileRun(const Options& o) {
         progress.silence();
     }
     s.ui.beforeOutput = [&] { progress.makeRoom(); };
-    // The districts done stand above the run's closing message.
-    drv.onRunEnd = [&] { progress.finish(); };
+    // The last progress line (the districts done, or the end of a run over the whole year) stands
+    // above the run's closing message.
+    drv.onRunEnd = [&] {
+        if (!perDistrict(family)) progress.note(wholeYear + " ended");
+        progress.finish();
+    };
     drv.onLog = [&](const std::string& line) {
         if (!o.quiet) progress.print(line);
-        if (!perDistrict(family)) return;
+        if (!perDistrict(family)) {
+            progress.note(wholeYear + ", last logged: " + line);
+            return;
+        }
         if (line.rfind("District : ", 0) == 0 && line.size() > 2 && line.back() == ')') {
             const size_t open = line.rfind('(');
             if (open != std::string::npos) current = line.substr(open + 1, line.size() - open - 2);
@@ -293,11 +304,14 @@ int compileRun(const Options& o) {
         if (fun != blockOwner) return;
         const std::string line = "  " + fun + "  " + district;
         if (line == lastBlock || o.quiet) return;
+        if (!perDistrict(family)) progress.note(wholeYear + ", at " + fun + "  " + district);
         lastBlock = line;
         progress.print(line);
     };
 
     const bool ok = rt::runEvent(s.ctx, "clicked", [&] { drv.cb_proceed_clicked(); });
+    // A run over the whole year that was refused or answered No did nothing to show.
+    if (!perDistrict(family) && !drv.completed()) progress.silence();
     progress.finish();
     // Quiet, the closing message is still said (a failure was said as it came).
     if (o.quiet && !s.ui.lastBoxPrinted() && !s.ui.lastBox().empty()) std::cerr << s.ui.lastBox();

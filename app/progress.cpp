@@ -38,8 +38,9 @@ Progress::Progress(std::string what, std::string unit)
 Progress::~Progress() { finish(); }
 
 std::string Progress::text(const std::string& what, const std::string& unit, long long done, long long total,
-                           double elapsed, int barWidth) {
+                           double elapsed, int barWidth, const std::string& doing) {
     std::string out = what + ": ";
+    if (unit.empty() && total == 0 && !doing.empty()) return out + doing + ", " + clock(elapsed) + " so far";
     if (barWidth > 0 && total > 0) {
         const int full = static_cast<int>(barWidth * std::min(done, total) / total);
         out += "[" + std::string(static_cast<size_t>(full), '#') + std::string(static_cast<size_t>(barWidth - full), ' ') +
@@ -65,6 +66,12 @@ void Progress::update(long long done, long long total) {
     draw(false);
 }
 
+void Progress::note(const std::string& doing, bool now) {
+    if (doing != doing_) logged_ = false;
+    doing_ = doing;
+    if (now) draw(false);
+}
+
 void Progress::draw(bool force) {
     const auto now = std::chrono::steady_clock::now();
     const double since = std::chrono::duration<double>(now - last_).count();
@@ -72,10 +79,10 @@ void Progress::draw(bool force) {
     last_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     if (terminal_) {
-        std::cerr << "\r\033[K" << text(what_, unit_, done_, total_, elapsed, 30) << std::flush;
+        std::cerr << "\r\033[K" << text(what_, unit_, done_, total_, elapsed, 30, doing_) << std::flush;
         drawn_ = true;
     } else {
-        std::cerr << text(what_, unit_, done_, total_, elapsed, 0) << std::endl;
+        std::cerr << text(what_, unit_, done_, total_, elapsed, 0, doing_) << std::endl;
         logged_ = true;
     }
 }

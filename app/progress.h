@@ -14,6 +14,9 @@ public:
     ~Progress();
     // done of total; total 0 while it is not known.
     void update(long long done, long long total);
+    // What is being done now, for work that counts nothing (no unit, no total): said in place of
+    // the count; drawn at once unless told not.
+    void note(const std::string& doing, bool draw = true);
     // A line for standard output: the bar is taken away before it and drawn again after it.
     void print(const std::string& line);
     // The last state, then a new line (the bar stays where it was).
@@ -24,14 +27,15 @@ public:
     // Nothing is drawn from now on.
     void silence() { silent_ = true; }
 
-    // How a line reads: "what: done/total unit (p%), m:ss left"; public for the tests.
+    // How a line reads: "what: done/total unit (p%), m:ss left", or "what: doing, m:ss so far" where
+    // nothing is counted; public for the tests.
     static std::string text(const std::string& what, const std::string& unit, long long done, long long total,
-                            double elapsedSeconds, int barWidth);
+                            double elapsedSeconds, int barWidth, const std::string& doing = {});
 
 private:
     void draw(bool force);
     void clear();
-    std::string what_, unit_;
+    std::string what_, unit_, doing_;
     long long done_ = 0, total_ = 0;
     bool terminal_;
     bool drawn_ = false;

@@ -337,6 +337,7 @@ void CompileDriver::cb_proceed_clicked() {
                 beginRun();
                 if (!callWatched(views, {})) failures_.push_back({"", views});
                 if (!callWatched(transfer, {tyear, tstatcd})) failures_.push_back({"", transfer});
+                runOver();
                 const std::string what = std::string(exam ? "Examination Data" : "Repeaters by Reason Data") +
                                          " for year " + kQuote + text::trim(ctx_.g.gyear.value_or("")) + kQuote;
                 if (failures_.empty())

@@ -67,8 +67,8 @@ public:
     std::function<void()> onChanged;                // anything else shown changed
     std::function<void(bool)> onShowWindow;         // the progress window hides / shows w_compile
     std::function<void(bool)> onProcessPopup;       // the popup w_process opens / closes
-    // The analytical run is over: its progress has been shown to its end and the progress window
-    // closed; the closing message follows.
+    // A run is over and its closing message follows (the analytical run: its progress has been
+    // shown to its end and the progress window closed).
     std::function<void()> onRunEnd;
     // "Proceed" and "&Close" while a pre-designed or village run works; r_1's background.
     bool cb_proceed_enabled = true, cb_close_enabled = true;
@@ -175,6 +175,10 @@ private:
     // The end of the analytical run: the progress window closes (showing the compilation window
     // again) and onRunEnd is told, before the closing message.
     void endRun();
+    // The end of a run over the whole year: onRunEnd is told, before the closing message.
+    void runOver() {
+        if (onRunEnd) onRunEnd();
+    }
     // Shows a failed database step (what, then why: the reason given, else the database's error
     // text), rolls back and stops the run; returns false.
     bool dbFailed(const std::string& what, const std::string& why = {});

@@ -387,6 +387,7 @@ void CompileDriver::compileSchoolReports() {
         end_time = clock();
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end_time - start_time) + " Secs";
         ctx_.ui.setPointer(rt::Pointer::Arrow);
+        runOver();
         if (ok)
             ctx_.ui.messageBox(kSchoolTitle, "Compilation for year '" + tyear + "' over in " + sync.st_1 + "." +
                                                  impossibleCountsNote());
@@ -456,6 +457,7 @@ void CompileDriver::compileVillageData() {
         const std::int64_t end = clock();
         sync.st_1 = "Total Time Elapsed : " + formatSeconds(end - start) + " Secs";
         ctx_.ui.setPointer(rt::Pointer::Arrow);
+        runOver();
         if (ok)
             ctx_.ui.messageBox(kVillageTitle, "Compilation over in " + sync.st_1 + "." + impossibleCountsNote());
         else
@@ -524,6 +526,7 @@ int CompileDriver::compileBlockCards() {
     const std::string tstatcd = entryCode(c.ddlb_stat).substr(0, 2);
     runCardSteps(blockCardSteps(), tyear, tstatcd);
     checkCardGroups(reportcards::kUnwrittenGroupsCheck, {tyear, tstatcd});
+    runOver();
     if (failures_.empty())
         ctx_.ui.messageBox("Report Cards", "Compilation of Report Cards " + tyear + " is Completed");
     else
@@ -543,6 +546,7 @@ int CompileDriver::compileDistrictCards() {
     runCardSteps(districtCardSteps(), tyear, entryCode(c.ddlb_stat).substr(0, 2));
     checkCardGroups(reportcards::kUnwrittenDistrictGroupsCheck, {});
     ctx_.ui.setPointer(rt::Pointer::Arrow);
+    runOver();
     const std::string year = ctx_.g.gyear.value_or("");
     if (failures_.empty())
         ctx_.ui.messageBox("District Report Cards", "Compilation of District Report Cards " + year + " is Completed");

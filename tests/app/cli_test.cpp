@@ -119,6 +119,10 @@ TEST(CommandLine, UsageErrorsNameTheWrongValue) {
         const test::TavoResult r = runTavo(c.args);
         EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_TRUE(has(r.output, c.says)) << c.says << " in\n" << r.output;
+        // Every usage error closes with the help line of its own command, whichever part found it.
+        const std::string command = c.args.front() == "frobnicate" ? "tavo" : "tavo " + c.args.front();
+        EXPECT_TRUE(has(r.output, "\nRun '" + command + " --help' for more information.\n")) << r.output;
+        EXPECT_FALSE(has(r.output, "Run with --help")) << r.output;
     }
     EXPECT_FALSE(std::filesystem::exists("x.db"));
 }
@@ -188,6 +192,20 @@ TEST(CommandLine, EachRefusalSaysWhatIsWrong) {
          2,
          {"tavo: TAVO_PROGRESS_INTERVAL=abc is not a number of seconds"},
          "TAVO_PROGRESS_INTERVAL=abc"},
+        // A run over the whole year counts no districts: its progress line says where it is, and
+        // its last one stands just above the closing message.
+        {{"compile", "--db", db, "--year", "2012-13", "--family", "school", "--yes"},
+         0,
+         {"Compiling 2012-13: the school run, last logged: Time Series State level aggregates, 0:",
+          " so far\n[R e p o r t s - School reports compilation] Compilation for year '2012-13' over in"},
+         "TAVO_PROGRESS_INTERVAL=0",
+         {" districts, ", "Compiling 2012-13: 0"}},
+        {{"compile", "--db", db, "--year", "2012-13", "--family", "brc", "--yes"},
+         0,
+         {"Compiling 2012-13: the brc run, last logged: f_b_repeaters, 0:", "Compiling 2012-13: the brc run ended, 0:",
+          " so far\n[Report Cards] Compilation of Report Cards 2012-13 is Completed"},
+         "TAVO_PROGRESS_INTERVAL=0",
+         {" districts, ", "Compiling 2012-13: 0"}},
     };
     for (const Case& c : cases) {
         const test::TavoResult r = runTavo(c.args, c.env.empty() ? "" : "env " + c.env);
@@ -376,6 +394,9 @@ TEST(Progress, LineCountsAndTimeLeft) {
     // Nothing done yet, or no total: no time left is guessed.
     EXPECT_EQ(Progress::text("Writing", "", 0, 10, 3.0, 0), "Writing: 0/10 (0%), 0:03 so far");
     EXPECT_EQ(Progress::text("Compiling", "blocks", 7, 0, 3.0, 10), "Compiling: 7 blocks, 0:03 so far");
+    // Work that counts nothing says what it is doing, not a count of none.
+    EXPECT_EQ(Progress::text("Compiling 2012-13", "", 0, 0, 5.0, 10, "F_Sch  230101 - Block - 1/3"),
+              "Compiling 2012-13: F_Sch  230101 - Block - 1/3, 0:05 so far");
     EXPECT_EQ(Progress::text("Writing", "", 10, 10, 3700.0, 0), "Writing: 10/10 (100%), 1:01:40 so far");
 }
 

@@ -53,6 +53,11 @@ TEST_P(CompileCommand, ConfirmsAndReportsFailures) {
         {{"compile", "--db", db, "--year", "2012'13", "--all"}, 2, "the year '2012'13' does not read like 2012-13"},
         {{"compile", "--db", db, "--year", "2012-13", "--district", "23;1"}, 2, "the district code '23;1' is not four"},
         {{"compile", "--db", db, "--year", "2012-13", "--family", "old", "--all"}, 2, "--family: old not in {analytical,"},
+        // Whichever part finds the mistake, the message closes with the command's own help line.
+        {{"compile", "--db", db, "--year", "2012-13", "--family", "old", "--all"}, 2,
+         "\nRun 'tavo compile --help' for more information.\n"},
+        {{"compile", "--db", db, "--year", "2012-13"}, 2,
+         "the analytical run needs --all or --district CODE\nRun 'tavo compile --help' for more information.\n"},
         // A year or district the database does not hold is named, before anything runs.
         {{"compile", "--db", db, "--year", "1999-00", "--district", "2301", "--yes"}, 1, "the year 1999-00 is not in the database (its years: 2012-13)"},
         {{"compile", "--db", db, "--year", "2012-13", "--district", "9999", "--tick", "school,grading", "--yes"}, 1, "the district 9999 is not in the database (its districts: 2301)"},
