@@ -14,6 +14,13 @@ if [ "$(id -u)" -eq 0 ] && command -v pg_ctlcluster >/dev/null; then
     echo "Creating the PostgreSQL $VERSION/$CLUSTER cluster" >&2
     pg_createcluster "$VERSION" "$CLUSTER" >&2
   fi
+  # pg_ctlcluster checks the new server as the postgres user with its output sent to /dev/null;
+  # a /dev/null that only root may write (a tool run as root can change its mode) makes every
+  # start look failed.
+  if [ -c /dev/null ] && [ "$(stat -c %a /dev/null)" != 666 ]; then
+    echo "/dev/null has mode $(stat -c %a /dev/null), not 666: restoring it" >&2
+    chmod 666 /dev/null
+  fi
   CONF=/etc/postgresql/$VERSION/$CLUSTER
   # root may log in as postgres (and postgres as itself) over the local socket.
   if ! grep -q '^tavo_tests ' "$CONF/pg_ident.conf"; then
@@ -29,13 +36,32 @@ if [ "$(id -u)" -eq 0 ] && command -v pg_ctlcluster >/dev/null; then
   if [ "$status" = online ]; then
     pg_ctlcluster "$VERSION" "$CLUSTER" reload >&2
   else
-    pg_ctlcluster "$VERSION" "$CLUSTER" start >&2
+    # A server that was killed leaves its socket lock behind, and a new server refuses to start
+    # beside it: remove the lock when the process it names is gone.
+    for lock in /var/run/postgresql/.s.PGSQL.*.lock; do
+      [ -f "$lock" ] || continue
+      pid=$(head -n 1 "$lock" 2>/dev/null || true)
+      if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        echo "Removing the stale socket lock $lock" >&2
+        rm -f "$lock"
+      fi
+    done
+  fi
+  if [ "$status" != online ] && ! pg_ctlcluster "$VERSION" "$CLUSTER" start >&2; then
+    # After a server that was killed, pg_ctlcluster can report a failed start while the server
+    # is still recovering or already up: what counts is whether it accepts connections below.
+    echo "pg_ctlcluster reported a failed start; waiting for the server to accept connections" >&2
   fi
   PORT=$(pg_lsclusters -h | awk -v v="$VERSION" -v c="$CLUSTER" '$1 == v && $2 == c {print $3}')
   CONN="host=/var/run/postgresql port=$PORT user=postgres"
   ok=""
-  for _ in $(seq 1 30); do
+  for i in $(seq 1 90); do
     if psql -qAtX "$CONN dbname=postgres" -c 'select 1' >/dev/null 2>&1; then ok=1; break; fi
+    # A cluster still down after 15 s gets one more start.
+    if [ "$i" -eq 15 ] && [ "$(pg_lsclusters -h | awk -v v="$VERSION" -v c="$CLUSTER" '$1 == v && $2 == c {print $4}')" != online ]; then
+      echo "Starting PostgreSQL $VERSION/$CLUSTER once more" >&2
+      pg_ctlcluster "$VERSION" "$CLUSTER" start >&2 || true
+    fi
     sleep 1
   done
   if [ -z "$ok" ]; then
