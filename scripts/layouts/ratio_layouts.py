@@ -408,23 +408,45 @@ def entry_grid(leaf, name, table, place, by_age):
 # KARVO_Enrolment09 (Muslim in item group 2), before it from the older form's columns of the
 # category (KARVO_Enrolment; Muslim in KARVO_Enrolment912). Columns C1_TotB ... C8_TotG.
 CASTE = "CAST(:TCasteId AS INTEGER)"
+NEW_FORM = "'2012-13'"  # the first year of the 2012 census form
+
+
+def caste_sources():
+    """Each source of the category's enrolment: (table, the rows it gives for the category chosen
+    (with `{year}` the year's test), the class k and sex s's figure, grouped by school and year)."""
+    older = lambda k, s: f"CASE {CASTE} " + " ".join(f"WHEN {i} THEN C{k}_{l}{s}" for i, l in enumerate("GCTO", 1)) + " END"
+    return [("KARVO_TotEnrolment", f"COALESCE({CASTE}, 0) NOT BETWEEN 1 AND 5", lambda k, s: f"C{k}_Tot{s}", False),
+            ("KARVO_Enrolment09", f"{{year}} >= {NEW_FORM} AND CasteId = {CASTE}\n"
+                                  f"      AND ItemIdGroup = CASE WHEN {CASTE} = 5 THEN 2 ELSE 1 END",
+             lambda k, s: f"C{k}_{s}", True),
+            ("KARVO_Enrolment", f"{{year}} < {NEW_FORM} AND {CASTE} BETWEEN 1 AND 4", older, False),
+            ("KARVO_Enrolment912", f"{{year}} < {NEW_FORM} AND {CASTE} = 5", lambda k, s: f"C{k}M{s}", False)]
 
 
 def caste_enrolment():
-    tot = ", ".join(f"C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
-    new = ", ".join(f"SUM(COALESCE(C{k}_{s}, 0)) AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
-    old = ", ".join(f"CASE {CASTE} " + " ".join(f"WHEN {i} THEN C{k}_{l}{s}" for i, l in enumerate("GCTO", 1)) +
-                    f" END AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
-    muslim = ", ".join(f"C{k}M{s} AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
-    return ("SELECT SchCd, Ac_Year, " + tot + " FROM KARVO_TotEnrolment\n"
-            f"    WHERE COALESCE({CASTE}, 0) NOT BETWEEN 1 AND 5\n"
-            "  UNION ALL SELECT SchCd, Ac_Year, " + new + " FROM KARVO_Enrolment09\n"
-            f"    WHERE Ac_Year >= '2012-13' AND CasteId = {CASTE}\n"
-            f"      AND ItemIdGroup = CASE WHEN {CASTE} = 5 THEN 2 ELSE 1 END GROUP BY SchCd, Ac_Year\n"
-            "  UNION ALL SELECT SchCd, Ac_Year, " + old + " FROM KARVO_Enrolment\n"
-            f"    WHERE Ac_Year < '2012-13' AND {CASTE} BETWEEN 1 AND 4\n"
-            "  UNION ALL SELECT SchCd, Ac_Year, " + muslim + " FROM KARVO_Enrolment912\n"
-            f"    WHERE Ac_Year < '2012-13' AND {CASTE} = 5")
+    parts = []
+    for table, rows, figure, grouped in caste_sources():
+        if grouped:
+            cols = ", ".join(f"SUM(COALESCE({figure(k, s)}, 0)) AS C{k}_Tot{s}" for k in range(1, 9) for s in "BG")
+        else:
+            cols = ", ".join(figure(k, s) + ("" if figure(k, s) == f"C{k}_Tot{s}" else f" AS C{k}_Tot{s}")
+                             for k in range(1, 9) for s in "BG")
+        parts.append(f"SELECT SchCd, Ac_Year, {cols} FROM {table}\n    WHERE {rows.format(year='Ac_Year')}" +
+                     (" GROUP BY SchCd, Ac_Year" if grouped else ""))
+    return "\n  UNION ALL ".join(parts)
+
+
+def enrolment_held(year, classes):
+    """Whether the census holds the category's enrolment of the classes in the year :`year`: a row
+    of the year in the table the category is read from with a figure of one of the classes (a
+    table of the year whose columns of the category are all empty holds none)."""
+    y = f"CAST(:{year} AS VARCHAR(7))"
+    tests = []
+    for table, rows, figure, _ in caste_sources():
+        figures = ", ".join(figure(k, s) for k in classes for s in "BG")
+        where = " ".join(rows.format(year=y).split())
+        tests.append(f"EXISTS (SELECT 1 FROM {table} WHERE Ac_Year = {y} AND {where} AND COALESCE({figures}) IS NOT NULL)")
+    return "CASE WHEN " + "\n        OR ".join(tests) + " THEN 1 ELSE 0 END"
 
 
 def gpi(leaf, upper, level, group):
@@ -436,23 +458,31 @@ def gpi(leaf, upper, level, group):
     select = ["d.StatName AS statname", f"{unit_code} AS unitcd", f"{unit_name} AS unitname"]
     if not group: select.append(f"{MGT_DESC} AS mgtdesc")
     select.append(f"{CAT_DESC} AS catdesc")
+    # A year whose enrolment the census does not hold has no figures (its cells are empty, not 0);
+    # a year it holds counts 0 where no school passes. not_held names those years, oldest first.
     for i, y in enumerate(years):
         for s in "BG":
             terms = " + ".join(f"COALESCE(e.C{k}_Tot{s}, 0)" for k in classes)
-            select.append(f"COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) AS y{i}{s.lower()}")
-    place = (f"{kit.source('blk')}\n{kit.join('dst', kit.code('dst', 'b.BlkCd'))}\n"
+            select.append(f"CASE WHEN h.h{i} = 1 THEN COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) END"
+                          f" AS y{i}{s.lower()}")
+    select.append("SUBSTR(" + " || ".join(f"CASE WHEN h.h{i} = 0 THEN ', ' || CAST(:{years[i]} AS VARCHAR(7)) ELSE '' END"
+                                          for i in reversed(range(5))) + ", 3) AS not_held")
+    held = ("CROSS JOIN (SELECT " + ",\n  ".join(f"{enrolment_held(y, classes)} AS h{i}" for i, y in enumerate(years)) +
+            ") h")
+    place = (f"{kit.source('blk')}\n{held}\n{kit.join('dst', kit.code('dst', 'b.BlkCd'))}\n"
              "LEFT JOIN KARVO_KeyVar k ON k.BlkCd = b.BlkCd" if level == "blk" else
-             f"{kit.source('dst')}\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
+             f"{kit.source('dst')}\n{held}\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
     on = ["k.Ac_Year IN (:TYear, :Y1, :Y2, :Y3, :Y4)", "COALESCE(k.SchStatus, 1) = 0", CAT_ARG, mgt, RUR_ARG]
     sql = ("SELECT " + ",\n  ".join(select) + "\nFROM " + place + "\n  AND " + "\n  AND ".join(on) +
            "\nLEFT JOIN (" + caste_enrolment() + ") e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
            ("\nWHERE SUBSTR(b.BlkCd, 1, 4) = :TDistCd" if level == "blk" else "") +
-           "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name)
+           "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name + ", " + ", ".join(f"h.h{i}" for i in range(5)))
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
-    code_label = {"unitcd": "Block Code" if level == "blk" else "District Code"}
+    code_label = {"unitcd": "Block Code" if level == "blk" else "District Code",
+                  "not_held": "Years whose enrolment the census does not hold"}
     if not group: cols.append(("mgtdesc", "string"))
     cols.append(("catdesc", "string"))
-    cols += [(f"y{i}{s}", "number") for i in range(5) for s in "bg"]
+    cols += [(f"y{i}{s}", "number") for i in range(5) for s in "bg"] + [("not_held", "string")]
     order = [4, 3, 2, 1, 0]  # the oldest year first
     grid = ["unit"] + [f"c{i}{w}" for i in order for w in ("b", "g", "p")]
     lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, code_label)
@@ -488,6 +518,9 @@ def gpi(leaf, upper, level, group):
         return out
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="District Total" if level == "blk" else "State Total", over="unit")] + cells(True)
+    summary.append(obj(expression="'The census does not hold the enrolment of ' + not_held + ': ' + "
+                                  "If( Len(not_held) > 7, 'their columns are', 'its columns are' ) + ' left empty.'",
+                       name="not_held_t", visible="Len(not_held) > 0", row=1))
     lines += head + detail + summary + footer()
     write("host", name, lines)
 
