@@ -113,12 +113,12 @@ SCHOOL = ["COALESCE(r.Enr_B, 0) Enr_B", "COALESCE(r.Enr_G, 0) Enr_G", "COALESCE(
           "COALESCE(r.Enr9_G, 0) Enr9_G", "COALESCE(r.Tch_M, 0) Tch_M", "COALESCE(r.Tch_F, 0) Tch_F",
           "COALESCE(r.Tch_Nr, 0) Tch_Nr", f"{TCH} Tot_Tch", f"{CLS} Tot_Cls"]
 
-def inner(shape, dist, measure=False):
+def inner(shape, dist, measure=False, pct=False):
     pred = {"pan": "@PRED_PAN@", "blkall": "@PRED_ALL@", "ts": "@PRED_TS@"}.get(shape, "@PRED@")
     fields = (["@MEASURE@ Measure"] if measure else []) + ["SUBSTR(@C@.SchCd, 1, 2) StatCd", "SUBSTR(@C@.SchCd, 1, 4) DistCd", "k.BlkCd", "k.CluCd", "k.PanCd",
               "@C@.SchCd SchCd", "k.SchName", "@C@.Ac_Year Ac_Year", "@C@.SchCat SchCat", "@C@.SchMgt SchMgt",
               f"CASE WHEN {pred} THEN 1 ELSE 0 END P"] + SCHOOL
-    if dist: fields += ["@BASE@ Base", "@BAND_FIELDS@"]
+    if dist: fields += ["@BASE@ Base", "@BAND_FIELDS@" + ("@BAND_FIELDS_PCT@" if pct else "")]
     return ("SELECT " + ",\n        ".join(fields) + "\n      FROM @SOURCE@\n      WHERE @STATUS@ AND @WHERE@")
 
 # what the place columns are, how the inner rows join their names, how they group
@@ -347,8 +347,11 @@ def dist_text(shape, flavour, measure=False):
     if shape == "sch":
         return summary_text(shape, flavour, measure)
     place, join, by = PLACE_SQL[shape]
-    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text", "COALESCE(SUM(s.P * s.Base), 0) total_base", "@BAND_SUMS@"]
-    sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner(shape, True)}\n    ) s\n    {join}\n  GROUP BY {by}")
+    pct = flavour == "pct"
+    # the percentage form's own counts (@BAND_*_PCT@, empty but in code 65) follow the bands'
+    sel = place + ["@CATDESC@ schcat_desc", "@MGTDESC@ schmgt_desc", "@PLACETEXT@ place_text", "COALESCE(SUM(s.P * s.Base), 0) total_base",
+                   "@BAND_SUMS@" + ("@BAND_SUMS_PCT@" if pct else "")]
+    sql = ("SELECT " + ",\n    ".join(sel) + f"\n  FROM (\n      {inner(shape, True, pct=pct)}\n    ) s\n    {join}\n  GROUP BY {by}")
     cells, labels, heads = label_cells(shape)
     lines = [GEN, "name: @NAME@", "style: tabular", "orientation: landscape", "arguments:", "@ARGS@", "sql: |"]
     lines += ["  " + l for l in sql.split("\n")]
@@ -357,8 +360,7 @@ def dist_text(shape, flavour, measure=False):
     for c, t in label_columns(shape) + [("schcat_desc", "string"), ("schmgt_desc", "string"), ("place_text", "string"), ("total_base", "number")]:
         lines.append(f"  - {{name: {c}, type: {t}" + (', format: "#,##0"' if t == "number" else "")
                      + (f", label: {q(label[c])}" if c in label else "") + "}")
-    lines.append("@BAND_COLUMNS@")
-    pct = flavour == "pct"
+    lines.append("@BAND_COLUMNS@" + ("@BAND_COLUMNS_PCT@" if pct else ""))
     if pct: lines += ["computed:", "@BAND_PCT_COMPUTED@"]
     lines.append("grid: [" + ", ".join(labels + ["total_base"]) + ", @BAND_GRID_" + ("PCT" if pct else "ABS") + "@]")
     lines += ["bands:", "  header:"] + span_down(
@@ -438,13 +440,15 @@ def card_text():
     lines.append('sort: "school_code A"')
     return "\n".join(lines) + "\n"
 
-def band_values(bands, share=None, base="1"):
+def band_values(bands, share=None, base="1", held=None):
     """The family's @BAND_*@ values from (inner expression, heading) pairs; the group heading over
     them is @BANDHEAD@. The percentages are each column that is a part of the base (a 0/1 test of
     the schools, or any column where base is not the schools' 1) per 100 of the base, the other
     columns their sums; or with share (part,
     whole, heading: band numbers from 1) the columns themselves and then the part per 100 of the
-    whole, by row and over the sums (0 where the whole is 0)."""
+    whole, by row and over the sums (0 where the whole is 0). held (group heading, [(0/1 test of a
+    school, heading)]): the percentage form shows the bands' sums and then, under the group heading,
+    the schools that pass each test per 100 of the base (its own counts w1 ...)."""
     n = len(bands)
     cols = [f"b{i + 1}" for i in range(n)]
     pcols = [f"p{i + 1}" for i in range(n)]
@@ -458,7 +462,8 @@ def band_values(bands, share=None, base="1"):
          # the chart's series: a row per band, and a school's figure of the band of the row
          "BAND_SERIES": " UNION ALL ".join(f"SELECT {i + 1} band_no, '{h.replace(chr(92) + 'r', ' ').replace(chr(39), chr(39) * 2)}' band_head"
                                            for i, (_, h) in enumerate(bands)),
-         "BAND_PICK": "CASE bs.band_no " + " ".join(f"WHEN {i + 1} THEN s.B{i + 1}" for i in range(n)) + " END"}
+         "BAND_PICK": "CASE bs.band_no " + " ".join(f"WHEN {i + 1} THEN s.B{i + 1}" for i in range(n)) + " END",
+         "BAND_FIELDS_PCT": "", "BAND_SUMS_PCT": "", "BAND_COLUMNS_PCT": ""}
     for kind, names, fmt in (("ABS", cols, "#,##0"), ("PCT", pcols, "0.00")):
         span = [names[0], names[-1]] if n > 1 else names[0]
         v[f"BAND_HEAD_{kind}"] = "\n".join([obj(text="@BANDHEAD@" + (" (%)" if kind == "PCT" else ""), row=4, over=span)] +
@@ -484,6 +489,27 @@ def band_values(bands, share=None, base="1"):
                  BAND_SUMMARY_PCT="\n".join(
                      obj(expression=pct_expr(b, "total_base", True) if part else f"sum({b})", name=f"s_{c}",
                          format="0.00" if part else "#,##0", align="right", over=c) for c, b, part in zip(shown, cols, parts)))
+    if held:
+        # the bands' sums, then the shares of the schools that hold each item
+        head, tests = held
+        w = [f"w{j + 1}" for j in range(len(tests))]
+        qs = [f"q{j + 1}" for j in range(len(tests))]
+        v.update(BAND_FIELDS_PCT="".join(f",\n        {flag(t)} W{j + 1}" for j, (t, _) in enumerate(tests)),
+                 BAND_SUMS_PCT="".join(f",\n    COALESCE(SUM(s.P * s.W{j + 1}), 0) w{j + 1}" for j in range(len(tests))),
+                 BAND_COLUMNS_PCT="".join(f"\n  - {{name: {c}, type: number, format: \"#,##0\", label: {q(head + ' ' + h)}}}"
+                                          for c, (_, h) in zip(w, tests)),
+                 BAND_PCT_COMPUTED="\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
+                                             for c, p in zip(w, qs)),
+                 BAND_GRID_PCT=", ".join(cols + qs),
+                 BAND_HEAD_PCT="\n".join([obj(text="@BANDHEAD@", row=4, over=[cols[0], cols[-1]] if n > 1 else cols[0]),
+                                          obj(text=head + " (%)", row=4, over=[qs[0], qs[-1]] if len(qs) > 1 else qs[0])] +
+                                         [obj(text=h, row=5, align="right", over=c) for c, (_, h) in zip(cols + qs, bands + tests)]),
+                 BAND_DETAIL_PCT="\n".join([obj(column=c, align="right") for c in cols] +
+                                           [obj(column=p, format="0.00", align="right") for p in qs]),
+                 BAND_SUMMARY_PCT="\n".join(
+                     [obj(expression=f"sum({c})", name=f"s_{c}", format="#,##0", align="right", over=c) for c in cols] +
+                     [obj(expression=pct_expr(c, "total_base", True), name=f"s_{p}", format="0.00", align="right", over=p)
+                      for c, p in zip(w, qs)]))
     if share:
         part, whole, heading = f"b{share[0]}", f"b{share[1]}", share[2]
         v.update(BAND_PCT_COMPUTED=f"  - {{name: p1, expression: {q(pct_expr(part, whole))}, format: \"0.00\"}}",
@@ -529,12 +555,12 @@ def L(name, code, pred, short=None, profile="std", **values):
     """A list of the schools that pass pred."""
     S(name, code, pred, short, profile, **values)
 
-def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None, **values):
+def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None, held=None, **values):
     """Per place, the sum over the schools that pass pred of each band's value (a 0/1 test or a
     figure); the percentages are of the sum of base, or the share of one band in another.
     MEASURE and MEASUREHEAD in values: the lists of schools show each school's measure."""
     v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead, **values)
-    v.update(band_values(bands, share, base))
+    v.update(band_values(bands, share, base, held))
     FAMILIES.append((name, code, "dist", v, profile))
 
 def flag(test):
@@ -732,8 +758,11 @@ S("Dw_Rep_SchWithToiletT", 64, f"{nv('e9.ToiletT', 0)} > 0", "Schools with Toile
 S("Dw_Rep_SchWithoutToiletT", 64, f"{nv('e9.ToiletT', 0)} = 0", "Schools without Toilet")
 TOILETS = [("COALESCE(e.ToiletB, 0)", "Boys"), ("COALESCE(e.Toilet_G, 0)", "Girls"), ("COALESCE(e.Toilet_C, 0)", "Common"),
            ("COALESCE(e9.ToiletB_Func, 0)", "Boys Functional"), ("COALESCE(e9.ToiletG_Func, 0)", "Girls Functional")]
-D("Dw_Rep_ToiletInfo2012", 65, TOILETS, "Toilets")
-D("Dw_Rep_ToiletInfo", 65, TOILETS[:3], "Toilets")
+# The percentage form: the toilets' counts, and the schools with each kind (any toilet last) per
+# 100 schools.
+HAS_TOILET = [(f"{e} > 0", h) for e, h in TOILETS] + [(" + ".join(e for e, _ in TOILETS[:3]) + " > 0", "Any")]
+D("Dw_Rep_ToiletInfo2012", 65, TOILETS, "Toilets", held=("Schools with Toilet", HAS_TOILET))
+D("Dw_Rep_ToiletInfo", 65, TOILETS[:3], "Toilets", held=("Schools with Toilet", HAS_TOILET[:3] + HAS_TOILET[-1:]))
 S("Dw_Rep_SchWithoutTchMathSci", 66, no_teacher_of((3, 4)), "Schools without Maths and Science Teacher")
 S("Dw_Rep_SchWithoutSubTch", 67, no_teacher_of((":TSubject",)), "Schools without the Subject Teacher",
   PRED_PAN="1 = 1")
@@ -830,7 +859,8 @@ JOINS = [("e", "LEFT JOIN KARVO_BldEqp e ON e.SchCd = r.SchCd AND e.Ac_Year = r.
 
 def source(values):
     import re
-    text = " ".join(v for k, v in values.items() if k in ("PRED", "PRED_ALL", "PRED_PAN", "BASE", "BAND_FIELDS", "MEASURE"))
+    text = " ".join(v for k, v in values.items() if k in ("PRED", "PRED_ALL", "PRED_PAN", "BASE", "BAND_FIELDS", "BAND_FIELDS_PCT",
+                                                             "MEASURE"))
     src = ["KARVO_R_AnaRepByMCR r", "JOIN KARVO_KeyVar k ON k.SchCd = r.SchCd AND k.Ac_Year = r.Ac_Year"]
     if values.get("STATUS"):   # closed schools have no compiled row: the key variables lead
         src = ["KARVO_KeyVar k", "LEFT JOIN KARVO_R_AnaRepByMCR r ON r.SchCd = k.SchCd AND r.Ac_Year = k.Ac_Year"]
@@ -843,7 +873,7 @@ def blockcard_names():
 def params(values, shape):
     """The retrieval arguments (lower case) that a member's own conditions read."""
     pred = {"ts": "PRED_TS", "pan": "PRED_PAN", "blkall": "PRED_ALL"}.get(shape, "PRED")
-    text = " ".join(values.get(k, "") for k in (pred, "BASE", "BAND_FIELDS"))
+    text = " ".join(values.get(k, "") for k in (pred, "BASE", "BAND_FIELDS", "BAND_FIELDS_PCT"))
     return {m.lower() for m in re.findall(r"(?<![:\w]):([A-Za-z_]\w*)", text)}
 
 def main():

@@ -458,6 +458,50 @@ TEST_P(SchoolLayoutFigures, PercentageFormsHeadOnlySharesAsPercentages) {
     }
 }
 
+// The percentage form of the toilets (code 65) shows the toilets' counts, and under "Schools with
+// Toilet (%)" the schools with each kind per 100 of the schools counted: in Alpha Amber has boys'
+// and girls' toilets (a boys' one functional), Cedar common ones, Birch no building row; in Beta
+// Delta a girls' toilet. The older form has no functional toilets.
+TEST_P(SchoolLayoutFigures, ToiletSharesAreOfTheSchoolsCounted) {
+    test::run(tr_, "UPDATE KARVO_BldEqp SET ToiletB = 2, Toilet_G = 1 WHERE SchCd = '29010100101' AND Ac_Year = '2012-13'");
+    test::run(tr_, "UPDATE KARVO_BldEqp SET Toilet_C = 3 WHERE SchCd = '29010200101' AND Ac_Year = '2012-13'");
+    test::run(tr_, "UPDATE KARVO_BldEqp SET Toilet_G = 1 WHERE SchCd = '29020100101' AND Ac_Year = '2012-13'");
+    test::run(tr_, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, ToiletB_Func) VALUES ('29010100101', '2012-13', 1)");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    struct Case {
+        const char* layout;
+        const char* column;
+        const char* figures;
+    } cases[] = {
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "total_base", "Alpha=3 Beta=1 | 4"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "b1", "Alpha=2 Beta=0 | 2"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "b3", "Alpha=3 Beta=0 | 3"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q1", "Alpha=33.33 Beta=0.00 | 25.00"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q2", "Alpha=33.33 Beta=100.00 | 50.00"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q3", "Alpha=33.33 Beta=0.00 | 25.00"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q4", "Alpha=33.33 Beta=0.00 | 25.00"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q5", "Alpha=0.00 Beta=0.00 | 0.00"},
+        {"Dw_Rep_ToiletInfo2012_Dst_P", "q6", "Alpha=66.67 Beta=100.00 | 75.00"},
+        {"Dw_Rep_ToiletInfo_Dst_P", "q2", "Alpha=33.33 Beta=100.00 | 50.00"},
+        {"Dw_Rep_ToiletInfo_Dst_P", "q4", "Alpha=66.67 Beta=100.00 | 75.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.column);
+        auto s = retrieve(c.layout, level0());
+        EXPECT_EQ(shown(*s, c.column, "place_name"), c.figures);
+    }
+    // the shares stand under their own heading, the last under "Any"
+    auto s = retrieve("Dw_Rep_ToiletInfo2012_Dst_P", level0());
+    const Layout& l = *s->layout();
+    std::map<std::string, std::string> heads;
+    for (const auto& o : l.band(BandKind::Header)->objects)
+        if (o.kind == ObjectKind::Text && o.gridFirst >= 0)
+            heads[o.text] = l.grid[o.gridFirst] + ".." + l.grid[o.gridLast];
+    EXPECT_EQ(heads["Schools with Toilet (%)"], "q1..q6");
+    EXPECT_EQ(heads["Toilets"], "b1..b5");
+    EXPECT_EQ(heads["Any"], "q6..q6");
+}
+
 // Every breakdown of the schools by a code of their building counts the same schools at every
 // level, for each code: the state's row of a district is the sum of its blocks' rows (the blocks of
 // the district and of every district, both blockcard's) and of its panchayats', and a block's row
