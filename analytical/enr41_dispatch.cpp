@@ -29,7 +29,9 @@ const std::vector<Question> kQuestions = {
 
 // Code 41 passes the selected year with its four earlier ones at both levels, so the five-year
 // series holds the year chosen, and the social category last, so its figures are the caste's its
-// page names. Codes 45 to 47 take no management group; 46 passes iimgt.
+// page names. Code 42 passes the social category after the year: the census holds the pupils'
+// ages for all categories together, so a category's net enrolment ratio is left empty. Codes 45
+// to 47 take no management group; 46 passes iimgt.
 const std::vector<Rule> kRules = {
     {41, L0, Yes, Any, EAny, TAny, "dw_awp_enr_GPI_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
     {41, L0, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Dst", true, {Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
@@ -38,7 +40,7 @@ const std::vector<Rule> kRules = {
     {41, L1, No, Any, EAny, TAny, "dw_awp_enr_GPIUpr_Blk", true,
      {Dist, Year, Y1, Y2, Y3, Y4, Cat, MgtOrList, Rur, Caste}},
 
-    {42, LAny, Any, Any, EAny, TAny, "dw_rep_nerbg_dst", false, {Year}},
+    {42, LAny, Any, Any, EAny, TAny, "dw_rep_nerbg_dst", false, {Year, Caste}},
 
     {43, LAny, Any, Any, E0, TAny, "dw_population_all_dst", false, {Year, EntryLevel}},
     {43, LAny, Any, Any, E1, TAny, "dw_population_all_blk", false, {Year, EntryLevel}},

@@ -526,20 +526,29 @@ def gpi(leaf, upper, level, group):
 
 
 def ner(leaf):
+    """The NER of the two stages by district from the population and enrolment views the report
+    builds for the social category :TCasteId. The enrolment view counts the pupils of the stages'
+    ages for all categories together (the older census form keeps no ages by category): with one
+    category chosen those pupils and the NER are left empty, with a line under the table saying
+    why, as the category's population is no base for them."""
     name = "dw_rep_nerbg_dst"
+    one = "CAST(:TCasteId AS INTEGER) BETWEEN 1 AND 5"
+    ages = ",\n".join("  " + ", ".join(f"CASE WHEN {one} THEN NULL ELSE COALESCE(MAX(e.Enr{st}_Age{s}), 0) END AS age_{k}_{s.lower()}"
+                                       for s in "BG") for k, st in (("p", "1To5"), ("u", "6To8")))
     sql = ("SELECT d.StatName AS statname, d.DistCd AS unitcd, d.DistName AS unitname,\n"
            "  COALESCE(SUM(p.TotPop_6To10B), 0) AS pop_p_b, COALESCE(SUM(p.TotPop_6To10G), 0) AS pop_p_g,\n"
            "  COALESCE(SUM(p.TotPop_11To13B), 0) AS pop_u_b, COALESCE(SUM(p.TotPop_11To13G), 0) AS pop_u_g,\n"
-           "  COALESCE(MAX(e.Enr1To5_AgeB), 0) AS age_p_b, COALESCE(MAX(e.Enr1To5_AgeG), 0) AS age_p_g,\n"
-           "  COALESCE(MAX(e.Enr6To8_AgeB), 0) AS age_u_b, COALESCE(MAX(e.Enr6To8_AgeG), 0) AS age_u_g\n"
+           f"{ages},\n  CASE WHEN {one} THEN 1 ELSE 0 END AS ages_missing\n"
            f"FROM {kit.source('dst')}\n"
            "JOIN KARVO_V_Population p ON SUBSTR(p.DistCd, 1, 4) = d.DistCd AND p.Ac_Year = :TYear\n"
            "LEFT JOIN KARVO_V_TotEnr e ON e.DistCd = d.DistCd\n"
            "GROUP BY d.StatName, d.DistCd, d.DistName")
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
     cols += [(f"{k}_{st}_{s}", "number") for k in ("pop", "age") for st in "pu" for s in "bg"]
+    cols.append(("ages_missing", "number"))
     grid = ["unit"] + [f"{k}_{st}_{s}" for st in "pu" for k in ("ce", "cp", "cr") for s in "bgt"]
-    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(cols, {"unitcd": "District Code"})
+    lines = ["style: tabular", "orientation: landscape"] + arguments(leaf) + sql_block(sql) + columns(
+        cols, {"unitcd": "District Code", "ages_missing": "Ages of the category not held"})
     lines += ["sort: \"unitname A\"", "grid: [" + ", ".join(grid) + "]"]
     head = ["bands:", "  header:", kit.table_no(),
             obj(text="N e t    E n r o l m e n t    R a t i o", name="title_t", align="center", row=1),
@@ -565,12 +574,16 @@ def ner(leaf):
             for s in "bgt":
                 a = w(f"(age_{st}_b + age_{st}_g)" if s == "t" else f"age_{st}_{s}")
                 p = w(f"(pop_{st}_b + pop_{st}_g)" if s == "t" else f"pop_{st}_{s}")
-                kw = dict(expression=f"If( {p} = 0, 0, {a} / {p} * 100 )", format="0.00", align="right")
+                # 0 where there are no children; empty where the pupils of the ages are not held
+                kw = dict(expression=f"If( IsNull({a}), {a}, If( {p} = 0, 0, {a} / {p} * 100 ))", format="0.00",
+                          align="right")
                 kw.update(over=f"cr_{st}_{s}") if agg else kw.update(name=f"cr_{st}_{s}")
                 out.append(obj(**kw))
         return out
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="State Total", over="unit")] + cells(True)
+    summary.append(obj(text="Enrolment of the age and NER left empty: the census of this year holds the pupils' ages "
+                            "for all social categories together, not for one category.", name="ner_t", visible="Max(ages_missing) > 0", row=1))
     lines += head + detail + summary + footer()
     write("host", name, lines)
 

@@ -57,7 +57,7 @@ const Case kCases[] = {
     {41, 0, 1, 1, false, {1}, "dw_awp_enr_GPI_Dst", "2013-14, 2012-13, 2011-12, 2010-11, 2009-10, 1, 2, 1, 2"},
     {41, 1, 1, 1, true, {2}, "dw_awp_enr_GPIUpr_Blk_G",
      "2301, 2013-14, 2012-13, 2011-12, 2010-11, 2009-10, 1, [1,3], 1, 2"},
-    {42, 2, 1, 1, false, {}, "dw_rep_nerbg_dst", "2013-14"},
+    {42, 2, 1, 1, false, {}, "dw_rep_nerbg_dst", "2013-14, 2"},
     {43, 0, 1, 0, false, {}, "dw_population_all_dst", "2013-14, 0"},
     {43, 1, 1, 2, false, {}, "dw_population_all_vil", "2013-14, 2"},
     {44, 0, 1, 1, false, {2}, "dw_comprate_blk", "2013-14, 1"},

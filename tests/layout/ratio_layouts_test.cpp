@@ -1,7 +1,8 @@
 // The enrolment and gender parity tables over five years (scripts/layouts/ratio_layouts.py, code 41)
 // on a small census that holds three of the five years, on every backend: a year the census does
 // not hold has empty columns and a line saying so, a year it holds keeps its figures, its real 0s
-// and the GPI of 0 where there are no boys.
+// and the GPI of 0 where there are no boys. The net enrolment ratio (code 42) of one social
+// category, whose pupils' ages the census does not hold, is left empty.
 #include <gtest/gtest.h>
 
 #include "census/tables.h"
@@ -10,6 +11,7 @@
 #include "tests/layout/layout_cells.h"
 #include "tests/support/session.h"
 #include "tavo_source_dir.h"
+#include "views/views.h"
 
 using namespace tavo;
 using namespace tavo::layout;
@@ -150,6 +152,40 @@ TEST_P(GenderParity, FiveYearsHeldShowNoLine) {
     EXPECT_EQ(yearCells(*s, test::rowOf(*s, "Alpha")), "10 8 0.80 | 12 9 0.75 | 6 6 1.00 | 2 1 0.50 | 2 1 0.50");
     EXPECT_EQ(yearCells(*s, test::rowOf(*s, "Beta")), "5 4 0.80 | 0 0 0.00 | 0 0 0.00 | 0 0 0.00 | 0 0 0.00");
     EXPECT_EQ(note(*s), "");
+}
+
+// The enrolment view counts the pupils of the stage's ages for all categories together: Alpha's 6
+// boys aged 6 in class I against its 12 boys of ages 6-10 (2 of them SC) give a NER of 50 for all
+// categories; for the SC it would be 300, and is left empty with the pupils of the ages.
+TEST_P(GenderParity, NetEnrolmentRatioOfACategoryIsLeftEmpty) {
+    exec("INSERT INTO KARVO_EnrolAge (SchCd, Ac_Year, C1_6B) VALUES (?, ?, 6)", {A, kYears[1]});
+    exec("INSERT INTO KARVO_Population_All (BVHCode, Ac_Year, CodeId, TOT610B, SC610B) VALUES ('290101', ?, 1, 12, 2)",
+         {kYears[1]});
+    ASSERT_EQ(tran.commit(), 0);
+    struct Case {
+        int caste;
+        const char* ages;  // Alpha's boys of the ages, population, NER; then the state's NER
+        const char* population;
+        const char* ner;
+        const char* stateNer;
+        bool why;
+    } cases[] = {{0, "6", "12", "50.00", "50.00", false}, {2, "", "2", "", "", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("caste " + std::to_string(c.caste));
+        ASSERT_EQ(views::wf_view_ger(ctx, kYears[1], {1, c.caste, 1}), 0);
+        auto s = test::retrieved(registry, tran, "dw_rep_nerbg_dst", [&](const Argument& a) -> ArgValue {
+            return a.name == "TCasteId" ? Value(c.caste) : Value(std::string(kYears[1]));
+        });
+        const long long alpha = test::rowOf(*s, "Alpha");
+        ASSERT_GT(alpha, 0);
+        EXPECT_EQ(test::cell(*s, alpha, 0, "ce_p_b"), c.ages);
+        EXPECT_EQ(test::cell(*s, alpha, 0, "cp_p_b"), c.population);
+        EXPECT_EQ(test::cell(*s, alpha, 0, "cr_p_b"), c.ner);
+        EXPECT_EQ(test::cell(*s, 0, 0, "cr_p_b"), c.stateNer);
+        const Object* why = s->layout()->findObject("ner_t");
+        ASSERT_NE(why, nullptr);
+        EXPECT_EQ(s->objectVisible(*why, 1), c.why);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GenderParity, ::testing::ValuesIn(test::backends()),
