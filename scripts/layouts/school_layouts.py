@@ -373,7 +373,7 @@ def dist_text(shape, flavour, measure=False):
         total = {"one": "Total"}.get(shape, f"All {PLACE[shape]}s")
         lines += ["  summary:", obj(text=total, over=[labels[0], labels[-1]]),
                   obj(expression="sum(total_base)", name="s_total_base", format="#,##0", align="right", over="total_base"),
-                  "@BAND_SUMMARY_" + ("PCT" if pct else "ABS") + "@"]
+                  "@BAND_SUMMARY_" + ("PCT" if pct else "ABS") + "@@BAND_NOTE@"]
     lines += footer()
     lines.append(f"sort: {q('district_name A, place_name A' if shape == 'blkall' else 'place_code A')}")
     return "\n".join(lines) + "\n"
@@ -440,7 +440,7 @@ def card_text():
     lines.append('sort: "school_code A"')
     return "\n".join(lines) + "\n"
 
-def band_values(bands, share=None, base="1", held=None):
+def band_values(bands, share=None, base="1", held=None, note=None):
     """The family's @BAND_*@ values from (inner expression, heading) pairs; the group heading over
     them is @BANDHEAD@. The percentages are each column that is a part of the base (a 0/1 test of
     the schools, or any column where base is not the schools' 1) per 100 of the base, the other
@@ -448,12 +448,16 @@ def band_values(bands, share=None, base="1", held=None):
     whole, heading: band numbers from 1) the columns themselves and then the part per 100 of the
     whole, by row and over the sums (0 where the whole is 0). held (group heading, [(0/1 test of a
     school, heading)]): the percentage form shows the bands' sums and then, under the group heading,
-    the schools that pass each test per 100 of the base (its own counts w1 ...)."""
+    the schools that pass each test per 100 of the base (its own counts w1 ...). note (text, when it
+    shows): a line under the table, for bands or tests that are null (the census of the year does
+    not hold the item: their sums stay empty)."""
     n = len(bands)
     cols = [f"b{i + 1}" for i in range(n)]
     pcols = [f"p{i + 1}" for i in range(n)]
     v = {"BAND_FIELDS": ",\n        ".join(f"{e} B{i + 1}" for i, (e, _) in enumerate(bands)),
-         "BAND_SUMS": ",\n    ".join(f"COALESCE(SUM(s.P * s.B{i + 1}), 0) b{i + 1}" for i in range(n)),
+         # a place's row has schools: a sum is null only where no school holds the item
+         "BAND_SUMS": ",\n    ".join((f"SUM(s.P * s.B{i + 1})" if note else f"COALESCE(SUM(s.P * s.B{i + 1}), 0)") +
+                                    f" b{i + 1}" for i in range(n)),
          "BAND_COLUMNS": "\n".join(f"  - {{name: {c}, type: number, format: \"#,##0\", label: {q('@BANDHEAD@ ' + h.replace(chr(92) + 'r', ' '))}}}"
                                    for c, (_, h) in zip(cols, bands)),
          "BAND_PCT_COMPUTED": "\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
@@ -463,7 +467,8 @@ def band_values(bands, share=None, base="1", held=None):
          "BAND_SERIES": " UNION ALL ".join(f"SELECT {i + 1} band_no, '{h.replace(chr(92) + 'r', ' ').replace(chr(39), chr(39) * 2)}' band_head"
                                            for i, (_, h) in enumerate(bands)),
          "BAND_PICK": "CASE bs.band_no " + " ".join(f"WHEN {i + 1} THEN s.B{i + 1}" for i in range(n)) + " END",
-         "BAND_FIELDS_PCT": "", "BAND_SUMS_PCT": "", "BAND_COLUMNS_PCT": ""}
+         "BAND_FIELDS_PCT": "", "BAND_SUMS_PCT": "", "BAND_COLUMNS_PCT": "",
+         "BAND_NOTE": "\n" + obj(text=note[0], name="note_t", visible=note[1], row=1) if note else ""}
     for kind, names, fmt in (("ABS", cols, "#,##0"), ("PCT", pcols, "0.00")):
         span = [names[0], names[-1]] if n > 1 else names[0]
         v[f"BAND_HEAD_{kind}"] = "\n".join([obj(text="@BANDHEAD@" + (" (%)" if kind == "PCT" else ""), row=4, over=span)] +
@@ -494,8 +499,8 @@ def band_values(bands, share=None, base="1", held=None):
         head, tests = held
         w = [f"w{j + 1}" for j in range(len(tests))]
         qs = [f"q{j + 1}" for j in range(len(tests))]
-        v.update(BAND_FIELDS_PCT="".join(f",\n        {flag(t)} W{j + 1}" for j, (t, _) in enumerate(tests)),
-                 BAND_SUMS_PCT="".join(f",\n    COALESCE(SUM(s.P * s.W{j + 1}), 0) w{j + 1}" for j in range(len(tests))),
+        v.update(BAND_FIELDS_PCT="".join(f",\n        {t} W{j + 1}" for j, (t, _) in enumerate(tests)),
+                 BAND_SUMS_PCT="".join(f",\n    SUM(s.P * s.W{j + 1}) w{j + 1}" for j in range(len(tests))),
                  BAND_COLUMNS_PCT="".join(f"\n  - {{name: {c}, type: number, format: \"#,##0\", label: {q(head + ' ' + h)}}}"
                                           for c, (_, h) in zip(w, tests)),
                  BAND_PCT_COMPUTED="\n".join(f"  - {{name: {p}, expression: {q(pct_expr(c, 'total_base'))}, format: \"0.00\"}}"
@@ -555,12 +560,13 @@ def L(name, code, pred, short=None, profile="std", **values):
     """A list of the schools that pass pred."""
     S(name, code, pred, short, profile, **values)
 
-def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None, held=None, **values):
+def D(name, code, bands, bandhead, pred="1 = 1", base="1", basehead="Schools", profile="std", share=None, held=None,
+      note=None, **values):
     """Per place, the sum over the schools that pass pred of each band's value (a 0/1 test or a
     figure); the percentages are of the sum of base, or the share of one band in another.
     MEASURE and MEASUREHEAD in values: the lists of schools show each school's measure."""
     v = dict(PRED=pred, PRED_ALL=pred, PRED_PAN=pred, SHORT=basehead, BASE=base, BASEHEAD=basehead, BANDHEAD=bandhead, **values)
-    v.update(band_values(bands, share, base, held))
+    v.update(band_values(bands, share, base, held, note))
     FAMILIES.append((name, code, "dist", v, profile))
 
 def flag(test):
@@ -759,10 +765,21 @@ S("Dw_Rep_SchWithoutToiletT", 64, f"{nv('e9.ToiletT', 0)} = 0", "Schools without
 TOILETS = [("COALESCE(e.ToiletB, 0)", "Boys"), ("COALESCE(e.Toilet_G, 0)", "Girls"), ("COALESCE(e.Toilet_C, 0)", "Common"),
            ("COALESCE(e9.ToiletB_Func, 0)", "Boys Functional"), ("COALESCE(e9.ToiletG_Func, 0)", "Girls Functional")]
 # The percentage form: the toilets' counts, and the schools with each kind (any toilet last) per
-# 100 schools.
-HAS_TOILET = [(f"{e} > 0", h) for e, h in TOILETS] + [(" + ".join(e for e, _ in TOILETS[:3]) + " > 0", "Any")]
+# 100 schools (a school has a toilet where its count is above 0).
+HAS_TOILET = [(flag(f"{e} > 0"), h) for e, h in TOILETS] + [(flag(" + ".join(e for e, _ in TOILETS[:3]) + " > 0"), "Any")]
 D("Dw_Rep_ToiletInfo2012", 65, TOILETS, "Toilets", held=("Schools with Toilet", HAS_TOILET))
-D("Dw_Rep_ToiletInfo", 65, TOILETS[:3], "Toilets", held=("Schools with Toilet", HAS_TOILET[:3] + HAS_TOILET[-1:]))
+# The census before 2009-10 records whether a school has a girls' or a common toilet (1 yes, 2 no,
+# 9 not recorded), not how many, and no boys' toilets: those years' counts and boys' share are
+# empty, the other shares count the schools that answered yes.
+FORM09 = "k.Ac_Year >= '2009-10'"
+OLDER_TOILETS = [(f"CASE WHEN {FORM09} THEN {e} END", h) for e, h in TOILETS[:3]]
+OLDER_HAS = [(f"CASE WHEN {FORM09} THEN {HAS_TOILET[0][0]} END", "Boys")]
+OLDER_HAS += [(flag(f"({FORM09} AND {e} > 0) OR (NOT {FORM09} AND {e} = 1)"), h) for e, h in TOILETS[1:3]]
+OLDER_HAS.append((flag(f"({FORM09} AND {' + '.join(e for e, _ in TOILETS[:3])} > 0) OR "
+                       f"(NOT {FORM09} AND (e.Toilet_G = 1 OR e.Toilet_C = 1))"), "Any"))
+D("Dw_Rep_ToiletInfo", 65, OLDER_TOILETS, "Toilets", held=("Schools with Toilet", OLDER_HAS),
+  note=("The census before 2009-10 records whether a school has a girls' or a common toilet, not how many, nor its "
+        "boys' toilets: those figures are left empty.", "TYear < '2009-10'"))
 S("Dw_Rep_SchWithoutTchMathSci", 66, no_teacher_of((3, 4)), "Schools without Maths and Science Teacher")
 S("Dw_Rep_SchWithoutSubTch", 67, no_teacher_of((":TSubject",)), "Schools without the Subject Teacher",
   PRED_PAN="1 = 1")

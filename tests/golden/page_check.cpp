@@ -190,7 +190,7 @@ private:
                 total += *v;
                 ++n;
             }
-        if (fn == "sum") return total;
+        if (fn == "sum") return n ? Num(total) : std::nullopt;  // as the report's: no number sums to null
         if (fn == "count") return static_cast<double>(n);
         return n ? Num(total / static_cast<double>(n)) : std::nullopt;  // avg
     }

@@ -490,6 +490,32 @@ TEST_P(SchoolLayoutFigures, ToiletSharesAreOfTheSchoolsCounted) {
         auto s = retrieve(c.layout, level0());
         EXPECT_EQ(shown(*s, c.column, "place_name"), c.figures);
     }
+    // Before 2009-10 the census answers whether a school has a girls' or a common toilet (1 yes,
+    // 2 no, 9 not recorded): the counts and the boys' share are empty, and a line says why.
+    test::run(tr_, "INSERT INTO KARVO_KeyVar (SchCd, Ac_Year, SchName, BlkCd, CluCd, DistCd, PanCd, SchStatus, SchType, "
+                   "SchMgt, SchCat, RurUrb) SELECT SchCd, '2008-09', SchName, BlkCd, CluCd, DistCd, PanCd, SchStatus, "
+                   "SchType, SchMgt, SchCat, RurUrb FROM KARVO_KeyVar WHERE Ac_Year = '2011-12'");
+    test::run(tr_, "INSERT INTO KARVO_R_AnaRepByMCR (SchCd, Ac_Year, SchCat, SchMgt, RurUrb) SELECT SchCd, '2008-09', "
+                   "SchCat, SchMgt, RurUrb FROM KARVO_R_AnaRepByMCR WHERE Ac_Year = '2011-12'");
+    test::run(tr_, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, ToiletB, Toilet_G, Toilet_C) VALUES "
+                   "('29010100101', '2008-09', 2, 2, 1), ('29010200101', '2008-09', 1, 1, 9)");
+    ASSERT_EQ(tr_.commit(), 0) << tr_.SQLErrText;
+    const ArgValues older = {"2008-09", null, null, null};
+    for (const auto& [column, figures] : std::vector<std::pair<std::string, std::string>>{
+             {"total_base", "Alpha=2 | 2"}, {"b1", "Alpha= | "}, {"b2", "Alpha= | "}, {"q1", "Alpha= | "},
+             {"q2", "Alpha=50.00 | 50.00"}, {"q3", "Alpha=50.00 | 50.00"}, {"q4", "Alpha=100.00 | 100.00"}}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(shown(*retrieve("Dw_Rep_ToiletInfo_Dst_P", older), column, "place_name"), figures);
+    }
+    for (const auto& [layout, args, why] : {std::tuple{"Dw_Rep_ToiletInfo_Dst_P", older, true},
+                                            std::tuple{"Dw_Rep_ToiletInfo_Dst", older, true},
+                                            std::tuple{"Dw_Rep_ToiletInfo_Dst", level0(), false}}) {
+        SCOPED_TRACE(layout);
+        auto s = retrieve(layout, args);
+        const Object* note = s->layout()->findObject("note_t");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(s->objectVisible(*note, 1), why);
+    }
     // the shares stand under their own heading, the last under "Any"
     auto s = retrieve("Dw_Rep_ToiletInfo2012_Dst_P", level0());
     const Layout& l = *s->layout();
