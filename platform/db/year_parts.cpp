@@ -127,9 +127,13 @@ bool YearParts::prepare(std::string& error) {
 
 bool YearParts::createStage(std::string& error) {
     // The year checked by a constraint, so that attaching the stage need not read it again.
+    // Rows written once are not vacuumed for their number alone (the server's autovacuum would
+    // read the whole part soon after each run, and the next run's swap would wait for it, about
+    // a second, before the server stops it); rows deleted or updated are vacuumed as on any table.
     return run("DROP TABLE IF EXISTS " + stage_, "The stage could not be made", error) &&
-           run("CREATE TABLE " + stage_ + " (LIKE " + table_ + " INCLUDING DEFAULTS)", "The stage could not be made",
-               error) &&
+           run("CREATE TABLE " + stage_ + " (LIKE " + table_ +
+                   " INCLUDING DEFAULTS) WITH (autovacuum_vacuum_insert_threshold = -1)",
+               "The stage could not be made", error) &&
            run("ALTER TABLE " + stage_ + " ADD CONSTRAINT " + stage_ + "_year CHECK (ac_year = " + quotedYear_ + ")",
                "The stage could not be made", error) &&
            (tr_.commit() == 0 || fail("The stage could not be made", error));
