@@ -85,8 +85,7 @@ public:
     std::vector<StageFailure> finish(std::vector<int>& lookups) {
         stop(false);
         // In the order the statements were handed over, whichever writer wrote them.
-        std::sort(failures_.begin(), failures_.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(failures_.begin(), failures_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<StageFailure> out;
         for (const auto& district : districts_) {
             for (auto& [order, f] : failures_)
@@ -297,8 +296,8 @@ void YearStage::beforeStep(const std::string& step, const SessionViews& views) {
     if (writers_) writers_->beforeStep(step, views);
 }
 
-void YearStage::hand(const std::string& district, int repId, const std::string& sql, const db::Values& binds,
-                     bool once, int lookupFor, const std::string& title) {
+void YearStage::hand(const std::string& district, int repId, const std::string& sql, const db::Values& binds, bool once,
+                     int lookupFor, const std::string& title) {
     writers_->hand(district, repId, sql, binds, once, lookupFor, title);
 }
 

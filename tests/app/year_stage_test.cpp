@@ -276,7 +276,8 @@ TEST_P(YearStageRun, ACopyOfTheKeptRowsThatFailsPutsNothingInPlace) {
 
     for (const auto& d : districts) EXPECT_EQ(mark(d), "to compile") << d;
     EXPECT_EQ(enrolmentRows(""), before);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('karvo_r_erepbymcr_stage') AND ? <> ''"), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('karvo_r_erepbymcr_stage') AND ? <> ''"),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, YearStageRun, ::testing::ValuesIn(test::backends()),
