@@ -415,7 +415,7 @@ private:
     // come to plan it once for any district after a few districts of as many blocks.
     db::GroupOutcome setBased(const std::string& insert, const db::Values& binds, bool once = false) {
         if (YearStage* stage = writtenAside()) {
-            stage->hand(r.district, insert, binds, once, b.writes.updateOnly ? b.repId : 0,
+            stage->hand(r.district, b.repId, insert, binds, once, b.writes.updateOnly ? b.repId : 0,
                         b.writes.updateOnly ? b.boxes.updateTitle : b.boxes.insertTitle);
             return db::GroupOutcome::Done;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -61,29 +62,33 @@ public:
         if (!views_ || *views_ != views) views_ = std::make_shared<const SessionViews>(views);
     }
 
-    void hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once, int lookupFor,
-              const std::string& title) {
-        Writer& w = writerOf(district);
+    void hand(const std::string& district, int repId, const std::string& sql, const db::Values& binds, bool once,
+              int lookupFor, const std::string& title) {
+        Writer& w = writerOf(district, repId);
         std::unique_lock<std::mutex> lock(w.mutex);
         w.changed.wait(lock, [&] { return w.queue.size() < kQueued; });
-        w.queue.push_back({district, step_, title, sql, binds, once, lookupFor, views_});
+        w.queue.push_back({district, step_, title, sql, binds, once, lookupFor, views_, handed_++});
+        ++w.pending[district];
         w.changed.notify_all();
     }
 
     void settle(const std::string& district) {
-        const auto it = byDistrict_.find(district);
-        if (it == byDistrict_.end()) return;
-        Writer& w = *writers_[it->second];
-        std::unique_lock<std::mutex> lock(w.mutex);
-        w.changed.wait(lock, [&] { return w.queue.empty() && !w.busy; });
+        for (auto& w : writers_) {
+            std::unique_lock<std::mutex> lock(w->mutex);
+            w->changed.wait(lock, [&] {
+                const auto it = w->pending.find(district);
+                return it == w->pending.end() || it->second == 0;
+            });
+        }
     }
 
     std::vector<StageFailure> finish(std::vector<int>& lookups) {
         stop(false);
+        // In the order the statements were handed over, whichever writer wrote them.
+        std::sort(failures_.begin(), failures_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<StageFailure> out;
-        for (const auto& [district, index] : byDistrict_) {
-            (void)index;
-            for (auto& f : failures_)
+        for (const auto& district : districts_) {
+            for (auto& [order, f] : failures_)
                 if (f.district == district && std::none_of(out.begin(), out.end(), [&](const StageFailure& o) {
                         return o.district == f.district && o.step == f.step;
                     }))
@@ -104,6 +109,7 @@ private:
         bool once = false;
         int lookupFor = 0;
         std::shared_ptr<const SessionViews> views;
+        unsigned long long order = 0;  // in the order handed over
     };
     struct Writer {
         explicit Writer(std::unique_ptr<db::Transaction> c) : tr(std::move(c)) {}
@@ -112,17 +118,35 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         std::deque<Job> queue;
-        bool busy = false, closing = false, dropping = false;
+        std::map<std::string, int> pending;  // by district: statements queued or being written
+        bool closing = false, dropping = false;
         SessionViews views;  // the views made on this connection
     };
 
-    // A district's writer: the next in turn for a district not seen before.
-    Writer& writerOf(const std::string& district) {
-        const auto it = byDistrict_.find(district);
-        if (it != byDistrict_.end()) return *writers_[it->second];
-        const size_t index = byDistrict_.size() % writers_.size();
-        byDistrict_.emplace(district, index);
-        return *writers_[index];
+    // The writer of a report's rows of a district: one writer has all of them, in the order they
+    // are handed over (an update after the insert of the rows it updates); a report not seen
+    // before goes to the writer with the fewest statements waiting. So a district's reports are
+    // written side by side where writers are free: the last district of the run is not left to
+    // one writer while the others have nothing to do.
+    Writer& writerOf(const std::string& district, int repId) {
+        districts_.insert(district);
+        const auto key = std::make_pair(district, repId);
+        const auto it = byReport_.find(key);
+        if (it != byReport_.end()) return *writers_[it->second];
+        size_t best = 0, least = std::numeric_limits<size_t>::max();
+        for (size_t i = 0; i < writers_.size(); ++i) {
+            const size_t n = (next_ + i) % writers_.size();
+            std::lock_guard<std::mutex> lock(writers_[n]->mutex);
+            size_t waiting = 0;
+            for (const auto& [d, count] : writers_[n]->pending) waiting += static_cast<size_t>(count);
+            if (waiting < least) {
+                least = waiting;
+                best = n;
+            }
+        }
+        next_ = (best + 1) % writers_.size();
+        byReport_.emplace(key, best);
+        return *writers_[best];
     }
 
     void stop(bool drop) {
@@ -146,17 +170,16 @@ private:
                 if (w.queue.empty()) break;
                 job = std::move(w.queue.front());
                 w.queue.pop_front();
-                w.busy = true;
             }
             w.changed.notify_all();
             std::string error;
             if (!run(w, job, error)) {
                 std::lock_guard<std::mutex> lock(failuresMutex_);
-                failures_.push_back({job.district, job.step, job.title, error});
+                failures_.push_back({job.order, {job.district, job.step, job.title, error}});
             }
             {
                 std::lock_guard<std::mutex> lock(w.mutex);
-                w.busy = false;
+                --w.pending[job.district];
             }
             w.changed.notify_all();
         }
@@ -206,11 +229,16 @@ private:
     std::mutex lookupsMutex_;
     std::set<int> lookups_;
     std::vector<std::unique_ptr<Writer>> writers_;
-    std::map<std::string, size_t> byDistrict_;  // the run's thread alone
+    // The run's thread alone: the writer of each report of each district, the next writer in
+    // turn, the districts handed over.
+    std::map<std::pair<std::string, int>, size_t> byReport_;
+    size_t next_ = 0;
+    std::set<std::string> districts_;
     std::string step_;
     std::shared_ptr<const SessionViews> views_;
+    unsigned long long handed_ = 0;  // the run's thread alone
     std::mutex failuresMutex_;
-    std::vector<StageFailure> failures_;
+    std::vector<std::pair<unsigned long long, StageFailure>> failures_;  // each with its job's order
 };
 
 YearStage::YearStage(db::Transaction& tr, const std::string& table, const std::string& year)
@@ -268,9 +296,9 @@ void YearStage::beforeStep(const std::string& step, const SessionViews& views) {
     if (writers_) writers_->beforeStep(step, views);
 }
 
-void YearStage::hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once,
+void YearStage::hand(const std::string& district, int repId, const std::string& sql, const db::Values& binds, bool once,
                      int lookupFor, const std::string& title) {
-    writers_->hand(district, sql, binds, once, lookupFor, title);
+    writers_->hand(district, repId, sql, binds, once, lookupFor, title);
 }
 
 void YearStage::settle(const std::string& district) {
@@ -279,6 +307,9 @@ void YearStage::settle(const std::string& district) {
 
 std::vector<StageFailure> YearStage::finishWriters() {
     if (!writers_) return {};
+    // Every delete of the run is recorded by now: the rows the run keeps are copied on the run's
+    // connection while the writers write their last statements (neither reads the other's rows).
+    copied_ = copyKeptRows(copyError_) ? Copy::Done : Copy::Failed;
     std::vector<int> lookups;
     std::vector<StageFailure> failures = writers_->finish(lookups);
     writers_.reset();
@@ -368,7 +399,12 @@ bool YearStage::putInPlace(const std::function<bool()>& alsoThen, std::string& e
             return false;
         }
     indexed_.clear();
-    if (!copyKeptRows(error) || !parts_.buildKey(error) || !parts_.swapIn(error)) return false;
+    if (copied_ == Copy::Failed) {
+        error = copyError_;
+        return false;
+    }
+    if ((copied_ == Copy::NotYet && !copyKeptRows(error)) || !parts_.buildKey(error) || !parts_.swapIn(error))
+        return false;
     if (!alsoThen()) {
         error = "The run's marks could not be written: " + tr_.SQLErrText;
         tr_.rollback();

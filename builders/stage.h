@@ -66,30 +66,33 @@ public:
     // Writers of the stage: connections of their own, each with a thread, to which the members
     // hand their statements over the stage, so that the districts' rows are written side by side
     // while the run goes on with its own statements, texts and commits. Nothing of the stage is
-    // read before it is put in place, so only the end of the run waits for them. A district's
-    // statements go to one writer, in the order they are handed over (an update after the
-    // insert of the rows it updates). Without writers (no connection could be opened again)
-    // the members write the stage on the run's connection, as before.
+    // read before it is put in place, so only the end of the run waits for them. A report's
+    // statements of a district go to one writer, in the order they are handed over (an update
+    // after the insert of the rows it updates); a district's reports are spread over the writers.
+    // Without writers (no connection could be opened again) the members write the stage on the
+    // run's connection, as before.
     bool writesAside() const { return writers_ != nullptr; }
     // What the next step of the run is called and which views its statements read; the writers
     // make the same views on their connections before they run its statements.
     void beforeStep(const std::string& step, const SessionViews& views);
-    // Hands a member's statement over the stage to the district's writer (waiting while that
-    // writer has a few queued). `lookupFor`: the report whose rows an update finds through the
-    // lookup index (see updatesStage), which the writer makes first; 0 for none.
-    void hand(const std::string& district, const std::string& sql, const db::Values& binds, bool once, int lookupFor,
-              const std::string& title);
-    // Waits until the district's statements are written: before the run's own connection writes
-    // that district's rows of the stage.
+    // Hands a member's statement of the report's rows of the district over the stage to their
+    // writer (waiting while that writer has a few queued). `lookupFor`: the report whose rows an
+    // update finds through the lookup index (see updatesStage), which the writer makes first; 0
+    // for none.
+    void hand(const std::string& district, int repId, const std::string& sql, const db::Values& binds, bool once,
+              int lookupFor, const std::string& title);
+    // Waits until the district's statements are written (by every writer that has some): before
+    // the run's own connection writes that district's rows of the stage.
     void settle(const std::string& district);
-    // Waits until every statement handed over is written and ends the writers: what failed, in
-    // the order of the districts. Called before the stage is put in place.
+    // Copies the rows the run keeps (see putInPlace) while the writers finish, then waits until
+    // every statement handed over is written and ends the writers: what failed, in the order of
+    // the districts. Called after the run's last district, before the stage is put in place.
     std::vector<StageFailure> finishWriters();
 
-    // Copies the rows of the year that no recorded delete took from the live table, builds the
-    // key, and in one transaction puts the stage in the year's place and runs `alsoThen` (false:
-    // nothing is put in place); false, after a rollback, with the error, when a step failed.
-    // The writers must have finished.
+    // Copies the rows of the year that no recorded delete took from the live table (unless
+    // finishWriters did), builds the key, and in one transaction puts the stage in the year's
+    // place and runs `alsoThen` (false: nothing is put in place); false, after a rollback, with
+    // the error, when a step failed (the copy's included). The writers must have finished.
     bool putInPlace(const std::function<bool()>& alsoThen, std::string& error);
 
 private:
@@ -110,6 +113,8 @@ private:
     std::vector<Deleted> deleted_;
     std::vector<int> indexed_;  // the reports with a lookup index
     bool placed_ = false;
+    enum class Copy { NotYet, Done, Failed } copied_ = Copy::NotYet;  // the rows the run keeps
+    std::string copyError_;
     std::unique_ptr<StageWriters> writers_;
 };
 

@@ -406,10 +406,11 @@ void CompileDriver::noteImpossibleCounts(const std::string& district, const std:
 bool CompileDriver::takeCountsAhead(const std::string& tyear, const std::string& district) {
     if (!countsAheadTried_) {
         countsAheadTried_ = true;
-        const auto from = std::find(runDistricts_.begin(), runDistricts_.end(), district);
+        const auto from =
+            district.empty() ? runDistricts_.begin() : std::find(runDistricts_.begin(), runDistricts_.end(), district);
         countsAhead_ = CountsAhead::start(ctx_.tran_orcl, tyear, {from, runDistricts_.end()});
     }
-    if (!countsAhead_) return false;
+    if (district.empty() || !countsAhead_) return false;
     std::vector<ImpossibleCount> odd;
     if (!countsAhead_->take(district, odd).ok()) {
         countsAhead_.reset();  // the run's connection finds the year's at once
@@ -493,7 +494,6 @@ void CompileDriver::ue_compile_anarep() {
             // ones, whose key is built once, and put in place at the end in one transaction with
             // the districts' marks; readers see the old rows until then, and a stop leaves them.
             std::unique_ptr<builders::YearStage> stage;
-            if (stagesEnrolment(tyear)) stage = builders::YearStage::open(ctx_.tran_orcl, kEnrolmentTable, tyear);
             struct Staged {
                 bool& flag;
                 std::unique_ptr<CountGuard>& guard;
@@ -507,6 +507,9 @@ void CompileDriver::ue_compile_anarep() {
                 }
             } staged{staged_, runGuard_, countsAhead_, runDistricts_};
             runDistricts_ = distcd;
+            // The impossible counts of the first district are read while the stage is made.
+            if (!distcd.empty()) (void)takeCountsAhead(tyear, {});
+            if (stagesEnrolment(tyear)) stage = builders::YearStage::open(ctx_.tran_orcl, kEnrolmentTable, tyear);
             staged_ = stage != nullptr;
             runGuard_ = std::make_unique<CountGuard>(ctx_.tran_orcl);
             awaitingMark_.clear();

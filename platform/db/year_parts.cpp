@@ -127,9 +127,13 @@ bool YearParts::prepare(std::string& error) {
 
 bool YearParts::createStage(std::string& error) {
     // The year checked by a constraint, so that attaching the stage need not read it again.
+    // Rows written once are not vacuumed for their number alone (the server's autovacuum would
+    // read the whole part soon after each run, and the next run's swap would wait for it, about
+    // a second, before the server stops it); rows deleted or updated are vacuumed as on any table.
     return run("DROP TABLE IF EXISTS " + stage_, "The stage could not be made", error) &&
-           run("CREATE TABLE " + stage_ + " (LIKE " + table_ + " INCLUDING DEFAULTS)", "The stage could not be made",
-               error) &&
+           run("CREATE TABLE " + stage_ + " (LIKE " + table_ +
+                   " INCLUDING DEFAULTS) WITH (autovacuum_vacuum_insert_threshold = -1)",
+               "The stage could not be made", error) &&
            run("ALTER TABLE " + stage_ + " ADD CONSTRAINT " + stage_ + "_year CHECK (ac_year = " + quotedYear_ + ")",
                "The stage could not be made", error) &&
            (tr_.commit() == 0 || fail("The stage could not be made", error));
@@ -142,14 +146,19 @@ bool YearParts::buildKey(std::string& error) {
     // by up to four workers besides this one where the server has them free (its default is two):
     // the sort of the year's rows is most of a run's wait at its end. The server gives a table
     // workers by its size (two for a district office's year of some 30 MB); the table's own
-    // setting, taken back once the key is built, asks for all four whatever its size.
+    // setting, taken back once the key is built, asks for all four whatever its size. The
+    // statistics are those of the key's columns: the readers of a count table find its rows by
+    // them and read its counts only to add them up, never in a condition, so no plan uses the
+    // counts' statistics (and taking them, a sort of the sample for each of the many count
+    // columns, was more than half of the statistics' time). The server's own statistics of the
+    // table, taken once its rows change, cover every column.
     return run("SET LOCAL maintenance_work_mem = '256MB'", "The stage's key could not be built", error) &&
            run("SET LOCAL max_parallel_maintenance_workers = 4", "The stage's key could not be built", error) &&
            run("ALTER TABLE " + stage_ + " SET (parallel_workers = 4)", "The stage's key could not be built", error) &&
            run("ALTER TABLE " + stage_ + " ADD CONSTRAINT " + stage_ + "_key PRIMARY KEY (" + cols + ")",
                "The stage's key could not be built", error) &&
            run("ALTER TABLE " + stage_ + " RESET (parallel_workers)", "The stage's key could not be built", error) &&
-           run("ANALYZE " + stage_, "The stage's statistics could not be taken", error) &&
+           run("ANALYZE " + stage_ + " (" + cols + ")", "The stage's statistics could not be taken", error) &&
            (tr_.commit() == 0 || fail("The stage's key could not be built", error));
 }
 

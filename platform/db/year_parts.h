@@ -27,7 +27,7 @@ public:
     bool prepare(std::string& error);
     // The empty stage (one a stopped run left is dropped first), committed.
     bool createStage(std::string& error);
-    // The stage's key, built once, and its planner statistics; committed.
+    // The stage's key, built once, and the planner statistics of its columns; committed.
     bool buildKey(std::string& error);
     // In the caller's transaction, not committed: the year's old rows taken away (its partition
     // detached and dropped, or its rows of the default partition deleted) and the stage attached

@@ -241,6 +241,45 @@ TEST_P(YearStageRun, AStatementAWriterCannotWriteFailsItsBuilderInItsDistrict) {
     for (const auto& [d, rows] : staged) EXPECT_EQ(enrolmentRows(d), rows) << d;
 }
 
+// The rows the run keeps (here a district the census does not have) are copied into the stage
+// while its writers finish: a copy that fails puts nothing in place. The run says so, every
+// district stays marked to compile, the year's rows stay as they were and the stage goes.
+TEST_P(YearStageRun, ACopyOfTheKeptRowsThatFailsPutsNothingInPlace) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "SQLite writes district by district";
+    addRowsNoRunReplaces();
+    ASSERT_EQ(test::runTavo(analytical(true)).code, 0);
+    const std::vector<std::string> before = enrolmentRows("");
+    ASSERT_EQ(tran.execute("UPDATE KARVO_Enrolment09 SET C1_B = C1_B + 3 WHERE Ac_Year = ?", {year}), 0);
+    ASSERT_EQ(tran.commit(), 0);
+
+    InProcess p(*dbx, year);
+    bool refusing = false;
+    p.drv->onLog = [&](const std::string& line) {
+        if (refusing || line.rfind("Total Time : ", 0) != 0) return;
+        // The stage takes no row of the district the census does not have.
+        refusing = true;
+        ASSERT_EQ(tran.executeImmediate("ALTER TABLE karvo_r_erepbymcr_stage ADD CONSTRAINT refuse_kept CHECK "
+                                        "(distcd <> '239901') NOT VALID"),
+                  0)
+            << tran.SQLErrText;
+        ASSERT_EQ(tran.commit(), 0);
+    };
+    p.drv->cb_proceed_clicked();
+    ASSERT_TRUE(refusing);
+    EXPECT_TRUE(p.drv->databaseFailed());
+    const auto box = std::find_if(p.ui.boxes.begin(), p.ui.boxes.end(), [](const rt::ScriptedServices::Box& b) {
+        return b.icon == rt::Icon::StopSign && b.text.find("could not be put in place") != std::string::npos &&
+               b.text.find("refuse_kept") != std::string::npos;
+    });
+    EXPECT_NE(box, p.ui.boxes.end());
+    p.tran.disconnect();
+
+    for (const auto& d : districts) EXPECT_EQ(mark(d), "to compile") << d;
+    EXPECT_EQ(enrolmentRows(""), before);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM pg_class WHERE oid = to_regclass('karvo_r_erepbymcr_stage') AND ? <> ''"),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, YearStageRun, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 
