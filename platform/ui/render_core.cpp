@@ -319,18 +319,17 @@ Metrics::OwnCache::~OwnCache() { tOwnWidths = nullptr; }
 
 void Metrics::keep(const OwnWidths& own) {
     for (const auto& [m, widths] : own)
-        for (auto it = widths.constBegin(); it != widths.constEnd() && m->widths_.size() < kMaxKept; ++it)
-            m->widths_.insert(it.key(), it.value());
+        widths.forEach([&](const QString& text, double w) {
+            if (m->widths_.size() < kMaxKept && !m->widths_.find(text)) m->widths_.insert(text, w);
+        });
 }
 
 double Metrics::width(const QString& s) const {
     if (s.isEmpty()) return 0;
-    const auto it = widths_.constFind(s);
-    if (it != widths_.constEnd()) return *it;
+    if (const double* w = widths_.find(s)) return *w;
     if (tOwnWidths) {
-        QHash<QString, double>& own = (*tOwnWidths)[this];
-        const auto o = own.constFind(s);
-        if (o != own.constEnd()) return *o;
+        TextMap<double>& own = (*tOwnWidths)[this];
+        if (const double* o = own.find(s)) return *o;
         const double w = advance(s);
         if (own.size() < kMaxKept) own.insert(s, w);
         return w;
@@ -1094,8 +1093,12 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
                 continue;
             }
             const Metrics& fm = metricsOf(c);
-            p.setFont(fm.paintFont(dpi));
-            p.setPen(fg);
+            // Our PDF writer takes the font and colour with each text: the painter's state is
+            // left as it is (setting a font makes the painter resolve it afresh each time).
+            if (!pdf) {
+                p.setFont(fm.paintFont(dpi));
+                p.setPen(fg);
+            }
             const double avail = r.width() - 2 * kPadX;
             const bool right = o.align == "right" || (o.align.empty() && c.figure);
             const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));

@@ -65,6 +65,63 @@ QList<QTextLayout::FormatRange> scriptRuns(const QFont& font, const QString& tex
 // A text drawn at a baseline point in the painter's font, its runs of such scripts in theirs.
 void drawScriptText(QPainter& p, QPointF at, const QString& text);
 
+// Texts to values, for the caches the measuring and the painting look every text up in (hundreds
+// of thousands of lookups a long report): open addressing over the texts' hashes, kept beside
+// the entries' places, so a probe compares a number and reads a text only where the hashes agree
+// (Qt's hash compares the texts themselves, and most figures are texts of one length). Entries
+// stay where they are while others are added; none is removed.
+template <class V>
+class TextMap {
+public:
+    const V* find(const QString& key) const {
+        if (slots_.empty()) return nullptr;
+        const size_t h = hashOf(key), mask = slots_.size() - 1;
+        const uint32_t tag = tagOf(h);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& sl = slots_[i];
+            if (sl.entry == 0) return nullptr;
+            if (sl.tag == tag) {
+                const auto& e = entries_[sl.entry - 1];
+                if (e.first == key) return &e.second;
+            }
+        }
+    }
+    // Adds a text not held yet; the value as held.
+    V& insert(const QString& key, V value) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        entries_.emplace_back(key, std::move(value));
+        place(hashOf(key), static_cast<uint32_t>(entries_.size()));
+        return entries_.back().second;
+    }
+    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& [k, v] : entries_) f(k, v);
+    }
+
+private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t entry = 0;  // 1-based place in entries_, 0 for an empty slot
+    };
+    static size_t hashOf(const QString& key) { return qHash(key, size_t(0x9e3779b97f4a7c15ull)); }
+    static uint32_t tagOf(size_t h) {
+        return static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32) ^ static_cast<uint32_t>(h);
+    }
+    void place(size_t h, uint32_t entry) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = h & mask;
+        while (slots_[i].entry != 0) i = (i + 1) & mask;
+        slots_[i] = {tagOf(h), entry};
+    }
+    void grow() {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), Slot());
+        for (size_t e = 0; e < entries_.size(); ++e) place(hashOf(entries_[e].first), static_cast<uint32_t>(e + 1));
+    }
+    std::vector<Slot> slots_;
+    std::deque<std::pair<QString, V>> entries_;
+};
+
 // The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
 // texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
 // font sized for the device being painted (made for 72 dpi, a PDF's, from the start).
@@ -83,7 +140,7 @@ public:
     void share(bool shared) { shared_ = shared; }
     // Widths this thread measures go into its own cache while `own` lives (a thread of the
     // measuring passes): the shared cache is only read meanwhile. keep() takes them in after.
-    using OwnWidths = std::map<const Metrics*, QHash<QString, double>>;
+    using OwnWidths = std::map<const Metrics*, TextMap<double>>;
     class OwnCache {
     public:
         explicit OwnCache(OwnWidths& own);
@@ -100,7 +157,7 @@ private:
     QFontMetricsF fm_;
     double ascent_, descent_, height_, lineSpacing_;
     bool shared_ = false;
-    mutable QHash<QString, double> widths_;
+    mutable TextMap<double> widths_;
     mutable QFont paint_;
     mutable double paintDpi_ = 72;
 };
