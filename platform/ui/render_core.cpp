@@ -509,6 +509,7 @@ double BandRenderer::lineHeight(const Cell& c, const QString& text, double width
     }
     // Most texts are one line that fits (figures above all): no wrapping to do.
     const double room = width - 2 * kPadX;
+    if (fitsAlways(c, room)) return fm.lineSpacing() + 2 * kPadY;
     if (!text.contains('\r') && !text.contains('\n')) {
         const double w = fm.width(text);
         if (room <= 0 || w <= room) {
@@ -709,7 +710,12 @@ void inParts(size_t n, unsigned threads, const std::function<void(unsigned, size
 // takes the widths of the blocks before, in order. The widths are the same as one thread's.
 void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned threads) {
     if (threads == 0) {
-        for (const auto& p : order) takeWidths(measure(*p.band, p.row, p.level, false));
+        for (const auto& p : order) {
+            SliceData s = measure(*p.band, p.row, p.level, false);
+            measureTextWidths(s);
+            takeWidths(s);
+            noteWidest(s);
+        }
         return;
     }
     constexpr size_t kBlock = 128;
@@ -767,7 +773,10 @@ void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned thre
         }
         cv.notify_all();
         try {
-            for (const auto& s : got.slices) takeWidths(s);
+            for (const auto& s : got.slices) {
+                takeWidths(s);
+                noteWidest(s);
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -795,6 +804,27 @@ void BandRenderer::measureTextWidths(SliceData& s) const {
             if (cells[ci].col >= 0 && cells[ci].span == 1)
                 s.textWidths[li][ci] = textWidth(s.texts[li][ci], metricsOf(cells[ci]));
     }
+}
+
+void BandRenderer::noteWidest(const SliceData& s) {
+    for (const auto& sub : s.subs) noteWidest(sub);
+    const BandSpec& b = *s.band;
+    for (size_t li = 0; li < b.lines.size() && li < s.textWidths.size(); ++li)
+        for (size_t ci = 0; ci < b.lines[li].cells.size() && ci < s.textWidths[li].size(); ++ci) {
+            // Data values and fixed texts only: what an expression gives (the time of day) may
+            // differ when it is evaluated again.
+            const Cell& c = b.lines[li].cells[ci];
+            const double w = s.textWidths[li][ci];
+            if (w < 0 || !c.widestKnown) continue;
+            const ObjectKind k = c.obj->kind;
+            const QString& t = s.texts[li][ci];
+            if ((k != ObjectKind::Column && k != ObjectKind::Text) || showsPage(c) || t.contains('\r') ||
+                t.contains('\n')) {
+                c.widestKnown = false;
+                continue;
+            }
+            c.widest = std::max(c.widest, w);
+        }
 }
 
 double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const {
@@ -1023,9 +1053,11 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
         const double h = s.lineHeights[li];
         std::vector<QString> texts(l.cells.size());
         std::vector<double> measuredW(l.cells.size(), -1.0);
+        std::vector<bool> perPageCell(l.cells.size(), false);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer || showsPage(c);
+            perPageCell[ci] = perPage;
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
             if (!perPage && cellAt + ci < s.widths.size()) measuredW[ci] = s.widths[cellAt + ci];
         }
@@ -1134,6 +1166,11 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             // one line that fits (figures above all), drawn as they are.
             const QString& text = texts[ci];
             const QStringList* kept = text.isEmpty() ? nullptr : s.wrappedAt(li, ci);
+            // A text drawn from the left that fits, as every text of its cell did, is not measured.
+            if (!kept && !right && !centre && !perPageCell[ci] && fitsAlways(c, avail)) {
+                drawLine(text, 0);
+                continue;
+            }
             const double whole = kept ? 0 : measuredW[ci] >= 0 ? measuredW[ci] : fm.width(text);
             if (kept && text == s.texts[li][ci]) {
                 for (const QString& t : *kept) drawLine(t, fm.width(t));

@@ -182,6 +182,12 @@ struct Cell {
     // Looked up on first use, by whichever thread paints first (read and set atomically).
     mutable const Metrics* metrics = nullptr;  // of font
     mutable signed char pageTexts = -1;        // shows the page number: -1 not known yet, 0, 1
+    // The widest of the cell's texts in the body's band instances, each one line (a data value
+    // or a fixed text in a grid column): set by the first pass, on the calling thread. A text
+    // of the cell fits where this does, so the second pass and the painting need not measure
+    // it to know. -1: not known, or a text of several lines.
+    mutable double widest = -1;
+    mutable bool widestKnown = true;  // false once a text of several lines (or a computed one) was seen
 };
 
 struct Line {
@@ -374,6 +380,10 @@ private:
     // The two passes over the band instances, on `threads` threads (0: this one alone).
     void measureTexts(const std::vector<Pending>& order, unsigned threads);
     void measureTextWidths(SliceData& s) const;
+    // What the first pass learnt of a band instance's texts: the widest of each cell (Cell::widest).
+    void noteWidest(const SliceData& s);
+    // The text of c is one line that fits in room, as the first pass saw every text of c.
+    static bool fitsAlways(const Cell& c, double room) { return c.widestKnown && c.widest >= 0 && c.widest <= room; }
     void measureSliceHeights(unsigned threads);
     // A grid too wide for its page at kMinGridPoints: printed landscape at a readable scale, its
     // columns continued over pages (each row page once for every column page), the key columns
