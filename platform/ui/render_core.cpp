@@ -666,11 +666,10 @@ std::vector<BandRenderer::Pending> BandRenderer::rowOrder() const {
 
 // Each thread keeps caches of its own (the texts it has shaped, the widths it has measured): four
 // take most of the time there is to take and keep the memory in bounds.
-unsigned workThreads(size_t items, size_t fewest) {
-    constexpr unsigned kMaxThreads = 4;
+unsigned workThreads(size_t items, size_t fewest, unsigned most) {
     const unsigned cores = std::thread::hardware_concurrency();
     if (items < fewest || cores < 2) return 0;
-    return std::min(cores, kMaxThreads);
+    return std::min(cores, most);
 }
 
 namespace {

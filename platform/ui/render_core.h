@@ -163,8 +163,8 @@ private:
 };
 
 // The threads worth starting for `items` pieces of work (pages, band instances): none below
-// `fewest` or on one core, else up to four.
-unsigned workThreads(size_t items, size_t fewest);
+// `fewest` or on one core, else one a core up to `most`.
+unsigned workThreads(size_t items, size_t fewest, unsigned most = 4);
 
 QStringList wrapText(const QString& text, const Metrics& fm, double width);
 double textWidth(const QString& text, const Metrics& fm);

@@ -579,7 +579,7 @@ struct PdfPages::Impl {
         TextMap<Shaped> shaped;
         double underlinePos = 0, lineWidth = 0, descent = 0;
     };
-    // The texts kept shaped, a font: a device painting beside others keeps a quarter, so the
+    // The texts kept shaped, a font: a device painting beside others keeps its share, so the
     // threads together keep about what one device painting every page does.
     static constexpr qsizetype kMaxShaped = 50000;
 
@@ -603,8 +603,8 @@ struct PdfPages::Impl {
     int curFont = -1;
     double curSize = -1;
 
-    Impl(PdfDocument::Impl& d, bool adds)
-        : doc(d), addsFonts(adds), page(d.page), maxShaped(adds ? kMaxShaped : kMaxShaped / 4) {}
+    Impl(PdfDocument::Impl& d, bool adds, unsigned beside)
+        : doc(d), addsFonts(adds), page(d.page), maxShaped(kMaxShaped / std::max(1u, beside)) {}
 
     void beginPage() {
         content.clear();
@@ -956,7 +956,8 @@ bool PdfDocument::addPage(PdfPage page) { return d_->addPage(std::move(page)); }
 
 bool PdfDocument::finish() { return d_->finish(); }
 
-PdfPages::PdfPages(PdfDocument& document, bool addsFonts) : d_(std::make_unique<Impl>(*document.d_, addsFonts)) {
+PdfPages::PdfPages(PdfDocument& document, bool addsFonts, unsigned beside)
+    : d_(std::make_unique<Impl>(*document.d_, addsFonts, beside)) {
     d_->engine = std::make_unique<PdfEngine>(*d_);
 }
 
