@@ -742,8 +742,9 @@ void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned thre
             try {
                 for (size_t i = b * kBlock; i < std::min(order.size(), (b + 1) * kBlock); ++i) {
                     const Pending& p = order[i];
-                    out.slices.push_back(measure(*p.band, p.row, p.level, false));
-                    measureTextWidths(out.slices.back());
+                    SliceData s = measure(*p.band, p.row, p.level, false);
+                    measureTextWidths(s);
+                    foldWidest(out.slices, s);
                 }
             } catch (...) {
                 out.error = std::current_exception();
@@ -803,6 +804,40 @@ void BandRenderer::measureTextWidths(SliceData& s) const {
             if (cells[ci].col >= 0 && cells[ci].span == 1)
                 s.textWidths[li][ci] = textWidth(s.texts[li][ci], metricsOf(cells[ci]));
     }
+}
+
+namespace {
+
+// The widest of each cell's texts of two instances of one band into the first (the texts only
+// say whether one of them had several lines).
+void foldInto(SliceData& into, const SliceData& s) {
+    for (size_t k = 0; k < into.subs.size() && k < s.subs.size(); ++k) foldInto(into.subs[k], s.subs[k]);
+    for (size_t li = 0; li < into.textWidths.size() && li < s.textWidths.size(); ++li)
+        for (size_t ci = 0; ci < into.textWidths[li].size() && ci < s.textWidths[li].size(); ++ci) {
+            into.textWidths[li][ci] = std::max(into.textWidths[li][ci], s.textWidths[li][ci]);
+            const QString& t = s.texts[li][ci];
+            if (t.contains('\r') || t.contains('\n')) into.texts[li][ci] = QStringLiteral("\n");
+        }
+}
+
+// An instance standing for s and those folded into it after: its widths, its texts empty.
+SliceData widestOf(const SliceData& s) {
+    SliceData w;
+    w.band = s.band, w.row = s.row, w.group = s.group;
+    w.textWidths = s.textWidths;
+    w.texts.resize(s.texts.size());
+    for (size_t li = 0; li < s.texts.size(); ++li) w.texts[li].resize(s.texts[li].size());
+    for (const auto& sub : s.subs) w.subs.push_back(widestOf(sub));
+    foldInto(w, s);
+    return w;
+}
+
+}  // namespace
+
+void BandRenderer::foldWidest(std::vector<SliceData>& widest, const SliceData& s) {
+    for (auto& w : widest)
+        if (w.band == s.band) return foldInto(w, s);
+    widest.push_back(widestOf(s));
 }
 
 void BandRenderer::noteWidest(const SliceData& s) {

@@ -322,7 +322,10 @@ protected:
     // The body bands of one data row (the detail band; a card's parts).
     virtual void addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const;
     // The texts of one band instance, evaluated before any width is known: what the style's
-    // widths take from them (the texts are not kept afterwards).
+    // widths take from them (the texts are not kept afterwards). A style takes the widths
+    // measured beside the texts (takenWidth) and keeps the widest of each cell, so a long
+    // report's first pass hands it one instance for each band of a block of instances, with the
+    // widest text's width of each cell and its texts empty.
     virtual void takeWidths(const SliceData& /*s*/) {}
     // With every text seen: the widths of the table's columns; the table's width (0 for none).
     virtual void measureWidths() {}
@@ -382,6 +385,9 @@ private:
     void measureTextWidths(SliceData& s) const;
     // What the first pass learnt of a band instance's texts: the widest of each cell (Cell::widest).
     void noteWidest(const SliceData& s);
+    // Folds the measured widths of s into the instance of widest that stands for its band (or a
+    // new one): what takeWidths and noteWidest take of a block of instances, handed over at once.
+    static void foldWidest(std::vector<SliceData>& widest, const SliceData& s);
     // The text of c is one line that fits in room, as the first pass saw every text of c.
     static bool fitsAlways(const Cell& c, double room) { return c.widestKnown && c.widest >= 0 && c.widest <= room; }
     void measureSliceHeights(unsigned threads);
