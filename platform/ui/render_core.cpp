@@ -533,17 +533,21 @@ double BandRenderer::cellWidth(const BandSpec& band, const Cell& c) const {
 
 // The texts of a band instance, evaluated once; then, unless the widths are not known yet,
 // their heights.
-SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, bool heights) const {
+SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, bool heights, bool heightOnly) const {
     SliceData s;
     s.band = &b;
     s.row = row;
     s.group = level;
-    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level, false));
+    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level, false, heightOnly));
     s.texts.resize(b.lines.size());
+    const bool inGrid = !gridOf(b).empty();
     for (size_t li = 0; li < b.lines.size(); ++li) {
         s.texts[li].reserve(b.lines[li].cells.size());
         for (const auto& c : b.lines[li].cells) {
-            s.texts[li].push_back(showsPage(c) ? QString() : objectText(*c.obj, row, level, 1));
+            // The room as measureHeights reckons it.
+            const bool known = heightOnly && inGrid && b.lines[li].grid && c.obj->denominator.empty() &&
+                               fitsAlways(c, cellWidth(b, c) - 2 * kPadX);
+            s.texts[li].push_back(showsPage(c) || known ? QString() : objectText(*c.obj, row, level, 1));
         }
     }
     if (heights) measureHeights(s);
@@ -872,7 +876,7 @@ double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const 
 // the painting finds what one thread would have left it).
 void BandRenderer::measureSliceHeights(unsigned threads) {
     if (threads == 0) {
-        for (auto& sl : slices) sl.height = measure(sl).height;
+        for (auto& sl : slices) sl.height = heightOf(sl);
         return;
     }
     shareAcrossThreads(true);
@@ -880,7 +884,7 @@ void BandRenderer::measureSliceHeights(unsigned threads) {
     try {
         inParts(slices.size(), threads, [&](unsigned part, size_t a, size_t b) {
             const Metrics::OwnCache cache(own[part]);
-            for (size_t i = a; i < b; ++i) slices[i].height = measure(slices[i]).height;
+            for (size_t i = a; i < b; ++i) slices[i].height = heightOf(slices[i]);
         });
     } catch (...) {
         shareAcrossThreads(false);

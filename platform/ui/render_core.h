@@ -355,8 +355,10 @@ protected:
     // The last line of the band a cell stands on (its own, or the last one a heading spans).
     static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
 
-    SliceData measure(const BandSpec& b, long long row, int level, bool heights = true) const;
+    // heightOnly: for the height alone, a text known to fit its cell (fitsAlways) is left empty.
+    SliceData measure(const BandSpec& b, long long row, int level, bool heights = true, bool heightOnly = false) const;
     SliceData measure(const SliceSize& s) const { return measure(*s.band, s.row, s.group); }
+    double heightOf(const SliceSize& s) const { return measure(*s.band, s.row, s.group, true, true).height; }
     void measureHeights(SliceData& s) const;
     // The height a text needs in a cell of the given width; the lines of a text that wraps, the
     // width of one that does not.
