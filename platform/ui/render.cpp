@@ -218,10 +218,13 @@ Status writeQtPdf(const ReportDocument& doc, const std::string& path, const std:
 // yet is painted again by the calling thread when its turn comes: fonts are numbered in the order
 // of the pages, so the file is the same as when one thread paints every page.
 constexpr size_t kThreadedPages = 8;  // below this, starting the threads costs more than it gains
-constexpr size_t kAhead = 4;
+constexpr size_t kAhead = 16;
 
-// Each thread keeps the texts it has shaped (some 5 MB for a long report).
-unsigned paintThreads(size_t pages) { return detail::workThreads(pages, kThreadedPages); }
+// Pages are painted on up to eight threads, each page on its own; the band instances are
+// measured on up to four (there the calling thread takes the blocks in order, and more threads
+// only wait for it: eight took longer than four).
+constexpr unsigned kPaintThreads = 8;
+unsigned paintThreads(size_t pages) { return detail::workThreads(pages, kThreadedPages, kPaintThreads); }
 
 struct PaintedPage {
     bool done = false;
@@ -253,7 +256,7 @@ Status paintPages(const ReportDocument& doc, detail::PdfDocument& pdf, const std
     size_t next = 1, writing = 1;           // the page a thread takes next; the page being written
     bool stop = false;
     const auto work = [&] {
-        detail::PdfPages dev(pdf, false);
+        detail::PdfPages dev(pdf, false, threads);
         QPainter p;
         const bool begun = p.begin(&dev);
         for (;;) {

@@ -319,18 +319,17 @@ Metrics::OwnCache::~OwnCache() { tOwnWidths = nullptr; }
 
 void Metrics::keep(const OwnWidths& own) {
     for (const auto& [m, widths] : own)
-        for (auto it = widths.constBegin(); it != widths.constEnd() && m->widths_.size() < kMaxKept; ++it)
-            m->widths_.insert(it.key(), it.value());
+        widths.forEach([&](const QString& text, double w) {
+            if (m->widths_.size() < kMaxKept && !m->widths_.find(text)) m->widths_.insert(text, w);
+        });
 }
 
 double Metrics::width(const QString& s) const {
     if (s.isEmpty()) return 0;
-    const auto it = widths_.constFind(s);
-    if (it != widths_.constEnd()) return *it;
+    if (const double* w = widths_.find(s)) return *w;
     if (tOwnWidths) {
-        QHash<QString, double>& own = (*tOwnWidths)[this];
-        const auto o = own.constFind(s);
-        if (o != own.constEnd()) return *o;
+        TextMap<double>& own = (*tOwnWidths)[this];
+        if (const double* o = own.find(s)) return *o;
         const double w = advance(s);
         if (own.size() < kMaxKept) own.insert(s, w);
         return w;
@@ -510,6 +509,7 @@ double BandRenderer::lineHeight(const Cell& c, const QString& text, double width
     }
     // Most texts are one line that fits (figures above all): no wrapping to do.
     const double room = width - 2 * kPadX;
+    if (fitsAlways(c, room)) return fm.lineSpacing() + 2 * kPadY;
     if (!text.contains('\r') && !text.contains('\n')) {
         const double w = fm.width(text);
         if (room <= 0 || w <= room) {
@@ -533,17 +533,21 @@ double BandRenderer::cellWidth(const BandSpec& band, const Cell& c) const {
 
 // The texts of a band instance, evaluated once; then, unless the widths are not known yet,
 // their heights.
-SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, bool heights) const {
+SliceData BandRenderer::measure(const BandSpec& b, long long row, int level, bool heights, bool heightOnly) const {
     SliceData s;
     s.band = &b;
     s.row = row;
     s.group = level;
-    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level, false));
+    for (const auto& sub : b.subs) s.subs.push_back(measure(sub, row, level, false, heightOnly));
     s.texts.resize(b.lines.size());
+    const bool inGrid = !gridOf(b).empty();
     for (size_t li = 0; li < b.lines.size(); ++li) {
         s.texts[li].reserve(b.lines[li].cells.size());
         for (const auto& c : b.lines[li].cells) {
-            s.texts[li].push_back(showsPage(c) ? QString() : objectText(*c.obj, row, level, 1));
+            // The room as measureHeights reckons it.
+            const bool known = heightOnly && inGrid && b.lines[li].grid && c.obj->denominator.empty() &&
+                               fitsAlways(c, cellWidth(b, c) - 2 * kPadX);
+            s.texts[li].push_back(showsPage(c) || known ? QString() : objectText(*c.obj, row, level, 1));
         }
     }
     if (heights) measureHeights(s);
@@ -666,11 +670,10 @@ std::vector<BandRenderer::Pending> BandRenderer::rowOrder() const {
 
 // Each thread keeps caches of its own (the texts it has shaped, the widths it has measured): four
 // take most of the time there is to take and keep the memory in bounds.
-unsigned workThreads(size_t items, size_t fewest) {
-    constexpr unsigned kMaxThreads = 4;
+unsigned workThreads(size_t items, size_t fewest, unsigned most) {
     const unsigned cores = std::thread::hardware_concurrency();
     if (items < fewest || cores < 2) return 0;
-    return std::min(cores, kMaxThreads);
+    return std::min(cores, most);
 }
 
 namespace {
@@ -710,7 +713,12 @@ void inParts(size_t n, unsigned threads, const std::function<void(unsigned, size
 // takes the widths of the blocks before, in order. The widths are the same as one thread's.
 void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned threads) {
     if (threads == 0) {
-        for (const auto& p : order) takeWidths(measure(*p.band, p.row, p.level, false));
+        for (const auto& p : order) {
+            SliceData s = measure(*p.band, p.row, p.level, false);
+            measureTextWidths(s);
+            takeWidths(s);
+            noteWidest(s);
+        }
         return;
     }
     constexpr size_t kBlock = 128;
@@ -738,8 +746,9 @@ void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned thre
             try {
                 for (size_t i = b * kBlock; i < std::min(order.size(), (b + 1) * kBlock); ++i) {
                     const Pending& p = order[i];
-                    out.slices.push_back(measure(*p.band, p.row, p.level, false));
-                    measureTextWidths(out.slices.back());
+                    SliceData s = measure(*p.band, p.row, p.level, false);
+                    measureTextWidths(s);
+                    foldWidest(out.slices, s);
                 }
             } catch (...) {
                 out.error = std::current_exception();
@@ -768,7 +777,10 @@ void BandRenderer::measureTexts(const std::vector<Pending>& order, unsigned thre
         }
         cv.notify_all();
         try {
-            for (const auto& s : got.slices) takeWidths(s);
+            for (const auto& s : got.slices) {
+                takeWidths(s);
+                noteWidest(s);
+            }
         } catch (...) {
             error = std::current_exception();
         }
@@ -798,6 +810,61 @@ void BandRenderer::measureTextWidths(SliceData& s) const {
     }
 }
 
+namespace {
+
+// The widest of each cell's texts of two instances of one band into the first (the texts only
+// say whether one of them had several lines).
+void foldInto(SliceData& into, const SliceData& s) {
+    for (size_t k = 0; k < into.subs.size() && k < s.subs.size(); ++k) foldInto(into.subs[k], s.subs[k]);
+    for (size_t li = 0; li < into.textWidths.size() && li < s.textWidths.size(); ++li)
+        for (size_t ci = 0; ci < into.textWidths[li].size() && ci < s.textWidths[li].size(); ++ci) {
+            into.textWidths[li][ci] = std::max(into.textWidths[li][ci], s.textWidths[li][ci]);
+            const QString& t = s.texts[li][ci];
+            if (t.contains('\r') || t.contains('\n')) into.texts[li][ci] = QStringLiteral("\n");
+        }
+}
+
+// An instance standing for s and those folded into it after: its widths, its texts empty.
+SliceData widestOf(const SliceData& s) {
+    SliceData w;
+    w.band = s.band, w.row = s.row, w.group = s.group;
+    w.textWidths = s.textWidths;
+    w.texts.resize(s.texts.size());
+    for (size_t li = 0; li < s.texts.size(); ++li) w.texts[li].resize(s.texts[li].size());
+    for (const auto& sub : s.subs) w.subs.push_back(widestOf(sub));
+    foldInto(w, s);
+    return w;
+}
+
+}  // namespace
+
+void BandRenderer::foldWidest(std::vector<SliceData>& widest, const SliceData& s) {
+    for (auto& w : widest)
+        if (w.band == s.band) return foldInto(w, s);
+    widest.push_back(widestOf(s));
+}
+
+void BandRenderer::noteWidest(const SliceData& s) {
+    for (const auto& sub : s.subs) noteWidest(sub);
+    const BandSpec& b = *s.band;
+    for (size_t li = 0; li < b.lines.size() && li < s.textWidths.size(); ++li)
+        for (size_t ci = 0; ci < b.lines[li].cells.size() && ci < s.textWidths[li].size(); ++ci) {
+            // Data values and fixed texts only: what an expression gives (the time of day) may
+            // differ when it is evaluated again.
+            const Cell& c = b.lines[li].cells[ci];
+            const double w = s.textWidths[li][ci];
+            if (w < 0 || !c.widestKnown) continue;
+            const ObjectKind k = c.obj->kind;
+            const QString& t = s.texts[li][ci];
+            if ((k != ObjectKind::Column && k != ObjectKind::Text) || showsPage(c) || t.contains('\r') ||
+                t.contains('\n')) {
+                c.widestKnown = false;
+                continue;
+            }
+            c.widest = std::max(c.widest, w);
+        }
+}
+
 double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const {
     if (li < s.textWidths.size() && ci < s.textWidths[li].size() && s.textWidths[li][ci] >= 0)
         return s.textWidths[li][ci];
@@ -809,7 +876,7 @@ double BandRenderer::takenWidth(const SliceData& s, size_t li, size_t ci) const 
 // the painting finds what one thread would have left it).
 void BandRenderer::measureSliceHeights(unsigned threads) {
     if (threads == 0) {
-        for (auto& sl : slices) sl.height = measure(sl).height;
+        for (auto& sl : slices) sl.height = heightOf(sl);
         return;
     }
     shareAcrossThreads(true);
@@ -817,7 +884,7 @@ void BandRenderer::measureSliceHeights(unsigned threads) {
     try {
         inParts(slices.size(), threads, [&](unsigned part, size_t a, size_t b) {
             const Metrics::OwnCache cache(own[part]);
-            for (size_t i = a; i < b; ++i) slices[i].height = measure(slices[i]).height;
+            for (size_t i = a; i < b; ++i) slices[i].height = heightOf(slices[i]);
         });
     } catch (...) {
         shareAcrossThreads(false);
@@ -1024,9 +1091,11 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
         const double h = s.lineHeights[li];
         std::vector<QString> texts(l.cells.size());
         std::vector<double> measuredW(l.cells.size(), -1.0);
+        std::vector<bool> perPageCell(l.cells.size(), false);
         for (size_t ci = 0; ci < l.cells.size(); ++ci) {
             const Cell& c = l.cells[ci];
             const bool perPage = b.kind == BandKind::Header || b.kind == BandKind::Footer || showsPage(c);
+            perPageCell[ci] = perPage;
             texts[ci] = perPage ? objectText(*c.obj, s.row, s.group, page) : s.texts[li][ci];
             if (!perPage && cellAt + ci < s.widths.size()) measuredW[ci] = s.widths[cellAt + ci];
         }
@@ -1094,8 +1163,12 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
                 continue;
             }
             const Metrics& fm = metricsOf(c);
-            p.setFont(fm.paintFont(dpi));
-            p.setPen(fg);
+            // Our PDF writer takes the font and colour with each text: the painter's state is
+            // left as it is (setting a font makes the painter resolve it afresh each time).
+            if (!pdf) {
+                p.setFont(fm.paintFont(dpi));
+                p.setPen(fg);
+            }
             const double avail = r.width() - 2 * kPadX;
             const bool right = o.align == "right" || (o.align.empty() && c.figure);
             const bool centre = !right && (o.align == "center" || (o.align.empty() && l.heading));
@@ -1131,6 +1204,11 @@ void BandRenderer::paintSlice(QPainter& p, const SliceData& s, double y, long lo
             // one line that fits (figures above all), drawn as they are.
             const QString& text = texts[ci];
             const QStringList* kept = text.isEmpty() ? nullptr : s.wrappedAt(li, ci);
+            // A text drawn from the left that fits, as every text of its cell did, is not measured.
+            if (!kept && !right && !centre && !perPageCell[ci] && fitsAlways(c, avail)) {
+                drawLine(text, 0);
+                continue;
+            }
             const double whole = kept ? 0 : measuredW[ci] >= 0 ? measuredW[ci] : fm.width(text);
             if (kept && text == s.texts[li][ci]) {
                 for (const QString& t : *kept) drawLine(t, fm.width(t));

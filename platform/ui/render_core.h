@@ -65,6 +65,63 @@ QList<QTextLayout::FormatRange> scriptRuns(const QFont& font, const QString& tex
 // A text drawn at a baseline point in the painter's font, its runs of such scripts in theirs.
 void drawScriptText(QPainter& p, QPointF at, const QString& text);
 
+// Texts to values, for the caches the measuring and the painting look every text up in (hundreds
+// of thousands of lookups a long report): open addressing over the texts' hashes, kept beside
+// the entries' places, so a probe compares a number and reads a text only where the hashes agree
+// (Qt's hash compares the texts themselves, and most figures are texts of one length). Entries
+// stay where they are while others are added; none is removed.
+template <class V>
+class TextMap {
+public:
+    const V* find(const QString& key) const {
+        if (slots_.empty()) return nullptr;
+        const size_t h = hashOf(key), mask = slots_.size() - 1;
+        const uint32_t tag = tagOf(h);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& sl = slots_[i];
+            if (sl.entry == 0) return nullptr;
+            if (sl.tag == tag) {
+                const auto& e = entries_[sl.entry - 1];
+                if (e.first == key) return &e.second;
+            }
+        }
+    }
+    // Adds a text not held yet; the value as held.
+    V& insert(const QString& key, V value) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) grow();
+        entries_.emplace_back(key, std::move(value));
+        place(hashOf(key), static_cast<uint32_t>(entries_.size()));
+        return entries_.back().second;
+    }
+    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    template <class F>
+    void forEach(F f) const {
+        for (const auto& [k, v] : entries_) f(k, v);
+    }
+
+private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t entry = 0;  // 1-based place in entries_, 0 for an empty slot
+    };
+    static size_t hashOf(const QString& key) { return qHash(key, size_t(0x9e3779b97f4a7c15ull)); }
+    static uint32_t tagOf(size_t h) {
+        return static_cast<uint32_t>(static_cast<uint64_t>(h) >> 32) ^ static_cast<uint32_t>(h);
+    }
+    void place(size_t h, uint32_t entry) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = h & mask;
+        while (slots_[i].entry != 0) i = (i + 1) & mask;
+        slots_[i] = {tagOf(h), entry};
+    }
+    void grow() {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), Slot());
+        for (size_t e = 0; e < entries_.size(); ++e) place(hashOf(entries_[e].first), static_cast<uint32_t>(e + 1));
+    }
+    std::vector<Slot> slots_;
+    std::deque<std::pair<QString, V>> entries_;
+};
+
 // The measures of one font, made once: its metrics on the 72 dpi device, the widths of the
 // texts measured so far (figures repeat, so most widths are looked up, not shaped again) and the
 // font sized for the device being painted (made for 72 dpi, a PDF's, from the start).
@@ -83,7 +140,7 @@ public:
     void share(bool shared) { shared_ = shared; }
     // Widths this thread measures go into its own cache while `own` lives (a thread of the
     // measuring passes): the shared cache is only read meanwhile. keep() takes them in after.
-    using OwnWidths = std::map<const Metrics*, QHash<QString, double>>;
+    using OwnWidths = std::map<const Metrics*, TextMap<double>>;
     class OwnCache {
     public:
         explicit OwnCache(OwnWidths& own);
@@ -100,14 +157,14 @@ private:
     QFontMetricsF fm_;
     double ascent_, descent_, height_, lineSpacing_;
     bool shared_ = false;
-    mutable QHash<QString, double> widths_;
+    mutable TextMap<double> widths_;
     mutable QFont paint_;
     mutable double paintDpi_ = 72;
 };
 
 // The threads worth starting for `items` pieces of work (pages, band instances): none below
-// `fewest` or on one core, else up to four.
-unsigned workThreads(size_t items, size_t fewest);
+// `fewest` or on one core, else one a core up to `most`.
+unsigned workThreads(size_t items, size_t fewest, unsigned most = 4);
 
 QStringList wrapText(const QString& text, const Metrics& fm, double width);
 double textWidth(const QString& text, const Metrics& fm);
@@ -125,6 +182,12 @@ struct Cell {
     // Looked up on first use, by whichever thread paints first (read and set atomically).
     mutable const Metrics* metrics = nullptr;  // of font
     mutable signed char pageTexts = -1;        // shows the page number: -1 not known yet, 0, 1
+    // The widest of the cell's texts in the body's band instances, each one line (a data value
+    // or a fixed text in a grid column): set by the first pass, on the calling thread. A text
+    // of the cell fits where this does, so the second pass and the painting need not measure
+    // it to know. -1: not known, or a text of several lines.
+    mutable double widest = -1;
+    mutable bool widestKnown = true;  // false once a text of several lines (or a computed one) was seen
 };
 
 struct Line {
@@ -259,7 +322,10 @@ protected:
     // The body bands of one data row (the detail band; a card's parts).
     virtual void addRow(std::vector<Pending>& order, long long row, layout::Slice slice) const;
     // The texts of one band instance, evaluated before any width is known: what the style's
-    // widths take from them (the texts are not kept afterwards).
+    // widths take from them (the texts are not kept afterwards). A style takes the widths
+    // measured beside the texts (takenWidth) and keeps the widest of each cell, so a long
+    // report's first pass hands it one instance for each band of a block of instances, with the
+    // widest text's width of each cell and its texts empty.
     virtual void takeWidths(const SliceData& /*s*/) {}
     // With every text seen: the widths of the table's columns; the table's width (0 for none).
     virtual void measureWidths() {}
@@ -289,8 +355,10 @@ protected:
     // The last line of the band a cell stands on (its own, or the last one a heading spans).
     static size_t lastLine(const BandSpec& b, size_t line, const Cell& c);
 
-    SliceData measure(const BandSpec& b, long long row, int level, bool heights = true) const;
+    // heightOnly: for the height alone, a text known to fit its cell (fitsAlways) is left empty.
+    SliceData measure(const BandSpec& b, long long row, int level, bool heights = true, bool heightOnly = false) const;
     SliceData measure(const SliceSize& s) const { return measure(*s.band, s.row, s.group); }
+    double heightOf(const SliceSize& s) const { return measure(*s.band, s.row, s.group, true, true).height; }
     void measureHeights(SliceData& s) const;
     // The height a text needs in a cell of the given width; the lines of a text that wraps, the
     // width of one that does not.
@@ -317,6 +385,13 @@ private:
     // The two passes over the band instances, on `threads` threads (0: this one alone).
     void measureTexts(const std::vector<Pending>& order, unsigned threads);
     void measureTextWidths(SliceData& s) const;
+    // What the first pass learnt of a band instance's texts: the widest of each cell (Cell::widest).
+    void noteWidest(const SliceData& s);
+    // Folds the measured widths of s into the instance of widest that stands for its band (or a
+    // new one): what takeWidths and noteWidest take of a block of instances, handed over at once.
+    static void foldWidest(std::vector<SliceData>& widest, const SliceData& s);
+    // The text of c is one line that fits in room, as the first pass saw every text of c.
+    static bool fitsAlways(const Cell& c, double room) { return c.widestKnown && c.widest >= 0 && c.widest <= room; }
     void measureSliceHeights(unsigned threads);
     // A grid too wide for its page at kMinGridPoints: printed landscape at a readable scale, its
     // columns continued over pages (each row page once for every column page), the key columns

@@ -165,6 +165,34 @@ std::string deflate(const std::string& data, int level) {
     return out;
 }
 
+// Deflates page after page through one stream and one buffer: the same bytes as deflate(),
+// without making and clearing zlib's tables (some 260 KB) and a buffer for every page.
+class Deflater {
+public:
+    Deflater() { ok_ = ::deflateInit(&z_, Z_BEST_SPEED) == Z_OK; }
+    ~Deflater() {
+        if (ok_) deflateEnd(&z_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    // The data deflated, or empty when zlib fails.
+    std::string pack(const std::string& data) {
+        if (!ok_ || deflateReset(&z_) != Z_OK) return {};
+        buf_.resize(deflateBound(&z_, static_cast<uLong>(data.size())));
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z_.avail_in = static_cast<uInt>(data.size());
+        z_.next_out = buf_.data();
+        z_.avail_out = static_cast<uInt>(buf_.size());
+        if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) return {};
+        return std::string(reinterpret_cast<const char*>(buf_.data()), buf_.size() - z_.avail_out);
+    }
+
+private:
+    z_stream z_{};
+    bool ok_ = false;
+    std::vector<Bytef> buf_;
+};
+
 // Big-endian reads and writes of font tables.
 unsigned u16(const QByteArray& t, qsizetype at) {
     if (at < 0 || at + 2 > t.size()) return 0;
@@ -548,10 +576,10 @@ struct PdfPages::Impl {
     struct FontCache {
         QFont font;  // as the painter passes it
         QFont own;   // the same font, not shared with other threads: shaping uses it
-        QHash<QString, Shaped> shaped;
+        TextMap<Shaped> shaped;
         double underlinePos = 0, lineWidth = 0, descent = 0;
     };
-    // The texts kept shaped, a font: a device painting beside others keeps a quarter, so the
+    // The texts kept shaped, a font: a device painting beside others keeps its share, so the
     // threads together keep about what one device painting every page does.
     static constexpr qsizetype kMaxShaped = 50000;
 
@@ -562,6 +590,7 @@ struct PdfPages::Impl {
     std::unique_ptr<QPaintEngine> engine;
     std::vector<std::unique_ptr<FontCache>> caches;
     std::string content;
+    Deflater deflater;
     const char* unsupported = nullptr;
     bool missingFont = false;  // a text of the page needs a font the document does not have yet
     // The glyphs the page's texts shaped, and those this device has handed on with its pages
@@ -574,8 +603,8 @@ struct PdfPages::Impl {
     int curFont = -1;
     double curSize = -1;
 
-    Impl(PdfDocument::Impl& d, bool adds)
-        : doc(d), addsFonts(adds), page(d.page), maxShaped(adds ? kMaxShaped : kMaxShaped / 4) {}
+    Impl(PdfDocument::Impl& d, bool adds, unsigned beside)
+        : doc(d), addsFonts(adds), page(d.page), maxShaped(kMaxShaped / std::max(1u, beside)) {}
 
     void beginPage() {
         content.clear();
@@ -590,7 +619,7 @@ struct PdfPages::Impl {
         pg.missingFont = missingFont;
         pg.unsupported = unsupported != nullptr;
         if (!missingFont && !unsupported) {
-            std::string packed = deflate(content, Z_BEST_SPEED);
+            std::string packed = deflater.pack(content);
             pg.flate = !packed.empty();
             pg.content = pg.flate ? std::move(packed) : std::move(content);
             for (PdfPage::Glyph& g : pageGlyphs) {
@@ -764,15 +793,13 @@ struct PdfPages::Impl {
             return;
         }
         FontCache& cache = cacheOf(font);
-        auto it = cache.shaped.constFind(text);
         Shaped made;
-        const Shaped* s = nullptr;
-        if (it != cache.shaped.constEnd()) {
-            s = &*it;
-        } else {
+        const Shaped* s = cache.shaped.find(text);
+        if (!s) {
             made = shape(cache.own, text);
             if (unsupported || missingFont) return;
-            if (cache.shaped.size() < maxShaped) s = &*cache.shaped.insert(text, std::move(made));
+            if (cache.shaped.size() < maxShaped)
+                s = &cache.shaped.insert(text, std::move(made));
             else s = &made;
         }
         // Qt places texts on a grid of 1/64 of the painter's unit; so do we, so the glyphs fall
@@ -929,7 +956,8 @@ bool PdfDocument::addPage(PdfPage page) { return d_->addPage(std::move(page)); }
 
 bool PdfDocument::finish() { return d_->finish(); }
 
-PdfPages::PdfPages(PdfDocument& document, bool addsFonts) : d_(std::make_unique<Impl>(*document.d_, addsFonts)) {
+PdfPages::PdfPages(PdfDocument& document, bool addsFonts, unsigned beside)
+    : d_(std::make_unique<Impl>(*document.d_, addsFonts, beside)) {
     d_->engine = std::make_unique<PdfEngine>(*d_);
 }
 

@@ -81,8 +81,9 @@ class PdfPages : public QPaintDevice {
 public:
     // A device painting pages for document, handed over by takePage(). Unless addsFonts, a text
     // in a font the document does not have yet marks its page missingFont instead; such a device
-    // may paint on a thread of its own, beside others.
-    PdfPages(PdfDocument& document, bool addsFonts);
+    // may paint on a thread of its own, beside others (`beside` devices in all: each keeps that
+    // share of the texts one device keeps shaped).
+    PdfPages(PdfDocument& document, bool addsFonts, unsigned beside = 1);
     ~PdfPages() override;
     PdfPages(const PdfPages&) = delete;
     PdfPages& operator=(const PdfPages&) = delete;
