@@ -458,9 +458,23 @@ void Generator::insertBldEqp(SchoolYear& sy) {
     insert("KARVO_BldEqp", b);
 }
 
+// The classes a teacher teaches: of the school's main stream (1 primary, 2 upper primary, 3 both),
+// but in a school with classes above VIII the chance that a teacher teaches the secondary (IX and
+// X: 5) or higher secondary (XI and XII: 6) classes is their pupils' share of the school's, drawn
+// for each teacher on the table's own stream, so that the teachers and every other value keep
+// theirs.
+static std::array<double, 2> upperShares(const SchoolYear& sy) {
+    std::array<int, 2> upper{};
+    for (int c = 9; c <= 12; ++c) upper[c <= 10 ? 0 : 1] += sy.enr[c][0] + sy.enr[c][1];
+    if (sy.total == 0) return {0.0, 0.0};
+    return {static_cast<double>(upper[0]) / sy.total, static_cast<double>(upper[1]) / sy.total};
+}
+
 void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
     const School& s = *sy.s;
     const bool head = sy.teachers >= 2 && r.chance(0.6);
+    Rng taught = streamOf("KARVO_Teacher", sy);
+    const auto [secondary, higher] = upperShares(sy);
     for (int t = 1; t <= sy.teachers; ++t) {
         const int category = t == 1 && head ? 1 : r.pick({{2, 70}, {3, 10}, {4, 10}, {5, 5}, {6, 5}});
         Row row = schoolRow(sy);
@@ -474,10 +488,22 @@ void Generator::writeTeachers(SchoolYear& sy, Rng& r) {
         row.add("Category", category).add("YOJ", r.range(1980, 2012)).add("DOB", birthDate(s.code, t));
         row.add("Qual_Acad", r.range(1, 7));
         row.add("Qual_Prof", r.pick({{1, 30}, {2, 30}, {3, 15}, {4, 10}, {5, 5}, {6, 8}, {9, 2}}));
-        row.add("Cls_Taught", r.range(1, 3));
+        const int elementary = r.range(1, 3);
+        const double u = taught.unit();
+        const int classes = u < secondary ? 5 : u < secondary + higher ? 6 : elementary;
+        row.add("Cls_Taught", classes);
         row.add("Main_Taught1", r.range(1, 12));
-        row.add("Math_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)));
-        row.add("Eng_Upto", r.chance(0.1) ? db::Value() : db::Value(r.range(5, 10)));
+        // A teacher of classes XI and XII studied mathematics and English, where recorded, up to
+        // class XI or XII.
+        const int upTo[] = {taught.range(11, 12), taught.range(11, 12)};
+        for (const auto& [column, i] : {std::pair{"Math_Upto", 0}, std::pair{"Eng_Upto", 1}}) {
+            if (r.chance(0.1)) {
+                row.add(column, db::Value());
+                continue;
+            }
+            const int studied = r.range(5, 10);
+            row.add(column, classes == 6 ? upTo[i] : studied);
+        }
         row.add("Trn_BRC", r.range(0, 10));
         row.add("Trn_CRC", r.range(0, 10));
         row.add("Trn_DIET", r.range(0, 5));

@@ -12,23 +12,34 @@ namespace {
 const char* kBands[] = {"610B", "610G", "1113B", "1113G"};
 
 // Children by social group (the total, then the groups' shares of it; the minority share
-// counts within the others and is rounded up or down by a fraction of the place's key, so that
-// the few children of each village add up to their share over a block) for the four bands 6-10
+// counts within the others; where a place's key is given each group's share is rounded up or down
+// by a fraction of it, so that the few children of each village add up to their share over a
+// block, and the general group takes what the others leave) for the four bands 6-10
 // and 11-13 of boys and girls, group by group: the values of the columns group + separator +
 // band ("SC_610B").
 std::vector<long> byGroup(std::initializer_list<const char*> groups, const std::array<long, 4>& total,
                           const std::string& key = {}) {
     const std::map<std::string, double> share = {{"SC", 0.20}, {"ST", 0.10}, {"OBC", 0.25}, {"MIN", 0.08}};
+    // Each band's scheduled castes, scheduled tribes and other backward classes, none more than
+    // the children the groups before them leave.
+    std::array<std::map<std::string, long>, 4> parts;
+    for (int k = 0; k < 4; ++k) {
+        long left = total[k];
+        for (const char* other : {"SC", "ST", "OBC"}) {
+            const double of = share.at(other);
+            const long n = key.empty() ? static_cast<long>(total[k] * of)
+                                       : scaled(static_cast<int>(total[k]), static_cast<int>(std::lround(of * 100)),
+                                                key + other + kBands[k]);
+            left -= parts[k][other] = std::min(n, left);
+        }
+        parts[k]["GEN"] = left;
+    }
     std::vector<long> v;
     for (const std::string g : groups)
-        for (int k = 0; k < 4; ++k) {
-            const auto part = [&](const char* other) { return static_cast<long>(total[k] * share.at(other)); };
-            const auto it = share.find(g);
-            v.push_back(g == "GEN"          ? total[k] - part("SC") - part("ST") - part("OBC")
-                        : g == "MIN"        ? scaled(static_cast<int>(total[k]), 8, key + kBands[k])
-                        : it != share.end() ? static_cast<long>(total[k] * it->second)
+        for (int k = 0; k < 4; ++k)
+            v.push_back(g == "MIN"          ? scaled(static_cast<int>(total[k]), 8, key + kBands[k])
+                        : parts[k].count(g) ? parts[k][g]
                                             : total[k]);
-        }
     return v;
 }
 

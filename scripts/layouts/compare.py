@@ -102,6 +102,14 @@ ENR09_JOIN, ENR09_1TO8 = classes("KARVO_Enrolment09", " AND e.CasteId IN (1, 2, 
 _, ENR09_9TO12 = classes("KARVO_Enrolment09", "", 9, 12)
 ENR09_ALL_JOIN = classes("KARVO_Enrolment09", " AND e.CasteId IN (1, 2, 3, 4)", 1, 12)[0]
 REP09_JOIN, REP09 = classes("KARVO_Repeaters09", "", 1, 8)
+# The repeaters of a school and year from the 2009 form where the school has it, else from the
+# older form (failed, long absent and re-admitted, boys and girls): a comparison with 2009-10
+# reaches back to 2008-09, which only the older form holds.
+OLDREP_JOIN = ("LEFT JOIN (SELECT o.SchCd, o.Ac_Year, "
+               + ", ".join("SUM(" + " + ".join(f"COALESCE(o.C{c}_{w}{x}, 0)" for w in ("Fail", "Abs", "Read")
+                                              for x in "BG") + f") C{c}" for c in range(1, 9))
+               + " FROM KARVO_Repeaters o GROUP BY o.SchCd, o.Ac_Year) o ON o.SchCd = k.SchCd AND o.Ac_Year = k.Ac_Year")
+REP = [(f"c{c}", f"Class {c}", f"COALESCE(e.C{c}, o.C{c}, 0)") for c in range(1, 9)]
 TOTENR_JOIN = "LEFT JOIN KARVO_TotEnrolment t ON t.SchCd = k.SchCd AND t.Ac_Year = k.Ac_Year"
 TOTENR = [(f"c{c}", f"Class {c}", f"COALESCE(t.C{c}_TotB, 0) + COALESCE(t.C{c}_TotG, 0)") for c in range(1, 9)]
 CASTE_JOIN = ("LEFT JOIN (SELECT e.SchCd, e.Ac_Year, "
@@ -153,7 +161,8 @@ fam("dw_rep_enrbyclass912_compare2012", "E n r o l m e n t    C o m p a r i s i 
     [SCHOOLS, ("c1to5", "Class 1 to 5", " + ".join(f"COALESCE(e.C{c}, 0)" for c in range(1, 6))),
      ("c6to8", "Class 6 to 8", " + ".join(f"COALESCE(e.C{c}, 0)" for c in range(6, 9)))] + ENR09_9TO12, ENR09_ALL_JOIN)
 fam("dw_rep_repbyclass_compare2012 dw_rep_Rptr_Compare",
-    "R e p e a t e r s     C o m p a r i s i o n     -     b y     c l a s s", True, [SCHOOLS] + REP09, REP09_JOIN)
+    "R e p e a t e r s     C o m p a r i s i o n     -     b y     c l a s s", True, [SCHOOLS] + REP,
+    REP09_JOIN + "\n        " + OLDREP_JOIN)
 fam("dw_rep_certificate", "T A V O     C e r t i f i c a t e", True, [SCHOOLS] + CERT, CERT_JOIN)
 fam("dw_rep_initialised_compare", "I n i t i a l i s e d     E n t i t i e s", False,
     [("clusters", "Clusters", "k.CluCd"), ("villages", "Villages", "k.VilCd"), SCHOOLS], value="Entities")

@@ -499,8 +499,9 @@ TEST_P(DemoCensus, TheTablesBesideTheEnrolmentAgreeWithIt) {
 // returns); the 2012 form's hostels, urinals, hand-rails and committee bank accounts, the water
 // that works and the library's books answer both ways and follow the items they belong to; the
 // pupils, teachers and classrooms of every open school are supplied for the report of crowded
-// schools; the secondary classes get incentives, and minority children are among those out of
-// school.
+// schools; the secondary classes get incentives; minority, scheduled caste and tribe and backward
+// class children are among those out of school, their groups adding up to the total; and teachers
+// teach the secondary and higher secondary classes where a school has them.
 TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
     generate(300, 4);
     const struct {
@@ -552,6 +553,13 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
          "KARVO_Teacher t WHERE t.SchCd = e.SchCd AND t.Ac_Year = e.Ac_Year)"},
         {"more minority children out of school than children",
          "SELECT COUNT(*) FROM KARVO_NvrEnrolled WHERE MIN610G > TOT610G OR MIN1113B > TOT1113B"},
+        {"a teacher of the secondary or higher secondary classes in a school without their pupils",
+         "SELECT COUNT(*) FROM KARVO_Teacher t JOIN KARVO_TotEnrolment e ON e.SchCd = t.SchCd AND e.Ac_Year = "
+         "t.Ac_Year WHERE (t.Cls_Taught = 5 AND e.C9_TotB + e.C9_TotG + e.C10_TotB + e.C10_TotG = 0) OR "
+         "(t.Cls_Taught = 6 AND e.C11_TotB + e.C11_TotG + e.C12_TotB + e.C12_TotG = 0)"},
+        {"children out of school whose social groups are not their total",
+         "SELECT COUNT(*) FROM KARVO_Dropout WHERE TOT610B <> GEN610B + SC610B + ST610B + OBC610B OR TOT1113G <> "
+         "GEN1113G + SC1113G + ST1113G + OBC1113G OR GEN610G < 0 OR GEN1113B < 0"},
         {"the 2012 form's items before 2012-13",
          "SELECT COUNT(*) FROM KARVO_BldEqp WHERE Ac_Year < '2012-13' AND (HostelB_YN IS NOT NULL OR Urinals_B IS "
          "NOT NULL OR HandRails IS NOT NULL)"},
@@ -598,6 +606,12 @@ TEST_P(DemoCensus, TheFiguresTheReportsReadAreThere) {
         {"incentives of the secondary classes", "SELECT COUNT(*) FROM KARVO_Incentives09 WHERE C9_G + C11_B > 0"},
         {"minority dropouts of every block",
          "SELECT MIN(MIN610B + MIN1113G) FROM KARVO_Dropout WHERE CodeId = 1 AND Ac_Year = '2012-13'"},
+        {"scheduled tribe dropouts of every block",
+         "SELECT MIN(ST610B + ST1113G) FROM KARVO_Dropout WHERE CodeId = 1 AND Ac_Year = '2012-13'"},
+        {"scheduled tribe children never enrolled",
+         "SELECT SUM(ST610G + ST1113B) FROM KARVO_NvrEnrolled WHERE CodeId = 0"},
+        {"teachers of the secondary classes", "SELECT COUNT(*) FROM KARVO_Teacher WHERE Cls_Taught = 5"},
+        {"teachers of classes XI and XII", "SELECT COUNT(*) FROM KARVO_Teacher WHERE Cls_Taught = 6"},
         {"schools above sixty pupils a teacher",
          "SELECT COUNT(*) FROM KARVO_R_EnrByMCR_Scr WHERE Tot_Enr > 60 * Tot_Tch"},
         {"repeaters re-admitted in the older form",

@@ -67,8 +67,9 @@ protected:
     void SetUp() override {
         db_ = std::make_unique<test::TestDb>(GetParam());
         db_->connect(tr_);
-        for (const char* t : {"KARVO_District", "KARVO_Block", "KARVO_Cluster", "KARVO_Village", "KARVO_KeyVar",
-                              "KARVO_Master", "KARVO_SchMgt", "KARVO_SchCat", "KARVO_Enrolment09", "KARVO_Repeaters09"})
+        for (const char* t :
+             {"KARVO_District", "KARVO_Block", "KARVO_Cluster", "KARVO_Village", "KARVO_KeyVar", "KARVO_Master",
+              "KARVO_SchMgt", "KARVO_SchCat", "KARVO_Enrolment09", "KARVO_Repeaters09", "KARVO_Repeaters"})
             ASSERT_EQ(db::createTableIfMissing(tr_, *census::table(t)), 0) << tr_.SQLErrText;
         ASSERT_EQ(db::createTableIfMissing(tr_, *catalogue::resultTable("KARVO_R_AnaRepByMCR")), 0) << tr_.SQLErrText;
         run(tr_, "INSERT INTO KARVO_SchMgt (SchMgt_Id, SchMgt_Desc) VALUES (0, 'All Managements'), (1, 'Department'),"
@@ -204,6 +205,30 @@ TEST_P(CompareLayouts, TwoYearsSideBySideWithTheirHighlights) {
             EXPECT_EQ(rules, 0);
         else
             EXPECT_GT(rules, 0);
+    }
+}
+
+// The district comparison of repeaters by class takes a school's repeaters from the 2009 form where
+// it has a row of the year and from the older form otherwise (the year before 2009-10 is held only
+// there): school B of 2011-12 has only the older form's row, school A both, of which the 2009 form
+// counts.
+TEST_P(CompareLayouts, RepeatersOfASchoolWithoutTheItemFormComeFromTheOlderForm) {
+    run(tr_,
+        "INSERT INTO KARVO_Repeaters (SchCd, Ac_Year, C3_FailB, C3_AbsG, C5_ReadB) VALUES ('29010100102', ?, 2, 1, 4),"
+        " ('29010100101', ?, 0, 0, 50)",
+        {kPrev, kPrev});
+    reg_.addLayoutFolder(TAVO_GENERATED_LAYOUTS "/host", "host");
+    for (const char* layout : {"dw_rep_Rptr_Compare_dst", "dw_rep_Rptr_Compare_dst_G"}) {
+        SCOPED_TRACE(layout);
+        const bool group = std::string(layout).ends_with("_G");
+        auto s = retrieve(layout, group ? ArgValues{kCur, kPrev, null, std::vector<Value>{Value(1), Value(2)}, null}
+                                        : ArgValues{kCur, kPrev, null, null, null});
+        const long long row = rowOf(*s, "place_code", "2901");
+        EXPECT_EQ(s->getItem(row, "c2_p").toInt(), 5);
+        EXPECT_EQ(s->getItem(row, "c3_p").toInt(), 5 + 3);
+        EXPECT_EQ(s->getItem(row, "c5_p").toInt(), 4);
+        EXPECT_EQ(s->getItem(row, "c3").toInt(), 8);
+        EXPECT_EQ(s->getItem(row, "c4").toInt(), 5);
     }
 }
 
