@@ -1,11 +1,10 @@
 #include "app/cli_session.h"
 
 #include <algorithm>
-#include <atomic>
 #include <iostream>
 #include <memory>
-#include <thread>
 
+#include "app/file_check.h"
 #include "catalogue/setup.h"
 #include "host/libraries.h"
 #include "platform/db/schema.h"
@@ -89,65 +88,9 @@ bool CliSession::prepareIfNew(const std::string& catalogueTable) {
     return prepare();
 }
 
-namespace {
-
-// Whether a check's answer is "ok": one row, that word.
-bool answersOk(const db::ResultSet& rs) {
-    return rs.rows.size() == 1 && !rs.rows[0].empty() && rs.rows[0][0].toString() == "ok";
-}
-
-// The integrity check of a database file in parts, side by side on connections of their own: the
-// quick check of the whole file (every page used once, the free list, every b-tree and record) and
-// the integrity check of each table alone (the table and its indexes, each index entry against
-// its row), which together check what the integrity check of the whole file does. True when every
-// part answers "ok"; false when one does not, or a part cannot run.
-bool soundInParts(const db::Transaction& tr) {
-    db::ConnectParams params = tr.connectParams();
-    params.readOnly = true;
-    auto first = std::make_unique<db::Transaction>();
-    db::ResultSet tables;
-    if (first->connect(params) != 0 ||
-        first->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, tables) != 0)
-        return false;
-    first->commitOrRollback();
-    std::vector<std::string> checks = {"PRAGMA quick_check(1)"};
-    for (const auto& t : tables.rows) {
-        std::string name = t[0].toString(), quoted;
-        for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-        checks.push_back("PRAGMA integrity_check('" + quoted + "')");
-    }
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 6);
-    std::vector<std::unique_ptr<db::Transaction>> connections;
-    connections.push_back(std::move(first));
-    while (connections.size() < workers) {
-        auto c = std::make_unique<db::Transaction>();
-        if (c->connect(params) != 0) break;
-        connections.push_back(std::move(c));
-    }
-    std::atomic<size_t> next{0};
-    std::atomic<bool> sound{true};
-    std::vector<std::thread> threads;
-    for (auto& c : connections)
-        threads.emplace_back([&, t = c.get()] {
-            while (sound) {
-                const size_t i = next++;
-                if (i >= checks.size()) break;
-                db::ResultSet rs;
-                if (t->query(checks[i], {}, rs) != 0 || !answersOk(rs)) sound = false;
-                t->commitOrRollback();
-            }
-        });
-    for (auto& t : threads) t.join();
-    return sound;
-}
-
-}  // namespace
-
 std::vector<std::string> CliSession::fileDamage(bool full) {
     if (tran.backend() != db::BackendKind::SQLite) return {};
-    // A file found sound in parts is sound; damage is named by the one check of the whole file,
-    // as it lists it.
-    if (full && !tran.databaseFile().empty() && soundInParts(tran)) return {};
+    if (full && !tran.databaseFile().empty()) return fileDamageOf(tran.connectParams());
     db::ResultSet rs;
     const int rc = tran.query(full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(20)", {}, rs);
     tran.commitOrRollback();

@@ -9,6 +9,7 @@
 
 #include "app/cli_session.h"
 #include "app/commands.h"
+#include "app/file_check.h"
 #include "app/interrupt.h"
 #include "app/progress.h"
 #include "census/tables.h"
@@ -113,11 +114,18 @@ int compileRun(const Options& o) {
     // A damaged file is not compiled: the reads of a compilation need not notice the damage and
     // would give other figures, marked compiled. The full check, as status --check makes it: an
     // index that lost rows is damage the quick check does not see and a compilation reads through.
-    if (const std::vector<std::string> damage = s.fileDamage(true); !damage.empty()) {
-        std::cerr << "tavo compile: the census file is damaged (SQLite's integrity check); nothing was compiled:\n";
-        for (const auto& d : damage) std::cerr << "  " << d << "\n";
-        return kExitFailure;
-    }
+    // A run over districts goes on beside the check, its commits and output held until the check
+    // has passed; the others (the synchronisation and the transfers write through connections of
+    // their own, which the held work would lock out) check first.
+    const std::string refusal =
+        "tavo compile: the census file is damaged (SQLite's integrity check); nothing was compiled:";
+    std::unique_ptr<CheckBeside> beside;
+    if (perDistrict(family) && !o.updateKeyVar) beside = CheckBeside::start(s, refusal);
+    if (!beside)
+        if (const std::vector<std::string> damage = s.fileDamage(true); !damage.empty()) {
+            std::cerr << damageReport(refusal, damage);
+            return kExitFailure;
+        }
     if (!s.prepare() || !s.knownYear(year)) return kExitFailure;
     for (const auto& d : districts)
         if (!s.knownDistrict(d)) return kExitFailure;
@@ -234,6 +242,9 @@ int compileRun(const Options& o) {
     InterruptNotice interrupted;
     auto leftUndone = [&] {
         if (!perDistrict(family)) return "tavo compile: interrupted; the " + family + " run did not finish.";
+        // Nothing the run wrote is committed before the file's check has passed.
+        if (s.tran.commitsHeld())
+            return std::string("tavo compile: interrupted while the census file was checked; nothing was compiled.");
         // With the year's rows written beside the live ones, a district's rows are in place
         // only at the end of the run: until then none is compiled.
         const bool staged = drv.yearStaged();
@@ -258,6 +269,12 @@ int compileRun(const Options& o) {
         return out;
     };
     interrupted.set(leftUndone());
+    if (beside) beside->onCommitted([&] { interrupted.set(leftUndone()); });
+    // The check settled, and its notice gone, before what the notice reads.
+    struct SettleFirst {
+        std::unique_ptr<CheckBeside>& beside;
+        ~SettleFirst() { beside.reset(); }
+    } settleFirst{beside};
     if (o.quiet) {
         s.ui.setQuiet(true);
         progress.silence();
@@ -266,6 +283,8 @@ int compileRun(const Options& o) {
     // The last progress line (the districts done, or the end of a run over the whole year) stands
     // above the run's closing message.
     drv.onRunEnd = [&] {
+        // The closing message says what is committed: the check has passed first.
+        if (beside) beside->settle();
         if (!perDistrict(family)) progress.note(wholeYear + " ended");
         progress.finish();
     };

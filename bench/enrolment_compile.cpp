@@ -4,7 +4,8 @@
 // runs (each floor one grouped scan of the census rows the builder reads, for the whole year);
 // then each enrolment builder alone over every district beside its floor, the
 // statement-by-statement reference form of the enrolment builders on a sample district, and the
-// time the zero grid of the year takes to write on its own (rows the floors do not write).
+// time the zero grid of the year takes to write on its own (rows the floors do not write); on SQLite
+// the census file's check alone, which the run makes beside its work.
 //
 //   build/bench/bench_enrolment_compile [schools on SQLite, 50000] [schools on PostgreSQL, 50000]
 //
@@ -173,7 +174,7 @@ struct WholeRun {
     int exitCode = -1;
 };
 
-WholeRun wholeRun(const std::string& conn) {
+WholeRun tavoRun(const std::vector<std::string>& args) {
     const std::string tavo =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "app/tavo").string();
     std::fflush(stdout);  // the child must not write this process's buffered lines again
@@ -181,8 +182,10 @@ WholeRun wholeRun(const std::string& conn) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(127);
-        execl(tavo.c_str(), tavo.c_str(), "compile", "--db", conn.c_str(), "--year", kYear.c_str(), "--all", "--yes",
-              static_cast<char*>(nullptr));
+        std::vector<char*> argv = {const_cast<char*>(tavo.c_str())};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(tavo.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -192,6 +195,10 @@ WholeRun wholeRun(const std::string& conn) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
             cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss / 1024.0,
             WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+WholeRun wholeRun(const std::string& conn) {
+    return tavoRun({"compile", "--db", conn, "--year", kYear, "--all", "--yes"});
 }
 
 std::vector<std::string> districtsOf(db::Transaction& tr) {
@@ -242,6 +249,9 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
     const WholeRun run = wholeRun(conn);
     const double whole = run.seconds;
     out.whole = whole;
+    // The census file's check on its own, which the run makes beside its work (SQLite).
+    const bool file = tr.backend() == db::BackendKind::SQLite;
+    const WholeRun check = file ? tavoRun({"status", "--check", "--db", conn}) : WholeRun{};
 
     rt::Registry reg;
     rt::Globals g;
@@ -287,6 +297,9 @@ Totals bench(const std::string& label, const std::string& conn, int schools, boo
                 label.c_str(), gridRows, writes, whole / (out.floors + writes));
     std::printf("%s zero grid without an index: %.1f s; whole run / (floors + grid without an index) %.2f (target 1.3)\n",
                 label.c_str(), bare, whole / (out.floors + bare));
+    if (file)
+        std::printf("%s the census file's check alone (tavo status --check): %.1f s, CPU %.1f s, exit %d\n",
+                    label.c_str(), check.seconds, check.cpu, check.exitCode);
     return out;
 }
 

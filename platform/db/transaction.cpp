@@ -23,6 +23,12 @@ bool isTransactionControl(std::string_view sql) {
 // rows runs on the same transaction is refused (on every backend alike) rather than sent into
 // the middle of them.
 thread_local const Transaction* tStreaming = nullptr;
+
+// The savepoint of each part of the work under holdCommits().
+constexpr const char* kHeldPart = "tavo_held_part";
+constexpr const char* kHeldLost =
+    "The database ended the transaction after an earlier error; the work held back in it since the "
+    "first commit was rolled back with it";
 struct StreamingScope {
     const Transaction* before = tStreaming;
     StreamingScope(const Transaction* t, bool on) {
@@ -113,8 +119,16 @@ int Transaction::disconnect() {
         setOk();
         return 0;
     }
-    // Leaving without COMMIT drops the open work, as a disconnect after an error should.
-    if (inTransaction_) conn_->rollback();
+    // Leaving without COMMIT drops the open work, as a disconnect after an error should. Held
+    // commits are made when they may be; else every held part goes with the open one.
+    bool dropOpen = inTransaction_;
+    if (hold_) {
+        if (!hold_->lost && hold_->released()) (void)endHeldPart(false);
+        dropOpen = hold_ != nullptr;
+        hold_.reset();
+        partOfHold_ = false;
+    }
+    if (dropOpen) conn_->rollback();
     if (unflushed_) conn_->flushCommits();  // what was committed reaches the disk before we go
     unflushed_ = false;
     lostWork_ = false;
@@ -137,7 +151,18 @@ bool Transaction::ensureConnected() {
 
 bool Transaction::ensureTransaction() {
     if (inTransaction_) return true;
-    if (!conn_->begin()) {
+    if (hold_) {
+        if (hold_->lost) {
+            setError(kHeldLost, 0);
+            return false;
+        }
+        // The first part opens the one transaction; each part is a savepoint in it.
+        if ((!conn_->inTransaction() && !conn_->begin()) || !conn_->exec(std::string("SAVEPOINT ") + kHeldPart)) {
+            setBackendError();
+            return false;
+        }
+        partOfHold_ = true;
+    } else if (!conn_->begin()) {
         setBackendError();
         return false;
     }
@@ -154,6 +179,7 @@ int Transaction::commitUnflushed() { return commit(false); }
 
 int Transaction::commit(bool flushed) {
     if (!ensureConnected()) return SQLCode;
+    if (hold_ && (partOfHold_ || !inTransaction_)) return endHeldPart(true);
     if (lostWork_) {
         if (inTransaction_) conn_->rollback();
         inTransaction_ = false;
@@ -184,6 +210,54 @@ int Transaction::commit(bool flushed) {
     return 0;
 }
 
+void Transaction::holdCommits(std::function<bool()> released, std::function<void()> onReleased) {
+    hold_ = std::make_unique<Hold>(Hold{std::move(released), std::move(onReleased)});
+    partOfHold_ = false;  // a transaction open now ends as it began
+}
+
+bool Transaction::endHeldCommits() {
+    if (!hold_) return true;
+    if (!conn_ || inTransaction_ || hold_->lost || !hold_->released()) return false;
+    return commitHeld();
+}
+
+bool Transaction::commitHeld() {
+    if (conn_->inTransaction() && !(unflushed_ ? conn_->commitDurable() : conn_->commit())) {
+        setBackendError();
+        conn_->rollback();
+        hold_->lost = true;
+        return false;
+    }
+    unflushed_ = false;
+    const std::unique_ptr<Hold> hold = std::move(hold_);
+    if (hold->onReleased) hold->onReleased();
+    return true;
+}
+
+int Transaction::endHeldPart(bool keep) {
+    lostWork_ = false;
+    if (hold_->lost) {
+        inTransaction_ = partOfHold_ = false;
+        setError(kHeldLost, 0);
+        return SQLCode;
+    }
+    if (inTransaction_) {
+        inTransaction_ = partOfHold_ = false;
+        const std::string sp = kHeldPart;
+        if (!conn_->exec(keep ? "RELEASE SAVEPOINT " + sp
+                              : "ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp)) {
+            // The part is in doubt, and the held ones with it.
+            setBackendError();
+            conn_->rollback();
+            hold_->lost = true;
+            return SQLCode;
+        }
+    }
+    if (hold_->released() && !commitHeld()) return SQLCode;
+    setOk();
+    return 0;
+}
+
 DurableAtEnd::DurableAtEnd(Transaction& tr) : tr_(tr) { ++tr_.deferDurability_; }
 
 DurableAtEnd::~DurableAtEnd() {
@@ -195,6 +269,7 @@ DurableAtEnd::~DurableAtEnd() {
 
 int Transaction::rollback() {
     if (!ensureConnected()) return SQLCode;
+    if (hold_ && (partOfHold_ || !inTransaction_)) return endHeldPart(false);
     lostWork_ = false;
     if (inTransaction_) {
         inTransaction_ = false;
@@ -269,6 +344,8 @@ int Transaction::failStatement(bool guarded, const std::string& text, int code, 
     if (inTransaction_ && !conn_->inTransaction()) {
         inTransaction_ = false;
         lostWork_ = true;
+        if (hold_ && partOfHold_) hold_->lost = true;  // every held part went with it
+        partOfHold_ = false;
     }
     return SQLCode;
 }

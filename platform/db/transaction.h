@@ -158,6 +158,24 @@ public:
     // Number of prepared statements currently cached (for tests and diagnostics).
     size_t cachedStatements() const { return cache_.size(); }
 
+    // Holds back the commits of the work that follows until `released` says they may be made (a
+    // check of the database running beside the work): from the next transaction on, the work
+    // goes on in one transaction of the database that no other session sees. A commit ends its
+    // part (a savepoint of the one transaction, released), a rollback undoes only what came
+    // since the last commit, as without the hold. The hold ends at the first commit or rollback
+    // after `released` answers true, which commits every part at once (then `onReleased` is
+    // told), or at endHeldCommits(). A disconnect before then, or a `released` that never
+    // answers true, loses every held part, as a crash does: nothing of the work was committed.
+    // Should the database itself end the one transaction (a full disc), the held parts are lost
+    // together and every later statement and commit fails, so that no later commit keeps half of
+    // the work. `released` is called on this connection's thread, at each commit and rollback.
+    void holdCommits(std::function<bool()> released, std::function<void()> onReleased = {});
+    // Whether commits are held back.
+    bool commitsHeld() const { return hold_ != nullptr; }
+    // Ends the hold now when `released` answers true and no work is pending since the last
+    // commit: the held parts are committed. True when no hold is left.
+    bool endHeldCommits();
+
 private:
     friend class Cursor;
     friend class StatementGroup;
@@ -197,6 +215,18 @@ private:
     // Sets the savepoint `name`, after releasing a held one; false when the database refuses.
     bool setSavepoint(const std::string& name);
     int commit(bool flushed);
+    // The hold of holdCommits(): its test and what became of it.
+    struct Hold {
+        std::function<bool()> released;
+        std::function<void()> onReleased;
+        bool lost = false;  // the database ended the one transaction: the held parts are gone
+    };
+    std::unique_ptr<Hold> hold_;
+    bool partOfHold_ = false;  // the open transaction is a part of the held one (its savepoint)
+    // Commits the held parts (the one transaction) and ends the hold; false with the error set.
+    bool commitHeld();
+    // A commit or rollback of a held part; SQLCode.
+    int endHeldPart(bool keep);
     friend class DurableAtEnd;
     int deferDurability_ = 0;  // open DurableAtEnd scopes
     bool unflushed_ = false;   // a commit since the last durable one did not wait for the disk

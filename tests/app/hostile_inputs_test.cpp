@@ -59,6 +59,23 @@ test::TavoResult shell(const std::string& cmd) {
     return r;
 }
 
+// Runs SQL on the file through SQLite itself (a schema can be made to lie there); false, with
+// SQLite's words, when it fails.
+::testing::AssertionResult onFile(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::string why = db ? sqlite3_errmsg(db) : "no connection";
+    sqlite3_close(db);
+    return ok ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << why;
+}
+
+// An index zz_i of table zz (a, b) made to say it holds the other column: its entries no longer
+// match the rows. Only a check of the file sees it.
+const char* const kIndexOfTheOtherColumn =
+    "PRAGMA writable_schema = ON;"
+    "UPDATE sqlite_master SET sql = 'CREATE INDEX zz_i ON zz (b)' WHERE name = 'zz_i';";
+
 }  // namespace
 
 // Each refused quickly with what is wrong, exit 1: a pipe (no writer: reading it would wait for
@@ -244,6 +261,35 @@ TEST_P(CensusFiles, ADamagedCensusIsNotCompiled) {
     EXPECT_FALSE(db::tableExists(tran, "KARVO_R_PreRepInfo")) << "the set-up wrote into the damaged file";
 }
 
+// Damage that a compilation reads past (an index of a table it does not read, whose entries no
+// longer match its rows), in a file large enough for the check to run beside the compilation: the
+// run goes to its end, and then nothing of it is kept: the figures and marks of the compilation
+// before, not those of the census changed since; the refusal is all the program says.
+TEST_P(CensusFiles, DamageFoundBesideTheRunLeavesNothingCompiled) {
+    if (GetParam() != test::Backend::SQLite) GTEST_SKIP() << "a file of SQLite";
+    ASSERT_EQ(test::runTavo(compileArgs()).code, 0);
+    const std::vector<std::string> before = rowsOfEveryDistrict();
+    ASSERT_EQ(tran.execute("UPDATE KARVO_Enrolment09 SET C1_B = C1_B + 7 WHERE Ac_Year = ?", {year}), 0)
+        << tran.SQLErrText;
+    ASSERT_EQ(tran.commit(), 0);
+    tran.disconnect();
+    const std::string file = dbx->connectString().substr(dbx->connectString().rfind(':') + 1);
+    ASSERT_TRUE(
+        onFile(file, std::string("CREATE TABLE zz (a INTEGER, b INTEGER, pad BLOB); CREATE INDEX zz_i ON zz (a);"
+                                 "INSERT INTO zz VALUES (1, 20, zeroblob(50000000)), (3, 40, NULL);") +
+                         kIndexOfTheOtherColumn));
+    ASSERT_GT(std::filesystem::file_size(file), 64u << 20) << "too small for the check beside the run";
+    const test::TavoResult r = test::runTavo(compileArgs());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "the census file is damaged (SQLite's integrity check); nothing was compiled"))
+        << r.output;
+    EXPECT_TRUE(has(r.output, "missing from index zz_i")) << r.output;
+    EXPECT_FALSE(has(r.output, "District : ")) << "the run's own output is not shown: " << r.output;
+    dbx->connect(tran);
+    EXPECT_EQ(rowsOfEveryDistrict(), before);
+    for (const auto& d : districts) EXPECT_EQ(mark(d), "compiled") << d;
+}
+
 // A census the user may read but not write (an SQLite file opened read-only, a PostgreSQL role
 // granted SELECT only): the commands that write fail with the database's own words.
 TEST_P(CensusFiles, ARefusedWriteNamesItsCause) {
@@ -293,27 +339,15 @@ INSTANTIATE_TEST_SUITE_P(Backends, CensusFiles, ::testing::ValuesIn(test::backen
 TEST(StatusCheck, NamesTheDamageOfACensusFile) {
     test::TempDir dir;
     const std::string file = dir.file("census.db");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE KARVO_KeyVar (SchCd TEXT, Ac_Year TEXT, DistCd TEXT, Checkbit INTEGER);"
-                           "CREATE TABLE KARVO_District (DistCd TEXT, DistName TEXT);"
-                           "CREATE TABLE zz (a INTEGER, b INTEGER); CREATE INDEX zz_i ON zz (a);"
-                           "INSERT INTO zz VALUES (1, 20), (3, 40);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(onFile(file,
+                       "CREATE TABLE KARVO_KeyVar (SchCd TEXT, Ac_Year TEXT, DistCd TEXT, Checkbit INTEGER);"
+                       "CREATE TABLE KARVO_District (DistCd TEXT, DistName TEXT);"
+                       "CREATE TABLE zz (a INTEGER, b INTEGER); CREATE INDEX zz_i ON zz (a);"
+                       "INSERT INTO zz VALUES (1, 20), (3, 40);"));
     const test::TavoResult whole = test::runTavo({"status", "--check", "--db", file});
     EXPECT_EQ(whole.code, 0) << whole.output;
     EXPECT_TRUE(has(whole.output, "File check: ok")) << whole.output;
-    // The index made to say it holds the other column: its entries no longer match the rows.
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA writable_schema = ON;"
-                           "UPDATE sqlite_master SET sql = 'CREATE INDEX zz_i ON zz (b)' WHERE name = 'zz_i';",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(onFile(file, kIndexOfTheOtherColumn));
     const test::TavoResult plain = test::runTavo({"status", "--db", file});
     EXPECT_EQ(plain.code, 0) << "the damage is not in what status reads: " << plain.output;
     const test::TavoResult damaged = test::runTavo({"status", "--check", "--db", file});

@@ -302,6 +302,72 @@ const Case kCases[] = {
          EXPECT_EQ(e.t.rollback(), 0);
          EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T"), 4);
      }},
+    {"HeldCommitsWaitForTheirRelease",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         Transaction other;
+         e.second(other);
+         auto seen = [&](Transaction& on) {
+             const std::int64_t n = e.count(on, "SELECT COUNT(*) FROM T");
+             EXPECT_EQ(on.commit(), 0);
+             return n;
+         };
+         bool released = false;
+         int told = 0;
+         e.t.holdCommits([&] { return released; }, [&] { ++told; });
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (4, 'a', 40)"), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen(other), 3) << "a held commit is seen by no other session";
+         // A rollback undoes what came since the last commit, not the held work before it.
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (5, 'b', 50)"), 0);
+         ASSERT_EQ(e.t.rollback(), 0) << e.t.SQLErrText;
+         EXPECT_EQ(seen(e.t), 4);
+         // Released with work pending: that work's commit makes every held part.
+         released = true;
+         ASSERT_EQ(e.t.execute("INSERT INTO T (K, S, N) VALUES (6, 'c', 60)"), 0);
+         EXPECT_FALSE(e.t.endHeldCommits()) << "work is pending";
+         EXPECT_EQ(seen(other), 3);
+         EXPECT_EQ(told, 0);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         EXPECT_FALSE(e.t.commitsHeld());
+         EXPECT_EQ(told, 1);
+         EXPECT_EQ(seen(other), 5);
+         // Released with nothing pending: ended at once.
+         released = false;
+         e.t.holdCommits([&] { return released; });
+         ASSERT_EQ(e.t.execute("DELETE FROM T WHERE K = 6"), 0);
+         ASSERT_EQ(e.t.commit(), 0);
+         EXPECT_FALSE(e.t.endHeldCommits());
+         released = true;
+         EXPECT_TRUE(e.t.endHeldCommits());
+         EXPECT_EQ(seen(other), 4);
+         // Work after the hold commits as before.
+         ASSERT_EQ(e.t.execute("DELETE FROM T WHERE K = 4"), 0);
+         ASSERT_EQ(e.t.commit(), 0);
+         EXPECT_EQ(seen(other), 3);
+     }},
+    {"HeldCommitsAtADisconnect",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0);
+         // Not released: every held part goes, as in a crash. Released: the held parts are
+         // committed and the work pending since the last commit goes, as without the hold.
+         for (const bool release : {false, true}) {
+             bool released = false;
+             e.t.holdCommits([&] { return released; });
+             ASSERT_EQ(e.t.execute("UPDATE T SET N = N + 1 WHERE K = 1"), 0) << e.t.SQLErrText;
+             ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+             ASSERT_EQ(e.t.execute("DELETE FROM T WHERE K = 2"), 0) << e.t.SQLErrText;
+             released = release;
+             e.t.disconnect();
+             e.db.connect(e.t);
+             EXPECT_EQ(e.count(e.t, "SELECT SUM(N) FROM T"), release ? 61 : 60) << release;
+             ASSERT_EQ(e.t.commit(), 0);
+             ASSERT_EQ(e.t.execute("UPDATE T SET N = 10 WHERE K = 1"), 0);
+             ASSERT_EQ(e.t.commit(), 0);
+         }
+     }},
     {"FailingStatementUndoesOnlyItself",
      [](Env& e) {
          makeT(e);
