@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <iterator>
 
 #include "census/demo_generator.h"
 #include "census/tables.h"
@@ -116,9 +118,11 @@ StatementQueue::~StatementQueue() {
 }
 
 void StatementQueue::add(std::function<int()> job) {
+    std::deque<std::function<int()>> done;  // destroyed here, after the lock is let go
     std::unique_lock<std::mutex> lock(m_);
     cv_.wait(lock, [&] { return jobs_.size() < kWaiting; });
     jobs_.push_back(std::move(job));
+    done.swap(done_);
     cv_.notify_all();
 }
 
@@ -141,6 +145,7 @@ void StatementQueue::work() {
         if (failed() == 0)
             if (const int rc = job(); rc != 0) rc_.store(rc, std::memory_order_release);
         lock.lock();
+        done_.push_back(std::move(job));
         busy_ = false;
         cv_.notify_all();
     }
@@ -185,14 +190,7 @@ int Generator::runRows() {
     for (size_t y = 0; y < years.size(); ++y) {
         for (auto& b : blocks_) b.pupils = {};
         villagePupils_.assign(villageRows_.size(), {});
-        for (size_t i = 0; i < schools_.size() && rc_ == 0; ++i) {
-            writeSchoolYear(i, static_cast<int>(y));
-            if (o_.progress && i % 64 == 0)
-                o_.progress(static_cast<long long>(y) * static_cast<long long>(schools_.size()) +
-                                static_cast<long long>(i),
-                            static_cast<long long>(years.size()) * static_cast<long long>(schools_.size()));
-        }
-        if (rc_ == 0) writeYearTables(static_cast<int>(y));
+        if (writeSchoolsOfYear(static_cast<int>(y)) == 0) writeYearTables(static_cast<int>(y));
         flushAll();
         if (rc_ != 0) return rc_;
         commit();
@@ -224,18 +222,165 @@ int Generator::fail() {
     return code;
 }
 
+Generator::Generator(const Generator& main, Maker)
+    : tr_(main.tr_), o_(main.o_), blocks_(main.blocks_), schools_(main.schools_) {
+    for (auto& b : blocks_) b.pupils = {};
+    villagePupils_.assign(main.villageRows_.size(), {});
+}
+
+void Generator::Made::add(const std::string& table, const Row& r) {
+    const auto [at, added] = index.try_emplace(table + '#' + std::to_string(r.names.size()), keys.size());
+    if (added) keys.push_back({table, r.names});
+    rows.emplace_back(at->second, r.values.size());
+    values.insert(values.end(), r.values.begin(), r.values.end());
+}
+
+void Generator::Made::clear() {
+    keys.clear();
+    index.clear();
+    rows.clear();
+    values.clear();
+}
+
 void Generator::insert(const std::string& table, const Row& r) {
+    if (made_) return made_->add(table, r);
     if (rc_ != 0) return;
-    Batch& b = batches_[table + '#' + std::to_string(r.names.size())];
+    Batch& b = batchFor(table, r.names);
+    b.values.insert(b.values.end(), r.values.begin(), r.values.end());
+    added(b);
+}
+
+Generator::Batch& Generator::batchFor(const std::string& table, const std::vector<std::string>& names) {
+    Batch& b = batches_[table + '#' + std::to_string(names.size())];
     if (b.head.empty()) {
         b.table = table;
-        b.columns = r.names.size();
+        b.columns = names.size();
         b.head = "INSERT INTO " + table + " (";
-        for (size_t i = 0; i < r.names.size(); ++i) b.head += (i ? ", " : "") + r.names[i];
+        for (size_t i = 0; i < names.size(); ++i) b.head += (i ? ", " : "") + names[i];
         b.head += ") VALUES ";
     }
-    b.values.insert(b.values.end(), r.values.begin(), r.values.end());
+    return b;
+}
+
+void Generator::added(Batch& b) {
     if (++b.rows * b.columns >= kBatchValues) flush(b);
+}
+
+namespace {
+
+// The threads making the schools' rows beside the one handing them to the batches and the one
+// writing them.
+size_t makerThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(cores > 3 ? cores - 2 : 1, 1, 3);
+}
+
+}  // namespace
+
+// Each run of kRunSchools consecutive schools is made by whichever maker thread takes it, on a
+// generator of its own; its rows go into the batches in the order of the runs, so every table
+// gets its rows (and its statements) in the order one thread gives them. Each school's figures
+// come from streams of the school and year, so the thread that makes them changes none; the
+// pupils' sums of the makers are added up at the end. At most a few runs wait.
+int Generator::writeSchoolsOfYear(int y) {
+    const size_t n = schools_.size();
+    const size_t runs = (n + kRunSchools - 1) / kRunSchools;
+    const size_t threads = std::max<size_t>(1, std::min(runs, makerThreads()));
+    const size_t window = 2 * threads;
+    std::vector<std::unique_ptr<Generator>> makers;
+    for (size_t t = 0; t < threads; ++t) makers.emplace_back(new Generator(*this, Maker{}));
+    std::vector<Made> slots(window);
+    std::vector<char> ready(window, 0);
+    std::mutex m;
+    std::condition_variable cv;
+    size_t next = 0, handed = 0;
+    bool stop = false;
+    std::exception_ptr error;
+    const auto make = [&](Generator& g) {
+        for (;;) {
+            size_t c = 0;
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return stop || next >= runs || next < handed + window; });
+                if (stop || next >= runs) return;
+                c = next++;
+            }
+            try {
+                g.made_ = &slots[c % window];
+                for (size_t i = c * kRunSchools; i < std::min(n, (c + 1) * kRunSchools); ++i) g.writeSchoolYear(i, y);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(m);
+                if (!error) error = std::current_exception();
+                stop = true;
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                ready[c % window] = 1;
+            }
+            cv.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    const auto join = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        for (auto& t : pool) t.join();
+        pool.clear();
+    };
+    for (auto& g : makers) pool.emplace_back(make, std::ref(*g));
+    try {
+        const auto& years = demoYears();
+        for (size_t c = 0; c < runs && rc_ == 0; ++c) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait(lock, [&] { return stop || ready[c % window]; });
+                if (stop) break;
+            }
+            Made& made = slots[c % window];
+            takeRows(made);
+            made.clear();
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                ready[c % window] = 0;
+                handed = c + 1;
+            }
+            cv.notify_all();
+            if (o_.progress)
+                o_.progress(
+                    static_cast<long long>(y) * static_cast<long long>(n) + static_cast<long long>(c * kRunSchools),
+                    static_cast<long long>(years.size()) * static_cast<long long>(n));
+        }
+    } catch (...) {
+        join();
+        throw;
+    }
+    join();
+    if (error) std::rethrow_exception(error);
+    for (const auto& g : makers) {
+        for (size_t b = 0; b < blocks_.size(); ++b)
+            for (size_t k = 0; k < 4; ++k) blocks_[b].pupils[k] += g->blocks_[b].pupils[k];
+        for (size_t v = 0; v < villagePupils_.size(); ++v)
+            for (size_t k = 0; k < 4; ++k) villagePupils_[v][k] += g->villagePupils_[v][k];
+    }
+    return rc_;
+}
+
+// The rows of a run, moved into the batches in the order made.
+void Generator::takeRows(Made& made) {
+    std::vector<Batch*> batch(made.keys.size());
+    for (size_t k = 0; k < made.keys.size(); ++k) batch[k] = &batchFor(made.keys[k].table, made.keys[k].names);
+    auto value = made.values.begin();
+    for (const auto& [key, count] : made.rows) {
+        if (rc_ != 0) return;
+        Batch& b = *batch[key];
+        const auto end = value + static_cast<std::ptrdiff_t>(count);
+        b.values.insert(b.values.end(), std::make_move_iterator(value), std::make_move_iterator(end));
+        value = end;
+        added(b);
+    }
 }
 
 void Generator::flush(Batch& b) {
@@ -306,8 +451,8 @@ void Generator::buildPlaces() {
             villageRows_.push_back({vcode, vname, ccode, b});
             const int here = std::min(count - made, r.pick({{1, 50}, {2, 35}, {3, 15}}));
             for (int s = 1; s <= here; ++s, ++made, ++next) {
-                schools_.push_back(makeSchool(next, vcode + digits(s, 2), vname, ccode, b));
-                schools_.back().villageIndex = static_cast<int>(villageRows_.size()) - 1;
+                ownSchools_.push_back(makeSchool(next, vcode + digits(s, 2), vname, ccode, b));
+                ownSchools_.back().villageIndex = static_cast<int>(villageRows_.size()) - 1;
             }
         }
     }

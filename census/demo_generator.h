@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -149,7 +150,9 @@ struct Services {
 
 // The statements of a run, sent to the database one after the other on a thread of their own,
 // in the order given, while the next rows are made. A statement that fails sets the code, and
-// those after it are dropped. At most a few dozen wait, so the rows waiting stay bounded.
+// those after it are dropped. At most a few dozen wait, so the rows waiting stay bounded. A job
+// run is handed back and destroyed (its rows freed) on the thread that gave it, at its next
+// add(), so the writing thread spends its time on the statements alone.
 class StatementQueue {
 public:
     StatementQueue();
@@ -165,7 +168,7 @@ private:
     static constexpr size_t kWaiting = 32;
     std::mutex m_;
     std::condition_variable cv_;
-    std::deque<std::function<int()>> jobs_;
+    std::deque<std::function<int()>> jobs_, done_;
     bool busy_ = false, stop_ = false;
     std::atomic<int> rc_{0};
     std::thread thread_;
@@ -177,6 +180,24 @@ public:
     int run(DemoSummary& sum);
 
 private:
+    // The rows a maker thread made for a run of consecutive schools of one year, in the order
+    // made: each row's values, and its table and column names as an index into keys.
+    struct Made {
+        struct Key {
+            std::string table;
+            std::vector<std::string> names;
+        };
+        std::vector<Key> keys;
+        std::map<std::string, size_t> index;          // "table#columns" -> keys
+        std::vector<std::pair<size_t, size_t>> rows;  // key, number of values
+        db::Values values;
+        void add(const std::string& table, const Row& r);
+        void clear();
+    };
+    // A generator of one maker thread for one year: the main one's places and options, pupils'
+    // sums of its own, its rows put into made_.
+    struct Maker {};
+    Generator(const Generator& main, Maker);
     int fail();
     int analyse();
     // The run's statements go through queue_ once it is made: every use of tr_ from then on is a
@@ -191,7 +212,15 @@ private:
     };
     static constexpr size_t kBatchValues = 2000;
     void insert(const std::string& table, const Row& r);
+    Batch& batchFor(const std::string& table, const std::vector<std::string>& names);
+    // The batch has one row more: sent when full.
+    void added(Batch& b);
     void flush(Batch& b);
+    // The schools' rows of year y, made on a few threads, and the rows made there in the order
+    // of the schools, into the batches.
+    static constexpr size_t kRunSchools = 64;
+    int writeSchoolsOfYear(int y);
+    void takeRows(Made& made);
     int flushAll();
 
     // Places (demo.cpp).
@@ -294,7 +323,9 @@ private:
     std::vector<std::array<long, 4>> villagePupils_;  // of the year being written, as the blocks'
     std::map<int, std::array<long, 4>> districtPupils_;  // of the year being written, by district
 
-    std::vector<School> schools_;
+    std::vector<School> ownSchools_;  // a maker's generator reads the main one's
+    const std::vector<School>& schools_ = ownSchools_;
+    Made* made_ = nullptr;  // a maker's: where insert() puts the rows
     std::map<std::string, std::string> sql_;
     std::map<std::string, Batch> batches_;
 };

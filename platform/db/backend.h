@@ -24,6 +24,8 @@ enum class ErrorClass { None, Statement, Connection, ReadOnly };
 class Statement {
 public:
     virtual ~Statement() = default;
+    // A backend may read the values where they are, without a copy: they stay as they are until
+    // the run's last step() and reset(), and every placeholder is bound again before the next run.
     virtual bool bind(const Values& values) = 0;
     virtual StepResult step() = 0;         // next row, or done
     virtual int columnCount() const = 0;

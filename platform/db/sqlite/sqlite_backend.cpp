@@ -20,6 +20,9 @@ public:
     SqliteStatement(sqlite3* db, sqlite3_stmt* s) : db_(db), s_(s) {}
     ~SqliteStatement() override { sqlite3_finalize(s_); }
 
+    // The values are bound without a copy (SQLITE_STATIC): the one caller, Transaction::run,
+    // holds them until the statement has stepped through and been reset, and binds every
+    // placeholder afresh before the statement steps again.
     bool bind(const Values& values) override {
         const int n = sqlite3_bind_parameter_count(s_);
         // Each placeholder is bound below when there is a value for each; the others are null.
@@ -35,10 +38,10 @@ public:
                 rc = sqlite3_bind_double(s_, i + 1, v.toDouble());
             else if (v.isBlob()) {
                 const std::string& b = std::get<Blob>(v.storage()).bytes;
-                rc = sqlite3_bind_blob64(s_, i + 1, b.data(), b.size(), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(s_, i + 1, b.data(), b.size(), SQLITE_STATIC);
             } else {
                 const std::string& t = std::get<std::string>(v.storage());
-                rc = sqlite3_bind_text(s_, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_bind_text(s_, i + 1, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
             }
             if (rc != SQLITE_OK) return false;
         }
