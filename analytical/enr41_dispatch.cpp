@@ -239,15 +239,16 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
     // A failed view rebuild leaves views of another caste behind: no report is shown over them
     // (the builder has said what failed).
     const bool viewsFailed = built.isNumber() && built.toInt() < 0;
+    const bool seeds = !ctx.tran_orcl.connectParams().readOnly;
     if (g.iirep_cat == 2 && code >= 41 && code <= 49 && !viewsFailed) {
         const auto year = g.isyear.value_or("");
         if (code == 42) (void)ctx.call("wf_view_ger", {db::Value(g.isyear)});
         if (code == 43) (void)ctx.call("f_insert_population_all", {db::Value(g.isyear), db::Value(g.gi_entrylevel)});
-        if (asksLevel(code)) {
+        // A census opened for reading only is not seeded (it would refuse the rows): the population
+        // views give each place without rows of the year the zeros the seeding writes.
+        if (asksLevel(code) && seeds) {
             (void)ctx.call("f_create_table_completionrate");
             (void)ctx.call("f_insert_pop4comprate", {db::Value(g.isyear), db::Value(g.gi_entrylevel)});
-            // The population views again, over the seeded rows, of the year's census generation.
-            (void)ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)});
         }
         if (const Q q = firstQuestion(code); q != Q::None) {
             answer = ask(q);
@@ -259,13 +260,16 @@ void ue_view_anarep_enr41to50(AnaReport& w) {
                 return;
             }
         }
-        // A rate lists the places of the report's level that have population rows of that level
-        // (districts at the state level, blocks at the district level), whatever level figures are
-        // entered at: those rows are seeded as well, so a census whose figures are entered by block
-        // still shows its districts' rates.
-        if (asksLevel(code) && answer == 1 && g.iilevel && (*g.iilevel == 0 || *g.iilevel == 1) &&
+        // A rate lists every place of the report's level (districts at the state level, blocks at
+        // the district level), whatever level figures are entered at: those places' rows are
+        // seeded as well, so that the places have rows to enter their population in.
+        if (seeds && asksLevel(code) && answer == 1 && g.iilevel && (*g.iilevel == 0 || *g.iilevel == 1) &&
             g.iilevel != g.gi_entrylevel)
             (void)ctx.call("f_insert_pop4comprate", {db::Value(g.isyear), db::Value(g.iilevel)});
+        // The population views again, over the seeded rows, of the year's census generation, after
+        // every seeding: one the census refused (a user who may only read) was rolled back, and
+        // the views with it.
+        if (asksLevel(code)) (void)ctx.call(from2012 ? "f_create_views2012" : "f_create_views", {db::Value(g.gicaste)});
         if (const Rule* leaf = findRule({code, g.iilevel, g.iirep_type, g.gi_entrylevel, answer, level2})) {
             frame::retrieve(w, layoutName(*leaf, g.ggroupmgt.value_or(false)), arguments(*leaf, g, earlierYears(g.isyear)));
             if (writesCaste(code, answer) && w.rows > 0 && dw.hasObject("t_caste"))

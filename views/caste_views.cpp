@@ -120,23 +120,62 @@ std::string repeatersSelect(const db::Dialect& d) {
     return sel + " FROM KARVO_Repeaters09 GROUP BY SchCd, Ac_Year";
 }
 
-std::string pop4CompRateSelect(const db::Dialect& d, int caste) {
-    const std::string p = kPopPrefix[group(caste)];
-    std::string sel = "SELECT DISTINCT BVHCode AS DistCd, Ac_Year, CodeId";
-    for (const char* band : {"610B", "610G", "1113B", "1113G"})
-        sel += ", " + whole(d, "COALESCE(" + p + band + ", 0)") + " AS Tot" + band;
-    return sel + " FROM KARVO_Pop4CompRate";
+namespace {
+
+// The places of the two levels whose population the rates read: districts (CodeId 0) and blocks (1).
+struct RateLevel {
+    int codeId;
+    const char* master;
+    const char* code;
+};
+constexpr std::array<RateLevel, 2> kRateLevels = {{{0, "KARVO_District", "DistCd"}, {1, "KARVO_Block", "BlkCd"}}};
+
+// The rows a place of those levels has while its population is not entered, as
+// f_insert_pop4comprate seeds them where the census can be written: the place's code, the year,
+// the level, then `values`, for every place (and, by age, every age from 6 to 15) without a row of
+// the year in `table`. A census that is only read lists the same places, with the same zeros, as
+// one the seeding wrote into. "" without a year.
+std::string unenteredPlaces(const std::optional<std::string>& year, const std::string& table, bool byAge,
+                            const std::string& values) {
+    const auto y = year ? db::Dialect::quoteYear(*year) : std::nullopt;
+    if (!y) return "";
+    std::string ages;
+    for (int age = 6; age <= 15; ++age)
+        ages += (ages.empty() ? "SELECT " : " UNION ALL SELECT ") + std::to_string(age) + " AS AgeId";
+    std::string out;
+    for (const RateLevel& l : kRateLevels) {
+        const std::string level = std::to_string(l.codeId);
+        out += " UNION ALL SELECT m." + std::string(l.code) + ", " + *y + ", " + level + (byAge ? ", a.AgeId" : "") +
+               values + " FROM " + l.master + " m" + (byAge ? " CROSS JOIN (" + ages + ") a" : "") +
+               " WHERE NOT EXISTS (SELECT 1 FROM " + table + " p WHERE p.BVHCode = m." + l.code +
+               " AND p.Ac_Year = " + *y + " AND p.CodeId = " + level +
+               (byAge ? " AND p.EntityId = 1 AND p.AgeId = a.AgeId" : "") + ")";
+    }
+    return out;
 }
 
-std::string popByAge4CompRateSelect(const db::Dialect& d, int caste) {
+}  // namespace
+
+std::string pop4CompRateSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year) {
+    const std::string p = kPopPrefix[group(caste)];
+    std::string sel = "SELECT DISTINCT BVHCode AS DistCd, Ac_Year, CodeId", zeros;
+    for (const char* band : {"610B", "610G", "1113B", "1113G"}) {
+        sel += ", " + whole(d, "COALESCE(" + p + band + ", 0)") + " AS Tot" + band;
+        zeros += ", " + whole(d, "0");
+    }
+    return sel + " FROM KARVO_Pop4CompRate" + unenteredPlaces(year, "KARVO_Pop4CompRate", false, zeros);
+}
+
+std::string popByAge4CompRateSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year) {
     const std::string p = kAgePrefix[group(caste)];
     // BVHCode is a fixed-width code in this table: trimmed, it joins the location codes. The
     // districts' rows (level 0) and the blocks' (level 1), which the block rates read; the
     // district rates take level 0 by its CodeId.
-    return "SELECT RTRIM(BVHCode) AS DistCd, Ac_Year, CodeId, AgeId, " +
-           whole(d, "SUM(COALESCE(" + p + "B, 0))") + " AS Tot610B, " + whole(d, "SUM(COALESCE(" + p + "G, 0))") +
+    return "SELECT RTRIM(BVHCode) AS DistCd, Ac_Year, CodeId, AgeId, " + whole(d, "SUM(COALESCE(" + p + "B, 0))") +
+           " AS Tot610B, " + whole(d, "SUM(COALESCE(" + p + "G, 0))") +
            " AS Tot610G FROM KARVO_PopDropByAge WHERE EntityId = 1 AND CodeId IN (0, 1)"
-           " GROUP BY RTRIM(BVHCode), Ac_Year, CodeId, AgeId";
+           " GROUP BY RTRIM(BVHCode), Ac_Year, CodeId, AgeId" +
+           unenteredPlaces(year, "KARVO_PopDropByAge", true, ", " + whole(d, "0") + ", " + whole(d, "0"));
 }
 
 namespace {
@@ -195,8 +234,8 @@ int createViews(rt::Context& ctx, int tcaste, Build build, const std::string& sc
         {"Karvo_V_TotRepeaters", restricted(totRepeatersSelect(d, tcaste, ctx.g.isyear), only), true},
         {"Karvo_V_RepByCaste", restricted(repByCasteSelect(d), only), true},
         {"Karvo_V_Repeaters", restricted(repeatersSelect(d), only), true},
-        {"Karvo_V_Pop4CompRate", pop4CompRateSelect(d, tcaste), false},
-        {"Karvo_V_PopByAge4CompRate", popByAge4CompRateSelect(d, tcaste), false},
+        {"Karvo_V_Pop4CompRate", pop4CompRateSelect(d, tcaste, ctx.g.isyear), false},
+        {"Karvo_V_PopByAge4CompRate", popByAge4CompRateSelect(d, tcaste, ctx.g.isyear), false},
     };
     int result = 0;
     for (const View& v : views) {

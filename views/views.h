@@ -27,8 +27,11 @@ std::string totEnrolment2012Select(const db::Dialect& d, int caste);  // KARVO_E
 std::string totRepeatersSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year);
 std::string repByCasteSelect(const db::Dialect& d);
 std::string repeatersSelect(const db::Dialect& d);
-std::string pop4CompRateSelect(const db::Dialect& d, int caste);
-std::string popByAge4CompRateSelect(const db::Dialect& d, int caste);
+// The two population views hold, for the year, a row of zeros for each district and block (and,
+// by age, each age from 6 to 15) whose population the census does not hold, as the seeding of
+// the completion-rate tables would write it; no year, no such rows.
+std::string pop4CompRateSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year);
+std::string popByAge4CompRateSelect(const db::Dialect& d, int caste, const std::optional<std::string>& year);
 
 // Rebuilds the six views for the caste: over the older census tables, over the 2012 tables
 // (only the enrolment totals differ), or the older tables' twins named with "_Pyear". The year

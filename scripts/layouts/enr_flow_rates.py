@@ -18,7 +18,9 @@
 # grade's enrolment less its repeaters per 100 (capped at 100 in the dropout reports; none for the
 # stage's last grade but in grades I-V, where grade VI is counted); dropout the rest, never below 0.
 # A rate without pupils the year before is 0, the dropout too (nobody can have left). A school
-# without a repeaters row of the year counts with no repeaters, its enrolment kept.
+# without a repeaters row of the year counts with no repeaters, its enrolment kept. Where the
+# census does not hold the enrolment of the year before (no row of it in the enrolment view), its
+# figures and every rate are empty, not 0, and a line under the table says so.
 #   enr_flow_rates.py ROOT    writes ROOT/viewmaker/<name>.yaml
 import os, re, sys
 sys.dont_write_bytecode = True
@@ -54,6 +56,8 @@ NOTES = {
              ["for Class N = ", "100 - ( Promotion Rate of class N + Repetition Rate of class N )"],
              ["NOTE :", "Negative dropout rate is rounded to Zero and Promotion rate above 100 is rounded to 100."]],
 }
+# What the line under the table says is left empty where the year before is not held.
+NOT_HELD_LEFT = "'its enrolment and the rates are left empty.'"
 NOTE_KINDS = {"rep": ["rep"], "prom": ["rep", "prom"], "drop": ["rep", "prom", "drop"]}
 SEXES = [("B", "Boys"), ("G", "Girls"), ("T", "Total")]
 
@@ -70,21 +74,32 @@ def guarded(e):
     return f"If( IsNull( {e} ), 0, {e} )"
 
 
+def of_previous(den, e):
+    """The rate `e` over the previous year's enrolment `den`: empty where that enrolment is (the
+    census does not hold the year), else 0 where `e` gives none."""
+    return f"If( IsNull( {den} ), {den}, {guarded(e)} )"
+
+
+# The previous year's flag: whether the enrolment view holds a row of it.
+PREVIOUS = [":PYear"]
+PREVIOUS_HELD = "EXISTS (SELECT 1 FROM KARVO_V_TotEnrolment WHERE Ac_Year = :PYear)"
+
+
 def rates(kind, grades, read):
     """[(line text, [(grade key, sex, computed name, expression)])] of the family's rate lines; a
     grade's promotion needs the next grade's enrolment, the stage total's that of grades 2 to 6."""
     primary = grades[0] == 1
     keys = [(i + 1, n) for i, n in enumerate(grades)]
-    def rr(i, n, S): return guarded(f"{rep(n, S)} / {enr(n, S, 'Prv')} * 100")
+    def rr(i, n, S): return of_previous(enr(n, S, 'Prv'), f"{rep(n, S)} / {enr(n, S, 'Prv')} * 100")
     def pr(i, n, S):
         if n + 1 not in read: return None
-        e = guarded(f"( {enr(n + 1, S, 'Cur')} - {rep(n + 1, S)} ) / {enr(n, S, 'Prv')} * 100")
+        e = of_previous(enr(n, S, 'Prv'), f"( {enr(n + 1, S, 'Cur')} - {rep(n + 1, S)} ) / {enr(n, S, 'Prv')} * 100")
         return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
-    def rr_tot(S): return guarded(f"C1To5_Rep_{S} / C1To5_Enr{S}_Prv * 100")
+    def rr_tot(S): return of_previous(f"C1To5_Enr{S}_Prv", f"C1To5_Rep_{S} / C1To5_Enr{S}_Prv * 100")
     def pr_tot(S):
         if not primary: return None
         reps = " + ".join(rep(n, S) for n in range(2, 7))
-        e = guarded(f"( C2To6_Enr{S}_Cur - ( {reps} ) ) / C1To5_Enr{S}_Prv * 100")
+        e = of_previous(f"C1To5_Enr{S}_Prv", f"( C2To6_Enr{S}_Cur - ( {reps} ) ) / C1To5_Enr{S}_Prv * 100")
         return f"If( {e} > 100, 100, {e} )" if kind == "drop" else e
     def line(prefix, per_grade, total):
         cells = []
@@ -123,7 +138,7 @@ def schools(cur, prv, level, common, names, grp):
                          [f"SUM(CASE WHEN Ac_Year = :PYear THEN COALESCE(C{n}_Tot{S}, 0) ELSE 0 END) C{n}{S}_Prv"
                           for n in prv for S in ("B", "G")])
     reps = ", ".join(f"SUM(C{n}_Rep_{S}) C{n}_Rep_{S}" for n in cur for S in ("B", "G"))
-    frm = ["FROM KARVO_KeyVar k", kit.join("dst", "k.DistCd"),
+    frm = ["FROM KARVO_KeyVar k", kit.held_years(PREVIOUS, lambda y: PREVIOUS_HELD), kit.join("dst", "k.DistCd"),
            f"JOIN (SELECT SchCd, {per_year} FROM KARVO_V_TotEnrolment WHERE Ac_Year IN (:TYear, :PYear) GROUP BY SchCd) en"
            " ON en.SchCd = k.SchCd",
            f"LEFT JOIN (SELECT SchCd, {reps} FROM KARVO_V_TotRepeaters WHERE Ac_Year = :TYear GROUP BY SchCd) r"
@@ -177,8 +192,8 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
             counts.append((f"SUM(COALESCE(en.C{n}{S}_Cur, 0))", enr(n, S, "Cur")))
         counts.append((f"SUM(COALESCE(en.C{n}B_Cur, 0) + COALESCE(en.C{n}G_Cur, 0))", enr(n, "T", "Cur")))
         for S in ("B", "G"):
-            counts.append((f"SUM(COALESCE(en.C{n}{S}_Prv, 0))", enr(n, S, "Prv")))
-        counts.append((f"SUM(COALESCE(en.C{n}B_Prv, 0) + COALESCE(en.C{n}G_Prv, 0))", enr(n, "T", "Prv")))
+            counts.append((kit.if_held(0, f"SUM(COALESCE(en.C{n}{S}_Prv, 0))"), enr(n, S, "Prv")))
+        counts.append((kit.if_held(0, f"SUM(COALESCE(en.C{n}B_Prv, 0) + COALESCE(en.C{n}G_Prv, 0))"), enr(n, "T", "Prv")))
         for S in ("B", "G"):
             counts.append((f"SUM(COALESCE(r.C{n}_Rep_{S}, 0))", rep(n, S)))
         counts.append((f"SUM(COALESCE(r.C{n}_Rep_B, 0) + COALESCE(r.C{n}_Rep_G, 0))", rep(n, "T")))
@@ -193,13 +208,13 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     if primary:
         for S, _ in SEXES:
             counts.append((total(by[enr(n, S, "Cur")] for n in range(2, 7)), f"C2To6_Enr{S}_Cur"))
-    sel += counts
+    sel += counts + [(kit.not_held(PREVIOUS), "not_held")]
 
     frm, where = schools(read, read, level, common, names, grp)
     out = ec.head(name, args)
-    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group + kit.held_group(PREVIOUS))
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
-              "SchMgt_Desc": "Management"}
+              "SchMgt_Desc": "Management", "not_held": kit.NOT_HELD_LABEL}
     # a save heads each count with words: which enrolment or repeaters, of which grade and sex
     what = {"Cur": "Enrolment (Current Year)", "Prv": "Enrolment (Previous Year)", "Rep": "Repeaters (Current Year)"}
     sex = dict(SEXES)
@@ -270,6 +285,7 @@ def layout(stem, kind, grades, read, name, parts, grp, args):
     notes = [ln for k in NOTE_KINDS[kind] for ln in NOTES[k]]
     for i, texts in enumerate(notes):
         out += kit.note_cells(texts, i)
+    out.append(kit.not_held_line(len(notes), NOT_HELD_LEFT))
     out += kit.footer()
     return "\n".join(out) + "\n"
 
@@ -311,18 +327,19 @@ def transition_layout(t, name, parts, grp, args):
     counts = []
     for S in ("B", "G"): counts.append((f"SUM(COALESCE(en.C{hi}{S}_Cur, 0))", f"C6_Enr{S}_Cur"))
     counts.append((f"SUM(COALESCE(en.C{hi}B_Cur, 0) + COALESCE(en.C{hi}G_Cur, 0))", "C6_EnrT_Cur"))
-    for S in ("B", "G"): counts.append((f"SUM(COALESCE(en.C{lo}{S}_Prv, 0))", f"C5_Enr{S}_Prv"))
-    counts.append((f"SUM(COALESCE(en.C{lo}B_Prv, 0) + COALESCE(en.C{lo}G_Prv, 0))", "C5_EnrT_Prv"))
+    for S in ("B", "G"): counts.append((kit.if_held(0, f"SUM(COALESCE(en.C{lo}{S}_Prv, 0))"), f"C5_Enr{S}_Prv"))
+    counts.append((kit.if_held(0, f"SUM(COALESCE(en.C{lo}B_Prv, 0) + COALESCE(en.C{lo}G_Prv, 0))"), "C5_EnrT_Prv"))
     for S in ("B", "G"): counts.append((f"SUM(COALESCE(r.C{hi}_Rep_{S}, 0))", f"C6_Rep_{S}"))
     counts.append((f"SUM(COALESCE(r.C{hi}_Rep_B, 0) + COALESCE(r.C{hi}_Rep_G, 0))", "C6_Rep_T"))
-    sel += counts
+    sel += counts + [(kit.not_held(PREVIOUS), "not_held")]
     frm, where = schools([hi], [lo], level, common, names, grp)
     out = ec.head(name, args)
-    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group)
+    out += ec.sql_lines([f"{e} {c}" for e, c in sel], frm, where, group + kit.held_group(PREVIOUS))
     sex = dict(SEXES)
     labels = {"StateName": "State", "DistName": "District", "BlkName": "Block", "SchCat_Desc": "Category",
               "SchMgt_Desc": "Management"}
     labels["BlkName" if level == "blk" else "DistName"] = "Blocks" if level == "blk" else "Districts"  # the row heading
+    labels["not_held"] = kit.NOT_HELD_LABEL
     for _, c in counts:
         g, rest = c[1], c[3:]
         what = ("Repeaters (Current Year)" if rest.startswith("Rep") else
@@ -334,7 +351,7 @@ def transition_layout(t, name, parts, grp, args):
     # the rates per row, and in the totals line from the sums
     def rate(S, with_reps, f=lambda c: c):
         num = f"( {f(f'C6_Enr{S}_Cur')} - {f(f'C6_Rep_{S}')} )" if with_reps else f(f"C6_Enr{S}_Cur")
-        return guarded(f"{num} / {f(f'C5_Enr{S}_Prv')} * 100")
+        return of_previous(f(f'C5_Enr{S}_Prv'), f"{num} / {f(f'C5_Enr{S}_Prv')} * 100")
     rates = [(f"tr_{k}_{S.lower()}", k, S) for k in ("with", "wo") for S, _ in SEXES]
     out.append("computed:")
     out += [f"  - {{name: {c}, expression: {q(rate(S, k == 'with'))}, format: \"0.00\"}}" for c, k, S in rates]
@@ -370,8 +387,10 @@ def transition_layout(t, name, parts, grp, args):
     out += [obj(expression=f"Sum( {c} )", format="[general]", align="right", row=0, over=cell) for c, cell in figures]
     out += [obj(expression=rate(S, k == "with", lambda c: f"Sum( {c} )"), format="0.00", align="right", row=0,
                 over=f"c_{k}_{S.lower()}") for _, k, S in rates]
-    for i, texts in enumerate(transition_notes(lower, upper, kit.roman(lo), kit.roman(hi)), 1):
+    notes = transition_notes(lower, upper, kit.roman(lo), kit.roman(hi))
+    for i, texts in enumerate(notes, 1):
         out += kit.note_cells(texts, i)
+    out.append(kit.not_held_line(len(notes) + 1, NOT_HELD_LEFT))
     out += kit.footer()
     return "\n".join(out) + "\n"
 

@@ -383,14 +383,20 @@ def awp(name, args, upr, lv, grp):
         sel.append(f"{kit.MANAGEMENT_TEXT} mgtdesc")
     if lv == "blk":
         sel.append(f"{ty} tyear")
+    # A year of the five whose enrolment the census does not hold (no row of the year in the view
+    # of its census form) has empty cells; not_held names those years, oldest first.
     for i, y in enumerate(years):
         for x in "BG":
-            sel.append(f"SUM(CASE WHEN m.Ac_Year = {y} THEN {tot[x]} ELSE 0 END) y{i}_{x.lower()}")
+            sel.append(kit.if_held(i, f"SUM(CASE WHEN m.Ac_Year = {y} THEN {tot[x]} ELSE 0 END)") + f" y{i}_{x.lower()}")
+    sel.append(kit.not_held(years, oldest_first=list(reversed(range(5)))) + " AS not_held")
+    held = lambda y: (f"EXISTS (SELECT 1 FROM KARVO_V_TotEnrolment_Pyear WHERE Ac_Year = {y} AND Ac_Year < '2012-13')"
+                      f" OR EXISTS (SELECT 1 FROM KARVO_V_TotEnrolment WHERE Ac_Year = {y} AND Ac_Year >= '2012-13')")
     cols8 = ", ".join(f"C{n}_Tot{x}" for n in range(1, 9) for x in "BG")
     L = [f"name: {name}", "style: tabular", "orientation: landscape", "arguments:"] + leaves.declared(args)
     L.append("sql: |")
     L.append("  SELECT " + ",\n    ".join(sel))
     L.append("  FROM KARVO_KeyVar m")
+    L.append("  " + kit.held_years(years, held).replace("\n", "\n  "))
     L.append(f"  {kit.join('dst', 'SUBSTR(m.SchCd, 1, 4)')}")
     L.append(f"  JOIN (SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment_Pyear WHERE Ac_Year < '2012-13'")
     L.append(f"        UNION ALL SELECT SchCd, Ac_Year, {cols8} FROM KARVO_V_TotEnrolment WHERE Ac_Year >= '2012-13') t")
@@ -402,7 +408,7 @@ def awp(name, args, upr, lv, grp):
     if lv == "blk":
         where.append("SUBSTR(m.SchCd, 1, 4) = :TDistCd")
     L.append("  WHERE " + "\n    AND ".join(where))
-    gb = ["d.StatName", "d.DistName"] + [e for e, n in place["cols"] if n != "distname"]
+    gb = ["d.StatName", "d.DistName"] + [e for e, n in place["cols"] if n != "distname"] + kit.held_group(years)
     L.append("  GROUP BY " + ", ".join(gb))
     L.append("columns:")
     L.append('  - {name: statname, type: string, label: "State"}')
@@ -418,6 +424,7 @@ def awp(name, args, upr, lv, grp):
     for i in range(5):
         for x, word in (("b", "Boys"), ("g", "Girls")):
             L.append(f"  - {{name: y{i}_{x}, type: number, label: {q(('Report year' if i == 0 else f'Year -{i}') + ' ' + word)}}}")
+    L.append(f"  - {{name: not_held, type: string, label: {q(kit.NOT_HELD_LABEL)}}}")
     L.append("sort: " + q((place["key"] if lv == "blk" else "distcd") + " A"))
     cells = [f"c{i}_{x}" for i in range(5) for x in ("b", "g", "t")]
     L.append("grid: [sl_no, unit, " + ", ".join(cells) + "]")
@@ -464,6 +471,7 @@ def awp(name, args, upr, lv, grp):
         L.append(obj(expression=f"Sum(y{i}_b)", format="#,##0", align="right", over=f"c{i}_b"))
         L.append(obj(expression=f"Sum(y{i}_g)", format="#,##0", align="right", over=f"c{i}_g"))
         L.append(obj(expression=f"Sum(y{i}_b) + Sum(y{i}_g)", format="#,##0", align="right", over=f"c{i}_t"))
+    L.append(kit.not_held_line(1))
     L += footer()
     return "host", name, "\n".join(L) + "\n"
 

@@ -437,16 +437,16 @@ def caste_enrolment():
 
 
 def enrolment_held(year, classes):
-    """Whether the census holds the category's enrolment of the classes in the year :`year`: a row
-    of the year in the table the category is read from with a figure of one of the classes (a
-    table of the year whose columns of the category are all empty holds none)."""
-    y = f"CAST(:{year} AS VARCHAR(7))"
+    """Whether the census holds the category's enrolment of the classes in the year `year` (SQL):
+    a row of the year in the table the category is read from with a figure of one of the classes
+    (a table of the year whose columns of the category are all empty holds none)."""
+    y = f"CAST({year} AS VARCHAR(7))"
     tests = []
     for table, rows, figure, _ in caste_sources():
         figures = ", ".join(figure(k, s) for k in classes for s in "BG")
         where = " ".join(rows.format(year=y).split())
         tests.append(f"EXISTS (SELECT 1 FROM {table} WHERE Ac_Year = {y} AND {where} AND COALESCE({figures}) IS NOT NULL)")
-    return "CASE WHEN " + "\n        OR ".join(tests) + " THEN 1 ELSE 0 END"
+    return "\n        OR ".join(tests)
 
 
 def gpi(leaf, upper, level, group):
@@ -463,12 +463,11 @@ def gpi(leaf, upper, level, group):
     for i, y in enumerate(years):
         for s in "BG":
             terms = " + ".join(f"COALESCE(e.C{k}_Tot{s}, 0)" for k in classes)
-            select.append(f"CASE WHEN h.h{i} = 1 THEN COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0) END"
+            select.append(kit.if_held(i, f"COALESCE(SUM(CASE WHEN k.Ac_Year = :{y} THEN {terms} END), 0)") +
                           f" AS y{i}{s.lower()}")
-    select.append("SUBSTR(" + " || ".join(f"CASE WHEN h.h{i} = 0 THEN ', ' || CAST(:{years[i]} AS VARCHAR(7)) ELSE '' END"
-                                          for i in reversed(range(5))) + ", 3) AS not_held")
-    held = ("CROSS JOIN (SELECT " + ",\n  ".join(f"{enrolment_held(y, classes)} AS h{i}" for i, y in enumerate(years)) +
-            ") h")
+    year_sql = [f":{y}" for y in years]
+    select.append(kit.not_held(year_sql, oldest_first=list(reversed(range(5)))) + " AS not_held")
+    held = kit.held_years(year_sql, lambda y: enrolment_held(y, classes))
     place = (f"{kit.source('blk')}\n{held}\n{kit.join('dst', kit.code('dst', 'b.BlkCd'))}\n"
              "LEFT JOIN KARVO_KeyVar k ON k.BlkCd = b.BlkCd" if level == "blk" else
              f"{kit.source('dst')}\n{held}\nLEFT JOIN KARVO_KeyVar k ON k.DistCd = d.DistCd")
@@ -476,10 +475,10 @@ def gpi(leaf, upper, level, group):
     sql = ("SELECT " + ",\n  ".join(select) + "\nFROM " + place + "\n  AND " + "\n  AND ".join(on) +
            "\nLEFT JOIN (" + caste_enrolment() + ") e ON e.SchCd = k.SchCd AND e.Ac_Year = k.Ac_Year" +
            ("\nWHERE SUBSTR(b.BlkCd, 1, 4) = :TDistCd" if level == "blk" else "") +
-           "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name + ", " + ", ".join(f"h.h{i}" for i in range(5)))
+           "\nGROUP BY d.StatName, " + unit_code + ", " + unit_name + ", " + ", ".join(kit.held_group(years)))
     cols = [("statname", "string"), ("unitcd", "string"), ("unitname", "string")]
     code_label = {"unitcd": "Block Code" if level == "blk" else "District Code",
-                  "not_held": "Years whose enrolment the census does not hold"}
+                  "not_held": kit.NOT_HELD_LABEL}
     if not group: cols.append(("mgtdesc", "string"))
     cols.append(("catdesc", "string"))
     cols += [(f"y{i}{s}", "number") for i in range(5) for s in "bg"] + [("not_held", "string")]
@@ -518,9 +517,7 @@ def gpi(leaf, upper, level, group):
         return out
     detail = ["  detail:", obj(column="unitname", name="unit")] + cells(False)
     summary = ["  summary:", obj(text="District Total" if level == "blk" else "State Total", over="unit")] + cells(True)
-    summary.append(obj(expression="'The census does not hold the enrolment of ' + not_held + ': ' + "
-                                  "If( Len(not_held) > 7, 'their columns are', 'its columns are' ) + ' left empty.'",
-                       name="not_held_t", visible="Len(not_held) > 0", row=1))
+    summary.append(kit.not_held_line(1))
     lines += head + detail + summary + footer()
     write("host", name, lines)
 

@@ -18,6 +18,9 @@
 #   category_heads(...)               a report's headings of the school categories, from the code table
 #   footer()                          the page footer
 #   header_picture(), under_picture(header)   the banner over the 2012-form reports' header
+#   held_years(years, held), held_group, if_held(i, expr), not_held(years), not_held_line(row), NOT_HELD_LABEL
+#                                    a table over several years: the cells of a year the census does not hold
+#                                    left empty and the line under the table naming those years
 import os, re, sys
 from collections import namedtuple
 
@@ -433,3 +436,45 @@ def column_line(name, type_, fmt=None, label=None):
     return (f"  - {{name: {name}, type: {type_}" + (f", format: {q(fmt)}" if fmt else "")
             + (f", label: {q(label)}" if label else "") + "}")
 
+
+
+# ---- years a table over several years may not find in the census ----
+# A year whose figures the census does not hold has empty cells, not 0: its flag h.h<i> (1 held,
+# 0 not) is worked out once per query by held_years(), the year's figures are if_held(), and the
+# line not_held_line() under the table names those years (result column not_held). A year the
+# census holds keeps its figures and its 0s.
+NOT_HELD_LABEL = "Years whose enrolment the census does not hold"
+
+
+def held_years(years, held):
+    """The source that gives the years' flags, to follow the first source of the FROM:
+    "CROSS JOIN (SELECT ... AS h0, ...) h". `years`: the years' SQL (":TYear", ...), in the order
+    of their flags; `held(y)`: the SQL condition true when the census holds the year y."""
+    return ("CROSS JOIN (SELECT " + ",\n  ".join(f"CASE WHEN {held(y)} THEN 1 ELSE 0 END AS h{i}"
+                                                  for i, y in enumerate(years)) + ") h")
+
+
+def held_group(years):
+    """The flags a grouped query groups by as well: ["h.h0", ...]."""
+    return [f"h.h{i}" for i in range(len(years))]
+
+
+def if_held(i, expr):
+    """The SQL `expr` of year i, null where the census does not hold the year."""
+    return f"CASE WHEN h.h{i} = 1 THEN {expr} END"
+
+
+def not_held(years, oldest_first=None):
+    """The SQL of the result column not_held: the years the census does not hold, ", " between
+    them, "" for none. `oldest_first`: the indexes of `years` in the order they are named (the
+    years' order where not given)."""
+    order = list(range(len(years))) if oldest_first is None else oldest_first
+    return ("SUBSTR(" + " || ".join(f"CASE WHEN h.h{i} = 0 THEN ', ' || CAST({years[i]} AS VARCHAR(7)) ELSE '' END"
+                                    for i in order) + ", 3)")
+
+
+def not_held_line(row, left="If( Len(not_held) > 7, 'their columns are', 'its columns are' ) + ' left empty.'"):
+    """The line under the table, shown where a year is not held: "The census does not hold the
+    enrolment of 2007-08: its columns are left empty." (`left`, the expression after the colon)."""
+    return obj(expression="'The census does not hold the enrolment of ' + not_held + ': ' + " + left,
+               name="not_held_t", visible="Len(not_held) > 0", row=row)

@@ -117,20 +117,23 @@ TEST_F(Enr41Dispatch, PreparationByCodeAndYear) {
     };
     const Prep cases[] = {
         {43, "2013-14", {"f_create_views2012(2)", "f_insert_population_all(2013-14,1)"}},
-        {44, "2013-14",
+        {44,
+         "2013-14",
          {"f_create_views2012(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2013-14,1)",
           "f_create_views2012(2)"}},
-        {48, "2011-12",
+        {48,
+         "2011-12",
          {"f_create_views(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2011-12,1)",
           "f_create_views(2)"}},
         {42, "2011-12", {"f_create_views(2)", "wf_view_ger(2011-12)"}},
         {45, "2012-13", {"f_create_views2012(2)"}},
         // A rate asked for at the state or district level seeds the rows of that level as well
-        // (entry level 1 here); at the block level its own rows already are the entry level's.
+        // (entry level 1 here), before the views are built again; at the block level its own rows
+        // already are the entry level's.
         {44,
          "2013-14",
          {"f_create_views2012(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2013-14,1)",
-          "f_create_views2012(2)", "f_insert_pop4comprate(2013-14,0)"},
+          "f_insert_pop4comprate(2013-14,0)", "f_create_views2012(2)"},
          0,
          {1, 1}},
         {49,
@@ -139,10 +142,10 @@ TEST_F(Enr41Dispatch, PreparationByCodeAndYear) {
           "f_create_views(2)"},
          1,
          {1, 2}},
+        // Cancelled: the views are not built again for a report not shown.
         {48,
          "2011-12",
-         {"f_create_views(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2011-12,1)",
-          "f_create_views(2)"},
+         {"f_create_views(2)", "f_create_table_completionrate()", "f_insert_pop4comprate(2011-12,1)"},
          0,
          {1, 3}},
     };

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 
 #include "analytical/anareport.h"
 #include "analytical/report_surface.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/libraries.h"
+#include "platform/db/schema.h"
 #include "platform/db/text.h"
+#include "tests/support/run_tavo.h"
 #include "tests/support/session.h"
 
 namespace tavo::test {
@@ -248,6 +251,64 @@ TEST_P(Enr41Entry, StateRatesWhereFiguresAreEnteredByBlock) {
     // Both levels' rows, each seeded once.
     EXPECT_EQ(others("SELECT CodeId, COUNT(*) FROM KARVO_Pop4CompRate GROUP BY CodeId ORDER BY CodeId"), "0,2;1,2");
     EXPECT_EQ(others("SELECT CodeId, COUNT(*) FROM KARVO_PopDropByAge GROUP BY CodeId ORDER BY CodeId"), "0,20;1,20");
+}
+
+// The rates from the command line, which opens an SQLite census for reading only: the same rows
+// as on PostgreSQL, whose census the run seeds. District South has no population rows of the
+// year: it is listed with a population of 0 on both. The SQLite file is left as it was.
+TEST_P(Enr41Entry, TheCommandLineShowsTheRatesOfACensusItOnlyReads) {
+    for (const db::TableDef& t : census::completionRateTables()) ASSERT_EQ(db::createTableIfMissing(tran, t), 0);
+    exec("INSERT INTO KARVO_Master (SchCd, Ac_Year) VALUES ('23010100101', '2012-13')");
+    exec(
+        "INSERT INTO KARVO_Enrolment09 (SchCd, Ac_Year, ItemIdGroup, CasteId, C1_B, C1_G, C5_B, C5_G) VALUES "
+        "('23010100101', '2012-13', 1, 1, 20, 18, 7, 9)");
+    exec(
+        "INSERT INTO KARVO_Pop4CompRate (BVHCODE, AC_YEAR, CODEID, TOT610B, TOT610G) VALUES ('2301', '2012-13', 0, "
+        "40, 30)");
+    exec(
+        "INSERT INTO KARVO_PopDropByAge (BVHCODE, AC_YEAR, CODEID, ENTITYID, AGEID, V1B, V1G) VALUES "
+        "('2301', '2012-13', 0, 1, 6, 25, 24), ('2301', '2012-13', 0, 1, 11, 21, 22)");
+    ASSERT_EQ(tran.commit(), 0);
+    tran.disconnect();
+    ASSERT_EQ(runTavo({"setup", "--db", dbx.connectString()}).code, 0);
+    const bool sqlite = dbx.backend() == Backend::SQLite;
+    const std::string census = sqlite ? readFile(dbx.connectString()) : "";
+    TempDir dir;
+    const struct {
+        int code;
+        const char* layout;
+        const char* rows;  // district, enrolment and repeaters of the class (boys, girls), population
+    } cases[] = {
+        {44, "dw_rep_completionrate_dst", "North,7,9,0,0,40,30;South,0,0,0,0,0,0"},
+        {48, "dw_rep_completionrate_new_dst", "North,7,9,0,0,21,22;South,0,0,0,0,0,0"},
+        {49, "dw_rep_admissionrate_dst", "North,20,18,0,0,25,24;South,0,0,0,0,0,0"},
+    };
+    // Figures entered by district, and by block (the default), which also seeds the districts' rows.
+    for (const char* entry : {"0", "1"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.layout) + " entry level " + entry);
+            const std::string csv = dir.file(std::string(c.layout) + entry + ".csv");
+            const auto r =
+                runTavo({"anarep", "--db", dbx.connectString(), "--cat", "2", "--code", std::to_string(c.code),
+                         "--year", "2012-13", "--entry-level", entry, "--answers", "yes,yes", "--save", csv});
+            ASSERT_EQ(r.code, 0) << r.output;
+            EXPECT_NE(r.output.find("2 row(s) of " + std::string(c.layout) + " saved"), std::string::npos) << r.output;
+            // The rows without the header, the state's name and the management.
+            std::string rows, line;
+            std::istringstream in(readFile(csv));
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                const size_t name = line.find(',') + 1, mgt = line.find(',', name);
+                rows +=
+                    (rows.empty() ? "" : ";") + line.substr(name, mgt - name) + line.substr(line.find(',', mgt + 1));
+            }
+            EXPECT_EQ(rows, c.rows);
+        }
+    }
+    if (sqlite) {
+        EXPECT_TRUE(readFile(dbx.connectString()) == census) << "the census file changed";
+    }
 }
 
 // Classwise enrolment: each management of the district with its classes; the closed school and

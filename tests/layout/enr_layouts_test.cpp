@@ -106,7 +106,8 @@ protected:
     }
     // Every filter null (all), the report year and the year before, the place `place` passed
     // first, and a management group of the private management 4.
-    std::unique_ptr<DataStore> retrieve(const std::string& name, const char* place = "") {
+    std::unique_ptr<DataStore> retrieve(const std::string& name, const char* place = "", const char* year = kY,
+                                        const char* previous = kP) {
         auto s = std::make_unique<DataStore>(&registry);
         EXPECT_TRUE(s->setDataObject(name)) << name << ": " << s->lastError();
         if (!s->layout()) return s;
@@ -115,8 +116,8 @@ protected:
             if (d.type == ArgType::NumberList)
                 a.emplace_back(std::vector<Value>{Value(4)});
             else
-                a.emplace_back(d.name == "TYear"     ? Value(kY)
-                               : d.name == "PYear"   ? Value(kP)
+                a.emplace_back(d.name == "TYear"     ? Value(year)
+                               : d.name == "PYear"   ? Value(previous)
                                : d.name == "TDistCd" ? Value(place)
                                                      : null);
         }
@@ -141,6 +142,18 @@ protected:
         return test::cell(s, row, line, column);
     }
     static long long rowOf(const DataStore& s, const std::string& unit) { return test::placeRow(s, unit); }
+    // The cell of `c` in its layout retrieved for district 2901 and the years; `note`, where given,
+    // the line the layout shows under the table.
+    void expectCell(const test::UnitCell& c, const char* year = kY, const char* previous = kP,
+                    const char* note = nullptr) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.unit + " line " + std::to_string(c.line) + " " + c.column);
+        auto s = retrieve(c.layout, "2901", year, previous);
+        ASSERT_NE(s->layout(), nullptr);
+        EXPECT_EQ(test::unitCell(*s, c), c.text);
+        if (note) {
+            EXPECT_EQ(test::shownLine(*s, "not_held_t"), note);
+        }
+    }
 };
 
 // The row whose columns hold these values (as printed), 0 if none.
@@ -370,14 +383,7 @@ TEST_P(EnrLayouts, FlowRateColumnsAndTexts) {
 }
 
 TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
-    struct Case {
-        const char* layout;
-        const char* unit;  // "" for the totals line
-        int line;
-        const char* column;
-        const char* text;
-    };
-    const Case cases[] = {
+    const test::UnitCell cases[] = {
         // flow rates: D has no repeaters row and keeps its enrolment; a class without girls the
         // year before has no dropout
         {"dw_rpt_reprate2010_allblk", "BETA", 0, "c_1_b", "11"},
@@ -394,16 +400,7 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
         {"dw_rep_rptrbyclass_dst", "Alpha", 0, "c_c1_b", "4"},
         {"dw_rep_rptrbyclass_dst", "", 0, "c_c1_b", "4"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.layout) + " " + c.unit + " line " + std::to_string(c.line) + " " + c.column);
-        auto s = retrieve(c.layout);
-        ASSERT_NE(s->layout(), nullptr);
-        const long long row = *c.unit ? rowOf(*s, c.unit) : 0;
-        if (*c.unit) {
-            ASSERT_GT(row, 0) << "no row " << c.unit;
-        }
-        EXPECT_EQ(cell(*s, row, c.line, c.column), c.text);
-    }
+    for (const auto& c : cases) expectCell(c);
     // code 15's block list reads the 2009 form's items from 2009-10, as the district list does:
     // A's nine boys of grade V appeared, seven passed
     auto exam = retrieve("dw_rep_examresult_blk", "2901");
@@ -412,6 +409,34 @@ TEST_P(EnrLayouts, FiguresTotalsAndZeroDivisors) {
     EXPECT_EQ(cell(*exam, north, 0, "c_app_b"), "9");
     EXPECT_EQ(cell(*exam, north, 0, "c_pass_b"), "7");
     EXPECT_EQ(cell(*exam, north, 0, "c_pct"), "77.78");
+}
+
+// The flow rates of the census's first year, 2011-12, whose year before it does not hold: the
+// enrolment of the year before and every rate are empty, not 0 and 0.00, and a line under the
+// table says so; the year's own enrolment and its repeaters (none recorded: 0) stay. A year
+// before that the census holds shows no line.
+TEST_P(EnrLayouts, FlowRatesOfAYearWhoseYearBeforeIsNotHeld) {
+    const test::UnitCell cases[] = {
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 0, "c_1_b", "18"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 1, "c_1_b", ""},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 1, "c_tot_t", ""},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 2, "c_1_b", "0"},
+        {"dw_rpt_reprate2010_allblk", "ALPHA", 3, "c_1_b", ""},
+        {"dw_rpt_promrate2010upr_blk_g", "North", 4, "c_6_t", ""},
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 4, "c_tot_t", ""},
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 5, "c_1_b", ""},
+        {"dw_rpt_droprate2010_dst", "LAKELAND", 5, "c_tot_g", ""},
+        {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_ep_b", ""},
+        {"dw_rpt_transitionrate_dst", "Alpha", 0, "c_with_b", ""},
+        {"dw_rpt_transitionrate_blk_g", "North", 0, "c_wo_t", ""},
+        {"dw_rpt_transitionrate_dst", "", 0, "c_ep_t", ""},
+        {"dw_rpt_transitionrate_dst", "", 0, "c_with_t", ""},
+    };
+    for (const auto& c : cases) {
+        expectCell(c, kP, "2010-11",
+                   "The census does not hold the enrolment of 2010-11: its enrolment and the rates are left empty.");
+        EXPECT_EQ(test::shownLine(*retrieve(c.layout, "2901"), "not_held_t"), "") << c.layout;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnrLayouts, ::testing::ValuesIn(test::backends()),

@@ -13,6 +13,7 @@
 #include "census/tables.h"
 #include "platform/layout/store.h"
 #include "platform/runtime/registry.h"
+#include "tests/layout/layout_cells.h"
 #include "tests/support/session.h"
 #include "tests/support/testdb.h"
 #include "tavo_source_dir.h"
@@ -235,6 +236,37 @@ TEST_P(EnrolmentItems, CasteAndMediumBeforeTheir2012FormAreRefused) {
     EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kP, 0, true),
               "The table KARVO_EnrByCasteMedium, which this report reads, holds no rows for 2011-12.");
     EXPECT_EQ(analytical::enr::yearNotHeld(tran, sql, kY, 0, false), "");
+}
+
+// The five years of the time series from 2012-13 on a census that holds two of them: the three
+// earlier years' columns are empty, in the rows and in the total, and a line under the table names
+// them; a year held keeps its figures and its 0s (no girls in classes I-V in 2011-12).
+TEST_P(EnrolmentItems, TimeSeriesLeavesTheYearsTheCensusDoesNotHoldEmpty) {
+    const struct {
+        const char* layout;
+        long long row;      // 0: the summary
+        const char* cells;  // boys, girls and total of the five years, newest first, "|" between
+    } cases[] = {
+        {"dw_awp_enr_compare_dst", 1, "15 0 15 | 8 0 8 | - - - | - - - | - - -"},
+        {"dw_awp_enr_compare_dst", 0, "15 0 15 | 8 0 8 | - - - | - - - | - - -"},
+        {"dw_awp_enr_compare_blk_g", 1, "15 0 15 | 8 0 8 | - - - | - - - | - - -"},
+        {"dw_awp_enr_compareupr_dst", 1, "0 0 0 | 0 0 0 | - - - | - - - | - - -"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " row " + std::to_string(c.row));
+        auto s = retrieve(c.layout);
+        ASSERT_GT(s->rowCount(), 0);
+        std::string got;
+        for (int i = 0; i < 5; ++i)
+            for (const char* x : {"b", "g", "t"}) {
+                const std::string name = "c" + std::to_string(i) + "_" + x;
+                const std::string text = c.row ? shown(*s, c.row, name) : summary(*s, name);
+                got += (i && *x == 'b' ? " | " : *x == 'b' ? "" : " ") + (text.empty() ? "-" : text);
+            }
+        EXPECT_EQ(got, c.cells);
+        EXPECT_EQ(test::shownLine(*s, "not_held_t"),
+                  "The census does not hold the enrolment of 2008-09, 2009-10, 2010-11: their columns are left empty.");
+    }
 }
 
 struct Cell {

@@ -62,6 +62,30 @@ inline long long placeRow(const layout::DataStore& s, const std::string& unit) {
     return 0;
 }
 
+// A cell to check: the layout, the row's place (its unit's name; "" the totals line), the line
+// of the row, the grid column and the text it shows.
+struct UnitCell {
+    const char* layout;
+    const char* unit;
+    int line;
+    const char* column;
+    const char* text;
+};
+
+// The text the cell of `c` shows, "<no row UNIT>" where no row has the place.
+inline std::string unitCell(const layout::DataStore& s, const UnitCell& c) {
+    const long long row = *c.unit ? placeRow(s, c.unit) : 0;
+    if (*c.unit && row == 0) return std::string("<no row ") + c.unit + ">";
+    return cell(s, row, c.line, c.column);
+}
+
+// The text of the band object `name` on the first row where it is shown, "" where it is hidden.
+inline std::string shownLine(const layout::DataStore& s, const std::string& name) {
+    const layout::Object* o = s.layout()->findObject(name);
+    if (!o) return "<no object " + name + ">";
+    return s.objectVisible(*o, 1) ? s.objectText(*o, 1) : "";
+}
+
 // The layout `name` retrieved on `tran`, each argument it declares given the value `value` picks
 // for it (by its name and type); a layout that does not load or retrieve fails the test.
 inline std::unique_ptr<layout::DataStore> retrieved(const rt::Registry& registry, db::Transaction& tran,

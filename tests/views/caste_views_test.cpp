@@ -45,9 +45,11 @@ TEST_P(CasteViews, FiguresPerSelector) {
         EXPECT_EQ(rows("SELECT C1_TotB, C1_TotG, C8_TotG FROM KARVO_V_TotEnrolment WHERE SchCd = " + kA), c.older);
         EXPECT_EQ(rows("SELECT ItemIdGroup, C1_Rep_B, C12_Rep_G FROM KARVO_V_TotRepeaters WHERE SchCd = " + kA), c.rep);
         EXPECT_EQ(rows("SELECT Tot610B FROM KARVO_V_Pop4CompRate WHERE DistCd = '0901'"), c.pop);
-        // the district's row and the block level's (1000 in every group), not entity 2's
-        EXPECT_EQ(rows("SELECT DistCd, CodeId, Tot610B FROM KARVO_V_PopByAge4CompRate WHERE AgeId = 6 ORDER BY CodeId"),
-                  std::string("0901,0,") + c.byAge + ";0901,1,1000");
+        // the district's row and the block level's (1000 in every group), not entity 2's; district
+        // 0902, without rows of the year, reads 0
+        EXPECT_EQ(rows("SELECT DistCd, CodeId, Tot610B FROM KARVO_V_PopByAge4CompRate WHERE AgeId = 6 ORDER BY CodeId, "
+                       "DistCd"),
+                  std::string("0901,0,") + c.byAge + ";0902,0,0;0901,1,1000");
         // Independent of the selector: item 0 apart; every group side by side, null where absent.
         EXPECT_EQ(rows("SELECT C1_Rep_B FROM KARVO_V_RepByCaste WHERE SchCd = " + kA), "100");
         EXPECT_EQ(rows("SELECT C1_RepB_Gen, C1_RepB_SC, C1_RepB_OBC, C1_RepB_Min, C12_RepG_ST FROM KARVO_V_Repeaters "

@@ -318,5 +318,25 @@ class CodeTables(unittest.TestCase):
                 os.environ["TAVO_LEAVES"] = old
 
 
+class HeldYears(unittest.TestCase):
+    def test_a_year_not_held_is_empty_and_named_a_year_held_keeps_its_zero(self):
+        import sqlite3
+        years = [":A", ":B", ":C"]
+        held = lambda y: f"EXISTS (SELECT 1 FROM t WHERE y = {y})"
+        sql = ("SELECT " + ", ".join(kit.if_held(i, f"SUM(CASE WHEN y = {y} THEN n ELSE 0 END)")
+                                     for i, y in enumerate(years)) +
+               ", " + kit.not_held(years, oldest_first=[2, 1, 0]) + " FROM t " + kit.held_years(years, held) +
+               " GROUP BY " + ", ".join(kit.held_group(years)))
+        db = sqlite3.connect(":memory:")
+        db.execute("CREATE TABLE t (y TEXT, n INTEGER)")
+        db.execute("INSERT INTO t VALUES ('2012-13', 0)")
+        for args, want in [({"A": "2012-13", "B": "2011-12", "C": "2010-11"}, (0, None, None, "2010-11, 2011-12")),
+                           ({"A": "2012-13", "B": "2012-13", "C": "2012-13"}, (0, 0, 0, ""))]:
+            self.assertEqual(db.execute(sql, args).fetchone(), want)
+        line = kit.not_held_line(1)
+        self.assertIn("name: \"not_held_t\"", line)
+        self.assertIn("visible: \"Len(not_held) > 0\"", line)
+
+
 if __name__ == "__main__":
     unittest.main()
