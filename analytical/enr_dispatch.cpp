@@ -393,14 +393,10 @@ std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::o
     // The older form of the year is missing when none of its tables the report reads holds a row
     // of the year (a report reading the older enrolment beside an empty Muslim table still shows).
     const std::vector<std::string> tables = olderSources(sql, year, caste, olderViews);
-    for (const std::string& table : tables) {
-        db::ResultSet rs;
-        if (t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {*year}, rs) != 0 || rs.rows.empty() ||
-            rs.rows[0].empty() || rs.rows[0][0].toInt() != 0)
-            return {};
-    }
+    for (const std::string& table : tables)
+        if (!frame::holdsNoRowOf(t, table, *year)) return {};
     if (tables.empty()) return {};
-    return "The table " + tables.front() + ", which this report reads, holds no rows for " + *year + ".";
+    return frame::notHeldText(tables.front(), *year);
 }
 
 const std::vector<Rule>& rules() { return kRules; }
