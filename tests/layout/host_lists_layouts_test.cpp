@@ -10,6 +10,7 @@
 
 #include "analytical/anareport.h"
 #include "analytical/consistency_dispatch.h"
+#include "analytical/enr_dispatch.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/generated_layouts.h"
@@ -231,6 +232,35 @@ TEST_P(HostLists, ConsistencyListOfAYearItsTableLacksIsRefused) {
     ASSERT_EQ(s->rowCount(), 2);
     EXPECT_EQ(s->getItemText(1, "changed") + "|" + s->getItemText(2, "changed"), "|Changed");
     EXPECT_EQ(dispatch(18), "2");
+}
+
+// A report of the 2009 form's tables for a year they hold no row of (the form begins in 2009-10)
+// is refused naming the table, unless it reads an older table of the same return that holds the
+// year: the building items of 2011-12 here are in the older table only.
+TEST_P(HostLists, The2009FormOfAYearItDoesNotHoldIsRefused) {
+    test::run(tran, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, Library_YN) VALUES (?, ?, 1)", {Value(A), Value(kY)});
+    test::run(tran, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES (?, ?, 1)", {Value(A), Value(kP)});
+    ASSERT_EQ(tran.commit(), 0);
+    const std::string form09 = "SELECT COUNT(*) FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp09 e ON e.SchCd = k.SchCd";
+    const std::string both = form09 + " LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd";
+    const std::string exam = "SELECT * FROM KARVO_Examination09 x LEFT JOIN KARVO_ExamResult r ON r.SchCd = x.SchCd";
+    const struct {
+        const std::string& sql;
+        const char* year;
+        const char* want;
+    } cases[] = {
+        {form09, kP, "The table KARVO_BldEqp09, which this report reads, holds no rows for 2011-12."},
+        {form09, kY, ""},
+        {both, kP, ""},
+        {both, "2010-11", "The table KARVO_BldEqp09, which this report reads, holds no rows for 2010-11."},
+        {exam, kY, "The table KARVO_Examination09, which this report reads, holds no rows for 2012-13."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analytical::enr::yearNotHeld(tran, c.sql, c.year, 0, true), c.want) << c.sql << " " << c.year;
+    // the older examination results of the year: shown
+    test::run(tran, "INSERT INTO KARVO_ExamResult (SchCd, Ac_Year) VALUES (?, ?)", {Value(A), Value(kY)});
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, exam, kY, 0, true), "");
 }
 
 // Each page names the place its rows are of beside its level: the district of its blocks, the
