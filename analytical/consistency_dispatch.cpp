@@ -1,5 +1,7 @@
 #include "analytical/consistency_dispatch.h"
 
+#include <regex>
+
 #include "analytical/code_table.h"
 
 namespace tavo::analytical::consistency {
@@ -44,10 +46,37 @@ const std::vector<Entry>& entries() { return kEntries; }
 
 const Entry* entryFor(int code) { return rowOf(kEntries, code); }
 
+std::string comparedYearNotHeld(db::Transaction& t, const std::string& sql, const std::optional<std::string>& year,
+                                const std::optional<std::string>& prevYear) {
+    // Each joined census table up to the next join or the WHERE; the school rows (the FROM table)
+    // are the year's own, and a year without them lists nothing anyway.
+    static const std::regex join(R"(\bJOIN\s+(KARVO_\w+)\s+\w+\s+ON\b)", std::regex::icase);
+    static const std::regex end(R"(\bJOIN\b|\bWHERE\b)", std::regex::icase);
+    static const std::regex prev(R"(:TPrevYear\b)", std::regex::icase), ofYear(R"(\bAc_Year\b)", std::regex::icase);
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), join); it != std::sregex_iterator(); ++it) {
+        const auto from = sql.begin() + (it->position() + it->length());
+        std::smatch stop;
+        const std::string on(from, std::regex_search(from, sql.end(), stop, end) ? stop[0].first : sql.end());
+        const std::optional<std::string>& y = std::regex_search(on, prev)     ? prevYear
+                                              : std::regex_search(on, ofYear) ? year
+                                                                              : std::optional<std::string>();
+        if (!y) continue;
+        const std::string table = (*it)[1];
+        if (frame::holdsNoRowOf(t, table, *y)) return frame::notHeldText(table, *y);
+    }
+    return {};
+}
+
 void ue_view_anarep_consistency(AnaReport& w) {
     const frame::Run run = frame::prologue(w);
     const rt::Globals& g = w.ctx().g;
     if (const Entry* e = entryFor(run.repCode)) frame::retrieve(w, e->layout, frame::argValues(e->args, g, run));
+    // A list whose table lacks the year or the year before compares nothing: the box names it.
+    if (const layout::Layout* l = w.dw_1().store().layout(); w.rows > 0 && l)
+        if (std::string why = comparedYearNotHeld(w.ctx().tran_orcl, l->sql, g.isyear, run.prevYear); !why.empty()) {
+            w.rows = 0;
+            return frame::noRows(w, why);
+        }
     frame::tail(w, run);
 }
 

@@ -207,6 +207,16 @@ std::string tableNumber(const rt::Globals& g, std::int32_t code) {
 
 std::string enrolmentTableNumber(std::int32_t code) { return "Table No.: Enr-" + std::to_string(code); }
 
+bool holdsNoRowOf(db::Transaction& t, const std::string& table, const std::string& year) {
+    db::ResultSet rs;
+    return t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {year}, rs) == 0 && !rs.rows.empty() &&
+           !rs.rows[0].empty() && rs.rows[0][0].toInt() == 0;
+}
+
+std::string notHeldText(const std::string& table, const std::string& year) {
+    return "The table " + table + ", which this report reads, holds no rows for " + year + ".";
+}
+
 std::string refuseYearNotHeld(AnaReport& w) {
     const rt::Globals& g = w.ctx().g;
     const layout::Layout* l = w.dw_1().store().layout();

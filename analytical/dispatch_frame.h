@@ -116,6 +116,12 @@ void show(AnaReport& w, const std::optional<std::string>& mgtText, const ShowSte
 // are taken to be of the year's generation (f_create_views2012 from 2012-13).
 std::string refuseYearNotHeld(AnaReport& w);
 
+// Whether the census table holds no row of the academic year (false when it cannot be counted:
+// the report then shows what its retrieval finds), and the line of the no-rows box that says so:
+// "The table X, which this report reads, holds no rows for Y."
+bool holdsNoRowOf(db::Transaction& t, const std::string& table, const std::string& year);
+std::string notHeldText(const std::string& table, const std::string& year);
+
 // The no-rows box's text, with the reason after it when there is one.
 std::string noRowsText(const std::string& why = {});
 

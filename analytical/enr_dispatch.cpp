@@ -393,14 +393,36 @@ std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::o
     // The older form of the year is missing when none of its tables the report reads holds a row
     // of the year (a report reading the older enrolment beside an empty Muslim table still shows).
     const std::vector<std::string> tables = olderSources(sql, year, caste, olderViews);
-    for (const std::string& table : tables) {
-        db::ResultSet rs;
-        if (t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {*year}, rs) != 0 || rs.rows.empty() ||
-            rs.rows[0].empty() || rs.rows[0][0].toInt() != 0)
-            return {};
+    for (const std::string& table : tables)
+        if (!frame::holdsNoRowOf(t, table, *year)) return {};
+    if (!tables.empty()) return frame::notHeldText(tables.front(), *year);
+    // Likewise the 2009 form, held from 2009-10: a report of an earlier year that reads its tables
+    // and none of the older tables of the same returns that holds the year would show blanks or
+    // zeros (one that reads the older form too shows its figures from there).
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> kForm09 = {
+        {"KARVO_Attendance09", {}},
+        {"KARVO_BldEqp09", {"KARVO_BldEqp"}},
+        {"KARVO_Disability09", {"KARVO_Disability", "KARVO_Disability912"}},
+        {"KARVO_Enrolment09", {"KARVO_Enrolment", "KARVO_Enrolment912"}},
+        {"KARVO_Examination09", {"KARVO_ExamResult", "KARVO_ExamResult912"}},
+        {"KARVO_Incentives09",
+         {"KARVO_PIncentives", "KARVO_UIncentives", "KARVO_PIncentives912", "KARVO_UIncentives912"}},
+        {"KARVO_Master09", {"KARVO_Master"}},
+        {"KARVO_Repeaters09", {"KARVO_Repeaters", "KARVO_Repeaters912"}},
+    };
+    const auto reads = [&](const std::string& name) {
+        return std::regex_search(sql, std::regex("\\b" + name + "\\b", std::regex::icase));
+    };
+    std::vector<std::string> form;
+    for (const auto& [name, older] : kForm09) {
+        if (!reads(name)) continue;
+        form.push_back(name);
+        for (const char* o : older)
+            if (reads(o) && !frame::holdsNoRowOf(t, o, *year)) return {};
     }
-    if (tables.empty()) return {};
-    return "The table " + tables.front() + ", which this report reads, holds no rows for " + *year + ".";
+    for (const std::string& table : form)
+        if (!frame::holdsNoRowOf(t, table, *year)) return {};
+    return form.empty() ? std::string() : frame::notHeldText(form.front(), *year);
 }
 
 const std::vector<Rule>& rules() { return kRules; }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "analytical/anareport.h"
+#include "analytical/consistency_dispatch.h"
+#include "analytical/enr_dispatch.h"
 #include "catalogue/result_tables.h"
 #include "census/tables.h"
 #include "host/generated_layouts.h"
@@ -164,6 +167,100 @@ TEST_P(HostLists, ConsistencyListMarksTheChangedSchools) {
         got += s->getItemText(r, "schcd") + ":" + s->getItemText(r, "prev") + ">" + s->getItemText(r, "cur") + " " +
                s->getItemText(r, "changed") + ";";
     EXPECT_EQ(got, std::string(A) + ":1>1 ;" + B + ":1>4 Changed;");
+}
+
+// A list compares the year with the year before in one census table: where that table holds no
+// row of either year, every school would read blank (the library flag before the 2009 form) or
+// "Changed" (no previous year), so the list is refused naming the table and the year it lacks.
+// The school rows hold both years of the fixture; the 2009 form's library flag only the year.
+TEST_P(HostLists, ConsistencyListOfAYearItsTableLacksIsRefused) {
+    test::run(tran, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, Library_YN) VALUES (?, ?, 1)", {Value(A), Value(kY)});
+    test::run(tran, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, Library_YN) VALUES (?, ?, 2)", {Value(B), Value(kY)});
+    ASSERT_EQ(tran.commit(), 0);
+    const auto why = [](const char* table, const char* year) {
+        return std::string("The table ") + table + ", which this report reads, holds no rows for " + year + ".";
+    };
+    const struct {
+        const char* layout;
+        const char* year;
+        const char* prev;
+        std::string want;
+    } cases[] = {
+        {"dw_rpt_compare_schcat_list", kY, kP, ""},
+        {"dw_rpt_compare_schcat_list", kP, "2010-11", why("KARVO_KeyVar", "2010-11")},
+        {"dw_rpt_compare_library_list", kY, kP, why("KARVO_BldEqp09", kP)},
+        {"dw_rpt_compare_library_list", kP, "2010-11", why("KARVO_BldEqp09", kP)},
+        {"dw_rpt_compare_library_list", "2013-14", kY, why("KARVO_BldEqp09", "2013-14")},
+        {"dw_rpt_compare_water_list", kY, kP, why("KARVO_BldEqp", kY)},
+        // the enrolment by caste against the same year's by age: the year alone
+        {"dw_rpt_compare_enrcasteage_list", kY, kP, why("KARVO_Enrolment", kY)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.year);
+        auto s = retrieve(c.layout, {Value(c.year), Value(c.prev), null, null, null});
+        EXPECT_EQ(analytical::consistency::comparedYearNotHeld(tran, s->layout()->sql, c.year, c.prev), c.want);
+    }
+    // Through the dispatcher (code 18, the library): the no-rows box with the reason, and no report;
+    // code 1 (the category, both years held) shows its two schools.
+    const auto dispatch = [&](int code) {
+        g = rt::Globals{};
+        g.iirep_cat = 7;
+        g.isyear = kY;
+        g.iilevel = 0;
+        g.iirep_type = 1;
+        g.iimgt.reset();  // every management, category and area
+        g.iicat.reset();
+        g.iirur.reset();
+        ui.boxes.clear();
+        ui.answerAll(1);
+        analytical::StoreSurface dw(ctx);
+        analytical::AnaWindowHost host;
+        analytical::AnaReport w(ctx, dw, host);
+        w.open(code, "Ue_PostOpen");
+        EXPECT_TRUE(w.runPosted());
+        std::string out = std::to_string(w.rows);
+        for (const auto& b : ui.boxes) out += "|" + b.title + ": " + b.text.substr(b.text.rfind('\r') + 1);
+        return out;
+    };
+    EXPECT_EQ(dispatch(18), "0|" + std::string(analytical::kNoRowsTitle) + ": " + why("KARVO_BldEqp09", kP));
+    EXPECT_EQ(dispatch(1), "2");
+    // with the library flags of the year before, the list compares them
+    test::run(tran, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, Library_YN) VALUES (?, ?, 1)", {Value(A), Value(kP)});
+    ASSERT_EQ(tran.commit(), 0);
+    auto s = retrieve("dw_rpt_compare_library_list", {Value(kY), Value(kP), null, null, null});
+    EXPECT_EQ(analytical::consistency::comparedYearNotHeld(tran, s->layout()->sql, kY, kP), "");
+    ASSERT_EQ(s->rowCount(), 2);
+    EXPECT_EQ(s->getItemText(1, "changed") + "|" + s->getItemText(2, "changed"), "|Changed");
+    EXPECT_EQ(dispatch(18), "2");
+}
+
+// A report of the 2009 form's tables for a year they hold no row of (the form begins in 2009-10)
+// is refused naming the table, unless it reads an older table of the same return that holds the
+// year: the building items of 2011-12 here are in the older table only.
+TEST_P(HostLists, The2009FormOfAYearItDoesNotHoldIsRefused) {
+    test::run(tran, "INSERT INTO KARVO_BldEqp09 (SchCd, Ac_Year, Library_YN) VALUES (?, ?, 1)", {Value(A), Value(kY)});
+    test::run(tran, "INSERT INTO KARVO_BldEqp (SchCd, Ac_Year, Water) VALUES (?, ?, 1)", {Value(A), Value(kP)});
+    ASSERT_EQ(tran.commit(), 0);
+    const std::string form09 = "SELECT COUNT(*) FROM KARVO_KeyVar k LEFT JOIN KARVO_BldEqp09 e ON e.SchCd = k.SchCd";
+    const std::string both = form09 + " LEFT JOIN KARVO_BldEqp b ON b.SchCd = k.SchCd";
+    const std::string exam = "SELECT * FROM KARVO_Examination09 x LEFT JOIN KARVO_ExamResult r ON r.SchCd = x.SchCd";
+    const struct {
+        const std::string& sql;
+        const char* year;
+        const char* want;
+    } cases[] = {
+        {form09, kP, "The table KARVO_BldEqp09, which this report reads, holds no rows for 2011-12."},
+        {form09, kY, ""},
+        {both, kP, ""},
+        {both, "2010-11", "The table KARVO_BldEqp09, which this report reads, holds no rows for 2010-11."},
+        {exam, kY, "The table KARVO_Examination09, which this report reads, holds no rows for 2012-13."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analytical::enr::yearNotHeld(tran, c.sql, c.year, 0, true), c.want) << c.sql << " " << c.year;
+    // the older examination results of the year: shown
+    test::run(tran, "INSERT INTO KARVO_ExamResult (SchCd, Ac_Year) VALUES (?, ?)", {Value(A), Value(kY)});
+    ASSERT_EQ(tran.commit(), 0);
+    EXPECT_EQ(analytical::enr::yearNotHeld(tran, exam, kY, 0, true), "");
 }
 
 // Each page names the place its rows are of beside its level: the district of its blocks, the
