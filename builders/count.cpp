@@ -106,12 +106,21 @@ public:
                 district = true;
                 oldRows = false;  // the grid's cells, and no row outside it
             } else {
-                const std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
-                                                            : written(districtInsertSql(b, blocks.size(), server()));
+                std::string sql = b.writes.updateOnly ? districtUpdateSql(b, blocks.size(), server())
+                                                      : written(districtInsertSql(b, blocks.size(), server()));
+                const Counted counted = oldRows ? countedCellsWritten(blocks, next) : Counted::No;
+                if (counted == Counted::Stopped) return stopped();
                 r.wholeDistrict(blocks.size());
-                const db::GroupOutcome whole = setBased(sql, bindsByName(sql, districtValues(blocks, next)), true);
-                if (whole == db::GroupOutcome::NotUndone) return stopped();
-                district = whole == db::GroupOutcome::Done;
+                if (counted == Counted::Grid) {
+                    district = true;
+                    oldRows = false;  // the grid's cells, and no row outside it
+                } else {
+                    if (counted == Counted::Kept) sql = written(gridFromCountsSql(b, blocks.size(), kCountsTable));
+                    const db::GroupOutcome whole = setBased(sql, bindsByName(sql, districtValues(blocks, next)), true);
+                    if (whole == db::GroupOutcome::NotUndone) return stopped();
+                    district = whole == db::GroupOutcome::Done;
+                }
+                if (counted != Counted::No) dropCounts();
             }
         }
         const int codeLength = unitLength(b);
@@ -225,6 +234,55 @@ private:
         if (r.tr.selectInto(kept, bindsByName(kept, values), {&rows, &empty}) != 0) return false;
         return rows == cells && empty == cells;
     }
+
+    // The temporary table of a district's counts (countedCellsWritten).
+    static constexpr const char* kCountsTable = "tavo_district_counts";
+    enum class Counted {
+        No,       // not tried, or undone: the grid statement counts and writes as before
+        Kept,     // the counts kept and their cells written: the grid statement runs over them
+        Grid,     // the member's rows of the district are its grid: nothing more to write
+        Stopped,  // a failure that could not be undone
+    };
+
+    // In place, a re-compile of a member counted in one statement: the district's counts are kept
+    // in a temporary table, the cells that have counts are written over their old rows, and one
+    // read of the member's rows of the district in key order tells whether the rest of them are
+    // the grid's empty cells already (countsql::keptGridRowsSql). On a re-compile of an unchanged
+    // census they are, and the grid statement, which looks up each cell's row in the key, is not
+    // run; the rows are those it writes.
+    Counted countedCellsWritten(const std::vector<Block>& blocks, const std::string& next) {
+        // A report whose rows an update-only member fills in afterwards (the transition's
+        // previous year) holds other values than the grid's in cells without counts: its grid is
+        // written as before.
+        if (!inPlace_ || b.writes.updateOnly || !b.grid.grouped || !oneCounting(b) ||
+            updatedOnlyLater(b.writes.table, b.repId))
+            return Counted::No;
+        const auto cells = gridCells(blocks);
+        if (!cells) return Counted::No;
+        const std::map<std::string, db::Value> values = districtValues(blocks, next);
+        const std::string make = countsTableSql(b, kCountsTable);
+        const std::string write = countedCellsInPlaceSql(b, blocks.size(), kCountsTable, nullColumns_);
+        const std::string kept =
+            keptGridRowsSql(b, blocks.size(), b.writes.deleteOwnSeqIds, kCountsTable, nullColumns_);
+        dropCounts();
+        Number rows, inside;
+        db::StatementGroup group(r.tr);
+        const bool done = r.tr.executeOnce(make, bindsByName(make, values)) == 0 &&
+                          r.tr.executeOnce(write, bindsByName(write, values)) == 0 &&
+                          r.tr.selectInto(kept, bindsByName(kept, values), {&rows, &inside}) == 0;
+        switch (group.settle(done)) {
+            case db::GroupOutcome::NotUndone:
+                r.fail(b.boxes.insertTitle);
+                return Counted::Stopped;
+            case db::GroupOutcome::Undone:
+                return Counted::No;
+            case db::GroupOutcome::Done:
+                break;
+        }
+        return rows == cells && inside == cells ? Counted::Grid : Counted::Kept;
+    }
+
+    void dropCounts() { (void)r.tr.execute(std::string("DROP TABLE IF EXISTS temp.") + kCountsTable); }
 
     // In place, once the grid is written: the old rows it did not write over are deleted with the
     // new rows' transaction. Where every block's grid was written whole (`wholeGrid`), the member's

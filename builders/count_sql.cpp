@@ -70,14 +70,10 @@ std::string managementsSql(const CountBuilder& b) {
                : unionOf(b.grid.managements, "MgtId");
 }
 
-// The zero-row grid (management x area x class) left-joined to the counts c, as the values of a
-// report row; `blocks` is the FROM item that gives the block code bl.Blk.
-std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
-                          const std::string& blockMatch) {
-    const bool cat = !b.grid.categoryKey.empty();
-    std::string s = "INSERT INTO " + b.writes.table + " (" + keyColumns(b) + columnList(b) +
-                    ") SELECT bl.Blk, :yr, m.MgtId, " + (cat ? "ct.CatId, " : "") + "r.RurUrb, " +
-                    std::to_string(b.repId) + ", s.SeqId";
+// The values a grid row takes from its cell's counts c (c.MgtId null: no counts), each after a
+// comma.
+std::string gridValues(const CountBuilder& b) {
+    std::string s;
     for (size_t i = 0; i < b.writes.columns.size(); ++i) {
         const std::string c = "c.c" + std::to_string(i);
         // One row a block takes the block's sums as they are: null over no rows, where a constant
@@ -90,6 +86,17 @@ std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, cons
                      : b.writes.columns[i].nullWithoutRows ? c
                                                            : "COALESCE(" + c + ", 0)");
     }
+    return s;
+}
+
+// The zero-row grid (management x area x class) left-joined to the counts c, as the values of a
+// report row; `blocks` is the FROM item that gives the block code bl.Blk.
+std::string gridInsertSql(const CountBuilder& b, const std::string& blocks, const std::string& counts,
+                          const std::string& blockMatch) {
+    const bool cat = !b.grid.categoryKey.empty();
+    std::string s = "INSERT INTO " + b.writes.table + " (" + keyColumns(b) + columnList(b) +
+                    ") SELECT bl.Blk, :yr, m.MgtId, " + (cat ? "ct.CatId, " : "") + "r.RurUrb, " +
+                    std::to_string(b.repId) + ", s.SeqId" + gridValues(b);
     // The grid in the order of the table's key (block, management, category, area, class), so that
     // each row goes into the key's index next to the one before it.
     s += " FROM " + blocks + " bl CROSS JOIN " + managementsSql(b) + " m" +
@@ -227,9 +234,11 @@ std::string districtInsertSql(const CountBuilder& b, size_t blocks, bool server)
     return gridInsertSql(b, blockList(blocks), allCountsSql(b, server, true), "c.Blk = bl.Blk AND ");
 }
 
-std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const std::vector<std::string>& otherColumns) {
-    // "WHERE 1" parts the grid's last join condition from the upsert's ON.
-    std::string s = insert + " WHERE 1 ON CONFLICT (" + keyColumns(b) + ") DO UPDATE SET ", changed;
+namespace {
+
+// The upsert on the table's key that writes a row over the row of its key (inPlaceSql).
+std::string overOldRows(const CountBuilder& b, const std::vector<std::string>& otherColumns) {
+    std::string s = " ON CONFLICT (" + keyColumns(b) + ") DO UPDATE SET ", changed;
     for (const auto& c : b.writes.columns) {
         s += (changed.empty() ? "" : ", ") + c.column + " = excluded." + c.column;
         changed += (changed.empty() ? "" : " OR ") + c.column + " IS NOT excluded." + c.column;
@@ -241,6 +250,13 @@ std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const s
     // A row that holds the values already is left as it is: a re-compile of an unchanged census
     // writes none of its rows again.
     return changed.empty() ? s : s + " WHERE " + changed;
+}
+
+}  // namespace
+
+std::string inPlaceSql(const CountBuilder& b, const std::string& insert, const std::vector<std::string>& otherColumns) {
+    // "WHERE 1" parts the grid's last join condition from the upsert's ON.
+    return insert + " WHERE 1" + overOldRows(b, otherColumns);
 }
 
 namespace {
@@ -264,14 +280,39 @@ std::string memberRowsSql(const CountBuilder& b, bool ownSeqIds, bool any) {
 
 namespace {
 
-// Whether a row's key lies in the grid over the given blocks (bound :b0, :b1, ...).
-std::string inGrid(const CountBuilder& b, size_t blocks) {
-    std::string s = "(DistCd IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND MgtId IN (SELECT MgtId FROM " +
-                    managementsSql(b) + ")";
+// The key columns of a row of the table, or of a group of the counts (`counts`, as c): block,
+// management, category (if any), area, class.
+std::vector<std::string> keyNames(const CountBuilder& b, bool counts) {
+    std::vector<std::string> k =
+        counts ? std::vector<std::string>{"c.Blk", "c.MgtId"} : std::vector<std::string>{"DistCd", "MgtId"};
+    if (!b.grid.categoryKey.empty()) k.push_back(counts ? "c.CatId" : b.grid.categoryKey);
+    k.push_back(counts ? "c.RurUrb" : b.grid.areaKey);
+    k.push_back(counts ? "c.SeqId" : "SeqId");
+    return k;
+}
+
+// Whether a row's key (or a group's, `counts`) lies in the grid over the given blocks (bound :b0,
+// :b1, ...): the same tests as the grid's join to the counts.
+std::string inGrid(const CountBuilder& b, size_t blocks, bool counts = false) {
+    const std::vector<std::string> k = keyNames(b, counts);
+    std::string s = "(" + k[0] + " IN (SELECT bl.Blk FROM " + blockList(blocks) + " bl) AND " + k[1] +
+                    " IN (SELECT MgtId FROM " + managementsSql(b) + ")";
+    size_t at = 2;
     if (!b.grid.categoryKey.empty())
-        s += " AND " + b.grid.categoryKey + " IN (SELECT CatId FROM " + unionOf(b.grid.categories, "CatId") + ")";
-    return s + " AND " + b.grid.areaKey + " IN (SELECT RurUrb FROM " + unionOf(b.grid.areas, "RurUrb") +
-           ") AND SeqId IN (SELECT SeqId FROM " + unionOf(b.grid.seqIds, "SeqId") + "))";
+        s += " AND " + k[at++] + " IN (SELECT CatId FROM " + unionOf(b.grid.categories, "CatId") + ")";
+    s += " AND " + k[at++] + " IN (SELECT RurUrb FROM " + unionOf(b.grid.areas, "RurUrb") + ")";
+    return s + " AND " + k[at] + " IN (SELECT SeqId FROM " + unionOf(b.grid.seqIds, "SeqId") + "))";
+}
+
+// What a grouped grid writes into a cell nothing is counted in, as a condition on a row after
+// " AND ": 0 in each count column (null in a column left null without rows) and null in each of
+// `otherColumns`.
+std::string emptyCell(const CountBuilder& b, const std::vector<std::string>& otherColumns) {
+    std::string empty;
+    for (const auto& c : b.writes.columns)
+        empty += " AND " + c.column + (c.nullWithoutRows && !b.writes.nullSums ? " IS NULL" : " IS 0");
+    for (const auto& c : otherColumns) empty += " AND " + c + " IS NULL";
+    return empty;
 }
 
 }  // namespace
@@ -296,12 +337,40 @@ std::string districtCountsAnySql(const CountBuilder& b, bool server) {
 
 std::string emptyGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds,
                              const std::vector<std::string>& otherColumns) {
-    std::string empty;
-    for (const auto& c : b.writes.columns)
-        empty += " AND " + c.column + (c.nullWithoutRows && !b.writes.nullSums ? " IS NULL" : " IS 0");
-    for (const auto& c : otherColumns) empty += " AND " + c + " IS NULL";
-    return "SELECT COUNT(*), COALESCE(SUM(CASE WHEN " + inGrid(b, blocks) + empty + " THEN 1 ELSE 0 END), 0)" +
-           memberRowsOf(b, ownSeqIds);
+    return "SELECT COUNT(*), COALESCE(SUM(CASE WHEN " + inGrid(b, blocks) + emptyCell(b, otherColumns) +
+           " THEN 1 ELSE 0 END), 0)" + memberRowsOf(b, ownSeqIds);
+}
+
+bool oneCounting(const CountBuilder& b) { return !separatePasses(b); }
+
+std::string countsTableSql(const CountBuilder& b, const std::string& table) {
+    return "CREATE TEMP TABLE " + table + " AS SELECT * FROM (" + allCountsSql(b, false, true) + ")";
+}
+
+std::string countedCellsInPlaceSql(const CountBuilder& b, size_t blocks, const std::string& table,
+                                   const std::vector<std::string>& otherColumns) {
+    const bool cat = !b.grid.categoryKey.empty();
+    return "INSERT INTO " + b.writes.table + " (" + keyColumns(b) + columnList(b) + ") SELECT c.Blk, :yr, c.MgtId, " +
+           (cat ? "c.CatId, " : "") + "c.RurUrb, " + std::to_string(b.repId) + ", c.SeqId" + gridValues(b) +
+           " FROM temp." + table + " c WHERE " + inGrid(b, blocks, true) + overOldRows(b, otherColumns);
+}
+
+std::string keptGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds, const std::string& table,
+                            const std::vector<std::string>& otherColumns) {
+    const std::vector<std::string> row = keyNames(b, false), group = keyNames(b, true);
+    std::string rowKey, groupKey;
+    for (size_t i = 0; i < row.size(); ++i) {
+        rowKey += (i ? ", " : "") + row[i];
+        groupKey += (i ? ", " : "") + group[i];
+    }
+    const std::string empty = "1" + emptyCell(b, otherColumns);
+    return "SELECT COUNT(*), COALESCE(SUM(CASE WHEN " + inGrid(b, blocks) + " AND ((" + empty + ") OR (" + rowKey +
+           ") IN (SELECT " + groupKey + " FROM temp." + table + " c WHERE " + inGrid(b, blocks, true) +
+           ")) THEN 1 ELSE 0 END), 0)" + memberRowsOf(b, ownSeqIds);
+}
+
+std::string gridFromCountsSql(const CountBuilder& b, size_t blocks, const std::string& table) {
+    return gridInsertSql(b, blockList(blocks), "SELECT * FROM temp." + table, "c.Blk = bl.Blk AND ");
 }
 
 std::string blockUpdateSql(const CountBuilder& b, bool server) {

@@ -88,6 +88,25 @@ std::string districtCountsAnySql(const CountBuilder& b, bool server);
 // and null in each of `otherColumns`.
 std::string emptyGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds,
                              const std::vector<std::string>& otherColumns);
+// Whether the member's counts are one statement (no pass reads rows of its own): its groups then
+// have a key each.
+bool oneCounting(const CountBuilder& b);
+// A re-compile in place of a member counted in one statement, in three steps over the district's
+// counts kept in a temporary `table`: the counts (countsTableSql, bound :yr or :pyr, :dist, :dnxt);
+// the cells of the grid over the given blocks that have counts written over their old rows
+// (countedCellsInPlaceSql, as the grid statement in place writes them); then the member's rows
+// of the district (as memberRowsSql counts them) and among them those inside the grid that are
+// either such a cell or hold what the grid writes into a cell without counts
+// (keptGridRowsSql). Where both numbers are the grid's cells the rows are the grid the grid
+// statement writes, and it need not run: each cell is one row, each row a cell, the counted ones
+// just written and the others empty. Otherwise the grid statement runs over the counts kept
+// (gridFromCountsSql, written in place).
+std::string countsTableSql(const CountBuilder& b, const std::string& table);
+std::string countedCellsInPlaceSql(const CountBuilder& b, size_t blocks, const std::string& table,
+                                   const std::vector<std::string>& otherColumns);
+std::string keptGridRowsSql(const CountBuilder& b, size_t blocks, bool ownSeqIds, const std::string& table,
+                            const std::vector<std::string>& otherColumns);
+std::string gridFromCountsSql(const CountBuilder& b, size_t blocks, const std::string& table);
 // The block's counts set into its existing rows (a member that writes no rows).
 std::string blockUpdateSql(const CountBuilder& b, bool server);
 // The given blocks' counts set into their rows in one statement, the counts of one grouped scan

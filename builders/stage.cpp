@@ -423,6 +423,11 @@ void noteUpdateOnlyReport(const std::string& table, int repId) {
     updateOnlyReports()[text::lower(table)].insert(repId);
 }
 
+bool updatedOnlyLater(const std::string& table, int repId) {
+    const auto it = updateOnlyReports().find(text::lower(table));
+    return it != updateOnlyReports().end() && it->second.count(repId) > 0;
+}
+
 YearStage* stageFor(db::Transaction& tr, const std::string& table, const std::string& year) {
     const auto it = openStages().find(&tr);
     if (it == openStages().end()) return nullptr;

@@ -124,5 +124,7 @@ YearStage* stageFor(db::Transaction& tr, const std::string& table, const std::st
 // Records that a registered member only updates the rows of the report that earlier members
 // wrote into the table: a stage of that table gets the report's lookup index when it is made.
 void noteUpdateOnlyReport(const std::string& table, int repId);
+// Whether a registered member only updates the report's rows of the table.
+bool updatedOnlyLater(const std::string& table, int repId);
 
 }  // namespace tavo::builders

@@ -379,6 +379,26 @@ TEST_P(Enrolment, ARerunWritesOnlyTheRowsThatChanged) {
          "INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId) "
          "VALUES ('090101', '2012-13', 97, 1, 1, 13, 1)",
          1},
+        // A member that counts: its counted cells are written over their rows, the other rows read
+        // once; a counted cell, a cell without counts, a missing row and a row outside the grid
+        // changed by hand are each set right.
+        {"f_enr_pup", 1,
+         "UPDATE KARVO_R_ERepByMCR SET C1_B = 77 WHERE RepId = 1 AND DistCd = '090101' AND MgtId = 1 AND "
+         "CatId = 1 AND RurId = 1 AND SeqId = 1",
+         1},
+        {"f_enr_pup", 1,
+         "UPDATE KARVO_R_ERepByMCR SET C3_G = 4 WHERE RepId = 1 AND DistCd = '090101' AND MgtId = 2 AND "
+         "CatId = 1 AND RurId = 1 AND SeqId = 1",
+         1},
+        {"f_enr_pup", 1,
+         "DELETE FROM KARVO_R_ERepByMCR WHERE RepId = 1 AND DistCd = '090102' AND MgtId = 9 AND CatId = 9 AND "
+         "RurId = 9 AND SeqId = 1",
+         1},
+        {"f_enr_pup", 1,
+         "INSERT INTO KARVO_R_ERepByMCR (DistCd, Ac_Year, MgtId, CatId, RurId, RepId, SeqId) "
+         "VALUES ('090101', '2012-13', 97, 1, 1, 1, 1)",
+         1},
+        {"f_enr_pup", 1, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.builder) + " " + c.change);
