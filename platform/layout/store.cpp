@@ -362,6 +362,8 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
         if (!refused) fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
         return -1;
     };
+    // The objects made on first use that the selection reads are made before its read-only stretch.
+    tran_->makeNamed(sql);
     if (!sink_) {
         db::ResultSet rs;
         const auto query = [&] { return tran_->query(sql, binds, rs, rowProgress_); };
