@@ -209,6 +209,8 @@ std::string enrolmentTableNumber(std::int32_t code) { return "Table No.: Enr-" +
 
 bool holdsNoRowOf(db::Transaction& t, const std::string& table, const std::string& year) {
     db::ResultSet rs;
+    // A count over the year's index: a read that stops at the first row is planned as a scan of
+    // the table, which meets the year's rows only where they lie, often at its end.
     return t.query("SELECT COUNT(*) FROM " + table + " WHERE Ac_Year = ?", {year}, rs) == 0 && !rs.rows.empty() &&
            !rs.rows[0].empty() && rs.rows[0][0].toInt() == 0;
 }

@@ -1,11 +1,11 @@
 #include "analytical/enr_dispatch.h"
 #include "analytical/dispatch_frame.h"
 #include "platform/db/academic_year.h"
+#include "platform/db/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace tavo::analytical::enr {
 
@@ -358,9 +358,8 @@ std::string decimal(double d) {
 std::vector<std::string> olderSources(const std::string& sql, const std::optional<std::string>& year,
                                       std::optional<std::int32_t> caste, bool olderViews) {
     std::vector<std::string> out;
-    const auto reads = [&](const char* name) {
-        return std::regex_search(sql, std::regex(std::string("\\b") + name + "\\b", std::regex::icase));
-    };
+    const std::string statement = text::lower(sql);
+    const auto reads = [&](const char* name) { return text::hasWord(statement, text::lower(name)); };
     const auto add = [&](const std::string& t) {
         if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     };
@@ -410,9 +409,8 @@ std::string yearNotHeld(db::Transaction& t, const std::string& sql, const std::o
         {"KARVO_Master09", {"KARVO_Master"}},
         {"KARVO_Repeaters09", {"KARVO_Repeaters", "KARVO_Repeaters912"}},
     };
-    const auto reads = [&](const std::string& name) {
-        return std::regex_search(sql, std::regex("\\b" + name + "\\b", std::regex::icase));
-    };
+    const std::string statement = text::lower(sql);
+    const auto reads = [&](const std::string& name) { return text::hasWord(statement, text::lower(name)); };
     std::vector<std::string> form;
     for (const auto& [name, older] : kForm09) {
         if (!reads(name)) continue;

@@ -4,7 +4,7 @@
 // grouped scan of the rows its statement reads: every table it names, each view replaced by the
 // tables under it, read for the years the retrieval passes it (the year and, for the rate,
 // transition and retention families, the earlier years they compare with; every row of a table
-// without a year) over the whole state, each grouped by its first column; best of three.
+// without a year) over the whole state, each grouped by its first column; each the best of three.
 // Targets: under 100 ms where the layout reads only the compiled count tables (KARVO_R_...) and
 // tables without a year, under 1 s where it reads the census rows, and each within 3 times its
 // scan. The first report of the process is run once untimed before the measured ones, so that
@@ -264,7 +264,11 @@ Result bench(const std::string& label, const std::string& conn, int schools, boo
     for (const leaf::Leaf& l : enrolment::leaves()) {
         // One report a code: its first district-level leaf of the whole selection.
         if (!measured(l) || done.count(l.code)) continue;
-        const Run r = run(l);
+        Run r = run(l);
+        // Best of three, as the scan is: one run alone reads what the census file or the server
+        // has not cached yet, which the scan's three runs have.
+        for (int again = 1; again < 3 && r.rows > 0 && r.seconds < kCapSeconds; ++again)
+            r.seconds = std::min(r.seconds, run(l).seconds);
         if (r.seconds >= kCapSeconds) {
             std::printf("%-5d %-36s %7s stopped after %d s\n", l.code, l.layout.c_str(), "-", kCapSeconds);
             done.insert(l.code);

@@ -209,7 +209,8 @@ std::string restricted(const std::string& select, const std::string& condition) 
 }
 
 // The views in the order they are built. A `checked` one reports its failure in a box and in the
-// result; the others fail silently (their figures are typed in, their tables made on first use).
+// result (a definition the database refuses, tried here) or in a box when it is read; the others
+// fail silently (their figures are typed in, their tables made on first use).
 int createViews(rt::Context& ctx, int tcaste, Build build, const std::string& schools) {
     db::Transaction& tr = ctx.tran_orcl;
     const db::Dialect* dp = tr.isConnected() ? &tr.dialect() : nullptr;
@@ -237,13 +238,20 @@ int createViews(rt::Context& ctx, int tcaste, Build build, const std::string& sc
         {"Karvo_V_Pop4CompRate", pop4CompRateSelect(d, tcaste, ctx.g.isyear), false},
         {"Karvo_V_PopByAge4CompRate", popByAge4CompRateSelect(d, tcaste, ctx.g.isyear), false},
     };
+    // Each is made when a statement first reads it: a layout reads one or two of them, many none.
     int result = 0;
     for (const View& v : views) {
-        if (replaceTempView(tr, v.name + suffix, v.select) == 0 || !v.checked) continue;
-        result = -1;
         // The texts name the base view, for the twins as well.
-        ctx.ui.messageBox("Reports", std::string("Error in Creating View : ") + v.name + "\r" + tr.SQLErrText,
-                          rt::Icon::StopSign);
+        const auto refused = [&tr, ui = &ctx.ui, base = std::string(v.name)] {
+            ui->messageBox("Reports", "Error in Creating View : " + base + "\r" + tr.SQLErrText, rt::Icon::StopSign);
+        };
+        if (!v.checked) {
+            (void)replaceTempViewWhenRead(tr, v.name + suffix, v.select, false);
+            continue;
+        }
+        if (replaceTempViewWhenRead(tr, v.name + suffix, v.select, true, refused) == 0) continue;
+        result = -1;
+        refused();
     }
     return result;
 }

@@ -67,4 +67,18 @@ int replaceTempView(db::Transaction& tr, const std::string& name, const std::str
     return -1;
 }
 
+int replaceTempViewWhenRead(db::Transaction& tr, const std::string& name, const std::string& select, bool checked,
+                            std::function<void()> failed) {
+    if (!tr.isConnected()) return replaceTempView(tr, name, select);
+    // A definition the database refuses fails here, as it would have when made now: the view is
+    // then dropped, not left as it was. One kept as it is has read before.
+    if (checked && !unchanged(tr, name, select) &&
+        tr.executeImmediate("SELECT * FROM (" + select + ") v WHERE 1 = 0") != 0)
+        return replaceTempView(tr, name, select);
+    tr.makeWhenNamed(name, [&tr, name, select, failed = std::move(failed)] {
+        if (replaceTempView(tr, name, select) != 0 && failed) failed();
+    });
+    return 0;
+}
+
 }  // namespace tavo::views

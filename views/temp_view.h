@@ -1,6 +1,7 @@
 #pragma once
 // A view of the connection alone: created TEMP, found by its plain name before any view or table
 // of that name in the schema.
+#include <functional>
 #include <string>
 
 #include "platform/db/transaction.h"
@@ -12,6 +13,15 @@ namespace tavo::views {
 // SQLCode/SQLErrText tell why. A view that is already the one of `select` (and still reads) is
 // kept as it is. Returns 0 or -1.
 int replaceTempView(db::Transaction& tr, const std::string& name, const std::string& select);
+
+// replaceTempView() when a statement first names the view (db::Transaction::makeWhenNamed): a
+// report's views are built on every run, and most layouts read one or none of them. A view that
+// is already the one of `select` is kept as it is. `checked` tries the definition now (a read of
+// no row), and when the database refuses it makes the view now, as replaceTempView() does, with
+// its failure (-1, SQLCode/SQLErrText); `failed` is then told later when the making fails.
+// Returns 0 or -1.
+int replaceTempViewWhenRead(db::Transaction& tr, const std::string& name, const std::string& select, bool checked,
+                            std::function<void()> failed = {});
 
 // `name` qualified with the connection's temp schema ("temp." on SQLite, "pg_temp." on PostgreSQL).
 std::string tempName(const db::Transaction& tr, const std::string& name);

@@ -109,6 +109,7 @@ namespace {
 // information_schema's view of the same answer reads every relation of the database and costs
 // milliseconds a call, which a compile's many probes add up.
 bool relationExists(Transaction& tr, const std::string& name, bool baseOnly) {
+    tr.makeNamed(name);  // an object made on first use is looked for as made
     std::optional<std::int64_t> n;
     int rc;
     if (tr.backend() == BackendKind::PostgreSQL)
@@ -134,6 +135,7 @@ bool isBaseTable(Transaction& tr, const std::string& name) { return relationExis
 std::vector<std::string> tableColumns(Transaction& tr, const std::string& name) {
     std::vector<std::string> out;
     ResultSet rs;
+    tr.makeNamed(name);
     if (tr.backend() == BackendKind::PostgreSQL) {
         // The catalogue itself: information_schema's view of it costs a millisecond a call. The
         // names are unquoted identifiers, which the server keeps in lower case: the name's index

@@ -54,4 +54,19 @@ inline std::string upper(std::string_view s) {
     return out;
 }
 
+inline bool isWordChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether `text` holds `word` (both in lower case) with no letter, digit or underscore either
+// side: a name as a statement writes it.
+inline bool hasWord(std::string_view text, std::string_view word) {
+    if (word.empty()) return false;
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !isWordChar(text[at - 1])) && (end == text.size() || !isWordChar(text[end]))) return true;
+    }
+    return false;
+}
+
 }  // namespace tavo::text

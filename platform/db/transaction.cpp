@@ -5,6 +5,7 @@
 
 #include "platform/db/dialect.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/text.h"
 
 namespace tavo::db {
 
@@ -135,6 +136,7 @@ int Transaction::disconnect() {
     cache_.clear();
     lru_.clear();
     oneShot_ = {};
+    deferred_.clear();
     conn_.reset();
     params_ = {};
     kind_ = BackendKind::None;
@@ -244,6 +246,7 @@ int Transaction::endHeldPart(bool keep) {
     if (inTransaction_) {
         inTransaction_ = partOfHold_ = false;
         const std::string sp = kHeldPart;
+        if (!keep) ++undoNo_;
         if (!conn_->exec(keep ? "RELEASE SAVEPOINT " + sp
                               : "ROLLBACK TO SAVEPOINT " + sp + "; RELEASE SAVEPOINT " + sp)) {
             // The part is in doubt, and the held ones with it.
@@ -280,6 +283,40 @@ int Transaction::rollback() {
     }
     setOk();
     return 0;
+}
+
+void Transaction::makeWhenNamed(const std::string& name, std::function<void()> make) {
+    const std::string low = text::lower(name);
+    for (auto& d : deferred_)
+        if (d.name == low) {
+            d = Deferred{low, std::move(make)};
+            return;
+        }
+    deferred_.push_back(Deferred{low, std::move(make)});
+}
+
+void Transaction::makeNamed(std::string_view sql) {
+    if (deferred_.empty() || making_ || !conn_) return;
+    const std::string statement = text::lower(sql);
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        Deferred& d = deferred_[i];
+        if (inTransaction_ && d.madeIn == transactionNo_ && d.madeAtUndo == undoNo_) continue;
+        if (!text::hasWord(statement, d.name)) continue;
+        // The maker's own statements name the object: they run as they are.
+        making_ = true;
+        const std::function<void()> make = d.make;  // a copy: the maker may defer again
+        try {
+            make();
+        } catch (...) {
+            making_ = false;
+            throw;
+        }
+        making_ = false;
+        if (i < deferred_.size() && inTransaction_) {
+            deferred_[i].madeIn = transactionNo_;
+            deferred_[i].madeAtUndo = undoNo_;
+        }
+    }
 }
 
 Transaction::Prepared* Transaction::acquire(std::string_view sql, bool cache) {
@@ -372,6 +409,7 @@ int Transaction::run(std::string_view sql, const Values& binds, ResultSet* out, 
         setOk();
         return 0;
     }
+    makeNamed(sql);
     if (!ensureTransaction()) return SQLCode;
 
     bool guarded = false;
@@ -680,6 +718,7 @@ int StatementGroup::undo() {
         tr_.setError("The statement group's transaction has ended; nothing to undo", 0);
         return -1;
     }
+    ++tr_.undoNo_;
     if (!tr_.conn_->exec("ROLLBACK TO SAVEPOINT " + savepoint_)) {
         tr_.setBackendError();
         return -1;

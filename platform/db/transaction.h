@@ -158,6 +158,16 @@ public:
     // Number of prepared statements currently cached (for tests and diagnostics).
     size_t cachedStatements() const { return cache_.size(); }
 
+    // Objects made on first use (a report's views, most of which its layout does not read):
+    // `make` runs before a statement whose text names `name` (a whole word, in any case), and
+    // again in a later transaction or after an undo that could have taken back what it made (it
+    // keeps what it finds still made). A later call for the same name replaces the maker; a
+    // disconnect drops them all.
+    void makeWhenNamed(const std::string& name, std::function<void()> make);
+    // Runs now the makers of the objects `sql` names: before a stretch in which they could not
+    // be made (a read-only retrieval), or a look-up of an object by its name.
+    void makeNamed(std::string_view sql);
+
     // Holds back the commits of the work that follows until `released` says they may be made (a
     // check of the database running beside the work): from the next transaction on, the work
     // goes on in one transaction of the database that no other session sees. A commit ends its
@@ -221,6 +231,15 @@ private:
         std::function<void()> onReleased;
         bool lost = false;  // the database ended the one transaction: the held parts are gone
     };
+    // The makers of makeWhenNamed(), with the transaction and undo count they last ran in.
+    struct Deferred {
+        std::string name;  // lower case
+        std::function<void()> make;
+        unsigned long long madeIn = 0, madeAtUndo = 0;
+    };
+    std::vector<Deferred> deferred_;
+    bool making_ = false;
+    unsigned long long undoNo_ = 0;  // counts the undos of groups and held parts
     std::unique_ptr<Hold> hold_;
     bool partOfHold_ = false;  // the open transaction is a part of the held one (its savepoint)
     // Commits the held parts (the one transaction) and ends the hold; false with the error set.

@@ -297,6 +297,11 @@ int queryReadOnly(db::Transaction& tran, const std::function<int()>& query) {
     if (tran.backend() != db::BackendKind::PostgreSQL) return query();
     db::StatementGroup readOnly(tran);
     if (tran.executeImmediate("SET TRANSACTION READ ONLY") != 0) return -1;
+    // The plan made for the arguments given, on every run: the server otherwise keeps, from a
+    // statement's sixth run on, one plan for any arguments, and a selection's optional choices
+    // ("(:mgt IS NULL OR ...)") make that one several times slower (a drop-rate report of 20,000
+    // schools 0.44 s against 0.06 s). Undone with the read-only mode.
+    if (tran.executeImmediate("SET LOCAL plan_cache_mode = force_custom_plan") != 0) return -1;
     const int rc = query();
     // The read-only mode goes with the savepoint. A query's failure stays the error, with the
     // undo's after it when the savepoint could not be rolled back to.
@@ -362,6 +367,8 @@ int DataStore::readRows(const std::string& sql, const db::Values& binds, bool re
         if (!refused) fail(tran_->SQLErrText.empty() ? "the retrieval failed" : tran_->SQLErrText);
         return -1;
     };
+    // The objects made on first use that the selection reads are made before its read-only stretch.
+    tran_->makeNamed(sql);
     if (!sink_) {
         db::ResultSet rs;
         const auto query = [&] { return tran_->query(sql, binds, rs, rowProgress_); };

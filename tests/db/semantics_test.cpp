@@ -858,6 +858,57 @@ const Case kCases[] = {
          e.second(other);
          EXPECT_EQ(e.count(other, "SELECT N FROM T WHERE K = 1"), 77);
      }},
+    {"AnObjectMadeWhenNamedIsMadeBeforeTheFirstStatementThatNamesIt",
+     [](Env& e) {
+         makeT(e);
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         int made = 0;
+         const auto makeView = [&](int n) {
+             return [&e, &made, n] {
+                 ++made;
+                 ASSERT_EQ(e.t.execute("DROP VIEW IF EXISTS V_Low"), 0) << e.t.SQLErrText;
+                 ASSERT_EQ(e.t.execute("CREATE VIEW V_Low AS SELECT K FROM T WHERE N <= " + std::to_string(n)), 0)
+                     << e.t.SQLErrText;
+             };
+         };
+         e.t.makeWhenNamed("v_low", makeView(10));
+         // Nothing is made for a statement that names another object, or one whose name only
+         // begins with it.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM T WHERE S <> 'V_Low_2'"), 3);
+         EXPECT_EQ(made, 0);
+         // The first statement that names it, in any case, finds it made; the next ones of the
+         // transaction use it as made.
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM v_LOW"), 1);
+         EXPECT_EQ(e.count(e.t, "SELECT MAX(K) FROM T JOIN V_Low v USING (K)"), 1);
+         EXPECT_EQ(made, 1);
+         // A group undone could have taken it back: the next statement makes it again.
+         {
+             db::StatementGroup group(e.t);
+             ASSERT_EQ(e.t.execute("DELETE FROM T WHERE K = 3"), 0) << e.t.SQLErrText;
+             ASSERT_EQ(group.undo(), 0) << e.t.SQLErrText;
+         }
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM V_Low"), 1);
+         EXPECT_EQ(made, 2);
+         // Rolled back with its transaction, it is made again in the next one.
+         ASSERT_EQ(e.t.rollback(), 0) << e.t.SQLErrText;
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM V_Low"), 1);
+         EXPECT_EQ(made, 3);
+         // A later maker of the name replaces the earlier one; a look-up by name makes it too.
+         e.t.makeWhenNamed("V_LOW", makeView(20));
+         EXPECT_EQ(db::tableColumns(e.t, "V_Low"), std::vector<std::string>{"k"});
+         EXPECT_EQ(made, 4);
+         EXPECT_EQ(e.count(e.t, "SELECT COUNT(*) FROM V_Low"), 2);
+         EXPECT_EQ(made, 4);
+         // A disconnect drops the makers.
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.execute("DROP VIEW V_Low"), 0) << e.t.SQLErrText;
+         ASSERT_EQ(e.t.commit(), 0) << e.t.SQLErrText;
+         e.t.disconnect();
+         e.db.connect(e.t);
+         db::ResultSet rs;
+         EXPECT_NE(e.t.query("SELECT COUNT(*) FROM V_Low", {}, rs), 0);
+         EXPECT_EQ(made, 5) << "the drop above named it and made it first";
+     }},
 };
 
 class Semantics : public ::testing::TestWithParam<std::tuple<Backend, size_t>> {};

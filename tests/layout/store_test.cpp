@@ -130,6 +130,26 @@ TEST_P(Store, ARetrievalChangesNoData) {
     EXPECT_EQ(n, 4);
 }
 
+// On PostgreSQL a selection is planned for the arguments of each run, however often it runs (the
+// server would keep one plan for any arguments from the sixth run on), and the session keeps its
+// own setting for every other statement.
+TEST_P(Store, ASelectionIsPlannedForTheArgumentsOfEachRun) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "a server's plan cache";
+    Layout probe = parseLayout(kLayout, "x.yaml");
+    probe.arguments.clear();
+    probe.sql = "SELECT id, current_setting('plan_cache_mode') AS name, qty FROM items WHERE id = 1";
+    DataStore s;
+    s.setLayout(probe);
+    s.setTransObject(&tr_);
+    for (int run = 1; run <= 7; ++run) {
+        ASSERT_EQ(s.retrieve({}), 1) << s.lastError();
+        EXPECT_EQ(s.getItem(1, "name").toString(), "force_custom_plan") << "run " << run;
+    }
+    std::optional<std::string> mode;
+    ASSERT_EQ(tr_.selectInto("SELECT current_setting('plan_cache_mode')", {}, {&mode}), 0) << tr_.SQLErrText;
+    EXPECT_EQ(mode, "auto");
+}
+
 TEST_P(Store, EditsAreWrittenThroughTheUpdateTableWithoutCommit) {
     ASSERT_EQ(store_.retrieve(all()), 4);
     ASSERT_EQ(store_.setSort("id A"), 1);

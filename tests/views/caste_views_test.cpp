@@ -125,6 +125,40 @@ TEST_P(CasteViews, FailedViewIsReportedAndNotLeftWithAnEarlierChoice) {
     EXPECT_FALSE(readable("KARVO_V_TotRepeaters_Pyear"));
 }
 
+// A layout reads one or two of the views, many none: each is made when a statement first reads
+// it, and one of an earlier choice is never read in its place.
+TEST_P(CasteViews, AViewIsMadeWhenFirstRead) {
+    fill();
+    g.isyear = "2012-13";
+    // The connection's own views, found without naming them in the statement.
+    const auto made = [&] {
+        const bool server = tran.backend() == db::BackendKind::PostgreSQL;
+        std::string names;
+        for (const char* v : {"karvo_v_totenrolment", "karvo_v_totrepeaters", "karvo_v_repbycaste", "karvo_v_repeaters",
+                              "karvo_v_pop4comprate", "karvo_v_popbyage4comprate"}) {
+            db::ResultSet rs;
+            EXPECT_EQ(tran.query(server ? "SELECT COUNT(*) FROM pg_class WHERE relnamespace = pg_my_temp_schema() "
+                                          "AND relname = ?"
+                                        : "SELECT COUNT(*) FROM sqlite_temp_master WHERE lower(name) = ?",
+                                 {std::string(v)}, rs),
+                      0)
+                << tran.SQLErrText;
+            if (rs.rows.at(0).at(0).toInt() > 0) names += std::string(names.empty() ? "" : " ") + v;
+        }
+        return names;
+    };
+    ASSERT_EQ(views::f_create_views2012(ctx, 1), 0) << boxes();
+    EXPECT_EQ(made(), "");
+    EXPECT_EQ(rows("SELECT C1_TotB, C12_TotG FROM KARVO_V_TotEnrolment WHERE SchCd = " + kA), "11,21");
+    EXPECT_EQ(made(), "karvo_v_totenrolment");
+    ASSERT_EQ(tran.commit(), 0) << tran.SQLErrText;
+    // Another choice: the committed view of the first is replaced before it is read again.
+    ASSERT_EQ(views::f_create_views2012(ctx, 2), 0) << boxes();
+    EXPECT_EQ(rows("SELECT C1_TotB, C12_TotG FROM KARVO_V_TotEnrolment WHERE SchCd = " + kA), "12,22");
+    EXPECT_EQ(made(), "karvo_v_totenrolment");
+    EXPECT_TRUE(ui.boxes.empty()) << boxes();
+}
+
 // A report rebuilds its views on every run: a view already of the same choice is kept, one of
 // another choice is replaced, and one made in a transaction rolled back since is built again.
 TEST_P(CasteViews, TheSameChoiceKeepsItsViewsAnotherOrARollbackBuildsThemAgain) {
