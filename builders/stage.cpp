@@ -276,12 +276,20 @@ void YearStage::startWriters() {
     // a writer still at an earlier one, and the end of the run waits for it.
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned count = std::clamp(cores / 2, 1u, 4u);
-    std::vector<std::unique_ptr<db::Transaction>> connections;
-    for (unsigned i = 0; i < count; ++i) {
-        auto c = std::make_unique<db::Transaction>();
-        if (c->connect(tr_.connectParams()) != 0) return;  // the run writes the stage itself
-        connections.push_back(std::move(c));
+    // Opened side by side (each a new server process, some milliseconds apiece).
+    std::vector<std::unique_ptr<db::Transaction>> connections(count);
+    std::vector<int> results(count, -1);
+    {
+        std::vector<std::thread> opening;
+        for (unsigned i = 0; i < count; ++i)
+            opening.emplace_back([&, i] {
+                connections[i] = std::make_unique<db::Transaction>();
+                results[i] = connections[i]->connect(tr_.connectParams());
+            });
+        for (auto& t : opening) t.join();
     }
+    // Any that could not be opened: the run writes the stage itself.
+    if (std::any_of(results.begin(), results.end(), [](int rc) { return rc != 0; })) return;
     writers_ = std::make_unique<StageWriters>(
         std::move(connections), [this](int repId) { return lookupIndex(repId); }, indexed_);
 }
