@@ -74,11 +74,18 @@ bool YearParts::prepare(std::string& error) {
         std::string by;
         if (tr_.selectInto("SELECT pg_get_partkeydef(to_regclass(?))", {table_}, {&by}) != 0)
             return fail("The table's partitions could not be read", error);
+        std::optional<std::int64_t> attached;
+        if (tr_.selectInto(
+                "SELECT COUNT(*) FROM pg_catalog.pg_inherits WHERE inhparent = to_regclass(?) AND inhrelid = "
+                "to_regclass(?)",
+                {table_, partition_}, {&attached}) != 0)
+            return fail("The table's partitions could not be read", error);
         tr_.rollback();
         if (text::lower(by) != "list (ac_year)") {
             error = "the table is partitioned otherwise";
             return false;
         }
+        hasPartition_ = attached.value_or(0) > 0;
         return true;
     }
     if (kind != "r") {
