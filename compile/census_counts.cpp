@@ -93,10 +93,13 @@ std::vector<const CountTable*> presentTables(db::Transaction& tr) {
             names.emplace_back(t.def->name);
         }
         db::ResultSet rs;
-        if (tr.query("SELECT DISTINCT c.relname::text FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s ON s.oid = "
-                     "c.relnamespace WHERE c.relname IN (" + in + ") AND s.nspname = ANY(current_schemas(true)) AND "
-                     "c.relkind IN ('r', 'p', 'v', 'f')",
-                     names, rs) == 0) {
+        if (tr.query(
+                "SELECT DISTINCT c.relname::text FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s ON s.oid = "
+                "c.relnamespace WHERE c.relname IN (" +
+                    in +
+                    ") AND s.nspname = ANY(current_schemas(true)) AND "
+                    "c.relkind IN ('r', 'p', 'v', 'f')",
+                names, rs) == 0) {
             for (const CountTable& t : countTables())
                 if (std::any_of(rs.rows.begin(), rs.rows.end(),
                                 [&](const db::Values& r) { return r[0].toString() == text::lower(t.def->name); }))
