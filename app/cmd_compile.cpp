@@ -126,7 +126,13 @@ int compileRun(const Options& o) {
             std::cerr << damageReport(refusal, damage);
             return kExitFailure;
         }
-    if (!s.prepare() || !s.knownYear(year)) return kExitFailure;
+    {
+        // On a server the set-up's commits (a dozen: the result tables, the report catalogue)
+        // reach the disk together at its end: one wait for the disk in place of one a commit.
+        std::optional<db::DurableAtEnd> together;
+        if (s.tran.backend() == db::BackendKind::PostgreSQL) together.emplace(s.tran);
+        if (!s.prepare() || !s.knownYear(year)) return kExitFailure;
+    }
     for (const auto& d : districts)
         if (!s.knownDistrict(d)) return kExitFailure;
     std::string statcd;

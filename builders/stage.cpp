@@ -1,11 +1,13 @@
 #include "builders/stage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -241,6 +243,71 @@ private:
     std::vector<std::pair<unsigned long long, StageFailure>> failures_;  // each with its job's order
 };
 
+// Keeps the server's autovacuum off the year's old partition while the run writes its new
+// one: the swap locks the old part, and a vacuum of it (due once the district road has
+// rewritten its rows) holds the swap up until the server stops the vacuum, about a second (its
+// deadlock_timeout). From the start of the run a connection of its own holds the lock a vacuum
+// takes (one under way is stopped the same way, while the run goes on), so that no vacuum begins
+// there; readers and writers of the rows share it. It is let go once the swap waits for the part:
+// a vacuum can then no more take it before the swap than it could before.
+class OldPartGuard {
+public:
+    OldPartGuard(const db::ConnectParams& params, std::string part)
+        : part_(std::move(part)), thread_([this, params] { work(params); }) {}
+    ~OldPartGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            release_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    OldPartGuard(const OldPartGuard&) = delete;
+    OldPartGuard& operator=(const OldPartGuard&) = delete;
+
+    // The swap is about to lock the part: the lock goes once it waits for it.
+    void handOver() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            handOver_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void work(const db::ConnectParams& params) {
+        db::Transaction tr;
+        // A lock that cannot be had within a few seconds (another program's work on the part) is
+        // left alone.
+        const bool held = tr.connect(params) == 0 && tr.executeImmediate("SET LOCAL lock_timeout = '5s'") == 0 &&
+                          tr.executeImmediate("LOCK TABLE " + part_ + " IN SHARE UPDATE EXCLUSIVE MODE") == 0;
+        bool handOver = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return release_ || handOver_; });
+            handOver = handOver_ && !release_;
+        }
+        // Until the swap waits (a tenth of a second at most).
+        for (int i = 0; held && handOver && i < 50; ++i) {
+            std::optional<std::int64_t> waiting;
+            if (tr.selectInto(
+                    "SELECT COUNT(*) FROM pg_catalog.pg_locks WHERE relation = to_regclass(?) AND NOT granted", {part_},
+                    {&waiting}) != 0 ||
+                waiting.value_or(1) > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        tr.rollback();
+        tr.disconnect();
+    }
+
+    const std::string part_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool release_ = false, handOver_ = false;
+    std::thread thread_;
+};
+
 YearStage::YearStage(db::Transaction& tr, const std::string& table, const std::string& year)
     : tr_(tr), parts_(tr, table, year), table_(text::lower(table)), year_(year) {}
 
@@ -265,6 +332,7 @@ std::unique_ptr<YearStage> YearStage::open(db::Transaction& tr, const std::strin
         }
     }
     openStages()[&tr] = s.get();
+    if (s->parts_.hasPartition()) s->guard_ = std::make_unique<OldPartGuard>(tr.connectParams(), s->parts_.partition());
     s->startWriters();
     return s;
 }
@@ -276,17 +344,26 @@ void YearStage::startWriters() {
     // a writer still at an earlier one, and the end of the run waits for it.
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned count = std::clamp(cores / 2, 1u, 4u);
-    std::vector<std::unique_ptr<db::Transaction>> connections;
-    for (unsigned i = 0; i < count; ++i) {
-        auto c = std::make_unique<db::Transaction>();
-        if (c->connect(tr_.connectParams()) != 0) return;  // the run writes the stage itself
-        connections.push_back(std::move(c));
+    // Opened side by side (each a new server process, some milliseconds apiece).
+    std::vector<std::unique_ptr<db::Transaction>> connections(count);
+    std::vector<int> results(count, -1);
+    {
+        std::vector<std::thread> opening;
+        for (unsigned i = 0; i < count; ++i)
+            opening.emplace_back([&, i] {
+                connections[i] = std::make_unique<db::Transaction>();
+                results[i] = connections[i]->connect(tr_.connectParams());
+            });
+        for (auto& t : opening) t.join();
     }
+    // Any that could not be opened: the run writes the stage itself.
+    if (std::any_of(results.begin(), results.end(), [](int rc) { return rc != 0; })) return;
     writers_ = std::make_unique<StageWriters>(
         std::move(connections), [this](int repId) { return lookupIndex(repId); }, indexed_);
 }
 
 YearStage::~YearStage() {
+    guard_.reset();
     writers_.reset();  // before the stage goes: a writer may still hold it
     openStages().erase(&tr_);
     if (!placed_) parts_.dropStage();
@@ -403,8 +480,9 @@ bool YearStage::putInPlace(const std::function<bool()>& alsoThen, std::string& e
         error = copyError_;
         return false;
     }
-    if ((copied_ == Copy::NotYet && !copyKeptRows(error)) || !parts_.buildKey(error) || !parts_.swapIn(error))
-        return false;
+    if ((copied_ == Copy::NotYet && !copyKeptRows(error)) || !parts_.buildKey(error)) return false;
+    if (guard_) guard_->handOver();
+    if (!parts_.swapIn(error)) return false;
     if (!alsoThen()) {
         error = "The run's marks could not be written: " + tr_.SQLErrText;
         tr_.rollback();

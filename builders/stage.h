@@ -35,6 +35,7 @@ struct StageFailure {
 using SessionViews = std::vector<std::pair<std::string, std::string>>;
 
 class StageWriters;
+class OldPartGuard;
 
 class YearStage {
 public:
@@ -116,6 +117,7 @@ private:
     enum class Copy { NotYet, Done, Failed } copied_ = Copy::NotYet;  // the rows the run keeps
     std::string copyError_;
     std::unique_ptr<StageWriters> writers_;
+    std::unique_ptr<OldPartGuard> guard_;
 };
 
 // The stage open on the transaction for the table and year, if any.

@@ -83,6 +83,31 @@ namespace {
 // The count tables the database holds.
 std::vector<const CountTable*> presentTables(db::Transaction& tr) {
     std::vector<const CountTable*> out;
+    if (tr.backend() == db::BackendKind::PostgreSQL) {
+        // One look in the catalogue for all of them (the tables or views db::tableExists finds),
+        // where one a table was a round trip each on the way to the reader's first district.
+        std::string in;
+        db::Values names;
+        for (const CountTable& t : countTables()) {
+            in += std::string(in.empty() ? "" : ", ") + "lower(?)";
+            names.emplace_back(t.def->name);
+        }
+        db::ResultSet rs;
+        if (tr.query(
+                "SELECT DISTINCT c.relname::text FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace s ON s.oid = "
+                "c.relnamespace WHERE c.relname IN (" +
+                    in +
+                    ") AND s.nspname = ANY(current_schemas(true)) AND "
+                    "c.relkind IN ('r', 'p', 'v', 'f')",
+                names, rs) == 0) {
+            for (const CountTable& t : countTables())
+                if (std::any_of(rs.rows.begin(), rs.rows.end(),
+                                [&](const db::Values& r) { return r[0].toString() == text::lower(t.def->name); }))
+                    out.push_back(&t);
+            return out;
+        }
+        // (A failed look is asked again table by table below.)
+    }
     for (const CountTable& t : countTables())
         if (db::tableExists(tr, t.def->name)) out.push_back(&t);
     return out;

@@ -66,6 +66,8 @@ public:
     virtual bool commitDurable() { return commit(); }
     // Outside a transaction: waits until every commit so far is on the disk.
     virtual bool flushCommits() { return true; }
+    // The connection is about to close: its statements go with it, none need be freed on its own.
+    virtual void closing() {}
     virtual bool rollback() = 0;
     // True when a failing statement inside a transaction must be guarded by a savepoint so that
     // it undoes only itself (PostgreSQL aborts the whole transaction otherwise).

@@ -133,6 +133,7 @@ int Transaction::disconnect() {
     if (unflushed_) conn_->flushCommits();  // what was committed reaches the disk before we go
     unflushed_ = false;
     lostWork_ = false;
+    conn_->closing();
     cache_.clear();
     lru_.clear();
     oneShot_ = {};

@@ -74,11 +74,18 @@ bool YearParts::prepare(std::string& error) {
         std::string by;
         if (tr_.selectInto("SELECT pg_get_partkeydef(to_regclass(?))", {table_}, {&by}) != 0)
             return fail("The table's partitions could not be read", error);
+        std::optional<std::int64_t> attached;
+        if (tr_.selectInto(
+                "SELECT COUNT(*) FROM pg_catalog.pg_inherits WHERE inhparent = to_regclass(?) AND inhrelid = "
+                "to_regclass(?)",
+                {table_, partition_}, {&attached}) != 0)
+            return fail("The table's partitions could not be read", error);
         tr_.rollback();
         if (text::lower(by) != "list (ac_year)") {
             error = "the table is partitioned otherwise";
             return false;
         }
+        hasPartition_ = attached.value_or(0) > 0;
         return true;
     }
     if (kind != "r") {
@@ -130,10 +137,19 @@ bool YearParts::createStage(std::string& error) {
     // Rows written once are not vacuumed for their number alone (the server's autovacuum would
     // read the whole part soon after each run, and the next run's swap would wait for it, about
     // a second, before the server stops it); rows deleted or updated are vacuumed as on any table.
+    // The statistics of the key's columns (buildKey) are taken from a sample of 6,000 rows (20
+    // times 300, where the server's default is 100 times): each column holds a few dozen values
+    // of a district office's year and a few hundred of a state's (the block codes), all of which
+    // such a sample sees, and taking them, on the run's wait after its last row, takes a quarter
+    // of the time of the default sample of 30,000 rows.
+    std::string statistics;
+    for (const auto& c : key_)
+        statistics += std::string(statistics.empty() ? "" : ",") + " ALTER COLUMN " + c + " SET STATISTICS 20";
     return run("DROP TABLE IF EXISTS " + stage_, "The stage could not be made", error) &&
            run("CREATE TABLE " + stage_ + " (LIKE " + table_ +
                    " INCLUDING DEFAULTS) WITH (autovacuum_vacuum_insert_threshold = -1)",
                "The stage could not be made", error) &&
+           run("ALTER TABLE " + stage_ + statistics, "The stage could not be made", error) &&
            run("ALTER TABLE " + stage_ + " ADD CONSTRAINT " + stage_ + "_year CHECK (ac_year = " + quotedYear_ + ")",
                "The stage could not be made", error) &&
            (tr_.commit() == 0 || fail("The stage could not be made", error));

@@ -37,6 +37,10 @@ public:
     void dropStage();
 
     const std::string& stage() const { return stage_; }
+    // The year's partition (its old rows, where it has one of its own).
+    const std::string& partition() const { return partition_; }
+    // Whether the year has a partition of its own (read by prepare).
+    bool hasPartition() const { return hasPartition_; }
     const std::string& table() const { return table_; }
     const std::vector<std::string>& key() const { return key_; }
 
@@ -49,6 +53,7 @@ private:
     std::string stage_, partition_, other_;
     std::string keyName_;
     std::vector<std::string> key_;
+    bool hasPartition_ = false;
 };
 
 }  // namespace tavo::db

@@ -280,6 +280,36 @@ TEST_P(YearStageRun, ACopyOfTheKeptRowsThatFailsPutsNothingInPlace) {
               0);
 }
 
+// The server's vacuum of the year's old part (due once the district road has rewritten its rows)
+// would hold the swap up until the server stopped it: during the run the lock a vacuum takes on
+// that part cannot be had, and it is free again after the run.
+TEST_P(YearStageRun, NoVacuumCanTakeTheOldPartWhileTheRunWritesTheNewOne) {
+    if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "SQLite writes district by district";
+    ASSERT_EQ(test::runTavo(analytical(true)).code, 0);  // the year has a part of its own now
+    std::string part = "karvo_r_erepbymcr_y" + year;
+    part[part.size() - 3] = '_';
+    const auto vacuumCouldStart = [&] {
+        const bool taken = tran.executeImmediate("LOCK TABLE " + part + " IN SHARE UPDATE EXCLUSIVE MODE NOWAIT") == 0;
+        tran.rollback();
+        return taken;
+    };
+    ASSERT_TRUE(vacuumCouldStart()) << tran.SQLErrText;
+
+    InProcess p(*dbx, year);
+    int seen = 0, refused = 0;
+    p.drv->onLog = [&](const std::string& line) {
+        if (line.rfind("Total Time : ", 0) != 0) return;
+        ++seen;
+        if (!vacuumCouldStart()) ++refused;
+    };
+    p.drv->cb_proceed_clicked();
+    EXPECT_FALSE(p.drv->databaseFailed());
+    ASSERT_EQ(seen, static_cast<int>(districts.size()));
+    EXPECT_EQ(refused, seen);
+    p.tran.disconnect();
+    EXPECT_TRUE(vacuumCouldStart()) << tran.SQLErrText;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, YearStageRun, ::testing::ValuesIn(test::backends()),
                          [](const auto& info) { return test::backendName(info.param); });
 

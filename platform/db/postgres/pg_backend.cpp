@@ -185,6 +185,9 @@ public:
         closing_ = true;
         PQfinish(c_);
     }
+    // The server frees a session's prepared statements when it ends: none is deallocated, one
+    // round trip each, on the way out.
+    void closing() override { closing_ = true; }
 
     const Dialect& dialect() const override { return Dialect::forBackend(BackendKind::PostgreSQL); }
     std::unique_ptr<Statement> prepare(const std::string& sql, bool reuse) override {
