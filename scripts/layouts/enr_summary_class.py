@@ -39,9 +39,10 @@ LEVELS = {
     "state": dict(cols=[], keys=[], joins=[], where=None),
     "dst": dict(cols=DISTRICT, keys=[], joins=[], where=None),
     "blk": dict(cols=DISTRICT + [BLOCK], keys=["SUBSTR(k.SchCd, 1, 6)"], joins=[BLOCK_JOIN],
-                where="SUBSTR(k.SchCd, 1, 4) = :TDistCd"),
+                where="SUBSTR(k.SchCd, 1, 4) = :TDistCd", enrolment="SUBSTR(e.SchCd, 1, 4) = :TDistCd"),
     "cls": dict(cols=DISTRICT + [BLOCK, CLUSTER], keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
-                joins=[BLOCK_JOIN, CLUSTER_JOIN], where="SUBSTR(k.SchCd, 1, 6) = :TDistCd"),
+                joins=[BLOCK_JOIN, CLUSTER_JOIN], where="SUBSTR(k.SchCd, 1, 6) = :TDistCd",
+                enrolment="SUBSTR(e.SchCd, 1, 4) = SUBSTR(:TDistCd, 1, 4)"),
     "sch": dict(cols=DISTRICT + [BLOCK, CLUSTER] + SCHOOL, keys=["SUBSTR(k.SchCd, 1, 6)", "k.CluCd"],
                 joins=[BLOCK_JOIN, CLUSTER_JOIN, kit.join("sch", "k.SchCd")], where="k.CluCd = :TDistCd"),
 }
@@ -63,6 +64,9 @@ def selection(lv, args, groups, figures, columns=None):
            kit.join("dst", "SUBSTR(k.SchCd, 1, 4)")] + L["joins"]
     where = ["k.Ac_Year = :TYear", "COALESCE(k.SchStatus, 1) = 0"] + ec.selection(args)
     if L["where"]: where.append(L["where"])
+    # The same place on the enrolment rows (the join's school): their place index then finds the
+    # district's rows, where the year's index alone reads every school of the state.
+    if L.get("enrolment"): where.append(L["enrolment"])
     group = [e for e, _ in sel if not e.startswith("(SELECT")] + L["keys"]
     sql = ["SELECT " + ",\n    ".join(f"{e} {n}" for e, n in sel + sums)] + frm
     sql += ["WHERE " + "\n  AND ".join(where), "GROUP BY " + ", ".join(group)]
