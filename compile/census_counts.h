@@ -43,8 +43,8 @@ Status findImpossibleCountsOfYear(db::Transaction& tr, const std::string& year,
 
 // The impossible counts of a run's districts read ahead of the run, on a connection of their own
 // and in a thread, each district's list ready as soon as it is read, in the run's order: the run
-// waits only for the district it is at (its first a few hundredths of a second), not for the
-// year's whole scan. Every list comes from the census as it stood when the reader began (one
+// takes a district's list after its builders, and waits at most for that district's, never for
+// the year's whole scan. Every list comes from the census as it stood when the reader began (one
 // read transaction), as the year's scan on the run's connection would read it then.
 class CountsAhead {
 public:

@@ -749,18 +749,26 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     // Counts that no census form can hold are named and left out of the builders' sums.
     // Over every district they are read ahead of the run on a connection of their own, or else
     // found for the whole year at once, one scan of each table.
-    if (!c.cbx_alldist) {
-        if (!listImpossibleCounts(tyear, tstatcd)) return;
-    } else if (yearOdd_ || !takeCountsAhead(tyear, tstatcd)) {
+    // The builders' sums leave them out by their values; the list names them in the log. The
+    // reader's list of the district, read ahead beside the run, is taken once the district's
+    // builders have run: the run need not wait for its first district's.
+    const auto yearsList = [&] {
         if (!yearOdd_) {
             std::map<std::string, std::vector<ImpossibleCount>> all;
             if (const Status found = findImpossibleCountsOfYear(ctx_.tran_orcl, tyear, all); !found.ok()) {
                 dbFailed("The census counts of the district could not be checked.", found.error());
-                return;
+                return false;
             }
             yearOdd_ = std::move(all);
         }
         if (const auto it = yearOdd_->find(tstatcd); it != yearOdd_->end()) noteImpossibleCounts(tstatcd, it->second);
+        return true;
+    };
+    const bool takeLater = c.cbx_alldist && !yearOdd_ && countsAheadTried_ && countsAhead_;
+    if (!c.cbx_alldist) {
+        if (!listImpossibleCounts(tyear, tstatcd)) return;
+    } else if (!takeLater && (yearOdd_ || !takeCountsAhead(tyear, tstatcd))) {
+        if (!yearsList()) return;
     }
     std::optional<CountGuard> own;
     CountGuard& guard = runGuard_ ? *runGuard_ : own.emplace(ctx_.tran_orcl);
@@ -800,6 +808,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     }
 
     if (!runGuard_) guard.off();
+    if (takeLater && !takeCountsAhead(tyear, tstatcd) && !yearsList()) return;
     // Mark the district compiled, unless one of its builders failed; with the year's rows
     // written beside the live ones, once they are in place.
     if (failures_.size() == failedBefore) {
