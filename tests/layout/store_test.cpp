@@ -70,6 +70,14 @@ protected:
         store_.setTransObject(&tr_);
     }
     ArgValues all() { return {Value(), ArgValue({Value(1), Value(2), Value(3), Value(4)})}; }
+    // `s` over another selection of the items, without the layout's arguments.
+    void selecting(DataStore& s, const std::string& sql) {
+        Layout l = parseLayout(kLayout, "x.yaml");
+        l.arguments.clear();
+        l.sql = sql;
+        s.setLayout(l);
+        s.setTransObject(&tr_);
+    }
 
     std::unique_ptr<test::TestDb> db_;
     db::Transaction tr_;
@@ -107,12 +115,8 @@ TEST_P(Store, RetrievesWithListsAndNullsAndKeepsErrors) {
 // read-only) or cannot be written (SQLite), and the transaction's own work goes on as before.
 TEST_P(Store, ARetrievalChangesNoData) {
     ASSERT_EQ(tr_.execute("UPDATE items SET qty = 7 WHERE id = 4"), 0);  // pending work of the session
-    Layout writer = parseLayout(kLayout, "x.yaml");
-    writer.arguments.clear();
-    writer.sql = "WITH d AS (DELETE FROM items RETURNING id, name, qty) SELECT id, name, qty FROM d";
     DataStore s;
-    s.setLayout(writer);
-    s.setTransObject(&tr_);
+    selecting(s, "WITH d AS (DELETE FROM items RETURNING id, name, qty) SELECT id, name, qty FROM d");
     EXPECT_EQ(s.retrieve({}), -1);
     if (GetParam() == test::Backend::PostgreSQL) {
         EXPECT_NE(s.lastError().find("read-only transaction"), std::string::npos) << s.lastError();
@@ -135,12 +139,8 @@ TEST_P(Store, ARetrievalChangesNoData) {
 // own setting for every other statement.
 TEST_P(Store, ASelectionIsPlannedForTheArgumentsOfEachRun) {
     if (GetParam() != test::Backend::PostgreSQL) GTEST_SKIP() << "a server's plan cache";
-    Layout probe = parseLayout(kLayout, "x.yaml");
-    probe.arguments.clear();
-    probe.sql = "SELECT id, current_setting('plan_cache_mode') AS name, qty FROM items WHERE id = 1";
     DataStore s;
-    s.setLayout(probe);
-    s.setTransObject(&tr_);
+    selecting(s, "SELECT id, current_setting('plan_cache_mode') AS name, qty FROM items WHERE id = 1");
     for (int run = 1; run <= 7; ++run) {
         ASSERT_EQ(s.retrieve({}), 1) << s.lastError();
         EXPECT_EQ(s.getItem(1, "name").toString(), "force_custom_plan") << "run " << run;
