@@ -765,6 +765,8 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         return true;
     };
     const bool takeLater = c.cbx_alldist && !yearOdd_ && countsAheadTried_ && countsAhead_;
+    // The list read ahead, once the district's builders have run or the run stops in it.
+    const auto takeLaterList = [&] { return !takeLater || takeCountsAhead(tyear, tstatcd) || yearsList(); };
     if (!c.cbx_alldist) {
         if (!listImpossibleCounts(tyear, tstatcd)) return;
     } else if (!takeLater && (yearOdd_ || !takeCountsAhead(tyear, tstatcd))) {
@@ -779,6 +781,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
         if (r.set == BuilderSet::AnaExam) {
             guard.off();
         } else if (!guardFor(guard, r.builder)) {
+            (void)takeLaterList();
             return;
         }
         if (r.set == BuilderSet::AnaSchool) {
@@ -808,7 +811,7 @@ void CompileDriver::wf_compile_anarep(const std::string& tyear) {
     }
 
     if (!runGuard_) guard.off();
-    if (takeLater && !takeCountsAhead(tyear, tstatcd) && !yearsList()) return;
+    if (!takeLaterList()) return;
     // Mark the district compiled, unless one of its builders failed; with the year's rows
     // written beside the live ones, once they are in place.
     if (failures_.size() == failedBefore) {
